@@ -1,0 +1,54 @@
+include(GoogleTest)
+
+# Every test program shares these helpers (fixtures, image checks).
+file(GLOB_RECURSE TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+
+file(GLOB_RECURSE ALL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/*_test.cpp
+     ${CMAKE_SOURCE_DIR}/tests/game/*_test.cpp)
+add_executable(vantrel_tests ${ALL_TESTS} ${TEST_SUPPORT})
+target_include_directories(vantrel_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(vantrel_tests PRIVATE vantrel_game GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(vantrel_tests PRIVATE VANTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  VANTREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
+# Per-layer test programs for working on one layer alone: `ninja vantrel_tests_physics`.
+foreach(l ${VANTREL_LAYERS})
+  file(GLOB layer_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/${l}_*test.cpp
+       ${CMAKE_SOURCE_DIR}/tests/platform/${l}/*_test.cpp)
+  if(layer_tests)
+    vantrel_layer_objects(objs ${l})
+    add_executable(vantrel_tests_${l} EXCLUDE_FROM_ALL ${layer_tests} ${TEST_SUPPORT} ${objs})
+    target_include_directories(vantrel_tests_${l} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(vantrel_tests_${l} PRIVATE vp_${l}_usage GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(vantrel_tests_${l} PRIVATE VANTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      VANTREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  endif()
+endforeach()
+
+# A private X server for the tests that open a real window; ctest starts it before them and stops it after.
+set(VANTREL_TEST_DISPLAY ":87" CACHE STRING "X display the test run's Xvfb uses")
+add_test(NAME xvfb_start COMMAND ${CMAKE_SOURCE_DIR}/tools/xvfb.sh start ${VANTREL_TEST_DISPLAY} ${CMAKE_BINARY_DIR})
+add_test(NAME xvfb_stop COMMAND ${CMAKE_SOURCE_DIR}/tools/xvfb.sh stop ${VANTREL_TEST_DISPLAY} ${CMAKE_BINARY_DIR})
+set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP xvfb)
+set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb)
+
+set(VANTREL_TEST_ENV
+  "DISPLAY=${VANTREL_TEST_DISPLAY}"
+  "ALSOFT_DRIVERS=null"
+  "SDL_AUDIODRIVER=dummy"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data")
+gtest_discover_tests(vantrel_tests
+  DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES FIXTURES_REQUIRED xvfb ENVIRONMENT "${VANTREL_TEST_ENV}" TIMEOUT 300)
+
+file(GLOB_RECURSE BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+if(BENCH_SOURCES)
+  add_executable(vantrel_bench ${BENCH_SOURCES})
+  target_include_directories(vantrel_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(vantrel_bench PRIVATE vantrel_game benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(vantrel_bench PRIVATE VANTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()

@@ -1,0 +1,155 @@
+#include "platform/app/app.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+
+#include "platform/app/display.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+std::atomic<bool> g_stop_signal{false};
+extern "C" void on_stop_signal(int) { g_stop_signal = true; }
+
+class SdlDisplay : public Display {
+public:
+    explicit SdlDisplay(SDL_Window* w) : window_(w) {
+        int x = 0, y = 0;
+        SDL_GetWindowSize(w, &x, &y);
+        size_ = {x, y};
+    }
+    bool has_window() const override { return true; }
+    void set_fullscreen(bool on) override {
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            log_warn(std::string("fullscreen switch failed: ") + SDL_GetError());
+        fullscreen_ = on;
+    }
+    void set_mouse_captured(bool on) override {
+        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+        mouse_captured_ = on;
+    }
+    void set_window_title(const char* t) override { SDL_SetWindowTitle(window_, t); }
+
+private:
+    SDL_Window* window_;
+};
+}  // namespace
+
+App::App() {
+    std::signal(SIGINT, on_stop_signal);
+    std::signal(SIGTERM, on_stop_signal);
+}
+
+App::~App() {
+    tree_.clear_root();
+    if (gl_context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_context_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdl_started_) SDL_Quit();
+}
+
+bool App::init(const AppConfig& config, std::string* error) {
+    headless_ = config.headless;
+    if (headless_) {
+        tree_.service<Display>()._set_size({config.width, config.height});
+        return true;
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0) {
+        if (error) *error = std::string("no display could be opened (") + SDL_GetError() + ")";
+        return false;
+    }
+    sdl_started_ = true;
+    // Without a display SDL quietly falls back to its offscreen driver; a player would see nothing,
+    // so that counts as no display unless the offscreen driver was asked for (screenshot runs do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (offscreen && !config.allow_offscreen && !SDL_getenv("SDL_VIDEODRIVER")) {
+        if (error) *error = "no display was found (set DISPLAY or WAYLAND_DISPLAY)";
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                               config.height, flags);
+    if (!window_) {
+        if (error) *error = std::string("the window could not be opened (") + SDL_GetError() + ")";
+        return false;
+    }
+    gl_context_ = SDL_GL_CreateContext(window_);
+    if (!gl_context_) {
+        if (error) *error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+    tree_.set_service(std::make_unique<SdlDisplay>(window_));
+    return true;
+}
+
+void App::request_close() {
+    if (quit_requested_) return;
+    tree_.notify(NOTIFICATION_WM_CLOSE_REQUEST);
+    quit_requested_ = true;
+}
+
+void App::handle_event(const SDL_Event& e) {
+    for (auto& hook : event_hooks_)
+        if (hook(e)) return;
+    switch (e.type) {
+        case SDL_QUIT: request_close(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) request_close();
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                tree_.service<Display>()._set_size({e.window.data1, e.window.data2});
+                tree_.notify(NOTIFICATION_WM_SIZE_CHANGED);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) tree_.notify(NOTIFICATION_WM_FOCUS_IN);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tree_.notify(NOTIFICATION_WM_FOCUS_OUT);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: tree_.notify(NOTIFICATION_APPLICATION_PAUSED); break;
+        case SDL_APP_DIDENTERFOREGROUND: tree_.notify(NOTIFICATION_APPLICATION_RESUMED); break;
+        case SDL_APP_TERMINATING: request_close(); break;
+        default: break;
+    }
+}
+
+void App::pump_events() {
+    if (g_stop_signal.exchange(false)) request_close();
+    if (!sdl_started_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle_event(e);
+}
+
+bool App::iterate(double real_delta) {
+    pump_events();
+    if (quit_requested_) return false;
+    tree_.advance_frame(real_delta);
+    if (renderer_) renderer_(tree_, tree_.physics_interpolation_fraction());
+    if (window_) SDL_GL_SwapWindow(window_);
+    return !quit_requested_;
+}
+
+void App::run() {
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (;;) {
+        uint64_t now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / freq;
+        last = now;
+        // A stall (a breakpoint, a dragged window) counts as a quarter second at most.
+        if (dt > 0.25) dt = 0.25;
+        if (!iterate(dt)) break;
+        if (headless_) SDL_Delay(1);
+    }
+    if (on_quit) on_quit();
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/core/node3d.h"
+
+#include "platform/core/scene_tree.h"
+
+namespace platform {
+
+Node3D::Node3D(std::string name) : Node(std::move(name)) { is_spatial_ = true; }
+Node3D::~Node3D() = default;
+
+Node3D* Node3D::parent_spatial() const {
+    Node* p = parent();
+    return (p && p->is_spatial_) ? static_cast<Node3D*>(p) : nullptr;
+}
+
+void Node3D::mark_dirty() {
+    ++version_;
+    dirty_ = true;
+    transform_changed();
+    for (const auto& c : children())
+        if (c->is_spatial_) static_cast<Node3D*>(c.get())->mark_dirty();
+}
+
+void Node3D::set_transform(const Transform3D& t) {
+    local_ = t;
+    mark_dirty();
+}
+
+Transform3D Node3D::global_transform() const {
+    if (dirty_) {
+        Node3D* p = parent_spatial();
+        global_ = p ? p->global_transform() * local_ : local_;
+        dirty_ = false;
+    }
+    return global_;
+}
+
+void Node3D::set_global_transform(const Transform3D& t) {
+    Node3D* p = parent_spatial();
+    set_transform(p ? p->global_transform().affine_inverse() * t : t);
+}
+
+void Node3D::set_position(const glm::vec3& p) {
+    local_.origin = p;
+    mark_dirty();
+}
+
+void Node3D::set_global_position(const glm::vec3& p) {
+    Transform3D g = global_transform();
+    g.origin = p;
+    set_global_transform(g);
+}
+
+void Node3D::set_rotation(const glm::vec3& euler) {
+    glm::vec3 s = scale();
+    glm::mat3 r = basis_from_euler(euler);
+    local_.basis = glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
+    mark_dirty();
+}
+
+void Node3D::set_scale(const glm::vec3& s) {
+    glm::mat3 r = orthonormalized(local_.basis);
+    local_.basis = glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
+    mark_dirty();
+}
+
+void Node3D::set_basis(const glm::mat3& b) {
+    local_.basis = b;
+    mark_dirty();
+}
+
+void Node3D::rotate_y(float angle) {
+    local_.basis = basis_rotated(local_.basis, {0, 1, 0}, angle);
+    mark_dirty();
+}
+
+void Node3D::look_at(const glm::vec3& target, const glm::vec3& up) {
+    set_global_transform(global_transform().looking_at(target, up));
+}
+
+void Node3D::set_visible(bool v) {
+    if (visible_ == v) return;
+    visible_ = v;
+    visibility_changed();
+}
+
+bool Node3D::is_visible_in_tree() const {
+    for (const Node3D* n = this; n; n = n->parent_spatial())
+        if (!n->visible_) return false;
+    return true;
+}
+
+Transform3D Node3D::interpolated_global_transform(double fraction) const {
+    if (!interpolated_) return global_transform();
+    return previous_global_.interpolate_with(global_transform(), static_cast<float>(fraction));
+}
+
+void Node3D::reset_physics_interpolation() { previous_global_ = global_transform(); }
+
+void Node3D::_platform_enter_tree() {
+    dirty_ = true;
+    previous_global_ = global_transform();
+    tree()->_register_spatial(this);
+}
+
+void Node3D::_platform_exit_tree() {
+    tree()->_unregister_spatial(this);
+    dirty_ = true;
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+// Node3D: a node with a place in the world. Its transform is relative to the nearest parent that is a
+// Node3D (a plain Node in between starts a new chain). Bodies moved in the fixed step are drawn between
+// their last two step positions; reset_physics_interpolation makes one snap instead of gliding.
+#include "platform/core/node.h"
+#include "platform/core/transform.h"
+
+namespace platform {
+
+class Node3D : public Node {
+public:
+    explicit Node3D(std::string name = "Node3D");
+    ~Node3D() override;
+
+    const Transform3D& transform() const { return local_; }
+    void set_transform(const Transform3D& t);
+    Transform3D global_transform() const;
+    void set_global_transform(const Transform3D& t);
+
+    glm::vec3 position() const { return local_.origin; }
+    void set_position(const glm::vec3& p);
+    glm::vec3 global_position() const { return global_transform().origin; }
+    void set_global_position(const glm::vec3& p);
+    // Euler angles in radians (yaw about Y applied first).
+    glm::vec3 rotation() const { return euler_from_basis(local_.basis); }
+    void set_rotation(const glm::vec3& euler);
+    glm::vec3 scale() const { return basis_scale(local_.basis); }
+    void set_scale(const glm::vec3& s);
+    void set_basis(const glm::mat3& b);
+    // Rotates about the local Y axis... in the parent's frame.
+    void rotate_y(float angle);
+    void look_at(const glm::vec3& target, const glm::vec3& up = {0, 1, 0});
+
+    bool is_visible() const { return visible_; }
+    void set_visible(bool v);
+    // Visible itself and through every Node3D parent.
+    bool is_visible_in_tree() const;
+
+    void set_physics_interpolated(bool on) { interpolated_ = on; }
+    bool is_physics_interpolated() const { return interpolated_; }
+    // The transform to draw at `fraction` of the way from the previous fixed step to the current one.
+    Transform3D interpolated_global_transform(double fraction) const;
+    void reset_physics_interpolation();
+    // Called by the tree at the start of each fixed step.
+    void _capture_previous() { previous_global_ = global_transform(); }
+    size_t _spatial_index = SIZE_MAX;
+
+    Node3D* parent_spatial() const;
+    // Increases with every change of this node's global transform (or a parent's).
+    uint64_t transform_version() const { return version_; }
+
+protected:
+    // Called whenever this node's global transform changes (also through a parent).
+    virtual void transform_changed() {}
+    virtual void visibility_changed() {}
+    void _platform_enter_tree() override;
+    void _platform_exit_tree() override;
+
+private:
+    void mark_dirty();
+    Transform3D local_;
+    mutable Transform3D global_;
+    mutable bool dirty_ = true;
+    Transform3D previous_global_;
+    bool interpolated_ = true;
+    bool visible_ = true;
+    uint64_t version_ = 0;
+};
+
+}  // namespace platform

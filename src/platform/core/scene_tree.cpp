@@ -1,0 +1,295 @@
+#include "platform/core/scene_tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/node3d.h"
+
+namespace platform {
+
+SceneTree::SceneTree() = default;
+
+SceneTree::~SceneTree() {
+    clear_root();
+    timers_.clear();
+    tweens_.clear();
+    // Services go last, newest first: nodes unregistered from them while leaving the tree.
+    services_.clear();
+    while (!service_order_.empty()) service_order_.pop_back();
+}
+
+Node* SceneTree::set_root(std::unique_ptr<Node> root) {
+    clear_root();
+    root_ = std::move(root);
+    if (root_) {
+        root_->propagate_enter(this);
+        root_->propagate_ready();
+    }
+    return root_.get();
+}
+
+void SceneTree::clear_root() {
+    if (!root_) return;
+    root_->propagate_exit();
+    root_.reset();
+    delete_queue_.clear();
+}
+
+void SceneTree::set_physics_ticks_per_second(int ticks) { physics_ticks_ = std::clamp(ticks, 1, 1000); }
+
+void SceneTree::set_time_scale(double scale) { time_scale_ = std::max(0.0, scale); }
+
+bool SceneTree::mode_runs(ProcessMode mode) const {
+    switch (mode) {
+        case ProcessMode::Always: return true;
+        case ProcessMode::Disabled: return false;
+        default: return !paused_;
+    }
+}
+
+int SceneTree::advance_frame(double real_delta) {
+    if (!(real_delta >= 0.0)) real_delta = 0.0;  // also catches NaN
+    const double step = physics_step_seconds();
+    accumulator_ += real_delta;
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= step && steps < MAX_PHYSICS_STEPS_PER_FRAME) {
+        accumulator_ -= step;
+        physics_step();
+        ++steps;
+    }
+    // A long stall drops the time it cannot catch up instead of spiralling.
+    if (accumulator_ >= step) accumulator_ = std::fmod(accumulator_, step);
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+    process_frame(real_delta);
+    flush_deletions();
+    return steps;
+}
+
+void SceneTree::physics_step() {
+    in_physics_ = true;
+    ++physics_frames_;
+    for (Node3D* n : spatials_) n->_capture_previous();
+    physics_step_started.emit();
+    resume_waiters(physics_waiters_);
+    const double delta = physics_step_seconds() * time_scale_;
+    if (root_) walk_process(root_.get(), ProcessMode::Pausable, delta, true);
+    physics_step_finished.emit();
+    in_physics_ = false;
+}
+
+void SceneTree::process_frame(double real_delta) {
+    ++process_frames_;
+    real_process_delta_ = real_delta;
+    process_delta_ = real_delta * time_scale_;
+    if (root_) walk_process(root_.get(), ProcessMode::Pausable, process_delta_, false);
+    update_timers(process_delta_, real_delta);
+    update_tweens(process_delta_, real_delta);
+    resume_waiters(frame_waiters_);
+    process_frame_finished.emit();
+}
+
+void SceneTree::walk_process(Node* node, ProcessMode inherited, double delta, bool physics) {
+    ProcessMode mode = node->process_mode_ == ProcessMode::Inherit ? inherited : node->process_mode_;
+    if (mode_runs(mode) && !node->queued_for_deletion_) {
+        if (physics) node->physics_process(delta);
+        else node->process(delta);
+    }
+    if (mode == ProcessMode::Disabled) return;
+    // Index loop: children added during the walk run this frame, after their older siblings.
+    for (size_t i = 0; i < node->children_.size(); ++i) walk_process(node->children_[i].get(), mode, delta, physics);
+}
+
+void SceneTree::push_input(InputEvent& event) {
+    if (!root_) return;
+    walk_input(root_.get(), ProcessMode::Pausable, event, false);
+    if (event.handled) return;
+    if (gui_handler_) gui_handler_(event);
+    if (event.handled) return;
+    walk_input(root_.get(), ProcessMode::Pausable, event, true);
+}
+
+void SceneTree::walk_input(Node* node, ProcessMode inherited, InputEvent& event, bool unhandled) {
+    ProcessMode mode = node->process_mode_ == ProcessMode::Inherit ? inherited : node->process_mode_;
+    if (mode == ProcessMode::Disabled) return;
+    // Last-added first, children before their parent.
+    for (size_t i = node->children_.size(); i-- > 0;) {
+        if (i >= node->children_.size()) continue;
+        walk_input(node->children_[i].get(), mode, event, unhandled);
+        if (event.handled) return;
+    }
+    if (!mode_runs(mode) || node->queued_for_deletion_) return;
+    if (unhandled) node->unhandled_input(event);
+    else node->input(event);
+}
+
+static void notify_walk(Node* node, int what) {
+    node->notification(what);
+    for (size_t i = 0; i < node->children().size(); ++i) notify_walk(node->children()[i].get(), what);
+}
+
+void SceneTree::notify(int what) {
+    if (root_) notify_walk(root_.get(), what);
+}
+
+void SceneTree::flush_deletions() {
+    // Frees queued while freeing are handled in the same flush.
+    while (!delete_queue_.empty()) {
+        auto queue = std::move(delete_queue_);
+        delete_queue_.clear();
+        for (auto& anchor : queue) {
+            Node* n = anchor->node;
+            if (!n) continue;  // went with a freed parent
+            if (n == root_.get()) {
+                clear_root();
+                continue;
+            }
+            if (Node* p = n->parent()) p->remove_child(n);  // the returned owner frees it here
+        }
+    }
+}
+
+std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, TimerOptions options) {
+    auto t = std::make_shared<SceneTreeTimer>();
+    t->time_left = seconds;
+    t->options = options;
+    timers_.push_back(t);
+    return t;
+}
+
+std::shared_ptr<SceneTreeTimer> SceneTree::create_timer_bound(double seconds, const Node* owner, TimerOptions options) {
+    auto t = create_timer(seconds, options);
+    if (owner) {
+        t->bound = owner->anchor();
+        t->has_bound = true;
+    }
+    return t;
+}
+
+std::shared_ptr<Tween> SceneTree::create_tween() {
+    auto t = std::make_shared<Tween>();
+    tweens_.push_back(t);
+    return t;
+}
+
+void SceneTree::update_timers(double scaled, double real) {
+    if (timers_.empty()) return;
+    // Timers made by a timeout callback start counting next frame.
+    auto current = std::move(timers_);
+    timers_.clear();
+    std::vector<std::shared_ptr<SceneTreeTimer>> keep;
+    keep.reserve(current.size());
+    for (auto& t : current) {
+        if (t->has_bound) {
+            Node* owner = t->bound->node;
+            if (!owner) continue;  // its node is gone: drop silently
+            if (!t->options.process_always && !owner->can_process()) {
+                keep.push_back(t);
+                continue;
+            }
+        } else if (paused_ && !t->options.process_always) {
+            keep.push_back(t);
+            continue;
+        }
+        t->time_left -= t->options.ignore_time_scale ? real : scaled;
+        if (t->time_left <= 0.0) {
+            t->time_left = 0.0;
+            t->timeout.emit();
+        } else {
+            keep.push_back(t);
+        }
+    }
+    keep.insert(keep.end(), timers_.begin(), timers_.end());
+    timers_ = std::move(keep);
+}
+
+void SceneTree::update_tweens(double scaled, double real) {
+    if (tweens_.empty()) return;
+    auto current = std::move(tweens_);
+    tweens_.clear();
+    std::vector<std::shared_ptr<Tween>> keep;
+    keep.reserve(current.size());
+    for (auto& t : current) {
+        if (!t->owner_alive() || !t->is_valid()) continue;
+        bool runs;
+        switch (t->pause_mode()) {
+            case TweenPauseMode::Process: runs = true; break;
+            case TweenPauseMode::Stop: runs = !paused_; break;
+            default: {
+                Node* owner = t->owner();
+                runs = owner ? owner->can_process() : !paused_;
+            }
+        }
+        if (!runs) {
+            keep.push_back(t);
+            continue;
+        }
+        if (t->advance(t->ignores_time_scale() ? real : scaled)) keep.push_back(t);
+    }
+    keep.insert(keep.end(), tweens_.begin(), tweens_.end());
+    tweens_ = std::move(keep);
+}
+
+void SceneTree::resume_waiters(std::vector<std::weak_ptr<TaskControl>>& list) {
+    if (list.empty()) return;
+    auto current = std::move(list);
+    list.clear();
+    for (auto& w : current) {
+        auto c = w.lock();
+        if (!c || !c->alive) continue;
+        // A paused owner keeps waiting.
+        if (c->owner && !c->owner->can_process()) {
+            list.push_back(w);
+            continue;
+        }
+        resume_task(c);
+    }
+}
+
+std::vector<Node*> SceneTree::nodes_in_group(const std::string& group) const {
+    auto it = groups_.find(group);
+    if (it == groups_.end()) return {};
+    return it->second;
+}
+
+size_t SceneTree::group_size(const std::string& group) const {
+    auto it = groups_.find(group);
+    return it == groups_.end() ? 0 : it->second.size();
+}
+
+void SceneTree::_queue_delete(Node* node) { delete_queue_.push_back(node->anchor()); }
+
+void SceneTree::_register_group(Node* node, const std::string& group) { groups_[group].push_back(node); }
+
+void SceneTree::_unregister_group(Node* node, const std::string& group) {
+    auto it = groups_.find(group);
+    if (it == groups_.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), node), v.end());
+    if (v.empty()) groups_.erase(it);
+}
+
+void SceneTree::_register_spatial(Node3D* node) {
+    node->_spatial_index = spatials_.size();
+    spatials_.push_back(node);
+}
+
+void SceneTree::_unregister_spatial(Node3D* node) {
+    size_t i = node->_spatial_index;
+    if (i >= spatials_.size() || spatials_[i] != node) return;
+    spatials_[i] = spatials_.back();
+    spatials_[i]->_spatial_index = i;
+    spatials_.pop_back();
+    node->_spatial_index = SIZE_MAX;
+}
+
+void SceneTree::install_service(std::type_index type, std::unique_ptr<TreeService> s) {
+    if (services_.count(type)) {
+        log_warn("a tree service was installed twice; keeping the first");
+        return;
+    }
+    services_[type] = s.get();
+    service_order_.push_back(std::move(s));
+}
+
+}  // namespace platform

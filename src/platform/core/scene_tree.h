@@ -1,0 +1,189 @@
+#pragma once
+// SceneTree: the running world. It holds the root node, the groups, pause and time scale, timers,
+// tweens, waiting tasks, the deferred frees and the services (render world, physics world, input,
+// audio...) that nodes of this tree register with.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/node.h"
+#include "platform/core/random.h"
+#include "platform/core/signal.h"
+#include "platform/core/task.h"
+#include "platform/core/tween.h"
+
+namespace platform {
+
+class Node3D;
+
+// A countdown owned by the tree; `timeout` is emitted once.
+class SceneTreeTimer {
+public:
+    double time_left = 0.0;
+    TimerOptions options;
+    Signal<> timeout;
+    // When set, the timer counts only while this node can process (task waits use their owner).
+    AnchorPtr bound;
+    bool has_bound = false;
+};
+
+// Base of a per-tree service; destroyed after the root has left the tree, in reverse order of creation.
+class TreeService {
+public:
+    virtual ~TreeService() = default;
+};
+
+class SceneTree {
+public:
+    static constexpr int DEFAULT_PHYSICS_TICKS = 60;
+    static constexpr int MAX_PHYSICS_STEPS_PER_FRAME = 8;
+
+    SceneTree();
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    // ---- root
+    Node* set_root(std::unique_ptr<Node> root);
+    template <class T>
+    T* set_root(std::unique_ptr<T> root) {
+        T* raw = root.get();
+        set_root(std::unique_ptr<Node>(std::move(root)));
+        return raw;
+    }
+    Node* root() const { return root_.get(); }
+    // Frees the root now (exit_tree runs). The tree stays usable.
+    void clear_root();
+
+    // ---- the loop
+    // One whole frame: fixed-rate steps from the accumulator (at most 8), the per-frame update, then the
+    // deferred frees. Input must have been pushed before. Returns the number of fixed steps run.
+    int advance_frame(double real_delta);
+    // Pieces of a frame, for drivers that need them apart.
+    void physics_step();
+    void process_frame(double real_delta);
+    void flush_deletions();
+    void push_input(InputEvent& event);
+    void notify(int what);
+
+    // Fraction of a fixed step elapsed since the last one, for drawing bodies between steps.
+    double physics_interpolation_fraction() const { return accumulator_ * physics_ticks_; }
+    int physics_ticks_per_second() const { return physics_ticks_; }
+    void set_physics_ticks_per_second(int ticks);
+    double physics_step_seconds() const { return 1.0 / physics_ticks_; }
+
+    // ---- time
+    void set_time_scale(double scale);
+    double time_scale() const { return time_scale_; }
+    void set_paused(bool paused) { paused_ = paused; }
+    bool is_paused() const { return paused_; }
+    double process_delta() const { return process_delta_; }          // scaled, last frame
+    double real_process_delta() const { return real_process_delta_; }  // unscaled, last frame
+    uint64_t process_frames() const { return process_frames_; }
+    uint64_t physics_frames() const { return physics_frames_; }
+    bool is_in_physics_step() const { return in_physics_; }
+
+    Clock& clock() const { return *clock_; }
+    // The tree does not own an injected clock; null restores the real one.
+    void set_clock(Clock* clock) { clock_ = clock ? clock : &steady_clock_; }
+    int64_t ticks_msec() const { return clock_->ticks_msec(); }
+    Random& rng() { return rng_; }
+
+    std::shared_ptr<SceneTreeTimer> create_timer(double seconds, TimerOptions options = {});
+    std::shared_ptr<SceneTreeTimer> create_timer_bound(double seconds, const Node* owner, TimerOptions options = {});
+    // A tween not bound to any node (it follows the tree's pause state).
+    std::shared_ptr<Tween> create_tween();
+    void adopt_tween(const std::shared_ptr<Tween>& tween) { tweens_.push_back(tween); }
+    size_t active_tween_count() const { return tweens_.size(); }
+    size_t active_timer_count() const { return timers_.size(); }
+
+    // ---- groups (in the order nodes joined them)
+    std::vector<Node*> nodes_in_group(const std::string& group) const;
+    size_t group_size(const std::string& group) const;
+    template <class F>
+    void for_each_in_group(const std::string& group, F&& f) const {
+        for (Node* n : nodes_in_group(group)) f(n);
+    }
+
+    // ---- input dispatch: pre-GUI hooks (Node::input), the GUI, then Node::unhandled_input
+    using GuiInputHandler = std::function<void(InputEvent&)>;
+    void set_gui_input_handler(GuiInputHandler handler) { gui_handler_ = std::move(handler); }
+
+    // ---- services
+    template <class T>
+    T& service() {
+        auto it = services_.find(typeid(T));
+        if (it != services_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        install_service(typeid(T), std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* find_service() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    T& set_service(std::unique_ptr<T> s) {
+        T& ref = *s;
+        install_service(typeid(T), std::move(s));
+        return ref;
+    }
+
+    // ---- internal hooks for nodes and waits
+    void _queue_delete(Node* node);
+    void _register_group(Node* node, const std::string& group);
+    void _unregister_group(Node* node, const std::string& group);
+    void _register_spatial(Node3D* node);
+    void _unregister_spatial(Node3D* node);
+    void _wait_frame(std::weak_ptr<TaskControl> task) { frame_waiters_.push_back(std::move(task)); }
+    void _wait_physics(std::weak_ptr<TaskControl> task) { physics_waiters_.push_back(std::move(task)); }
+    const std::vector<Node3D*>& _spatial_nodes() const { return spatials_; }
+
+    // Emitted around each fixed step and frame (the render and physics worlds listen).
+    Signal<> physics_step_started;
+    Signal<> physics_step_finished;
+    Signal<> process_frame_finished;
+
+private:
+    void install_service(std::type_index type, std::unique_ptr<TreeService> s);
+    void walk_process(Node* node, ProcessMode inherited, double delta, bool physics);
+    void walk_input(Node* node, ProcessMode inherited, InputEvent& event, bool unhandled);
+    void update_timers(double scaled, double real);
+    void update_tweens(double scaled, double real);
+    void resume_waiters(std::vector<std::weak_ptr<TaskControl>>& list);
+    bool mode_runs(ProcessMode mode) const;
+
+    std::unique_ptr<Node> root_;
+    std::unordered_map<std::string, std::vector<Node*>> groups_;
+    std::vector<Node3D*> spatials_;
+    std::vector<AnchorPtr> delete_queue_;
+    std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
+    std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<std::weak_ptr<TaskControl>> frame_waiters_;
+    std::vector<std::weak_ptr<TaskControl>> physics_waiters_;
+    std::unordered_map<std::type_index, TreeService*> services_;
+    std::vector<std::unique_ptr<TreeService>> service_order_;
+    GuiInputHandler gui_handler_;
+
+    int physics_ticks_ = DEFAULT_PHYSICS_TICKS;
+    double accumulator_ = 0.0;
+    double time_scale_ = 1.0;
+    bool paused_ = false;
+    bool in_physics_ = false;
+    double process_delta_ = 0.0;
+    double real_process_delta_ = 0.0;
+    uint64_t process_frames_ = 0;
+    uint64_t physics_frames_ = 0;
+    SteadyClock steady_clock_;
+    Clock* clock_ = &steady_clock_;
+    Random rng_;
+};
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#include "platform/core/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace platform {
+
+Transform3D Transform3D::looking_at(const glm::vec3& target, const glm::vec3& up) const {
+    glm::vec3 z = origin - target;
+    if (glm::dot(z, z) < 1e-12f) return *this;
+    z = glm::normalize(z);
+    glm::vec3 x = glm::cross(up, z);
+    if (glm::dot(x, x) < 1e-12f) x = glm::cross(glm::vec3(0, 0, 1), z);
+    if (glm::dot(x, x) < 1e-12f) x = glm::vec3(1, 0, 0);
+    x = glm::normalize(x);
+    glm::vec3 y = glm::cross(z, x);
+    glm::vec3 s = basis_scale(basis);
+    return {glm::mat3(x * s.x, y * s.y, z * s.z), origin};
+}
+
+glm::vec3 basis_scale(const glm::mat3& b) { return {glm::length(b[0]), glm::length(b[1]), glm::length(b[2])}; }
+
+glm::mat3 orthonormalized(const glm::mat3& b) {
+    glm::vec3 x = glm::normalize(b[0]);
+    glm::vec3 y = glm::normalize(b[1] - x * glm::dot(x, b[1]));
+    glm::vec3 z = glm::cross(x, y);
+    if (glm::dot(z, b[2]) < 0) z = -z;
+    return {x, y, z};
+}
+
+Transform3D Transform3D::interpolate_with(const Transform3D& to, float w) const {
+    glm::vec3 s0 = basis_scale(basis), s1 = basis_scale(to.basis);
+    auto safe = [](const glm::mat3& b, const glm::vec3& s) {
+        return glm::mat3(s.x > 0 ? b[0] / s.x : glm::vec3(1, 0, 0), s.y > 0 ? b[1] / s.y : glm::vec3(0, 1, 0),
+                         s.z > 0 ? b[2] / s.z : glm::vec3(0, 0, 1));
+    };
+    glm::quat q0 = glm::quat_cast(safe(basis, s0));
+    glm::quat q1 = glm::quat_cast(safe(to.basis, s1));
+    glm::mat3 r = glm::mat3_cast(glm::slerp(q0, q1, w));
+    glm::vec3 s = glm::mix(s0, s1, w);
+    return {glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z), glm::mix(origin, to.origin, w)};
+}
+
+glm::mat3 basis_from_euler(const glm::vec3& e) {
+    glm::mat4 m(1.0f);
+    m = glm::rotate(m, e.y, glm::vec3(0, 1, 0));
+    m = glm::rotate(m, e.x, glm::vec3(1, 0, 0));
+    m = glm::rotate(m, e.z, glm::vec3(0, 0, 1));
+    return glm::mat3(m);
+}
+
+glm::vec3 euler_from_basis(const glm::mat3& raw) {
+    glm::mat3 m = orthonormalized(raw);
+    // m = Ry * Rx * Rz; element [col][row].
+    float m12 = m[2][1];  // row 1, col 2
+    float pitch = std::asin(std::clamp(-m12, -1.0f, 1.0f));
+    float yaw, roll;
+    if (std::abs(m12) < 0.9999f) {
+        yaw = std::atan2(m[2][0], m[2][2]);
+        roll = std::atan2(m[0][1], m[1][1]);
+    } else {
+        yaw = std::atan2(-m[0][2], m[0][0]);
+        roll = 0.0f;
+    }
+    return {pitch, yaw, roll};
+}
+
+glm::mat3 basis_rotated(const glm::mat3& b, const glm::vec3& axis, float angle) {
+    return glm::mat3(glm::rotate(glm::mat4(1.0f), angle, glm::normalize(axis))) * b;
+}
+
+}  // namespace platform

@@ -1,0 +1,456 @@
+// The object tree: order of callbacks, pause modes, deferred frees, weak handles, signals, timers,
+// tweens, tasks and the fixed-step accumulator.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app/app.h"
+#include "platform/core/log.h"
+#include "platform/core/node3d.h"
+#include "platform/core/scene_tree.h"
+#include "platform/core/value.h"
+
+using namespace platform;
+
+namespace {
+
+// Records every callback it gets in a shared journal.
+class Probe : public Node {
+public:
+    Probe(std::string name, std::vector<std::string>* journal, bool consume = false)
+        : Node(std::move(name)), journal_(journal), consume_(consume) {}
+    void enter_tree() override { journal_->push_back("enter:" + name()); }
+    void ready() override { journal_->push_back("ready:" + name()); }
+    void exit_tree() override { journal_->push_back("exit:" + name()); }
+    void process(double) override { journal_->push_back("process:" + name()); }
+    void physics_process(double) override { journal_->push_back("physics:" + name()); }
+    void unhandled_input(InputEvent& e) override {
+        journal_->push_back("input:" + name());
+        if (consume_) e.handled = true;
+    }
+
+private:
+    std::vector<std::string>* journal_;
+    bool consume_;
+};
+
+struct TestEvent : InputEvent {
+    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<TestEvent>(*this); }
+};
+
+std::vector<std::string> only(const std::vector<std::string>& j, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& s : j)
+        if (s.rfind(prefix, 0) == 0) out.push_back(s.substr(prefix.size()));
+    return out;
+}
+
+class TreeTest : public ::testing::Test {
+protected:
+    // root
+    //   A
+    //     A1
+    //     A2
+    //   B
+    void SetUp() override {
+        auto root = std::make_unique<Probe>("root", &journal);
+        auto* a = root->make_child<Probe>("A", &journal);
+        a->make_child<Probe>("A1", &journal);
+        a->make_child<Probe>("A2", &journal);
+        root->make_child<Probe>("B", &journal);
+        tree.set_root(std::move(root));
+    }
+    std::vector<std::string> journal;  // outlives the tree, whose nodes write to it as they leave
+    SceneTree tree;
+};
+
+}  // namespace
+
+TEST_F(TreeTest, CallbacksRunParentFirstInChildOrder) {
+    EXPECT_EQ(only(journal, "enter:"), (std::vector<std::string>{"root", "A", "A1", "A2", "B"}));
+    EXPECT_EQ(only(journal, "ready:"), (std::vector<std::string>{"A1", "A2", "A", "B", "root"}));
+    journal.clear();
+    tree.process_frame(0.016);
+    tree.physics_step();
+    EXPECT_EQ(only(journal, "process:"), (std::vector<std::string>{"root", "A", "A1", "A2", "B"}));
+    EXPECT_EQ(only(journal, "physics:"), (std::vector<std::string>{"root", "A", "A1", "A2", "B"}));
+}
+
+TEST_F(TreeTest, UnhandledInputGoesLastAddedFirstChildrenBeforeParents) {
+    TestEvent e;
+    tree.push_input(e);
+    EXPECT_EQ(only(journal, "input:"), (std::vector<std::string>{"B", "A2", "A1", "A", "root"}));
+}
+
+TEST_F(TreeTest, ConsumedInputStopsDispatch) {
+    tree.root()->get_node("A")->make_child<Probe>("A3", &journal, true);
+    journal.clear();
+    TestEvent e;
+    tree.push_input(e);
+    EXPECT_EQ(only(journal, "input:"), (std::vector<std::string>{"B", "A3"}));
+    EXPECT_TRUE(e.handled);
+}
+
+TEST_F(TreeTest, GuiHandlerSeesInputBeforeUnhandled) {
+    tree.set_gui_input_handler([&](InputEvent& e) {
+        journal.push_back("input:gui");
+        e.handled = true;
+    });
+    TestEvent e;
+    tree.push_input(e);
+    EXPECT_EQ(only(journal, "input:"), (std::vector<std::string>{"gui"}));
+}
+
+TEST_F(TreeTest, PauseModes) {
+    Node* a = tree.root()->get_node("A");
+    a->get_node("A1")->set_process_mode(ProcessMode::Always);
+    tree.root()->get_node("B")->set_process_mode(ProcessMode::Disabled);
+    tree.set_paused(true);
+    journal.clear();
+    tree.process_frame(0.016);
+    EXPECT_EQ(only(journal, "process:"), (std::vector<std::string>{"A1"}));
+    tree.set_paused(false);
+    journal.clear();
+    tree.process_frame(0.016);
+    EXPECT_EQ(only(journal, "process:"), (std::vector<std::string>{"root", "A", "A1", "A2"}));
+    // A disabled parent stops its children too, even those that inherit.
+    a->set_process_mode(ProcessMode::Disabled);
+    journal.clear();
+    tree.process_frame(0.016);
+    EXPECT_EQ(only(journal, "process:"), (std::vector<std::string>{"root"}));
+}
+
+TEST_F(TreeTest, FindByNameAndPath) {
+    EXPECT_EQ(tree.root()->find_child("A2")->name(), "A2");
+    EXPECT_EQ(tree.root()->find_child("A2", false), nullptr);
+    EXPECT_EQ(tree.root()->get_node("A/A1")->name(), "A1");
+    EXPECT_EQ(tree.root()->get_node("A/A1/../../B")->name(), "B");
+    EXPECT_EQ(tree.root()->get_node("A/missing"), nullptr);
+    EXPECT_EQ(tree.root()->get_node("A/A2")->path(), "/root/A/A2");
+}
+
+TEST_F(TreeTest, QueueFreeWaitsForTheFrameEndAndTakesChildren) {
+    Node* a = tree.root()->get_node("A");
+    Ref<Node> ra(a), ra1(a->get_node("A1"));
+    a->queue_free();
+    a->queue_free();  // twice is harmless
+    EXPECT_TRUE(ra);
+    tree.process_frame(0.016);
+    EXPECT_TRUE(ra) << "freed before the frame ended";
+    tree.flush_deletions();
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(ra1);
+    EXPECT_EQ(only(journal, "exit:"), (std::vector<std::string>{"A2", "A1", "A"}));
+    EXPECT_EQ(tree.root()->child_count(), 1u);
+}
+
+TEST_F(TreeTest, GroupsFollowTreeMembership) {
+    Node* a1 = tree.root()->get_node("A/A1");
+    Node* b = tree.root()->get_node("B");
+    b->add_to_group("climbable");
+    a1->add_to_group("climbable");
+    EXPECT_EQ(tree.nodes_in_group("climbable"), (std::vector<Node*>{b, a1}));
+    auto detached = tree.root()->get_node("A")->remove_child(a1);
+    EXPECT_EQ(tree.nodes_in_group("climbable"), (std::vector<Node*>{b}));
+    EXPECT_TRUE(detached->is_in_group("climbable"));
+    tree.root()->add_child(std::move(detached));
+    EXPECT_EQ(tree.group_size("climbable"), 2u);
+}
+
+TEST(Signals, ConnectionsDieWithTheirOwnerAndSurviveEmitChanges) {
+    SceneTree tree;
+    auto* root = tree.set_root(std::make_unique<Node>("root"));
+    auto* listener = root->make_child<Node>("listener");
+    Signal<int> sig;
+    int owned = 0, free_calls = 0, late = 0;
+    sig.connect(listener, [&](int v) { owned += v; });
+    Connection c = sig.connect([&](int v) {
+        free_calls += v;
+        sig.connect([&](int) { ++late; });  // joins from the next emission
+    });
+    sig.emit(2);
+    EXPECT_EQ(owned, 2);
+    EXPECT_EQ(free_calls, 2);
+    EXPECT_EQ(late, 0);
+    c.disconnect();
+    EXPECT_FALSE(c.connected());
+    listener->queue_free();
+    tree.flush_deletions();
+    sig.emit(5);
+    EXPECT_EQ(owned, 2);
+    EXPECT_EQ(free_calls, 2);
+    EXPECT_EQ(late, 1);
+}
+
+TEST(Signals, ConnectOnceFiresOnce) {
+    Signal<> sig;
+    int n = 0;
+    sig.connect_once(nullptr, [&] { ++n; });
+    sig.emit();
+    sig.emit();
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(sig.connection_count(), 0u);
+}
+
+namespace {
+class Sequencer : public Node {
+public:
+    std::vector<std::string> log;
+    int gen = 0;
+    Task run() {
+        log.push_back("start");
+        co_await wait_seconds(0.5);
+        log.push_back("waited");
+        co_await next_physics_step();
+        log.push_back("stepped");
+        co_await next_frame();
+        log.push_back("framed");
+    }
+    Task guarded() {
+        const int mine = gen;
+        co_await wait_seconds(0.1);
+        if (mine != gen) co_return;
+        log.push_back("guarded ran");
+    }
+};
+}  // namespace
+
+TEST(Tasks, WaitTimersStepsAndFramesInOrder) {
+    SceneTree tree;
+    auto* s = tree.set_root(std::make_unique<Sequencer>());
+    TestDriver drive(tree);
+    s->start_task(s->run());
+    EXPECT_EQ(s->log, (std::vector<std::string>{"start"}));
+    drive.run_for(0.45);
+    EXPECT_EQ(s->log.size(), 1u);
+    drive.run_for(0.1);
+    ASSERT_GE(s->log.size(), 2u);
+    drive.steps(2);
+    EXPECT_EQ(s->log, (std::vector<std::string>{"start", "waited", "stepped", "framed"}));
+    EXPECT_EQ(s->running_task_count(), 0u);
+}
+
+TEST(Tasks, FreeingTheNodeDestroysItsTaskWithoutResuming) {
+    SceneTree tree;
+    auto* root = tree.set_root(std::make_unique<Node>("root"));
+    auto* s = root->make_child<Sequencer>();
+    std::vector<std::string>* log = &s->log;
+    s->start_task(s->run());
+    Ref<Sequencer> ref(s);
+    s->queue_free();
+    TestDriver(tree).run_for(1.0);
+    EXPECT_FALSE(ref);
+    (void)log;  // the node and its log are gone; reaching here without ASan errors is the test
+    EXPECT_EQ(tree.active_timer_count(), 0u);
+}
+
+TEST(Tasks, GenerationCheckAbandonsTheSequence) {
+    SceneTree tree;
+    auto* s = tree.set_root(std::make_unique<Sequencer>());
+    s->start_task(s->guarded());
+    s->gen++;
+    TestDriver(tree).run_for(0.2);
+    EXPECT_TRUE(s->log.empty());
+}
+
+TEST(Tasks, PausedOwnerKeepsWaiting) {
+    SceneTree tree;
+    auto* s = tree.set_root(std::make_unique<Sequencer>());
+    s->start_task(s->guarded());
+    tree.set_paused(true);
+    TestDriver(tree).run_for(0.5);
+    EXPECT_TRUE(s->log.empty());
+    tree.set_paused(false);
+    TestDriver(tree).run_for(0.2);
+    EXPECT_EQ(s->log, (std::vector<std::string>{"guarded ran"}));
+}
+
+struct TimerCase {
+    const char* name;
+    double time_scale;
+    bool paused;
+    TimerOptions options;
+    double run_seconds;
+    bool fired;
+};
+
+class TimerTable : public ::testing::TestWithParam<TimerCase> {};
+
+TEST_P(TimerTable, FiresAsTheClockOfItsKindSays) {
+    const TimerCase& c = GetParam();
+    SceneTree tree;
+    tree.set_root(std::make_unique<Node>("root"));
+    tree.set_time_scale(c.time_scale);
+    tree.set_paused(c.paused);
+    bool fired = false;
+    tree.create_timer(1.0, c.options)->timeout.connect([&] { fired = true; });
+    TestDriver(tree).run_for(c.run_seconds);
+    EXPECT_EQ(fired, c.fired) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, TimerTable,
+    ::testing::Values(TimerCase{"plain", 1.0, false, {}, 1.02, true},
+                      TimerCase{"plain early", 1.0, false, {}, 0.95, false},
+                      TimerCase{"half speed not yet", 0.5, false, {}, 1.5, false},
+                      TimerCase{"half speed", 0.5, false, {}, 2.05, true},
+                      TimerCase{"real time ignores scale", 0.1, false, {true, false}, 1.02, true},
+                      TimerCase{"paused stops", 1.0, true, {}, 3.0, false},
+                      TimerCase{"process always runs paused", 1.0, true, {false, true}, 1.02, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (auto& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(Tweens, SequenceParallelAndEasing) {
+    SceneTree tree;
+    auto* root = tree.set_root(std::make_unique<Node>("root"));
+    double a = 0, b = 0;
+    int calls = 0;
+    auto tw = root->create_tween();
+    tw->tween_method<double>([&](double v) { a = v; }, 0.0, 10.0, 1.0);
+    tw->parallel().tween_method<double>([&](double v) { b = v; }, 0.0, 1.0, 0.5);
+    tw->tween_callback([&] { ++calls; });
+    bool finished = false;
+    tw->finished.connect([&] { finished = true; });
+    TestDriver drive(tree);
+    drive.run_for(0.5);
+    EXPECT_NEAR(a, 5.0, 0.2);
+    EXPECT_NEAR(b, 1.0, 1e-9);
+    EXPECT_EQ(calls, 0);
+    drive.run_for(0.6);
+    EXPECT_DOUBLE_EQ(a, 10.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(tree.active_tween_count(), 0u);
+}
+
+TEST(Tweens, EaseCurvesMeetTheirEnds) {
+    for (Trans t : {Trans::Linear, Trans::Sine, Trans::Quad, Trans::Cubic, Trans::Quart, Trans::Expo, Trans::Back,
+                    Trans::Elastic}) {
+        for (Ease e : {Ease::In, Ease::Out, Ease::InOut}) {
+            EXPECT_NEAR(ease_value(t, e, 0.0), 0.0, 1e-3);
+            EXPECT_NEAR(ease_value(t, e, 1.0), 1.0, 1e-3);
+        }
+    }
+    EXPECT_LT(ease_value(Trans::Back, Ease::In, 0.2), 0.0) << "back overshoots below the start";
+    EXPECT_GT(ease_value(Trans::Elastic, Ease::Out, 0.15), 1.0) << "elastic overshoots past the end";
+    EXPECT_LT(ease_value(Trans::Quad, Ease::In, 0.5), 0.5);
+    EXPECT_GT(ease_value(Trans::Quad, Ease::Out, 0.5), 0.5);
+}
+
+TEST(Tweens, PauseTimeScaleAndOwnerDeath) {
+    SceneTree tree;
+    auto* root = tree.set_root(std::make_unique<Node>("root"));
+    auto* owner = root->make_child<Node>("owner");
+    double scaled = 0, real = 0, paused_runner = 0, dead = 0;
+    root->create_tween()->tween_method<double>([&](double v) { scaled = v; }, 0, 1, 1.0);
+    root->create_tween()->set_ignore_time_scale().tween_method<double>([&](double v) { real = v; }, 0, 1, 1.0);
+    auto always = tree.create_tween();
+    always->set_pause_mode(TweenPauseMode::Process).tween_method<double>([&](double v) { paused_runner = v; }, 0, 1, 1.0);
+    owner->create_tween()->tween_method<double>([&](double v) { dead = v; }, 0, 1, 1.0);
+    owner->queue_free();
+    tree.flush_deletions();
+    tree.set_time_scale(0.5);
+    TestDriver drive(tree);
+    drive.run_for(0.5);
+    EXPECT_NEAR(scaled, 0.25, 0.03);
+    EXPECT_NEAR(real, 0.5, 0.03);
+    EXPECT_DOUBLE_EQ(dead, 0.0);
+    tree.set_paused(true);
+    const double before = scaled;
+    drive.run_for(0.3);
+    EXPECT_DOUBLE_EQ(scaled, before);
+    EXPECT_NEAR(paused_runner, 0.4, 0.03);  // scaled time, but running through the pause
+}
+
+struct AccumulatorCase {
+    double frame_seconds;
+    int steps;
+};
+class AccumulatorTable : public ::testing::TestWithParam<AccumulatorCase> {};
+
+TEST_P(AccumulatorTable, StepsPerFrame) {
+    SceneTree tree;
+    tree.set_root(std::make_unique<Node>("root"));
+    EXPECT_EQ(tree.advance_frame(GetParam().frame_seconds), GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, AccumulatorTable,
+                         ::testing::Values(AccumulatorCase{0.0, 0}, AccumulatorCase{1.0 / 60.0, 1},
+                                           AccumulatorCase{3.0 / 60.0, 3}, AccumulatorCase{1.0, 8},
+                                           AccumulatorCase{-1.0, 0}));
+
+TEST(Accumulator, KeepsTheRemainderAsTheInterpolationFraction) {
+    SceneTree tree;
+    tree.set_root(std::make_unique<Node>("root"));
+    EXPECT_EQ(tree.advance_frame(1.5 / 60.0), 1);
+    EXPECT_NEAR(tree.physics_interpolation_fraction(), 0.5, 1e-6);
+    EXPECT_EQ(tree.advance_frame(0.6 / 60.0), 1);
+    EXPECT_NEAR(tree.physics_interpolation_fraction(), 0.1, 1e-6);
+    // A stall beyond eight steps drops the rest instead of running a burst of steps later.
+    EXPECT_EQ(tree.advance_frame(1.0), 8);
+    EXPECT_LT(tree.physics_interpolation_fraction(), 1.0);
+    EXPECT_EQ(tree.advance_frame(0.0), 0);
+}
+
+TEST(Node3DTest, GlobalTransformsAndInterpolation) {
+    SceneTree tree;
+    auto* root = tree.set_root(std::make_unique<Node3D>("root"));
+    auto* body = root->make_child<Node3D>("body");
+    auto* hand = body->make_child<Node3D>("hand");
+    root->set_position({1, 0, 0});
+    body->set_position({0, 2, 0});
+    hand->set_position({0, 0, 3});
+    EXPECT_EQ(hand->global_position(), glm::vec3(1, 2, 3));
+    body->rotate_y(glm::radians(90.0f));
+    glm::vec3 g = hand->global_position();
+    EXPECT_NEAR(g.x, 4.0f, 1e-5);  // +z turns toward +x
+    EXPECT_NEAR(g.z, 0.0f, 1e-5);
+    hand->set_global_position({0, 0, 0});
+    EXPECT_NEAR(glm::length(hand->global_position()), 0.0f, 1e-5);
+
+    // Drawn halfway between the last two steps, or snapped after a reset.
+    body->set_transform(Transform3D::from_position({0, 0, 0}));
+    tree.physics_step();
+    body->set_position({10, 0, 0});
+    EXPECT_NEAR(body->interpolated_global_transform(0.5).origin.x, 1.0f + 5.0f, 1e-4);
+    body->reset_physics_interpolation();
+    EXPECT_NEAR(body->interpolated_global_transform(0.5).origin.x, 11.0f, 1e-4);
+}
+
+TEST(ValueTest, KeepsIntegersAndRealsApartAndNeverThrows) {
+    Value v = Value::parse(R"({"i": 1, "r": 1.0, "s": "x", "v": [1, 2, 3]})");
+    EXPECT_TRUE(v["i"].is_number_integer());
+    EXPECT_TRUE(v["r"].is_number_float());
+    EXPECT_EQ(value::dump(v), R"({"i":1,"r":1.0,"s":"x","v":[1,2,3]})");
+    EXPECT_EQ(value::get_int(v, "s", 7), 7);
+    EXPECT_EQ(value::get_string(v, "missing", "fb"), "fb");
+    EXPECT_EQ(value::to_vec3(v["v"]).value(), glm::vec3(1, 2, 3));
+    EXPECT_FALSE(value::to_vec3(v["s"]).has_value());
+    EXPECT_FALSE(value::parse("{broken").has_value());
+    EXPECT_EQ(value::dump(Value(std::string("bad \xff utf8"))), "\"bad \xEF\xBF\xBD utf8\"");
+}
+
+TEST(RandomTest, SeedsRepeatAndRangesHold) {
+    Random a(42), b(42);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.next_u32(), b.next_u32());
+    for (int i = 0; i < 1000; ++i) {
+        int r = a.randi_range(-2, 3);
+        EXPECT_GE(r, -2);
+        EXPECT_LE(r, 3);
+        double f = a.randf_range(1.0, 2.0);
+        EXPECT_GE(f, 1.0);
+        EXPECT_LT(f, 2.0);
+    }
+}
+
+TEST(LogTest, CaptureSeesWarnings) {
+    LogCapture cap;
+    log_warn(strformat("Settings not saved: writing %s failed (%s).", "a.tmp", "denied"));
+    EXPECT_TRUE(cap.contains("writing a.tmp failed (denied)"));
+    EXPECT_EQ(cap.warnings().size(), 1u);
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# tools/xvfb.sh start|stop DISPLAY STATE_DIR
+# Starts (or stops) the private X server that window tests use during a test run.
+set -u
+cmd=$1; display=$2; state=$3
+pidfile="$state/xvfb${display#:}.pid"
+num=${display#:}
+case "$cmd" in
+  start)
+    if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then exit 0; fi
+    if ! command -v Xvfb >/dev/null; then echo "Xvfb is not installed (run tools/install-deps.sh)"; exit 1; fi
+    rm -f "/tmp/.X${num}-lock" "/tmp/.X11-unix/X${num}" 2>/dev/null
+    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$state/xvfb${num}.log" 2>&1 &
+    echo $! >"$pidfile"
+    for _ in $(seq 1 100); do
+      [ -S "/tmp/.X11-unix/X${num}" ] && exit 0
+      kill -0 "$(cat "$pidfile")" 2>/dev/null || { cat "$state/xvfb${num}.log"; exit 1; }
+      sleep 0.05
+    done
+    echo "Xvfb did not come up on $display"; exit 1 ;;
+  stop)
+    if [ -f "$pidfile" ]; then kill "$(cat "$pidfile")" 2>/dev/null; rm -f "$pidfile"; fi
+    exit 0 ;;
+esac
