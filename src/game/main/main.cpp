@@ -1,10 +1,69 @@
 #include "game/main/main.h"
 
+#include <cmath>
+
+#include "game/net/lan_browser.h"
+#include "game/net/lan_server.h"
+#include "game/net/multiplayer_client.h"
+#include "platform/core/log.h"
+
 namespace vantrel {
+
+const std::vector<std::string>& Main::AI_STYLES() {
+    static const std::vector<std::string> v{"duelist", "rune_caster", "counter"};
+    return v;
+}
+
+static std::vector<std::string> numbered(const char* pattern, int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(platform::strformat(pattern, i));
+    return out;
+}
+
+const std::vector<std::string>& Main::SPLAT_TEXTURES() {
+    static const auto v = numbered("assets/ink/splat_%d.png", 1, 8);
+    return v;
+}
+const std::vector<std::string>& Main::PUDDLE_TEXTURES() {
+    static const auto v = numbered("assets/ink/puddle_%d.png", 1, 6);
+    return v;
+}
+const std::vector<std::string>& Main::STROKE_TEXTURES() {
+    static const auto v = numbered("assets/ink/stroke_%d.png", 1, 4);
+    return v;
+}
+const std::vector<std::string>& Main::SWING_ARC_TEXTURES() {
+    static const auto v = numbered("assets/ink/brush_arc_%d.png", 1, 3);
+    return v;
+}
 
 Main::Main() : platform::Node("Main") {}
 Main::~Main() = default;
 
-void Main::enter_tree() {}
+void Main::enter_tree() { _startup(); }
+
+std::string Main::clock_text(const std::string& mode, double match_time) {
+    if (mode == "training") return "TRAIN";
+    long seconds;
+    if (mode == "wells" || mode == "turf" || mode == "splash") {
+        const double total = mode == "wells" ? WELLS_MATCH_TIME : TURF_MATCH_TIME;
+        seconds = static_cast<long>(std::ceil(total - match_time));
+        if (seconds < 0) seconds = 0;
+    } else {
+        seconds = static_cast<long>(match_time);  // the duel clock counts up
+        if (seconds < 0) seconds = 0;
+    }
+    return platform::strformat("%ld:%02ld", seconds / 60, seconds % 60);
+}
+
+bool Main::advance_state_accumulator(double& accum, double dt) {
+    accum += dt;
+    if (accum < NET_STATE_INTERVAL) return false;
+    // One state per step at most, and never more than one interval of backlog.
+    accum = std::min(accum - NET_STATE_INTERVAL, NET_STATE_INTERVAL);
+    return true;
+}
+
+void Main::_on_world_setting_changed(const std::string&, const platform::Value&) {}
 
 }  // namespace vantrel
