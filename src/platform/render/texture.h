@@ -23,8 +23,12 @@ enum class TextureWrap { Repeat, Clamp };
 class Texture {
 public:
     Texture() = default;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     explicit Texture(Image image) : image_(std::move(image)) {}
-    virtual ~Texture() = default;
+    virtual ~Texture() {
+        if (_gpu_handle && _gpu_release) _gpu_release(_gpu_handle);
+    }
 
     int width() const { return image_.width; }
     int height() const { return image_.height; }
@@ -48,6 +52,13 @@ public:
     // Backend data (a GL name, say); owned and interpreted by the backend only.
     uint32_t _gpu_handle = 0;
     uint64_t _gpu_version = 0;
+    // Set on a texture whose pixels the renderer draws into (a sub-viewport's output): the backend
+    // never uploads it, the image only carries its size.
+    bool _render_target = false;
+    // Bumped by the backend each time it draws into a render target (how tests see a view ran).
+    uint64_t _render_count = 0;
+    // Set by a live backend: hands the GPU name of a dying texture back to it.
+    static inline void (*_gpu_release)(uint32_t handle) = nullptr;
 
 private:
     Image image_;

@@ -1,0 +1,111 @@
+#pragma once
+// RenderWorld: the per-tree list of everything that can be drawn (scene objects, cameras, lights,
+// the environment, the viewports), and the frame's draw lists that a backend turns into pixels.
+// Both backends build the same lists, so tests of culling, sorting and draw counts run headless.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/scene_tree.h"
+#include "platform/render/camera3d.h"
+#include "platform/render/environment.h"
+#include "platform/render/light3d.h"
+#include "platform/render/viewport.h"
+#include "platform/render/visual_instance.h"
+
+namespace platform {
+
+// One draw: a surface of a mesh (or a multimesh) with one material pass.
+struct DrawItem {
+    VisualInstance3D* owner = nullptr;
+    const Mesh* mesh = nullptr;
+    int surface = 0;
+    const MultiMesh* multimesh = nullptr;
+    const Material* material = nullptr;
+    glm::mat4 model{1.0f};
+    const std::vector<glm::mat4>* bones = nullptr;
+    double depth = 0.0;  // view depth minus the sort offset
+    int priority = 0;
+    int pass = 0;        // 0 for the surface's material, 1.. for its next passes
+    uint64_t serial = 0;
+};
+
+// What one camera sees.
+struct ViewSetup {
+    Transform3D camera_transform;
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    Frustum frustum;
+    glm::vec3 eye{0.0f};
+    glm::vec3 forward{0, 0, -1};
+    uint32_t cull_mask = 0xffffffffu;
+};
+
+struct DrawList {
+    std::vector<DrawItem> opaque;       // by priority, then registration
+    std::vector<DrawItem> transparent;  // by priority, then back to front
+    std::vector<DrawItem> shadow_casters;
+    int visible_instances = 0;
+    int culled_instances = 0;
+    void clear() {
+        opaque.clear();
+        transparent.clear();
+        shadow_casters.clear();
+        visible_instances = culled_instances = 0;
+    }
+};
+
+class RenderWorld : public TreeService {
+public:
+    RenderWorld();
+    ~RenderWorld() override;
+
+    MainViewport& main_viewport() { return main_; }
+    const MainViewport& main_viewport() const { return main_; }
+    const std::vector<SubViewport*>& sub_viewports() const { return subs_; }
+
+    void set_environment(EnvironmentPtr env) { environment_ = std::move(env); }
+    const EnvironmentPtr& environment() const { return environment_; }
+
+    // The size of the directional shadow map (1024, 2048 or 4096; other values round to these).
+    void set_directional_shadow_size(int size);
+    int directional_shadow_size() const { return shadow_size_; }
+
+    const std::vector<VisualInstance3D*>& instances() const { return instances_; }
+    const std::vector<Camera3D*>& cameras() const { return cameras_; }
+    const std::vector<Light3D*>& lights() const { return lights_; }
+    // The first visible directional light, which also lights the sky's sun.
+    DirectionalLight3D* sun() const;
+
+    // The view of a camera at the frame's interpolation fraction, for a viewport of the given size.
+    static ViewSetup make_view(const Camera3D& camera, glm::ivec2 size, double fraction);
+    // Fills `out` with what the view draws (culled, sorted). Reuses out's storage.
+    void build_draw_list(const ViewSetup& view, double fraction, DrawList& out, bool with_shadow_casters = false);
+
+    // ---- registration (scene nodes call these)
+    void _add_instance(VisualInstance3D* v);
+    void _remove_instance(VisualInstance3D* v);
+    void _add_camera(Camera3D* c);
+    void _remove_camera(Camera3D* c);
+    void _add_light(Light3D* l);
+    void _remove_light(Light3D* l);
+    void _add_sub_viewport(SubViewport* s);
+    void _remove_sub_viewport(SubViewport* s);
+    void _push_environment(const EnvironmentPtr& env);
+    void _pop_environment(const EnvironmentPtr& env);
+
+private:
+    void add_items(VisualInstance3D* v, const glm::mat4& model, const ViewSetup& view, double depth, DrawList& out,
+                   bool shadows);
+    MainViewport main_;
+    std::vector<SubViewport*> subs_;
+    std::vector<VisualInstance3D*> instances_;
+    std::vector<Camera3D*> cameras_;
+    std::vector<Light3D*> lights_;
+    EnvironmentPtr environment_;
+    std::vector<EnvironmentPtr> environment_stack_;
+    int shadow_size_ = 4096;
+    uint64_t next_serial_ = 1;
+};
+
+}  // namespace platform
