@@ -1,0 +1,174 @@
+#include "game/shell/key_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/input/input.h"
+#include "platform/input/input_events.h"
+
+namespace {
+
+using platform::Value;
+using vantrel::KeyBindings;
+namespace key = platform::key;
+
+// A settings store kept in memory, counting saves.
+struct FakeStore {
+    Value data = Value::object();
+    int saves = 0;
+    void wire(KeyBindings& kb) {
+        kb.get_value = [this](const std::string& n, const Value& d) { return data.contains(n) ? data[n] : d; };
+        kb.set_value = [this](const std::string& n, const Value& v) {
+            data[n] = v;
+            ++saves;
+        };
+    }
+};
+
+class KeyBindingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store.wire(kb);
+        kb.setup_input();
+        kb.capture_default_binds();
+        kb.apply_saved_keybinds();
+    }
+    platform::Input input;
+    KeyBindings kb{input};
+    FakeStore store;
+};
+
+TEST_F(KeyBindingsTest, DefaultsAreCreatedInOrderWithTheirEvents) {
+    EXPECT_EQ(input.actions().size(), KeyBindings::ACTIONS().size());
+    EXPECT_EQ(kb.get_binding("move_forward"), KeyBindings::key_binding(key::W));
+    EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(key::SPACE));
+    EXPECT_EQ(kb.get_binding("attack"), KeyBindings::mouse_binding(platform::MOUSE_LEFT));
+    EXPECT_EQ(kb.get_binding("heavy_attack"), KeyBindings::mouse_binding(platform::MOUSE_RIGHT));
+    EXPECT_EQ(kb.get_binding("dash"), Value::array());
+    EXPECT_EQ(kb.get_binding("no_such_action"), Value::array());
+    EXPECT_EQ(kb.get_binding_text("dash"), "-");
+}
+
+TEST_F(KeyBindingsTest, ExistingActionsAreLeftUntouched) {
+    platform::Input in;
+    in.add_action("jump");
+    platform::KeyEvent e;
+    e.physical_key = key::J;
+    in.action_add_event("jump", e);
+    KeyBindings other(in);
+    other.setup_input();
+    EXPECT_EQ(other.get_binding("jump"), KeyBindings::key_binding(key::J));
+}
+
+TEST(KeyBindingValidity, Table) {
+    struct Case {
+        const char* json;
+        bool valid;
+    } cases[] = {
+        {R"(["key", 44])", true},    {R"(["mouse", 1])", true},     {R"(["key", 44.7])", true},
+        {R"(["key", 0])", false},    {R"(["key", 0.9])", false},    {R"(["key", -3])", false},
+        {R"(["pad", 3])", false},    {R"(["key"])", false},         {R"([])", false},
+        {R"(["key", "44"])", false}, {R"({"key": 44})", false},     {R"(["key", 44, "x"])", true},
+        {R"([3, 44])", false},       {R"("key")", false},
+    };
+    for (const auto& c : cases) {
+        auto v = platform::value::parse(c.json);
+        ASSERT_TRUE(v) << c.json;
+        EXPECT_EQ(KeyBindings::is_valid_binding(*v), c.valid) << c.json;
+    }
+}
+
+TEST(KeyBindingText, Table) {
+    struct Case {
+        Value binding;
+        const char* text;
+    } cases[] = {
+        {KeyBindings::mouse_binding(1), "LMB"},       {KeyBindings::mouse_binding(2), "RMB"},
+        {KeyBindings::mouse_binding(3), "MMB"},       {KeyBindings::mouse_binding(4), "MOUSE 4"},
+        {KeyBindings::mouse_binding(5), "MOUSE 5"},   {KeyBindings::mouse_binding(9), "MOUSE 9"},
+        {Value::array(), "-"},                        {Value::array({"key"}), "-"},
+        {KeyBindings::key_binding(key::W), "W"},      {KeyBindings::key_binding(key::SPACE), "SPACE"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeyBindings::binding_text(c.binding), c.text) << c.binding.dump();
+}
+
+TEST_F(KeyBindingsTest, RebindingToAHeldKeySwaps) {
+    kb.set_keybind("jump", KeyBindings::key_binding(key::LEFT_SHIFT));
+    EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(key::LEFT_SHIFT));
+    EXPECT_EQ(kb.get_binding("sneak"), KeyBindings::key_binding(key::SPACE));
+    EXPECT_EQ(store.data["keybinds"],
+              (Value{{"jump", KeyBindings::key_binding(key::LEFT_SHIFT)}, {"sneak", KeyBindings::key_binding(key::SPACE)}}));
+}
+
+TEST_F(KeyBindingsTest, RebindingToTheSameBindingChangesNothingButSavesAgain) {
+    kb.set_keybind("jump", KeyBindings::key_binding(key::SPACE));
+    EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(key::SPACE));
+    EXPECT_EQ(store.saves, 1);
+    EXPECT_EQ(store.data["keybinds"], Value::object());
+}
+
+TEST_F(KeyBindingsTest, UnboundActionTakingADefaultKeyLeavesTheOtherUnbound) {
+    // An action without any binding: erase "charge", then take W, which move_forward holds by default.
+    input.action_erase_events("charge");
+    kb.set_keybind("charge", KeyBindings::key_binding(key::W));
+    EXPECT_EQ(kb.get_binding("move_forward"), Value::array());
+    EXPECT_EQ(kb.get_binding_text("move_forward"), "-");
+    EXPECT_EQ(store.data["keybinds"]["move_forward"], Value::array());
+}
+
+TEST_F(KeyBindingsTest, InvalidBindingsAreIgnored) {
+    kb.set_keybind("jump", Value::array({"key", 0}));
+    kb.set_keybind("jump", Value::array({"pad", 3}));
+    EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(key::SPACE));
+    EXPECT_EQ(store.saves, 0);
+}
+
+TEST_F(KeyBindingsTest, ResetRestoresDefaultsAndStoresAnEmptyMap) {
+    kb.set_keybind("jump", KeyBindings::key_binding(key::LEFT_SHIFT));
+    kb.set_keybind("attack", KeyBindings::mouse_binding(platform::MOUSE_MIDDLE));
+    kb.reset_keybinds();
+    for (const auto& a : KeyBindings::REBINDABLE_ACTIONS()) EXPECT_EQ(kb.get_binding(a), kb.default_binds().at(a)) << a;
+    EXPECT_EQ(store.data["keybinds"], Value::object());
+}
+
+TEST(KeyBindingsLoad, SavedMapIsAppliedAndBadEntriesFallBack) {
+    platform::Input input;
+    KeyBindings kb(input);
+    FakeStore store;
+    store.wire(kb);
+    store.data["keybinds"] = *platform::value::parse(
+        R"({"jump": ["key", 10.0], "attack": ["mouse", 3], "sneak": ["key", 0], "dash": ["key", 7],
+            "nonsense": ["key", 8], "skill": "x"})");
+    kb.setup_input();
+    kb.capture_default_binds();
+    input.action_erase_events("sneak");  // a bad entry must put the default back
+    kb.apply_saved_keybinds();
+    EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(10));
+    EXPECT_TRUE(kb.get_binding("jump")[1].is_number_integer());
+    EXPECT_EQ(kb.get_binding("attack"), KeyBindings::mouse_binding(3));
+    EXPECT_EQ(kb.get_binding("sneak"), KeyBindings::key_binding(key::LEFT_SHIFT));
+    EXPECT_EQ(kb.get_binding("dash"), Value::array());
+    EXPECT_EQ(kb.get_binding("skill"), KeyBindings::key_binding(key::R));
+    EXPECT_FALSE(input.has_action("nonsense"));
+}
+
+TEST(KeyBindingsLoad, WithoutAStoreDefaultsStay) {
+    platform::Input input;
+    KeyBindings kb(input);
+    kb.setup_input();
+    kb.capture_default_binds();
+    kb.apply_saved_keybinds();
+    kb.set_keybind("jump", KeyBindings::key_binding(key::G));
+    EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(key::G));
+}
+
+TEST_F(KeyBindingsTest, BoundKeyDrivesTheAction) {
+    kb.set_keybind("jump", KeyBindings::key_binding(key::G));
+    platform::KeyEvent press;
+    press.physical_key = key::G;
+    press.pressed = true;
+    EXPECT_TRUE(input.event_is_action(press, "jump"));
+    press.physical_key = key::SPACE;
+    EXPECT_FALSE(input.event_is_action(press, "jump"));
+}
+
+}  // namespace
