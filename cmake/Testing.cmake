@@ -43,7 +43,13 @@ set(VANTREL_TEST_ENV
 gtest_discover_tests(vantrel_tests
   DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
   DISCOVERY_TIMEOUT 60
-  PROPERTIES FIXTURES_REQUIRED xvfb ENVIRONMENT "${VANTREL_TEST_ENV}" TIMEOUT 300)
+  PROPERTIES FIXTURES_REQUIRED xvfb TIMEOUT 300)
+# A list passed through gtest_discover_tests's PROPERTIES is split into separate words on the way, so
+# every variable after the first was lost. The environment is set by a file of our own, read by ctest
+# after the discovered tests exist.
+file(WRITE ${CMAKE_BINARY_DIR}/vantrel_tests_env.cmake
+  "set_tests_properties(\${vantrel_tests_TESTS} PROPERTIES ENVIRONMENT [==[${VANTREL_TEST_ENV}]==])\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/vantrel_tests_env.cmake)
 
 file(GLOB_RECURSE BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 if(BENCH_SOURCES)
