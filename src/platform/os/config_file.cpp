@@ -233,8 +233,10 @@ bool encode(const Value& v, int depth, std::string* out) {
 bool encode_file(const std::vector<std::string>& names, const std::vector<const Value*>& sections,
                  std::string* out) {
     for (size_t i = 0; i < names.size(); ++i) {
-        // The unnamed section has no header and must come first to read back as itself.
-        if (!(i == 0 && names[i].empty())) {
+        // Entries above the first header belong to the unnamed section, so it needs no header when it
+        // comes first and has entries. Anywhere else (or empty) it is written as [""] to keep its place.
+        const bool headerless = i == 0 && names[i].empty() && !sections[i]->empty();
+        if (!headerless) {
             if (!out->empty()) *out += '\n';
             *out += '[' + name_text(names[i]) + "]\n";
         }
@@ -341,15 +343,9 @@ std::string ConfigFile::to_text() const {
 }
 
 bool ConfigFile::write_text(std::string* out) const {
-    // The unnamed section goes first so that its entries stay outside every header.
     std::vector<std::string> names;
     std::vector<const Value*> entries;
-    if (const Section* unnamed = section("")) {
-        names.push_back("");
-        entries.push_back(&unnamed->entries);
-    }
     for (const auto& s : sections_) {
-        if (s.name.empty()) continue;
         names.push_back(s.name);
         entries.push_back(&s.entries);
     }

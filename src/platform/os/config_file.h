@@ -10,7 +10,8 @@
 // the same kinds (1 stays an integer and 1.0 a real). Reals that JSON cannot hold are written as the
 // words inf, -inf and nan, at any depth. Keys and section names made only of letters, digits and
 // "_-./" are written bare; any other name is written as a JSON string ("odd key"=1, ["odd section"]).
-// Entries before the first section header belong to the section "".
+// Entries before the first section header belong to the section "" (written under the header [""]
+// when it is not the first section).
 //
 // Reading is all or nothing: a line that cannot be understood makes the whole file Garbled, and the
 // object is left empty.
