@@ -95,8 +95,8 @@ public:
     void _pop_environment(const EnvironmentPtr& env);
 
 private:
-    void add_items(VisualInstance3D* v, const glm::mat4& model, const ViewSetup& view, double depth, DrawList& out,
-                   bool shadows);
+    void add_items(VisualInstance3D* v, const glm::mat4& model, double depth, DrawList& out, bool view_items,
+                   bool shadow_items);
     MainViewport main_;
     std::vector<SubViewport*> subs_;
     std::vector<VisualInstance3D*> instances_;

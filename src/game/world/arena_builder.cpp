@@ -1,0 +1,303 @@
+#include "game/world/arena_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "platform/assets/image.h"
+#include "platform/core/node.h"
+#include "platform/core/node3d.h"
+#include "platform/render/light3d.h"
+#include "platform/render/visual_instance.h"
+
+namespace vantrel {
+
+namespace {
+
+using glm::vec3;
+using glm::vec4;
+
+constexpr float DEG = glm::pi<float>() / 180.0f;
+
+struct ThemeColors {
+    vec3 sky_top, sky_horizon, ground_horizon, ground_bottom;
+    vec3 ambient;
+    float ambient_energy;
+    vec3 sun;
+    float sun_energy;
+};
+
+constexpr ThemeColors kDay{{0.21f, 0.5f, 0.92f}, {0.84f, 0.9f, 0.98f}, {0.84f, 0.86f, 0.9f}, {0.78f, 0.8f, 0.84f},
+                           {0.86f, 0.88f, 0.94f}, 0.6f, {1, 1, 1}, 1.5f};
+constexpr ThemeColors kNight{{0.02f, 0.03f, 0.09f}, {0.13f, 0.07f, 0.24f}, {0.07f, 0.05f, 0.13f},
+                             {0.03f, 0.03f, 0.06f}, {0.3f, 0.32f, 0.55f}, 0.22f, {0.62f, 0.72f, 1.0f}, 0.35f};
+
+// Pitch then turn: the sun shines along (0.362, -0.809, -0.463).
+constexpr vec3 SUN_ROTATION_DEG{-54.0f, -38.0f, 0.0f};
+constexpr float MANGA_ROUGHNESS = 0.98f;
+
+}  // namespace
+
+const std::vector<std::string>& ArenaBuilder::DECOR_DETAIL_NAMES() {
+    static const std::vector<std::string> names = {"PowerCable", "GrateBar",     "DrainGrate", "Manhole",
+                                                   "ManholeInner", "InkDrip",    "AntennaBar", "SkylineTank"};
+    return names;
+}
+
+ArenaBuilder::ArenaBuilder(platform::Random& rng) : rng_(rng) {}
+ArenaBuilder::~ArenaBuilder() = default;
+
+// ---------------------------------------------------------------- materials
+
+platform::MaterialPtr ArenaBuilder::_manga_material(vec4 color, bool use_halftone) const {
+    auto m = std::make_shared<platform::StandardMaterial3D>();
+    m->albedo_color = color;
+    m->roughness = MANGA_ROUGHNESS;
+    m->diffuse_mode = platform::DiffuseMode::Toon;
+    if (use_halftone && halftone_ && color.r > ArenaLayout::OUTLINE_RED_MIN) {
+        m->albedo_texture = halftone_;
+        m->uv1_scale = vec3(HALFTONE_UV_SCALE);
+    }
+    return m;
+}
+
+platform::MaterialPtr ArenaBuilder::_outline_world_material() const {
+    auto m = platform::StandardMaterial3D::unshaded_color(vec4(OUTLINE_COLOR, 1.0f));
+    m->cull_mode = platform::CullMode::Front;
+    m->receive_shadows = false;
+    return m;
+}
+
+platform::MaterialPtr ArenaBuilder::_decor_material(vec4 color, const platform::TexturePtr& texture,
+                                                    float triplanar_scale, bool unshaded) const {
+    auto m = std::make_shared<platform::StandardMaterial3D>();
+    m->albedo_color = color;
+    m->roughness = 1.0f;
+    if (texture) {
+        m->albedo_texture = texture;
+        if (triplanar_scale > 0.0f) {
+            m->uv1_triplanar = true;
+            m->uv1_scale = vec3(triplanar_scale);
+        }
+    }
+    if (unshaded)
+        m->shading_mode = platform::ShadingMode::Unshaded;
+    else
+        m->diffuse_mode = platform::DiffuseMode::Toon;
+    return m;
+}
+
+platform::MaterialPtr ArenaBuilder::_facade_material() const {
+    return _decor_material(ArenaLayout::WHITE, facade_, 0.25f, false);
+}
+
+platform::MaterialPtr ArenaBuilder::material_for(const ArenaMaterialSpec& spec) const {
+    switch (spec.kind) {
+        case ArenaMaterialKind::Manga:
+            return _manga_material(spec.color, spec.halftone);
+        case ArenaMaterialKind::Facade:
+            return _facade_material();
+        case ArenaMaterialKind::Decor:
+            break;
+    }
+    platform::TexturePtr texture;
+    if (spec.texture_slot >= 0 && !splats_.empty())
+        texture = splats_[static_cast<size_t>(spec.texture_slot) % splats_.size()];
+    else if (!spec.texture.empty())
+        texture = load(spec.texture);
+    auto base = _decor_material(spec.color, texture, spec.triplanar_scale, spec.unshaded);
+    auto* m = static_cast<platform::StandardMaterial3D*>(base.get());
+    if (spec.alpha_scissor >= 0.0f) {
+        m->transparency = platform::Transparency::AlphaScissor;
+        m->alpha_scissor_threshold = spec.alpha_scissor;
+    } else if (spec.color.a < 1.0f) {
+        m->transparency = platform::Transparency::Alpha;
+    }
+    if (spec.double_sided) m->cull_mode = platform::CullMode::Disabled;
+    return base;
+}
+
+void ArenaBuilder::_set_body_material(platform::Node& body, const platform::MaterialPtr& material) {
+    for (const auto& child : body.children()) {
+        if (child->name() == "Outline") continue;
+        if (auto* mesh = dynamic_cast<platform::MeshInstance3D*>(child.get())) mesh->material_override = material;
+    }
+}
+
+// ---------------------------------------------------------------- meshes
+
+platform::MeshPtr ArenaBuilder::_box(vec3 size) {
+    auto key = std::make_tuple(size.x, size.y, size.z);
+    auto it = boxes_.find(key);
+    if (it != boxes_.end()) return it->second;
+    return boxes_[key] = platform::box_mesh(size);
+}
+
+platform::MeshPtr ArenaBuilder::_cylinder(float top_radius, float bottom_radius, float height) {
+    auto key = std::make_tuple(top_radius, bottom_radius, height);
+    auto it = cylinders_.find(key);
+    if (it != cylinders_.end()) return it->second;
+    return cylinders_[key] = platform::cylinder_mesh(top_radius, bottom_radius, height, 16);
+}
+
+platform::MeshPtr ArenaBuilder::mesh_for(const ArenaPiece& piece) {
+    switch (piece.mesh) {
+        case ArenaMeshShape::Box:
+            return _box(piece.mesh_size);
+        case ArenaMeshShape::Cylinder:
+            return _cylinder(piece.mesh_size.x, piece.mesh_size.y, piece.mesh_size.z);
+        case ArenaMeshShape::Quad:
+            return platform::quad_mesh({piece.mesh_size.x, piece.mesh_size.y});
+        case ArenaMeshShape::None:
+            break;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- nodes
+
+platform::Node3D* ArenaBuilder::make_piece(const ArenaPiece& piece, platform::Node& parent) {
+    auto add_mesh = [&](platform::Node& holder, const std::string& name) -> platform::MeshInstance3D* {
+        auto* mi = holder.make_child<platform::MeshInstance3D>(mesh_for(piece), material_for(piece.material), name);
+        mi->cast_shadow = piece.cast_shadow;
+        return mi;
+    };
+    auto add_outline = [&](platform::Node& holder, const std::string& name) {
+        auto* hull = holder.make_child<platform::MeshInstance3D>(mesh_for(piece), _outline_world_material(), name);
+        hull->set_scale(vec3(piece.outline_scale));
+        hull->cast_shadow = false;
+    };
+
+    platform::Node3D* node = nullptr;
+    switch (piece.kind) {
+        case ArenaPieceKind::Body:
+        case ArenaPieceKind::ShapeOnly: {
+            node = parent.make_child<platform::Node3D>(piece.name);
+            if (piece.mesh != ArenaMeshShape::None) {
+                add_mesh(*node, piece.name + "Mesh");
+                if (piece.outline) add_outline(*node, "Outline");
+            }
+            break;
+        }
+        case ArenaPieceKind::VisualBox: {
+            node = parent.make_child<platform::Node3D>(piece.name);
+            add_mesh(*node, "MeshInstance3D");
+            if (piece.outline) add_outline(*node, "MeshInstance3D");
+            break;
+        }
+        case ArenaPieceKind::Decor: {
+            node = add_mesh(parent, piece.name);
+            if (piece.outline) add_outline(*node, "MeshInstance3D");
+            break;
+        }
+    }
+    node->set_transform(piece.transform);
+    if (piece.climbable) node->add_to_group(CLIMBABLE_GROUP);
+    return node;
+}
+
+platform::TexturePtr ArenaBuilder::load(const std::string& path) const {
+    return loader_ ? loader_(path) : platform::load_texture(path);
+}
+
+void ArenaBuilder::load_textures() {
+    // Halftone and facade tile across whole blocks.
+    halftone_ = load(ArenaLayout::HALFTONE_TEXTURE);
+    if (halftone_) halftone_->wrap = platform::TextureWrap::Repeat;
+    facade_ = load(ArenaLayout::FACADE_TEXTURE);
+    if (facade_) facade_->wrap = platform::TextureWrap::Repeat;
+    splats_.clear();
+    for (int i = 1; i <= ArenaLayout::SPLAT_TEXTURE_COUNT; ++i)
+        if (auto t = load(std::string(ArenaLayout::INK_FOLDER) + "splat_" + std::to_string(i) + ".png"))
+            splats_.push_back(t);
+}
+
+void ArenaBuilder::_build_world(platform::Node& parent) {
+    if (layout_) return;
+    load_textures();
+
+    // Sky and ambient light, then the sun.
+    auto* env_node = parent.make_child<platform::WorldEnvironment>("WorldEnvironment");
+    env_node->environment->background = platform::Environment::Background::Sky;
+    env_node->environment->ambient_source = platform::Environment::AmbientSource::Color;
+    env_node->environment->tonemap = platform::Environment::ToneMap::Filmic;
+    environment_node_ = env_node;
+
+    auto* sun = parent.make_child<platform::DirectionalLight3D>("Sun");
+    sun->set_rotation(SUN_ROTATION_DEG * DEG);
+    sun->shadow_enabled = true;
+    sun_ = sun;
+    set_arena_theme("day");
+
+    layout_ = std::make_unique<ArenaLayout>(rng_, static_cast<int>(splats_.size()));
+    const auto& pieces = layout_->pieces();
+    nodes_.clear();
+    nodes_.reserve(pieces.size());
+    for (const ArenaPiece& piece : pieces) {
+        platform::Node* holder = &parent;
+        if (piece.parent >= 0) holder = nodes_[static_cast<size_t>(piece.parent)].get();
+        nodes_.emplace_back(make_piece(piece, *holder));
+    }
+}
+
+platform::Node3D* ArenaBuilder::node_of(int piece) const {
+    if (piece < 0 || static_cast<size_t>(piece) >= nodes_.size()) return nullptr;
+    return nodes_[static_cast<size_t>(piece)].get();
+}
+
+std::vector<platform::Node3D*> ArenaBuilder::nodes_named(const std::string& name) const {
+    std::vector<platform::Node3D*> out;
+    if (!layout_) return out;
+    for (int i : layout_->find_all(name))
+        if (auto* n = node_of(i)) out.push_back(n);
+    return out;
+}
+
+// ---------------------------------------------------------------- theme and quality
+
+std::string ArenaBuilder::resolve_theme(const std::string& theme) { return theme == "night" ? "night" : "day"; }
+
+std::string ArenaBuilder::set_arena_theme(const std::string& theme) {
+    arena_theme_ = resolve_theme(theme);
+    const ThemeColors& c = arena_theme_ == "night" ? kNight : kDay;
+    if (platform::Environment* env = _environment()) {
+        env->sky.top_color = c.sky_top;
+        env->sky.horizon_color = c.sky_horizon;
+        env->sky.ground_horizon_color = c.ground_horizon;
+        env->sky.ground_bottom_color = c.ground_bottom;
+        env->ambient_color = c.ambient;
+        env->ambient_energy = c.ambient_energy;
+    }
+    if (platform::DirectionalLight3D* sun = _sun()) {
+        sun->color = c.sun;
+        sun->energy = c.sun_energy;
+    }
+    return arena_theme_;
+}
+
+void ArenaBuilder::set_decor_details_visible(bool visible) {
+    if (!layout_) return;
+    const auto& kinds = DECOR_DETAIL_NAMES();
+    const auto& pieces = layout_->pieces();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        // Only what is drawn: a tank's collision body is a piece of its own with another name.
+        if (pieces[i].mesh == ArenaMeshShape::None) continue;
+        if (std::find(kinds.begin(), kinds.end(), pieces[i].name) == kinds.end()) continue;
+        if (auto* n = node_of(static_cast<int>(i))) n->set_visible(visible);
+    }
+}
+
+platform::Environment* ArenaBuilder::_environment() const {
+    auto* n = environment_node_.get();
+    return n ? n->environment.get() : nullptr;
+}
+
+platform::ProceduralSky* ArenaBuilder::_sky_material() const {
+    platform::Environment* env = _environment();
+    return env ? &env->sky : nullptr;
+}
+
+platform::DirectionalLight3D* ArenaBuilder::_sun() const { return sun_.get(); }
+
+}  // namespace vantrel

@@ -1,0 +1,126 @@
+#pragma once
+// ArenaBuilder: builds the arena under a parent node (Main) once at start-up: the sky and ambient light,
+// the sun, and every piece of ArenaLayout as meshes, outline hulls and static collision bodies on the
+// world layer, with the climbable pieces in the "climbable" group. It keeps the handles that the day
+// and night themes and the graphics quality change later, and knows the fighters' spawn points.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/world/arena_layout.h"
+#include "platform/core/ref.h"
+#include "platform/render/environment.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+namespace platform {
+class Node;
+class Node3D;
+class Random;
+class DirectionalLight3D;
+class WorldEnvironment;
+}  // namespace platform
+
+namespace vantrel {
+
+class ArenaBuilder {
+public:
+    // ---- collision layers (bit values)
+    static constexpr uint32_t WORLD_LAYER = 1;   // every static body of the arena
+    static constexpr uint32_t PLAYER_LAYER = 2;  // the player's fighter; no mask includes it
+    static constexpr uint32_t ENEMY_LAYER = 8;   // the rival's fighter; no mask includes it
+    static constexpr uint32_t FIGHTER_MASK = WORLD_LAYER;
+    static constexpr const char* CLIMBABLE_GROUP = "climbable";
+
+    // ---- where the round puts the fighters, feet on the floor
+    // The player's point sits 0.25 m east of (-11.5, 0, 13.2): there a fighter's 0.31 m capsule would
+    // start 0.18 m deep in the west alley wall, whose east face is at x = -11.63.
+    static constexpr glm::vec3 PLAYER_SPAWN{-11.25f, 0.0f, 13.2f};
+    static constexpr glm::vec3 ENEMY_SPAWN{11.5f, 0.0f, -13.2f};
+    // The player's camera starts this high above its fighter, turned by CAMERA_START_YAW (looking toward +z).
+    static constexpr float CAMERA_START_HEIGHT = 1.7f;  // m
+    static constexpr float CAMERA_START_YAW = 3.14159265358979f;
+    // A fighter's body: capsule radius plus the body's safe margin, and its height.
+    static constexpr float FIGHTER_CLEARANCE = 0.31f + 0.024f;  // m
+    static constexpr float FIGHTER_HEIGHT = 1.72f;              // m
+
+    // The kinds of small decor hidden at the lowest graphics quality.
+    static const std::vector<std::string>& DECOR_DETAIL_NAMES();
+
+    // rng draws the graffiti rolls and drips (differing between runs unless seeded).
+    explicit ArenaBuilder(platform::Random& rng);
+    ~ArenaBuilder();
+    ArenaBuilder(const ArenaBuilder&) = delete;
+    ArenaBuilder& operator=(const ArenaBuilder&) = delete;
+
+    // How textures are found by resource path (null when missing); the shared texture cache by default.
+    using TextureLoader = std::function<platform::TexturePtr(const std::string& path)>;
+    void set_texture_loader(TextureLoader loader) { loader_ = std::move(loader); }
+
+    // Builds everything as children of parent, in build order. Builds once; later calls do nothing.
+    void _build_world(platform::Node& parent);
+    bool is_built() const { return layout_ != nullptr; }
+
+    // The layout that was built (null before _build_world) and the node made for each of its pieces.
+    const ArenaLayout* layout() const { return layout_.get(); }
+    platform::Node3D* node_of(int piece) const;
+    // Every node made for pieces of this name.
+    std::vector<platform::Node3D*> nodes_named(const std::string& name) const;
+
+    // ---- theme: "night" exactly gives the night colours, any other text the day ones
+    static std::string resolve_theme(const std::string& theme);
+    // Sets the sky, the ambient light and the sun for the theme; returns the theme applied.
+    std::string set_arena_theme(const std::string& theme);
+    const std::string& arena_theme() const { return arena_theme_; }
+
+    // Shows or hides the visible pieces of the DECOR_DETAIL_NAMES kinds (collision stays).
+    void set_decor_details_visible(bool visible);
+
+    // ---- the handles the theme switch edits
+    platform::Environment* _environment() const;
+    platform::ProceduralSky* _sky_material() const;
+    platform::DirectionalLight3D* _sun() const;
+
+    // ---- materials (each call makes a new one)
+    platform::MaterialPtr _manga_material(glm::vec4 color, bool use_halftone = true) const;
+    platform::MaterialPtr _outline_world_material() const;
+    platform::MaterialPtr _decor_material(glm::vec4 color, const platform::TexturePtr& texture = nullptr,
+                                          float triplanar_scale = 0.0f, bool unshaded = false) const;
+    platform::MaterialPtr _facade_material() const;
+    // Sets the material of every mesh child of the body except its "Outline" hull.
+    static void _set_body_material(platform::Node& body, const platform::MaterialPtr& material);
+
+    // ---- meshes (shared between pieces of the same size)
+    platform::MeshPtr _box(glm::vec3 size);
+    platform::MeshPtr _cylinder(float top_radius, float bottom_radius, float height);
+
+    static constexpr float HALFTONE_UV_SCALE = 12.0f;
+    static constexpr glm::vec3 OUTLINE_COLOR{0.018f, 0.018f, 0.022f};
+
+private:
+    platform::Node3D* make_piece(const ArenaPiece& piece, platform::Node& parent);
+    platform::MaterialPtr material_for(const ArenaMaterialSpec& spec) const;
+    platform::MeshPtr mesh_for(const ArenaPiece& piece);
+    void load_textures();
+
+    platform::TexturePtr load(const std::string& path) const;
+
+    platform::Random& rng_;
+    TextureLoader loader_;
+    std::unique_ptr<ArenaLayout> layout_;
+    std::vector<platform::Ref<platform::Node3D>> nodes_;
+    platform::Ref<platform::WorldEnvironment> environment_node_;
+    platform::Ref<platform::DirectionalLight3D> sun_;
+    std::string arena_theme_ = "day";
+
+    platform::TexturePtr halftone_, facade_;
+    std::vector<platform::TexturePtr> splats_;
+    std::map<std::tuple<float, float, float>, platform::MeshPtr> boxes_, cylinders_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,207 @@
+#include "platform/render/render_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Drawn when a surface has no material at all: plain lit white, so a forgotten material shows.
+const Material* default_material() {
+    static const auto m = std::make_shared<StandardMaterial3D>();
+    return m.get();
+}
+
+// A material chain that loops back on itself would draw forever; no real chain is this long.
+constexpr int MAX_PASSES = 8;
+
+bool casts_shadow(const Material& m) {
+    if (m.is_transparent()) return false;
+    if (m.kind() == Material::Kind::Shader) {
+        const auto& s = static_cast<const ShaderMaterial&>(m);
+        return s.shader && s.shader->options().cast_shadows;
+    }
+    return true;
+}
+
+template <class T>
+void remove_indexed(std::vector<T*>& list, T* item) {
+    size_t i = item->_render_index;
+    if (i >= list.size() || list[i] != item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it == list.end()) return;
+        i = static_cast<size_t>(it - list.begin());
+    }
+    list[i] = list.back();
+    list[i]->_render_index = i;
+    list.pop_back();
+    item->_render_index = SIZE_MAX;
+}
+
+template <class T>
+void add_indexed(std::vector<T*>& list, T* item) {
+    if (item->_render_index < list.size() && list[item->_render_index] == item) return;
+    item->_render_index = list.size();
+    list.push_back(item);
+}
+
+}  // namespace
+
+RenderWorld::RenderWorld() = default;
+
+RenderWorld::~RenderWorld() = default;
+
+void RenderWorld::set_directional_shadow_size(int size) {
+    shadow_size_ = size <= 1536 ? 1024 : size <= 3072 ? 2048 : 4096;
+}
+
+DirectionalLight3D* RenderWorld::sun() const {
+    for (Light3D* l : lights_)
+        if (l->type() == Light3D::Type::Directional && l->is_visible_in_tree()) return static_cast<DirectionalLight3D*>(l);
+    return nullptr;
+}
+
+ViewSetup RenderWorld::make_view(const Camera3D& camera, glm::ivec2 size, double fraction) {
+    ViewSetup v;
+    v.camera_transform = camera.interpolated_global_transform(fraction);
+    v.camera_transform.basis = orthonormalized(v.camera_transform.basis);
+    const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
+    v.view = Camera3D::view_matrix(v.camera_transform);
+    v.projection = camera.projection_matrix(aspect);
+    v.frustum = Frustum::from_matrix(v.projection * v.view);
+    v.eye = v.camera_transform.origin;
+    v.forward = -glm::normalize(v.camera_transform.basis[2]);
+    v.cull_mask = camera.cull_mask;
+    return v;
+}
+
+void RenderWorld::add_items(VisualInstance3D* v, const glm::mat4& model, double depth, DrawList& out, bool view_items,
+                            bool shadow_items) {
+    const Mesh* mesh = nullptr;
+    const MultiMesh* mm = nullptr;
+    const std::vector<glm::mat4>* bones = nullptr;
+    const MeshInstance3D* mi = nullptr;
+    if (auto* m = dynamic_cast<MeshInstance3D*>(v)) {
+        mi = m;
+        mesh = m->mesh.get();
+        if (!m->bone_palette.empty()) bones = &m->bone_palette;
+    } else if (auto* mmi = dynamic_cast<MultiMeshInstance3D*>(v)) {
+        mm = mmi->multimesh.get();
+        if (!mm || mm->drawn_instance_count() == 0) return;
+        mesh = mm->mesh.get();
+    } else if (auto* sp = dynamic_cast<SpriteBase3D*>(v)) {
+        mesh = sp->_mesh().get();
+    }
+    if (!mesh) return;
+    for (int s = 0; s < mesh->surface_count(); ++s) {
+        const Surface& surf = mesh->surface(s);
+        if (surf.arrays.positions.empty()) continue;
+        const Material* mat = nullptr;
+        if (v->material_override)
+            mat = v->material_override.get();
+        else if (mi)
+            mat = mi->active_material(s).get();
+        else
+            mat = surf.material.get();
+        if (!mat) mat = default_material();
+        int pass = 0;
+        for (const Material* m = mat; m && pass < MAX_PASSES; m = m->next_pass.get(), ++pass) {
+            DrawItem item;
+            item.owner = v;
+            item.mesh = mesh;
+            item.surface = s;
+            item.multimesh = mm;
+            item.material = m;
+            item.model = model;
+            item.bones = bones;
+            item.depth = depth - v->sort_offset;
+            item.priority = m->render_priority;
+            item.pass = pass;
+            item.serial = v->_render_serial;
+            if (view_items) (m->is_transparent() ? out.transparent : out.opaque).push_back(item);
+            if (shadow_items && pass == 0 && v->cast_shadow && casts_shadow(*m)) out.shadow_casters.push_back(item);
+        }
+    }
+}
+
+void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawList& out, bool with_shadow_casters) {
+    out.clear();
+    const DirectionalLight3D* light = with_shadow_casters ? sun() : nullptr;
+    const bool shadows = light && light->shadow_enabled;
+    const float shadow_reach = light ? light->shadow_max_distance : 0.0f;
+    for (VisualInstance3D* v : instances_) {
+        if (!(v->layers & view.cull_mask) || !v->is_visible_in_tree()) continue;
+        if (auto* sp = dynamic_cast<SpriteBase3D*>(v)) sp->_sync();
+        const Transform3D t = v->interpolated_global_transform(fraction);
+        const AABB local = v->local_aabb();
+        AABB box = local.transformed(t);
+        const bool billboard = [&] {
+            if (auto* sp = dynamic_cast<SpriteBase3D*>(v)) return sp->billboard != BillboardMode::Disabled;
+            return false;
+        }();
+        if (billboard) {
+            // A billboard turns to the camera: bound it by the sphere around its box.
+            float r = glm::length(local.size) * 0.5f * glm::length(t.basis[0]) + glm::length(local.center());
+            box = AABB(t.origin - glm::vec3(r), glm::vec3(2 * r));
+        }
+        const bool in_view = view.frustum.intersects(box);
+        const glm::vec3 c = box.center();
+        const double depth = glm::dot(c - view.eye, view.forward);
+        // Casters outside the view still throw shadows into it, as long as they are near the camera.
+        const bool caster = shadows && v->cast_shadow && glm::length(c - view.eye) - glm::length(box.size) * 0.5f <= shadow_reach;
+        if (in_view)
+            ++out.visible_instances;
+        else
+            ++out.culled_instances;
+        if (in_view || caster) add_items(v, t.to_mat4(), depth, out, in_view, caster);
+    }
+    auto opaque_less = [](const DrawItem& a, const DrawItem& b) {
+        if (a.priority != b.priority) return a.priority < b.priority;
+        if (a.serial != b.serial) return a.serial < b.serial;
+        return a.pass < b.pass;
+    };
+    auto transparent_less = [](const DrawItem& a, const DrawItem& b) {
+        if (a.priority != b.priority) return a.priority < b.priority;
+        if (a.depth != b.depth) return a.depth > b.depth;  // far first
+        if (a.serial != b.serial) return a.serial < b.serial;
+        return a.pass < b.pass;
+    };
+    std::stable_sort(out.opaque.begin(), out.opaque.end(), opaque_less);
+    std::stable_sort(out.transparent.begin(), out.transparent.end(), transparent_less);
+}
+
+void RenderWorld::_add_instance(VisualInstance3D* v) {
+    if (v->_render_index < instances_.size() && instances_[v->_render_index] == v) return;
+    v->_render_serial = next_serial_++;
+    add_indexed(instances_, v);
+}
+void RenderWorld::_remove_instance(VisualInstance3D* v) { remove_indexed(instances_, v); }
+
+void RenderWorld::_add_camera(Camera3D* c) { add_indexed(cameras_, c); }
+void RenderWorld::_remove_camera(Camera3D* c) { remove_indexed(cameras_, c); }
+void RenderWorld::_add_light(Light3D* l) {
+    // Lights keep their order (the first directional one is the sun), so no swap-removal here.
+    if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
+}
+void RenderWorld::_remove_light(Light3D* l) { lights_.erase(std::remove(lights_.begin(), lights_.end(), l), lights_.end()); }
+
+void RenderWorld::_add_sub_viewport(SubViewport* s) {
+    if (std::find(subs_.begin(), subs_.end(), s) == subs_.end()) subs_.push_back(s);
+}
+void RenderWorld::_remove_sub_viewport(SubViewport* s) { subs_.erase(std::remove(subs_.begin(), subs_.end(), s), subs_.end()); }
+
+void RenderWorld::_push_environment(const EnvironmentPtr& env) {
+    if (!env) return;
+    environment_stack_.push_back(env);
+    environment_ = env;
+}
+
+void RenderWorld::_pop_environment(const EnvironmentPtr& env) {
+    auto it = std::find(environment_stack_.rbegin(), environment_stack_.rend(), env);
+    if (it == environment_stack_.rend()) return;
+    environment_stack_.erase(std::next(it).base());
+    if (environment_ == env) environment_ = environment_stack_.empty() ? nullptr : environment_stack_.back();
+}
+
+}  // namespace platform
