@@ -1,7 +1,11 @@
 #pragma once
 // The online client: talks to the relay that pairs a host and a guest by room code. It stays idle until
 // asked to host or join; every received message becomes one of its events, raised in its per-frame update.
+#include <map>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/core/node.h"
 #include "platform/core/value.h"
@@ -42,11 +46,26 @@ public:
     void send_combat_event(const platform::Value& event);
     void send_ink_event(const platform::Value& event);
 
+    // The ten actions an input capture carries, in order (runes travel as cast messages).
+    static const std::vector<std::string>& INPUT_ACTIONS();
+
+    // One step's InputState from the keys, the touch values and a controller overlay ("pressed",
+    // "move", "sprint"). Remembers what was down, so the next capture can tell fresh presses.
+    platform::Value capture_local_input(glm::vec2 mobile_move = glm::vec2(0.0f), bool mobile_charge = false,
+                                        bool mobile_sneak = false, bool mobile_jump = false,
+                                        glm::vec3 camera_forward = {0, 0, -1}, glm::vec3 camera_right = {1, 0, 0},
+                                        glm::vec3 aim_direction = {0, 0, -1},
+                                        const platform::Value& pad = platform::Value::object());
+
     // Messages this client would have sent (the socket is added with online play).
     size_t sent_count() const { return sent_count_; }
+    const platform::Value& last_sent() const { return last_sent_; }
 
 private:
+    void record(const char* type, const platform::Value& payload);
     size_t sent_count_ = 0;
+    platform::Value last_sent_;
+    std::map<std::string, bool> was_down_;
 };
 
 }  // namespace vantrel

@@ -7,7 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include <functional>
+#include <memory>
+
 #include <glm/glm.hpp>
+
+#include "platform/core/transform.h"
+#include "platform/render/geometry.h"
+
+namespace platform {
+class Node;
+class MeshInstance3D;
+class Material;
+}  // namespace platform
 
 namespace vantrel {
 
@@ -26,6 +38,20 @@ struct WeaponEntry {
     std::optional<glm::vec3> carry;  // [forward, up, side] while carried
 
     float stat(std::string_view key) const;
+};
+
+// A fitted blade: its root node (owned by the caller), grip-to-tip distance and the materials that
+// carry the ink colour.
+struct MeleeBuild {
+    std::unique_ptr<platform::Node> root;
+    float tip_distance = 1.4f;
+    std::vector<std::shared_ptr<platform::Material>> ink_materials;
+};
+
+// A mesh found below a node, with its placement relative to the node the search started from.
+struct FoundMesh {
+    platform::MeshInstance3D* instance = nullptr;
+    platform::Transform3D transform;
 };
 
 struct GunEntry {
@@ -62,6 +88,25 @@ public:
     static std::vector<std::string> locked_runes(std::string_view weapon_id);
     // Grip to tip of a fitted weapon, m.
     static float tip_distance(const WeaponEntry& entry) { return entry.length * (1.0f - entry.grip); }
+
+    // ---- fitting a blade model to the hand
+    // Loads a model file as a node tree; null when it cannot be read. The asset layer installs it.
+    using ModelLoader = std::function<std::unique_ptr<platform::Node>(const std::string& path)>;
+    static inline ModelLoader model_loader;
+
+    static void find_meshes(platform::Node* node, const platform::Transform3D& parent_xf, std::vector<FoundMesh>& out);
+    static platform::AABB mesh_bounds(const std::vector<FoundMesh>& meshes);
+    static MeleeBuild build_melee(const WeaponEntry& entry, const glm::vec4& ink);
+    // Moves the grip point across the long axis to the middle of the vertices near its cross-section.
+    static glm::vec3 _shaft_centre(const std::vector<FoundMesh>& meshes, const glm::vec3& grip_point, int long_axis,
+                                   float half_band);
+    // The model-to-weapon placement: the grip at the origin, +x toward the tip, +z toward the edge.
+    struct Fit {
+        int long_axis = 0, thin_axis = 0, wide_axis = 0;
+        float scale = 1.0f;
+        platform::Transform3D placement;
+    };
+    static Fit fit_model(const WeaponEntry& entry, const std::vector<FoundMesh>& meshes);
 };
 
 }  // namespace vantrel
