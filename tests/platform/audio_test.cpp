@@ -1,0 +1,490 @@
+// Audio: bus routing and gain, sound loading and its cache, player clocks on the null device
+// (lengths, pitch, pause, loops, self-freeing one-shots), positional attenuation, and the real mix
+// through OpenAL's loopback device.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_player.h"
+#include "platform/audio/audio_server.h"
+#include "platform/audio/audio_stream.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_tree.h"
+#include "platform/core/tween.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+std::vector<int16_t> sine(int rate, double seconds, int channels, float amplitude = 0.5f, double hz = 440.0) {
+    const int64_t frames = static_cast<int64_t>(std::llround(rate * seconds));
+    std::vector<int16_t> s(static_cast<size_t>(frames * channels));
+    for (int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            s[static_cast<size_t>(f * channels + c)] =
+                static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * f / rate)));
+    return s;
+}
+
+std::shared_ptr<const AudioStream> tone(double seconds, int channels = 1, int rate = 48000) {
+    return AudioStream::from_samples(sine(rate, seconds, channels), channels, rate, "tone");
+}
+
+// Writes a sound file with libsndfile (format: SF_FORMAT_WAV | SF_FORMAT_PCM_16, or Ogg Vorbis).
+bool write_sound(const std::string& path, int format, int rate, int channels, double seconds) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return false;
+    auto s = sine(rate, seconds, channels);
+    sf_writef_short(f, s.data(), static_cast<sf_count_t>(s.size() / channels));
+    sf_close(f);
+    return true;
+}
+
+std::string temp_dir() {
+    auto dir = std::filesystem::temp_directory_path() / ("vantrel_audio_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// A tree with a root and the null device, advanced frame by frame.
+class AudioTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = tree.set_root(std::make_unique<Node>("root"));
+        server = &AudioServer::of(tree);
+    }
+    // Runs frames until the predicate holds; the number of frames run, or -1 after `limit`.
+    template <class F>
+    int frames_until(F&& done, int limit = 2000) {
+        for (int i = 1; i <= limit; ++i) {
+            tree.advance_frame(FRAME);
+            if (done()) return i;
+        }
+        return -1;
+    }
+    SceneTree tree;
+    Node* root = nullptr;
+    AudioServer* server = nullptr;
+};
+
+// ---------------------------------------------------------------- buses
+
+TEST(AudioBuses, GainFollowsTheSendsToMasterAndMuteSilences) {
+    AudioServer s;
+    const int music = s.add_bus();
+    s.set_bus_name(music, "Music");
+    const int sub = s.add_bus();
+    s.set_bus_name(sub, "Stingers");
+    s.set_bus_send(sub, "Music");
+    s.set_bus_volume_db(0, -6.0f);
+    s.set_bus_volume_db(music, -6.0f);
+    s.set_bus_volume_db(sub, -8.0f);
+
+    EXPECT_NEAR(s.effective_bus_gain("Master"), AudioServer::db_to_linear(-6.0f), 1e-5);
+    EXPECT_NEAR(s.effective_bus_gain("Music"), AudioServer::db_to_linear(-12.0f), 1e-5);
+    // Every bus on the way counts, not only the first hop.
+    EXPECT_NEAR(s.effective_bus_gain("Stingers"), AudioServer::db_to_linear(-20.0f), 1e-5);
+    // An unknown bus plays through Master.
+    EXPECT_NEAR(s.effective_bus_gain("NoSuchBus"), AudioServer::db_to_linear(-6.0f), 1e-5);
+
+    s.set_bus_mute(music, true);
+    EXPECT_EQ(s.effective_bus_gain("Music"), 0.0f);
+    EXPECT_EQ(s.effective_bus_gain("Stingers"), 0.0f);
+    EXPECT_GT(s.effective_bus_gain("Master"), 0.0f);
+    s.set_bus_mute(music, false);
+    s.set_bus_mute(0, true);
+    EXPECT_EQ(s.effective_bus_gain("Stingers"), 0.0f);
+}
+
+TEST(AudioBuses, LoopsEndAtMasterAndBadValuesAreRefused) {
+    AudioServer s;
+    const int a = s.add_bus();
+    s.set_bus_name(a, "A");
+    const int b = s.add_bus();
+    s.set_bus_name(b, "B");
+    s.set_bus_send(a, "B");
+    s.set_bus_send(b, "A");
+    s.set_bus_volume_db(a, -6.0f);
+    s.set_bus_volume_db(b, -6.0f);
+    EXPECT_NEAR(s.effective_bus_gain("A"), AudioServer::db_to_linear(-12.0f), 1e-5);
+
+    s.set_bus_volume_db(a, std::nanf(""));
+    EXPECT_EQ(s.bus_volume_db(a), -6.0f);
+    s.set_bus_volume_db(a, 500.0f);
+    EXPECT_EQ(s.bus_volume_db(a), AudioServer::MAX_DB);
+    s.set_bus_volume_db(a, -1e9f);
+    EXPECT_EQ(s.effective_bus_gain("A"), 0.0f);
+    // Master keeps its name and its place.
+    s.set_bus_name(0, "Other");
+    EXPECT_EQ(s.bus_name(0), "Master");
+    EXPECT_EQ(s.add_bus(0), 1);
+    EXPECT_EQ(s.bus_name(0), "Master");
+    EXPECT_EQ(s.bus_index("nothing"), -1);
+    s.set_bus_volume_db(99, 1.0f);  // out of range: ignored
+    EXPECT_EQ(s.bus_volume_db(99), 0.0f);
+}
+
+TEST(AudioLevels, DecibelConversions) {
+    EXPECT_FLOAT_EQ(AudioServer::db_to_linear(0.0f), 1.0f);
+    EXPECT_NEAR(AudioServer::db_to_linear(-6.0206f), 0.5f, 1e-4);
+    EXPECT_NEAR(AudioServer::db_to_linear(20.0f * std::log10(0.0015f)), 0.0015f, 1e-6);  // about -56.5 dB
+    EXPECT_EQ(AudioServer::db_to_linear(AudioServer::MIN_DB), 0.0f);
+    EXPECT_EQ(AudioServer::db_to_linear(std::nanf("")), 0.0f);
+    EXPECT_NEAR(AudioServer::linear_to_db(0.001f), -60.0f, 1e-3);
+    EXPECT_EQ(AudioServer::linear_to_db(0.0f), AudioServer::MIN_DB);
+}
+
+// ---------------------------------------------------------------- loading
+
+TEST(AudioLoading, FilesDecodeOrStreamAndAreCached) {
+    const std::string dir = temp_dir();
+    const std::string wav = dir + "/short.wav";
+    const std::string ogg = dir + "/long.ogg";
+    const std::string quad = dir + "/quad.wav";
+    ASSERT_TRUE(write_sound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 0.5));
+    ASSERT_TRUE(write_sound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 2,
+                            AudioStream::STREAM_ABOVE_SECONDS + 1.0));
+    ASSERT_TRUE(write_sound(quad, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 4, 0.25));
+
+    AudioServer s;
+    auto a = s.load(wav);
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->is_streamed());
+    EXPECT_EQ(a->channels(), 1);
+    EXPECT_NEAR(a->length(), 0.5, 1e-4);
+    EXPECT_EQ(a->samples().size(), 11025u);
+    EXPECT_EQ(s.load(wav), a) << "loaded once, then cached";
+
+    auto b = s.load(ogg);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->is_streamed());
+    EXPECT_TRUE(b->samples().empty());
+    EXPECT_EQ(b->channels(), 2);
+    EXPECT_NEAR(b->length(), AudioStream::STREAM_ABOVE_SECONDS + 1.0, 0.05);
+    // A streamed sound reads on from the file, the same frames as the length says.
+    AudioReader r(b);
+    ASSERT_TRUE(r.ok());
+    std::vector<int16_t> buf(4096 * 2);
+    int64_t total = 0;
+    for (int64_t n; (n = r.read(buf.data(), 4096)) > 0;) total += n;
+    EXPECT_EQ(total, b->frames());
+
+    // Four channels fold into stereo.
+    auto c = s.load(quad);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->channels(), 2);
+    EXPECT_EQ(c->samples().size(), 2u * 2000u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AudioLoading, AFileThatFailsIsWarnedOnceAndPlaysNothing) {
+    const std::string dir = temp_dir();
+    const std::string junk = dir + "/junk.wav";
+    {
+        FILE* f = std::fopen(junk.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("RIFF this is no sound", f);
+        std::fclose(f);
+    }
+    SceneTree tree;
+    Node* root = tree.set_root(std::make_unique<Node>("root"));
+    LogCapture log;
+    AudioServer& s = AudioServer::of(tree);
+    EXPECT_FALSE(s.load(dir + "/missing.wav"));
+    EXPECT_FALSE(s.load(dir + "/missing.wav"));
+    EXPECT_FALSE(s.load(junk));
+    EXPECT_EQ(log.warnings().size(), 2u) << "one warning per failed path";
+
+    auto* p = root->make_child<AudioPlayer3D>();
+    EXPECT_FALSE(p->play_path(junk));
+    EXPECT_FALSE(p->is_playing());
+    tree.advance_frame(FRAME);
+    EXPECT_EQ(s.playing_count(), 0u);
+    EXPECT_FALSE(s.load(""));
+    EXPECT_FALSE(AudioStream::from_samples({}, 1, 48000));
+    EXPECT_FALSE(AudioStream::from_samples({1, 2, 3}, 2, 48000));
+    EXPECT_FALSE(AudioStream::from_samples({1, 2}, 3, 48000));
+    std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------- clocks on the null device
+
+TEST_F(AudioTreeTest, NullDeviceKeepsLengthsAndFinishTiming) {
+    EXPECT_EQ(server->device_kind(), AudioDeviceKind::Null);
+    struct Case {
+        double seconds;
+        float pitch;
+        int frames;  // frame at which `finished` comes
+    } cases[] = {{1.0, 1.0f, 60}, {1.0, 2.0f, 30}, {0.5, 0.5f, 60}, {0.01, 1.0f, 1}};
+    for (const auto& c : cases) {
+        auto* p = root->make_child<AudioPlayer>();
+        p->set_stream(tone(c.seconds));
+        p->set_pitch_scale(c.pitch);
+        int finished = 0;
+        p->finished.connect([&] { ++finished; });
+        p->play();
+        EXPECT_NEAR(p->length(), c.seconds, 1e-6);
+        const int at = frames_until([&] { return finished > 0; });
+        EXPECT_EQ(at, c.frames) << c.seconds << " s at pitch " << c.pitch;
+        EXPECT_FALSE(p->is_playing());
+        tree.advance_frame(FRAME);
+        EXPECT_EQ(finished, 1);
+        p->queue_free();
+        tree.advance_frame(FRAME);
+    }
+}
+
+TEST_F(AudioTreeTest, TimeScaleDoesNotStretchSoundsButPauseHoldsThem) {
+    tree.set_time_scale(0.03);  // hit-stop
+    auto* p = root->make_child<AudioPlayer>();
+    p->set_stream(tone(1.0));
+    p->play();
+    for (int i = 0; i < 30; ++i) tree.advance_frame(FRAME);
+    EXPECT_NEAR(p->playback_position(), 0.5, 1e-6);
+
+    // A pausable player holds while the tree is paused; one that always runs goes on.
+    auto* always = root->make_child<AudioPlayer>();
+    always->set_process_mode(ProcessMode::Always);
+    always->set_stream(tone(1.0));
+    always->play();
+    tree.set_paused(true);
+    for (int i = 0; i < 30; ++i) tree.advance_frame(FRAME);
+    EXPECT_NEAR(p->playback_position(), 0.5, 1e-6);
+    EXPECT_TRUE(p->is_playing());
+    EXPECT_NEAR(always->playback_position(), 0.5, 1e-6);
+    tree.set_paused(false);
+    p->set_stream_paused(true);
+    for (int i = 0; i < 10; ++i) tree.advance_frame(FRAME);
+    EXPECT_NEAR(p->playback_position(), 0.5, 1e-6);
+    p->set_stream_paused(false);
+    tree.advance_frame(FRAME);
+    EXPECT_NEAR(p->playback_position(), 0.5 + FRAME, 1e-6);
+}
+
+TEST_F(AudioTreeTest, OneShotsFreeThemselvesLoopsAndStopsDoNot) {
+    auto* shot = root->make_child<AudioPlayer3D>();
+    shot->set_stream(tone(0.25));
+    shot->set_free_on_finish(true);
+    shot->play();
+    Ref<AudioPlayer3D> shot_ref(shot);
+
+    auto* looped = root->make_child<AudioPlayer>();
+    looped->set_stream(tone(0.25));
+    looped->set_loop(true);
+    looped->set_free_on_finish(true);
+    int loop_finished = 0;
+    looped->finished.connect([&] { ++loop_finished; });
+    looped->play();
+
+    auto* stopped = root->make_child<AudioPlayer>();
+    stopped->set_stream(tone(0.25));
+    stopped->set_free_on_finish(true);
+    int stop_finished = 0;
+    stopped->finished.connect([&] { ++stop_finished; });
+    stopped->play();
+    tree.advance_frame(FRAME);
+    stopped->stop();
+
+    for (int i = 0; i < 13; ++i) tree.advance_frame(FRAME);
+    EXPECT_TRUE(shot_ref) << "still playing at 0.25 s minus a frame";
+    tree.advance_frame(FRAME);
+    EXPECT_FALSE(shot_ref) << "freed at the end of the frame it ended in";
+
+    for (int i = 0; i < 60; ++i) tree.advance_frame(FRAME);
+    EXPECT_EQ(loop_finished, 0);
+    EXPECT_TRUE(looped->is_playing());
+    EXPECT_NEAR(looped->playback_position(), std::fmod(75 * FRAME, 0.25), 1e-6);
+    EXPECT_EQ(stop_finished, 0);
+    EXPECT_EQ(root->child_count(), 2u);
+
+    // A listener that frees the player outright from `finished` does not trip it up.
+    auto* doomed = root->make_child<AudioPlayer>();
+    doomed->set_stream(tone(0.01));
+    doomed->set_free_on_finish(true);
+    doomed->finished.connect([this, doomed] { root->remove_child(doomed); });
+    doomed->play();
+    tree.advance_frame(FRAME);
+    EXPECT_EQ(root->child_count(), 2u);
+}
+
+TEST_F(AudioTreeTest, PlayersOnlySoundInTheTreeAndStartOverAfterLeaving) {
+    auto owned = std::make_unique<AudioPlayer>();
+    owned->set_stream(tone(1.0));
+    owned->play();  // not in a tree yet: starts once it enters
+    auto* p = root->add_child(std::move(owned));
+    tree.advance_frame(FRAME);
+    EXPECT_NEAR(p->playback_position(), FRAME, 1e-9);
+    EXPECT_EQ(server->playing_count(), 1u);
+    auto back = root->remove_child(p);
+    EXPECT_FALSE(p->is_playing());
+    EXPECT_EQ(server->playing_count(), 0u);
+    p->play(5.0);  // past the end of a sound that does not loop: finishes at once
+    root->add_child(std::move(back));
+    int finished = 0;
+    p->finished.connect([&] { ++finished; });
+    tree.advance_frame(FRAME);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(AudioTreeTest, VolumeTweensRunWhileThePausedTreeHoldsTheMusic) {
+    const int music = server->add_bus();
+    server->set_bus_name(music, "Music");
+    server->set_bus_volume_db(music, -6.0f);
+    auto* p = root->make_child<AudioPlayer>("Music0");
+    p->set_process_mode(ProcessMode::Always);
+    p->set_bus("Music");
+    p->set_stream(tone(4.0));
+    p->set_loop(true);
+    p->set_volume_db(-40.0f);
+    p->play();
+    tree.set_paused(true);
+    auto tw = p->create_tween();
+    tw->set_pause_mode(TweenPauseMode::Process);
+    tw->tween_property<float>([p] { return p->volume_db(); }, [p](float v) { p->set_volume_db(v); }, -7.0f, 0.5);
+    for (int i = 0; i < 15; ++i) tree.advance_frame(FRAME);
+    EXPECT_GT(p->volume_db(), -40.0f);
+    EXPECT_LT(p->volume_db(), -7.0f);
+    for (int i = 0; i < 20; ++i) tree.advance_frame(FRAME);
+    EXPECT_FLOAT_EQ(p->volume_db(), -7.0f);
+    EXPECT_NEAR(p->effective_gain(), AudioServer::db_to_linear(-13.0f), 1e-5);
+    server->set_bus_mute(music, true);
+    tree.advance_frame(FRAME);
+    EXPECT_EQ(p->effective_gain(), 0.0f);
+}
+
+// ---------------------------------------------------------------- positional
+
+TEST(AudioDistance, InverseDistanceWithUnitSizeAndCutOff) {
+    struct Case {
+        float d, unit, max, gain;
+    } cases[] = {
+        {0.0f, 4.0f, 30.0f, 1.0f}, {4.0f, 4.0f, 30.0f, 1.0f}, {8.0f, 4.0f, 30.0f, 0.5f},
+        {20.0f, 4.0f, 30.0f, 0.2f}, {30.0f, 4.0f, 30.0f, 4.0f / 30.0f}, {30.5f, 4.0f, 30.0f, 0.0f},
+        {1000.0f, 10.0f, 0.0f, 0.01f}, {-1.0f, 4.0f, 0.0f, 1.0f}, {INFINITY, 4.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(AudioServer::distance_gain(c.d, c.unit, c.max), c.gain, 1e-6) << c.d << " m";
+}
+
+TEST_F(AudioTreeTest, PositionalGainFollowsThePlayerAndTheListener) {
+    auto* holder = root->make_child<Node3D>("fighter");
+    holder->set_position({20.0f, 0.0f, 0.0f});
+    auto* p = holder->make_child<AudioPlayer3D>();
+    p->set_unit_size(4.0f);
+    p->set_max_distance(30.0f);
+    p->set_volume_db(-6.0206f);
+    p->set_stream(tone(2.0));
+    p->play();
+    tree.advance_frame(FRAME);
+    EXPECT_NEAR(p->effective_gain(), 0.5f * 0.2f, 1e-4);
+    holder->set_position({40.0f, 0.0f, 0.0f});
+    tree.advance_frame(FRAME);
+    EXPECT_EQ(p->effective_gain(), 0.0f);
+    // The listener follows whatever the follower reports (the current camera).
+    server->set_listener_follower([] { return std::optional<Transform3D>(Transform3D::from_position({32, 0, 0})); });
+    tree.advance_frame(FRAME);
+    EXPECT_NEAR(p->effective_gain(), 0.5f * 0.5f, 1e-4);
+    server->set_listener_follower([] { return std::optional<Transform3D>(); });
+    tree.advance_frame(FRAME);
+    EXPECT_EQ(server->listener_transform().origin, glm::vec3(32, 0, 0)) << "nothing keeps the last place";
+}
+
+// ---------------------------------------------------------------- the real mix (OpenAL loopback)
+
+float peak(const std::vector<float>& st, int channel) {
+    float m = 0.0f;
+    for (size_t i = static_cast<size_t>(channel); i < st.size(); i += 2) m = std::max(m, std::fabs(st[i]));
+    return m;
+}
+
+class AudioLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = &tree.set_service(std::make_unique<AudioServer>(AudioDeviceKind::Loopback));
+        if (server->device_kind() != AudioDeviceKind::Loopback) GTEST_SKIP() << "no OpenAL loopback device";
+        server->attach(tree);
+        root = tree.set_root(std::make_unique<Node>("root"));
+    }
+    // One frame of the tree, then the next `seconds` of the mix.
+    std::vector<float> frame_and_render(double seconds = 0.05) {
+        tree.advance_frame(FRAME);
+        const int frames = static_cast<int>(seconds * AudioServer::LOOPBACK_RATE);
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        EXPECT_TRUE(server->render_loopback(out.data(), frames));
+        return out;
+    }
+    SceneTree tree;
+    AudioServer* server = nullptr;
+    Node* root = nullptr;
+};
+
+TEST_F(AudioLoopbackTest, BusVolumeAndMuteReachTheMix) {
+    const int sfx = server->add_bus();
+    server->set_bus_name(sfx, "SFX");
+    auto* p = root->make_child<AudioPlayer>();
+    p->set_bus("SFX");
+    p->set_stream(tone(3.0));
+    p->set_loop(true);
+    p->play();
+    frame_and_render();
+    const float full = peak(frame_and_render(), 0);
+    ASSERT_GT(full, 0.1f);
+    server->set_bus_volume_db(sfx, -6.0206f);
+    frame_and_render();
+    EXPECT_NEAR(peak(frame_and_render(), 0) / full, 0.5f, 0.03f);
+    server->set_bus_mute(sfx, true);
+    frame_and_render();
+    EXPECT_LT(peak(frame_and_render(), 0), 0.001f);
+    server->set_bus_mute(sfx, false);
+    p->stop();
+    frame_and_render();
+    EXPECT_LT(peak(frame_and_render(), 0), 0.001f);
+}
+
+TEST_F(AudioLoopbackTest, PositionalSoundsPanAndStereoOnesPlayPositionally) {
+    auto* p = root->make_child<AudioPlayer3D>();
+    p->set_stream(tone(3.0, 2));  // stereo: played as mono so that it can be placed
+    p->set_loop(true);
+    p->set_position({3.0f, 0.0f, 0.0f});  // to the right of a listener looking along -Z
+    p->set_unit_size(10.0f);
+    p->play();
+    frame_and_render();
+    auto mix = frame_and_render();
+    EXPECT_GT(peak(mix, 1), 1.5f * peak(mix, 0)) << "right louder than left";
+    server->set_listener_transform(Transform3D().looking_at({0, 0, 1}));  // turned round
+    frame_and_render();
+    mix = frame_and_render();
+    EXPECT_GT(peak(mix, 0), 1.5f * peak(mix, 1));
+}
+
+TEST_F(AudioLoopbackTest, StreamedMusicKeepsPlayingAndLoops) {
+    const std::string dir = temp_dir();
+    const std::string ogg = dir + "/music.ogg";
+    ASSERT_TRUE(write_sound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, AudioStream::STREAM_ABOVE_SECONDS + 0.5));
+    auto* p = root->make_child<AudioPlayer>();
+    ASSERT_TRUE(p->play_path(ogg));
+    ASSERT_TRUE(p->stream()->is_streamed());
+    p->set_loop(true);
+    p->play();
+    // Render in step with the frames past the end of the file: the queue is refilled and wraps.
+    int silent_frames = 0;
+    const int frames = static_cast<int>((AudioStream::STREAM_ABOVE_SECONDS + 2.0) / FRAME);
+    for (int i = 0; i < frames; ++i)
+        if (peak(frame_and_render(FRAME), 0) < 0.05f) ++silent_frames;
+    EXPECT_LE(silent_frames, 2);
+    EXPECT_TRUE(p->is_playing());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
