@@ -53,12 +53,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -79,7 +83,8 @@ void write_all(const std::string& path, const std::string& text) {
 }
 
 std::string nested_lists(int depth, const std::string& inner = "1") {
-    return std::string(static_cast<size_t>(depth), '[') + inner + std::string(static_cast<size_t>(depth), ']');
+    return std::string(static_cast<size_t>(depth), '[') + inner +
+           std::string(static_cast<size_t>(depth), ']');
 }
 
 // Same kind and same value, all the way down (1 and 1.0 differ; NaN equals NaN).
@@ -138,7 +143,8 @@ TEST(ConfigFileTest, EveryKindSurvivesAFileRoundTrip) {
     TempDir dir;
     ConfigFile out;
     const auto cases = kind_cases();
-    for (const auto& c : cases) out.set_value("settings", c.label, c.value);
+    for (const auto& c : cases)
+        out.set_value("settings", c.label, c.value);
     ASSERT_TRUE(out.save(dir.file("kinds.cfg")));
 
     ConfigFile in;
@@ -161,19 +167,21 @@ TEST(ConfigFileTest, WholeAndFractionalNumbersAreWrittenApart) {
 }
 
 TEST(ConfigFileTest, OddNamesOfKeysAndSectionsRoundTrip) {
-    const std::vector<std::string> names = {"plain_name",  "with space", "a=b", "[bracket]", ";semicolon",
-                                            "#hash",       "\"quote",    "",    "tr\xC3\xA4il ", " lead",
-                                            "a]b",         "new\nline"};
+    const std::vector<std::string> names = {"plain_name",    "with space", "a=b",     "[bracket]",
+                                            ";semicolon",    "#hash",      "\"quote", "",
+                                            "tr\xC3\xA4il ", " lead",      "a]b",     "new\nline"};
     ConfigFile out;
     for (const auto& section : names)
-        for (const auto& key : names) out.set_value(section, key, section + "|" + key);
+        for (const auto& key : names)
+            out.set_value(section, key, section + "|" + key);
     ConfigFile in;
     FileResult r = in.parse(out.to_text());
     ASSERT_TRUE(r) << r.message << "\n" << out.to_text();
     EXPECT_EQ(in.sections(), out.sections());
     for (const auto& section : names) {
         EXPECT_EQ(in.keys(section), names) << "section '" << section << "'";
-        for (const auto& key : names) EXPECT_EQ(in.get_value(section, key), Value(section + "|" + key));
+        for (const auto& key : names)
+            EXPECT_EQ(in.get_value(section, key), Value(section + "|" + key));
     }
 }
 
@@ -206,7 +214,8 @@ struct ParseCase {
 TEST(ConfigFileTest, ParsesWhatItShouldAndRefusesGarbledText) {
     const ParseCase cases[] = {
         {"comments and blank lines", "; a comment\n# another\n\n[s]\n\nk=1\n", true, "s", "k", 1},
-        {"spaces around the sign", "[s]\n  k  =  [1, 2.5 , \"x\" ]  \n", true, "s", "k", Value::array({1, 2.5, "x"})},
+        {"spaces around the sign", "[s]\n  k  =  [1, 2.5 , \"x\" ]  \n", true, "s", "k",
+         Value::array({1, 2.5, "x"})},
         {"Windows line ends", "[s]\r\nk=true\r\n", true, "s", "k", true},
         {"byte order mark", "\xEF\xBB\xBF[s]\nk=\"v\"\n", true, "s", "k", "v"},
         {"no final line end", "[s]\nk=2", true, "s", "k", 2},
@@ -261,6 +270,25 @@ TEST(ConfigFileTest, GarbledTextNamesTheLine) {
     EXPECT_EQ(r.message.rfind("line 4: ", 0), 0u) << r.message;
 }
 
+TEST(ConfigFileTest, SkippingBadLinesKeepsTheRest) {
+    const std::string text = "[s]\na=1\nb=hello\nc=[1,\n\"d\"=2\n[bad\ne=3\n[t]\nf=4\n=5\n";
+    ConfigFile f;
+    std::vector<std::string> skipped;
+    FileResult r = f.parse(text, ConfigFile::BadLines::Skip, &skipped);
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_EQ(f.sections(), (std::vector<std::string>{"s", "t"}));
+    EXPECT_EQ(f.keys("s"), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(f.keys("t"), (std::vector<std::string>{"f"}));
+    EXPECT_EQ(skipped,
+              (std::vector<std::string>{"line 3: a value is not understood", "line 4: a value is missing",
+                                        "line 6: a section header is not closed",
+                                        "line 7: an entry under a header that could not be read",
+                                        "line 10: an entry has no name"}));
+    // By default the same text is refused whole.
+    EXPECT_EQ(f.parse(text).error, FileError::Garbled);
+    EXPECT_TRUE(f.sections().empty());
+}
+
 // ------------------------------------------------------------------ files on disk
 
 TEST(ConfigFileTest, LoadFailuresSayWhy) {
@@ -275,7 +303,8 @@ TEST(ConfigFileTest, LoadFailuresSayWhy) {
         std::string message;
     } cases[] = {
         {"missing file", dir.file("missing.cfg"), FileError::NotFound, os::error_text(ENOENT)},
-        {"a file in place of a folder", dir.file("regular/x.cfg"), FileError::NotFound, os::error_text(ENOTDIR)},
+        {"a file in place of a folder", dir.file("regular/x.cfg"), FileError::NotFound,
+         os::error_text(ENOTDIR)},
         {"a folder in place of the file", dir.file("folder"), FileError::Unreadable, os::error_text(EISDIR)},
         {"garbled contents", dir.file("garbled.cfg"), FileError::Garbled, "line 2: a value is missing"},
     };
@@ -328,7 +357,8 @@ TEST(ConfigFileTest, RefusesToWriteWhatItCouldNotReadBack) {
     ConfigFile f;
     f.set_value("s", "ok", 1);
     Value deep = 1;
-    for (int i = 0; i < ConfigFile::MAX_NESTING + 1; ++i) deep = Value::array({deep});
+    for (int i = 0; i < ConfigFile::MAX_NESTING + 1; ++i)
+        deep = Value::array({deep});
     f.set_value("s", "deep", deep);
     FileResult r = f.save(dir.file("deep.cfg"));
     EXPECT_EQ(r.error, FileError::WriteFailed);
@@ -460,9 +490,10 @@ TEST(SystemTest, OnlyWebAndMailLinksAreOpened) {
 }
 
 TEST(SystemTest, MailLinksEncodeSubjectAndBody) {
-    EXPECT_EQ(os::mailto_url("support@example.invalid", "VANTREL 0.1.0 - Bug report", "Line 1\nA&B=C \xC3\xBC?"),
-              "mailto:support@example.invalid?subject=VANTREL%200.1.0%20-%20Bug%20report"
-              "&body=Line%201%0AA%26B%3DC%20%C3%BC%3F");
+    EXPECT_EQ(
+        os::mailto_url("support@example.invalid", "VANTREL 0.1.0 - Bug report", "Line 1\nA&B=C \xC3\xBC?"),
+        "mailto:support@example.invalid?subject=VANTREL%200.1.0%20-%20Bug%20report"
+        "&body=Line%201%0AA%26B%3DC%20%C3%BC%3F");
     EXPECT_EQ(os::mailto_url("a@b.invalid", ""), "mailto:a@b.invalid");
     EXPECT_EQ(os::mailto_url("a@b.invalid", "", "x y"), "mailto:a@b.invalid?body=x%20y");
     EXPECT_TRUE(os::is_openable_url(os::mailto_url("a@b.invalid", "s p", "\n\t\"'`$")));
@@ -476,10 +507,12 @@ protected:
         const std::string script = dir.file("xdg-open");
         write_all(script,
                   "#!/bin/sh\n"
-                  "out=\"" + dir.file("args") + "\"\n"
-                  "printf '%s\\n' \"$#\" > \"$out.part\"\n"
-                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.part\"; done\n"
-                  "mv \"$out.part\" \"$out\"\n");
+                  "out=\"" +
+                      dir.file("args") +
+                      "\"\n"
+                      "printf '%s\\n' \"$#\" > \"$out.part\"\n"
+                      "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.part\"; done\n"
+                      "mv \"$out.part\" \"$out\"\n");
         ASSERT_EQ(chmod(script.c_str(), 0755), 0);
         const char* old = std::getenv("PATH");
         path_env.emplace("PATH", dir.path() + ":" + (old ? old : "/usr/bin:/bin"));
@@ -502,7 +535,8 @@ protected:
 TEST_F(OpenerStub, TheLinkArrivesAsOneArgumentWithNoShellInBetween) {
     const std::string marker = dir.file("shell-ran");
     const std::string urls[] = {
-        "https://example.invalid/?a=$(touch${IFS}" + marker + ")&b=`touch${IFS}" + marker + "`;touch${IFS}" + marker,
+        "https://example.invalid/?a=$(touch${IFS}" + marker + ")&b=`touch${IFS}" + marker + "`;touch${IFS}" +
+            marker,
         os::mailto_url("support@example.invalid", "VANTREL 0.1.0 - Bug report", "It broke.\nSteps: 1 & 2"),
     };
     for (const auto& url : urls) {
@@ -519,7 +553,8 @@ TEST_F(OpenerStub, TheLinkArrivesAsOneArgumentWithNoShellInBetween) {
 TEST(SystemTest, VibrationGoesToTheInstalledHandler) {
     std::vector<int> calls;
     os::set_vibration_handler([&](int msec) { calls.push_back(msec); });
-    for (int msec : {50, 0, -3, 14}) os::vibrate_handheld(msec);
+    for (int msec : {50, 0, -3, 14})
+        os::vibrate_handheld(msec);
     os::set_vibration_handler(nullptr);
     os::vibrate_handheld(24);  // a desktop has nothing to vibrate: no handler, no effect
     EXPECT_EQ(calls, (std::vector<int>{50, 14}));

@@ -10,27 +10,35 @@ namespace platform {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (is_blank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (is_blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (is_blank(s.front()) || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (is_blank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
 bool is_bare_name(std::string_view name) {
     if (name.empty()) return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.' || c == '/';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '.' || c == '/';
         if (!ok) return false;
     }
     return true;
 }
 
-std::string json_text(std::string_view text) { return value::dump(Value(std::string(text))); }
+std::string json_text(std::string_view text) {
+    return value::dump(Value(std::string(text)));
+}
 
-std::string name_text(std::string_view name) { return is_bare_name(name) ? std::string(name) : json_text(name); }
+std::string name_text(std::string_view name) {
+    return is_bare_name(name) ? std::string(name) : json_text(name);
+}
 
 // JSON with three more words (inf, -inf, nan), reading one line. Recursion is bounded by MAX_NESTING.
 class ValueReader {
@@ -52,7 +60,8 @@ public:
         return true;
     }
     void skip_blanks() {
-        while (pos_ < s_.size() && is_blank(s_[pos_])) ++pos_;
+        while (pos_ < s_.size() && is_blank(s_[pos_]))
+            ++pos_;
     }
     size_t pos() const { return pos_; }
     const std::string& error() const { return error_; }
@@ -75,17 +84,30 @@ private:
         static constexpr struct {
             std::string_view word;
             int kind;
-        } WORDS[] = {{"true", 0}, {"false", 1}, {"null", 2}, {"nan", 3}, {"inf", 4}, {"-inf", 5}, {"+inf", 4}};
+        } WORDS[] = {{"true", 0}, {"false", 1}, {"null", 2}, {"nan", 3},
+                     {"inf", 4},  {"-inf", 5},  {"+inf", 4}};
         for (const auto& w : WORDS) {
             if (!at_word(w.word)) continue;
             pos_ += w.word.size();
             switch (w.kind) {
-                case 0: *out = true; break;
-                case 1: *out = false; break;
-                case 2: *out = nullptr; break;
-                case 3: *out = std::numeric_limits<double>::quiet_NaN(); break;
-                case 4: *out = std::numeric_limits<double>::infinity(); break;
-                default: *out = -std::numeric_limits<double>::infinity(); break;
+                case 0:
+                    *out = true;
+                    break;
+                case 1:
+                    *out = false;
+                    break;
+                case 2:
+                    *out = nullptr;
+                    break;
+                case 3:
+                    *out = std::numeric_limits<double>::quiet_NaN();
+                    break;
+                case 4:
+                    *out = std::numeric_limits<double>::infinity();
+                    break;
+                default:
+                    *out = -std::numeric_limits<double>::infinity();
+                    break;
             }
             return true;
         }
@@ -96,8 +118,10 @@ private:
         const size_t start = pos_;
         while (pos_ < s_.size()) {
             const char c = s_[pos_];
-            if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E') ++pos_;
-            else break;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')
+                ++pos_;
+            else
+                break;
         }
         if (pos_ == start) return fail("a value is not understood");
         auto parsed = value::parse(s_.substr(start, pos_ - start));
@@ -105,7 +129,8 @@ private:
         // Plain integers come back from the JSON reader as unsigned; keep them signed when they fit.
         if (parsed->is_number_unsigned()) {
             const uint64_t u = parsed->get<uint64_t>();
-            if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) *parsed = static_cast<int64_t>(u);
+            if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+                *parsed = static_cast<int64_t>(u);
         }
         *out = std::move(*parsed);
         return true;
@@ -114,7 +139,8 @@ private:
     bool read_string(Value* out) {
         const size_t start = pos_;
         ++pos_;  // opening quote
-        while (pos_ < s_.size() && s_[pos_] != '"') pos_ += s_[pos_] == '\\' ? 2 : 1;
+        while (pos_ < s_.size() && s_[pos_] != '"')
+            pos_ += s_[pos_] == '\\' ? 2 : 1;
         if (pos_ >= s_.size()) return fail("a text is not closed");
         ++pos_;
         // The JSON reader checks the escapes and the UTF-8.
@@ -218,14 +244,21 @@ bool encode(const Value& v, int depth, std::string* out) {
         }
         case Value::value_t::number_float: {
             const double d = v.get<double>();
-            if (std::isnan(d)) *out += "nan";
-            else if (std::isinf(d)) *out += d > 0 ? "inf" : "-inf";
-            else *out += value::dump(v);
+            if (std::isnan(d))
+                *out += "nan";
+            else if (std::isinf(d))
+                *out += d > 0 ? "inf" : "-inf";
+            else
+                *out += value::dump(v);
             return true;
         }
         case Value::value_t::binary:
-        case Value::value_t::discarded: *out += "null"; return true;
-        default: *out += value::dump(v); return true;
+        case Value::value_t::discarded:
+            *out += "null";
+            return true;
+        default:
+            *out += value::dump(v);
+            return true;
     }
 }
 
@@ -250,6 +283,63 @@ bool encode_file(const std::vector<std::string>& names, const std::vector<const 
     return true;
 }
 
+// "[name]" or "[\"quoted name\"]".
+bool parse_header(std::string_view line, std::string* name, std::string* error) {
+    if (line.back() != ']') {
+        *error = "a section header is not closed";
+        return false;
+    }
+    std::string_view inner = trim(line.substr(1, line.size() - 2));
+    if (!inner.empty() && inner.front() == '"') {
+        ValueReader r(inner);
+        if (!r.read_string_at(name)) {
+            *error = r.error();
+            return false;
+        }
+        r.skip_blanks();
+        if (r.pos() != inner.size()) {
+            *error = "unexpected text in a section header";
+            return false;
+        }
+        return true;
+    }
+    *name = std::string(inner);
+    return true;
+}
+
+// "name=value" or "\"quoted name\"=value".
+bool parse_entry(std::string_view line, std::string* key, Value* value, std::string* error) {
+    std::string_view rest;
+    if (line.front() == '"') {
+        ValueReader r(line);
+        if (!r.read_string_at(key)) {
+            *error = r.error();
+            return false;
+        }
+        r.skip_blanks();
+        rest = line.substr(r.pos());
+        if (rest.empty() || rest.front() != '=') {
+            *error = "an entry has no '='";
+            return false;
+        }
+        rest.remove_prefix(1);
+    } else {
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            *error = "an entry has no '='";
+            return false;
+        }
+        *key = std::string(trim(line.substr(0, eq)));
+        rest = line.substr(eq + 1);
+        // An empty name can only be written quoted.
+        if (key->empty()) {
+            *error = "an entry has no name";
+            return false;
+        }
+    }
+    return ConfigFile::decode_value(rest, value, error);
+}
+
 }  // namespace
 
 ConfigFile::Section* ConfigFile::section(std::string_view name) {
@@ -264,9 +354,13 @@ const ConfigFile::Section* ConfigFile::section(std::string_view name) const {
     return nullptr;
 }
 
-bool ConfigFile::has_section(std::string_view name) const { return section(name) != nullptr; }
+bool ConfigFile::has_section(std::string_view name) const {
+    return section(name) != nullptr;
+}
 
-bool ConfigFile::has_key(std::string_view sec, std::string_view key) const { return find(sec, key) != nullptr; }
+bool ConfigFile::has_key(std::string_view sec, std::string_view key) const {
+    return find(sec, key) != nullptr;
+}
 
 const Value* ConfigFile::find(std::string_view sec, std::string_view key) const {
     const Section* s = section(sec);
@@ -303,14 +397,16 @@ bool ConfigFile::erase_section(std::string_view sec) {
 
 std::vector<std::string> ConfigFile::sections() const {
     std::vector<std::string> out;
-    for (const auto& s : sections_) out.push_back(s.name);
+    for (const auto& s : sections_)
+        out.push_back(s.name);
     return out;
 }
 
 std::vector<std::string> ConfigFile::keys(std::string_view sec) const {
     std::vector<std::string> out;
     if (const Section* s = section(sec))
-        for (const auto& [key, item] : s->entries.items()) out.push_back(key);
+        for (const auto& [key, item] : s->entries.items())
+            out.push_back(key);
     return out;
 }
 
@@ -353,14 +449,26 @@ bool ConfigFile::write_text(std::string* out) const {
     return encode_file(names, entries, out);
 }
 
-FileResult ConfigFile::parse(std::string_view text) {
+FileResult ConfigFile::parse(std::string_view text, BadLines bad_lines, std::vector<std::string>* skipped) {
     sections_.clear();
+    if (skipped) skipped->clear();
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::string current;
+    // After a header that could not be read, its entries are skipped too: they belong to no known section.
+    bool in_bad_section = false;
     int line_no = 0;
-    auto garbled = [&](const std::string& what) {
-        sections_.clear();
-        return FileResult::failure(FileError::Garbled, strformat("line %d: %s", line_no, what.c_str()));
+    bool refused = false;
+    std::string refusal;
+    // True when parsing goes on past the bad line.
+    auto bad = [&](const std::string& what) {
+        std::string text = strformat("line %d: %s", line_no, what.c_str());
+        if (bad_lines == BadLines::Skip) {
+            if (skipped) skipped->push_back(std::move(text));
+            return true;
+        }
+        refused = true;
+        refusal = std::move(text);
+        return false;
     };
     while (!text.empty()) {
         ++line_no;
@@ -370,53 +478,46 @@ FileResult ConfigFile::parse(std::string_view text) {
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
 
         if (line.front() == '[') {
-            if (line.back() != ']') return garbled("a section header is not closed");
-            std::string_view inner = trim(line.substr(1, line.size() - 2));
             std::string name;
-            if (!inner.empty() && inner.front() == '"') {
-                ValueReader r(inner);
-                if (!r.read_string_at(&name)) return garbled(r.error());
-                r.skip_blanks();
-                if (r.pos() != inner.size()) return garbled("unexpected text in a section header");
-            } else {
-                name = std::string(inner);
+            std::string error;
+            if (!parse_header(line, &name, &error)) {
+                if (!bad(error)) break;
+                in_bad_section = true;
+                continue;
             }
+            in_bad_section = false;
             current = name;
             if (!section(current)) sections_.push_back(Section{current});
             continue;
         }
 
         std::string key;
-        std::string_view rest;
-        if (line.front() == '"') {
-            ValueReader r(line);
-            if (!r.read_string_at(&key)) return garbled(r.error());
-            r.skip_blanks();
-            rest = line.substr(r.pos());
-            if (rest.empty() || rest.front() != '=') return garbled("an entry has no '='");
-            rest.remove_prefix(1);
-        } else {
-            const size_t eq = line.find('=');
-            if (eq == std::string_view::npos) return garbled("an entry has no '='");
-            key = std::string(trim(line.substr(0, eq)));
-            rest = line.substr(eq + 1);
-            // An empty name can only be written quoted.
-            if (key.empty()) return garbled("an entry has no name");
-        }
         Value v;
         std::string error;
-        if (!decode_value(rest, &v, &error)) return garbled(error);
+        if (!parse_entry(line, &key, &v, &error)) {
+            if (!bad(error)) break;
+            continue;
+        }
+        if (in_bad_section) {
+            if (!bad("an entry under a header that could not be read")) break;
+            continue;
+        }
         set_value(current, key, std::move(v));
+    }
+    if (refused) {
+        sections_.clear();
+        return FileResult::failure(FileError::Garbled, refusal);
     }
     return FileResult::success();
 }
 
-FileResult ConfigFile::load(const std::string& path) {
+FileResult ConfigFile::load(const std::string& path, BadLines bad_lines, std::vector<std::string>* skipped) {
     sections_.clear();
+    if (skipped) skipped->clear();
     std::string text;
     FileResult r = os::read_text_file(path, &text);
     if (!r) return r;
-    return parse(text);
+    return parse(text, bad_lines, skipped);
 }
 
 FileResult ConfigFile::save(const std::string& path) const {

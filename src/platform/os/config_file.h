@@ -13,8 +13,8 @@
 // Entries before the first section header belong to the section "" (written under the header [""]
 // when it is not the first section).
 //
-// Reading is all or nothing: a line that cannot be understood makes the whole file Garbled, and the
-// object is left empty.
+// Reading is all or nothing by default: a line that cannot be understood makes the whole file Garbled,
+// and the object is left empty. A reader that would rather keep what it can asks to skip bad lines.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +29,10 @@ public:
     // Lists and maps nested deeper than this are refused when reading (the reader would otherwise
     // recurse as deep as a hostile file asks).
     static constexpr int MAX_NESTING = 128;
+
+    // What parse and load do with a line they cannot understand: refuse the whole text (Garbled), or
+    // skip that line (and, for a bad section header, the entries under it) and keep the rest.
+    enum class BadLines { Refuse, Skip };
 
     bool has_section(std::string_view section) const;
     bool has_key(std::string_view section, std::string_view key) const;
@@ -48,11 +52,14 @@ public:
 
     // Empty when a value is nested more than MAX_NESTING levels deep.
     std::string to_text() const;
-    // Replaces the contents with the parsed text. On error the object is left empty.
-    FileResult parse(std::string_view text);
+    // Replaces the contents with the parsed text. On error the object is left empty. With Skip, the
+    // lines left out are listed in `skipped` ("line 3: a value is missing").
+    FileResult parse(std::string_view text, BadLines bad_lines = BadLines::Refuse,
+                     std::vector<std::string>* skipped = nullptr);
 
     // NotFound, Unreadable or Garbled on failure; the object is then empty.
-    FileResult load(const std::string& path);
+    FileResult load(const std::string& path, BadLines bad_lines = BadLines::Refuse,
+                    std::vector<std::string>* skipped = nullptr);
     // Writes straight to `path` (WriteFailed).
     FileResult save(const std::string& path) const;
     // Writes `path` + ".tmp" and renames it over `path`, so a crash never leaves a half-written file
