@@ -1,0 +1,341 @@
+#include "game/shell/settings_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/shell/character_roster.h"
+#include "game/shell/weapon_roster.h"
+#include "platform/app/display.h"
+#include "platform/audio/audio_server.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_tree.h"
+#include "platform/os/config_file.h"
+#include "platform/os/files.h"
+#include "platform/os/system.h"
+
+namespace vantrel {
+
+using platform::Value;
+namespace value = platform::value;
+
+const Value& VantrelSettings::DEFAULTS() {
+    static const Value defaults = [] {
+        Value v = Value::object();
+        v["master_volume"] = 0.82;
+        v["music_volume"] = 0.72;
+        v["sfx_volume"] = 0.88;
+        v["ui_volume"] = 0.86;
+        v["mouse_sensitivity"] = 1.0;
+        v["camera_shake"] = 0.8;
+        v["hints_enabled"] = true;
+        v["fullscreen"] = false;
+        v["haptics"] = true;
+        v["manga_filter"] = false;
+        v["camera_far"] = false;
+        v["grip2_pitch"] = -80.0;
+        v["grip2_yaw"] = -108.0;
+        v["grip2_roll"] = 0.0;
+        v["grip2_slide"] = 0.0;
+        v["character"] = "nova";
+        v["ink_color_index"] = 0;
+        v["grip_nova"] = Value::array({-80.0, -108.0, 0.0, 0.0});
+        v["grip_kid"] = Value::array({40.0, 0.0, 0.0, 0.0});
+        v["grip_ryker"] = Value::array({40.0, 0.0, 0.0, 0.0});
+        v["keybinds"] = Value::object();
+        v["graphics_quality"] = -1;
+        v["howto_seen"] = false;
+        v["ai_difficulty"] = 1;
+        v["game_mode"] = "duel";
+        v["stats"] = Value::object();
+        v["arena"] = "day";
+        v["abilities"] = false;
+        v["touch_layout"] = "tap";
+        v["p2_character"] = "kid";
+        v["p2_color"] = 2;
+        v["colorblind_inks"] = false;
+        v["weapon"] = "brush";
+        v["gun"] = "blaster";
+        v["p2_weapon"] = "brush";
+        v["p2_gun"] = "blaster";
+        v["neon_weapons"] = false;
+        return v;
+    }();
+    return defaults;
+}
+
+const std::vector<VantrelSettings::Range>& VantrelSettings::RANGES() {
+    static const std::vector<Range> ranges{
+        {"master_volume", 0.0, 1.0},    {"music_volume", 0.0, 1.0},       {"sfx_volume", 0.0, 1.0},
+        {"ui_volume", 0.0, 1.0},        {"mouse_sensitivity", 0.45, 1.8}, {"camera_shake", 0.0, 1.0},
+        {"grip2_pitch", -180.0, 180.0}, {"grip2_yaw", -180.0, 180.0},     {"grip2_roll", -180.0, 180.0},
+        {"grip2_slide", -0.4, 0.4},     {"graphics_quality", -1.0, 2.0},  {"ai_difficulty", 0.0, 2.0},
+    };
+    return ranges;
+}
+
+const std::vector<std::string>& VantrelSettings::INK_INDEX_KEYS() {
+    static const std::vector<std::string> keys{"ink_color_index", "p2_color"};
+    return keys;
+}
+
+const std::vector<std::string>& VantrelSettings::RESETTABLE() {
+    static const std::vector<std::string> names{
+        "master_volume", "music_volume",     "sfx_volume",    "ui_volume",       "mouse_sensitivity",
+        "camera_shake",  "hints_enabled",    "fullscreen",    "haptics",         "manga_filter",
+        "camera_far",    "graphics_quality", "ai_difficulty", "colorblind_inks", "neon_weapons",
+    };
+    return names;
+}
+
+const std::vector<std::string>& VantrelSettings::AUDIO_BUSES() {
+    static const std::vector<std::string> buses{"Music", "SFX", "UI"};
+    return buses;
+}
+
+VantrelSettings::VantrelSettings(std::string settings_path)
+    : platform::Node(NODE_NAME),
+      values(DEFAULTS()),
+      _defaults(values),
+      SETTINGS_PATH(settings_path.empty() ? platform::os::user_data_path(SETTINGS_FILE_NAME)
+                                          : std::move(settings_path)),
+      SETTINGS_TMP_PATH(SETTINGS_PATH + ".tmp") {}
+
+VantrelSettings::~VantrelSettings() = default;
+
+bool VantrelSettings::is_grip_name(std::string_view setting_name) {
+    return setting_name.substr(0, std::string_view(GRIP_PREFIX).size()) == GRIP_PREFIX;
+}
+
+// ---------------------------------------------------------------- values by name
+
+Value VantrelSettings::get_value(const std::string& setting_name, const Value& fallback) const {
+    const Value* v = value::find(values, setting_name);
+    return v ? *v : fallback;
+}
+
+void VantrelSettings::set_value(const std::string& setting_name, const Value& value, bool save_now) {
+    if (!values.contains(setting_name) && !is_grip_name(setting_name)) return;
+    const Value stored = value;  // the caller's reference may point into the store
+    values[setting_name] = stored;
+    apply_setting(setting_name, stored);
+    setting_changed.emit(setting_name, stored);
+    // The change counts as pending until a save succeeds, so a save that fails now (full disk, folder
+    // gone read-only) is tried again by the next flush instead of being forgotten.
+    _unsaved = true;
+    if (save_now) save_settings();
+}
+
+void VantrelSettings::save_if_dirty() {
+    if (_unsaved) save_settings();
+}
+
+void VantrelSettings::reset_to_defaults() {
+    for (const std::string& name : RESETTABLE())
+        set_value(name, _defaults[name], false);
+    save_settings();
+}
+
+void VantrelSettings::apply_all() {
+    for (const auto& [name, v] : values.items())
+        apply_setting(name, v);
+}
+
+void VantrelSettings::vibrate(int duration_msec) {
+    if (!value::to_bool(get_value("haptics", true), true)) return;
+    if (!platform::os::is_mobile()) return;
+    platform::os::vibrate_handheld(duration_msec);
+}
+
+// ---------------------------------------------------------------- applying
+
+void VantrelSettings::ensure_audio_buses() {
+    if (!tree()) return;
+    auto& audio = tree()->service<platform::AudioServer>();
+    for (const std::string& bus : AUDIO_BUSES()) {
+        if (audio.bus_index(bus) >= 0) continue;
+        const int index = audio.add_bus(-1);
+        audio.set_bus_name(index, bus);
+        audio.set_bus_send(index, "Master");
+    }
+}
+
+void VantrelSettings::apply_bus_volume(const char* bus, const Value& v) {
+    if (!tree() || !value::is_finite_number(v)) return;
+    auto* audio = tree()->find_service<platform::AudioServer>();
+    if (!audio) return;
+    const int index = audio->bus_index(bus);
+    if (index < 0) return;
+    const double volume = std::clamp(v.get<double>(), 0.0, 1.0);
+    audio->set_bus_mute(index, volume <= MIN_AUDIBLE_VOLUME);
+    audio->set_bus_volume_db(index,
+                             static_cast<float>(20.0 * std::log10(std::max(volume, MIN_AUDIBLE_VOLUME))));
+}
+
+void VantrelSettings::apply_setting(const std::string& setting_name, const Value& v) {
+    static constexpr struct {
+        const char* setting;
+        const char* bus;
+    } VOLUMES[] = {
+        {"master_volume", "Master"}, {"music_volume", "Music"}, {"sfx_volume", "SFX"}, {"ui_volume", "UI"}};
+    for (const auto& vol : VOLUMES) {
+        if (setting_name != vol.setting) continue;
+        apply_bus_volume(vol.bus, v);
+        return;
+    }
+    if (setting_name == "colorblind_inks") {
+        CharacterRoster::colorblind = value::to_bool(v, false);
+    } else if (setting_name == "neon_weapons") {
+        WeaponRoster::neon_look = value::to_bool(v, false);
+    } else if (setting_name == "fullscreen") {
+        // Phones and tablets have no window modes.
+        if (platform::os::is_mobile() || !tree()) return;
+        if (auto* display = tree()->find_service<platform::Display>())
+            display->set_fullscreen(value::to_bool(v, false));
+    }
+}
+
+// ---------------------------------------------------------------- the file
+
+namespace {
+
+bool is_valid_grip(const Value& v) {
+    if (!v.is_array() || v.size() != 4) return false;
+    return std::all_of(v.begin(), v.end(), [](const Value& x) { return value::is_finite_number(x); });
+}
+
+// Every value a finite number or a map of the same kind, no deeper than `levels_left` maps.
+bool is_valid_stats(const Value& map, int levels_left) {
+    if (levels_left <= 0) return false;
+    for (const auto& [key, item] : map.items()) {
+        if (value::is_finite_number(item)) continue;
+        if (!item.is_object() || !is_valid_stats(item, levels_left - 1)) return false;
+    }
+    return true;
+}
+
+bool is_valid_keybind(const Value& v) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_string()) return false;
+    const std::string& kind = v[0].get_ref<const std::string&>();
+    return (kind == "key" || kind == "mouse") && value::is_finite_number(v[1]);
+}
+
+const VantrelSettings::Range* range_of(const std::string& name) {
+    for (const auto& r : VantrelSettings::RANGES())
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+bool is_ink_index_key(const std::string& name) {
+    const auto& keys = VantrelSettings::INK_INDEX_KEYS();
+    return std::find(keys.begin(), keys.end(), name) != keys.end();
+}
+
+}  // namespace
+
+Value VantrelSettings::checked_value(const std::string& setting_name, const Value& loaded,
+                                     const Value& fallback) const {
+    if (is_grip_name(setting_name)) return is_valid_grip(loaded) ? loaded : fallback;
+
+    if (value::is_number(fallback)) {
+        if (!value::is_finite_number(loaded)) return fallback;
+        double d = loaded.get<double>();
+        if (is_ink_index_key(setting_name))
+            d = std::clamp(d, 0.0, double(CharacterRoster::INK_COLOR_COUNT - 1));
+        if (const Range* r = range_of(setting_name)) d = std::clamp(d, r->min, r->max);
+        if (fallback.is_number_integer()) {
+            // Kept inside what an integer holds before truncating toward zero.
+            constexpr double LIMIT = 9.0e18;
+            return Value(static_cast<int64_t>(std::trunc(std::clamp(d, -LIMIT, LIMIT))));
+        }
+        return Value(d);
+    }
+
+    if (fallback.is_object()) {
+        if (!loaded.is_object()) return Value::object();
+        if (setting_name == "stats")
+            return is_valid_stats(loaded, MAX_STATS_DEPTH) ? loaded : Value::object();
+        if (setting_name == "keybinds") {
+            Value kept = Value::object();
+            for (const auto& [action, binding] : loaded.items())
+                if (is_valid_keybind(binding)) kept[action] = binding;
+            return kept;
+        }
+        return loaded;
+    }
+
+    return loaded.type() == fallback.type() ? loaded : fallback;
+}
+
+void VantrelSettings::load_settings() {
+    using platform::ConfigFile;
+    ConfigFile file;
+    std::vector<std::string> skipped;
+    // A line that cannot be read costs only that entry, never the whole file.
+    platform::FileResult r = file.load(SETTINGS_PATH, ConfigFile::BadLines::Skip, &skipped);
+    std::string used = SETTINGS_PATH;
+    if (!r) {
+        // A save interrupted between writing the copy and renaming it leaves only the copy.
+        if (!platform::os::file_exists(SETTINGS_TMP_PATH)) return;
+        r = file.load(SETTINGS_TMP_PATH, ConfigFile::BadLines::Skip, &skipped);
+        if (!r) return;
+        used = SETTINGS_TMP_PATH;
+    }
+    for (const std::string& line : skipped)
+        platform::log_info(
+            platform::strformat("Settings file %s: %s (left out).", used.c_str(), line.c_str()));
+
+    const Value* entries = file.section_entries(SECTION);
+    if (!entries) return;
+    for (const auto& [name, loaded] : entries->items()) {
+        if (values.contains(name)) {
+            values[name] = checked_value(name, loaded, values[name]);
+        } else if (is_grip_name(name) && is_valid_grip(loaded)) {
+            values[name] = loaded;
+        }
+    }
+}
+
+bool VantrelSettings::save_settings() {
+    platform::ConfigFile file;
+    for (const auto& [name, v] : values.items())
+        file.set_value(SECTION, name, v);
+
+    platform::FileResult written = file.save(SETTINGS_TMP_PATH);
+    if (!written) {
+        platform::log_warn(platform::strformat("Settings not saved: writing %s failed (%s).",
+                                               SETTINGS_TMP_PATH.c_str(), written.message.c_str()));
+        return false;
+    }
+    platform::FileResult renamed = platform::os::rename_file(SETTINGS_TMP_PATH, SETTINGS_PATH);
+    if (!renamed) {
+        platform::log_warn(platform::strformat("Settings not saved: replacing %s failed (%s).",
+                                               SETTINGS_PATH.c_str(), renamed.message.c_str()));
+        return false;
+    }
+    _unsaved = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- tree
+
+void VantrelSettings::enter_tree() {
+    // Menus change settings during a pause, and the close and background flushes happen in any state.
+    set_process_mode(platform::ProcessMode::Always);
+    if (_entered_once) return;
+    _entered_once = true;
+    ensure_audio_buses();
+    load_settings();
+    apply_all();
+}
+
+void VantrelSettings::exit_tree() {
+    save_if_dirty();
+}
+
+void VantrelSettings::notification(int what) {
+    if (what == platform::NOTIFICATION_WM_CLOSE_REQUEST || what == platform::NOTIFICATION_APPLICATION_PAUSED)
+        save_if_dirty();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,528 @@
+// The settings store: defaults, the checks on loading, saving through the temporary file, flush
+// points, bus volumes and the other settings that act on the platform.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/shell/character_roster.h"
+#include "game/shell/settings_manager.h"
+#include "game/shell/weapon_roster.h"
+#include "platform/app/display.h"
+#include "platform/audio/audio_server.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_tree.h"
+#include "platform/os/config_file.h"
+#include "platform/os/files.h"
+#include "platform/os/system.h"
+
+using namespace vantrel;
+using platform::Value;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "vantrel-settings-XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        path_ = made ? made : "";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_all(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Same kind and same value, all the way down (1 and 1.0 differ).
+void expect_same(const Value& actual, const Value& expected) {
+    EXPECT_EQ(actual.type(), expected.type()) << actual.dump() << " vs " << expected.dump();
+    EXPECT_EQ(platform::ConfigFile::encode_value(actual), platform::ConfigFile::encode_value(expected));
+}
+
+// A tree with the audio and window services, a root standing in for Main and the store in a folder of
+// its own. The roster flags are process-wide, so they are put back afterwards.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        tree.set_root(std::make_unique<platform::Node>("Main"));
+    }
+    void TearDown() override {
+        tree.clear_root();
+        CharacterRoster::colorblind = false;
+        WeaponRoster::neon_look = false;
+    }
+
+    std::string settings_path() const { return dir.file(VantrelSettings::SETTINGS_FILE_NAME); }
+
+    // A settings file whose [settings] section holds these lines.
+    void write_settings(const std::string& lines) { write_all(settings_path(), "[settings]\n" + lines); }
+
+    VantrelSettings* add_store(const std::string& path = {}) {
+        auto* store = tree.root()->make_child<VantrelSettings>(path.empty() ? settings_path() : path);
+        store->setting_changed.connect(
+            [this](const std::string& name, const Value& v) { changes.emplace_back(name, v); });
+        return store;
+    }
+
+    // The store as a fresh start would see the file now.
+    Value reloaded(const std::string& path = {}) {
+        VantrelSettings again(path.empty() ? settings_path() : path);
+        again.load_settings();
+        return again.values;
+    }
+
+    float bus_db(const char* bus) { return audio().bus_volume_db(audio().bus_index(bus)); }
+    bool bus_muted(const char* bus) { return audio().is_bus_mute(audio().bus_index(bus)); }
+    platform::AudioServer& audio() { return tree.service<platform::AudioServer>(); }
+
+    TempDir dir;
+    platform::SceneTree tree;
+    std::vector<std::pair<std::string, Value>> changes;
+};
+
+TEST_F(SettingsTest, StartsWithEveryDefaultInTableOrder) {
+    VantrelSettings store(settings_path());
+    EXPECT_EQ(store.name(), "SettingsManager");
+    ASSERT_EQ(store.values.size(), 37u);
+    std::vector<std::string> names;
+    for (const auto& [name, v] : store.values.items())
+        names.push_back(name);
+    EXPECT_EQ(names.front(), "master_volume");
+    EXPECT_EQ(names[17], "grip_nova");
+    EXPECT_EQ(names.back(), "neon_weapons");
+    expect_same(store.get_value("mouse_sensitivity"), 1.0);
+    expect_same(store.get_value("graphics_quality"), -1);
+    expect_same(store.get_value("grip_nova"), Value::array({-80.0, -108.0, 0.0, 0.0}));
+    EXPECT_EQ(store._defaults, store.values);
+    EXPECT_EQ(store.SETTINGS_TMP_PATH, settings_path() + ".tmp");
+    EXPECT_FALSE(store._unsaved);
+}
+
+// ------------------------------------------------------------------ loading
+
+std::string nested_stats(int maps) {
+    std::string text = "1";
+    for (int i = 0; i < maps - 1; ++i)
+        text = "{\"a\":" + text + "}";
+    return "{\"a\":" + text + "}";
+}
+
+struct LoadCase {
+    const char* label;
+    std::string lines;  // under [settings]
+    std::string name;
+    std::optional<Value> expected;  // nullopt: not stored at all
+};
+
+TEST_F(SettingsTest, LoadingChecksEveryEntry) {
+    const Value fighters = {{"nova", {{"played", 2}, {"wins", 1}}}};
+    const LoadCase cases[] = {
+        {"integer above its range", "ai_difficulty=7\n", "ai_difficulty", 2},
+        {"real for an integer setting is truncated", "ai_difficulty=1.9\n", "ai_difficulty", 1},
+        {"text for a number", "ai_difficulty=\"hard\"\n", "ai_difficulty", 1},
+        {"a bare word cannot be read", "ai_difficulty=hard\n", "ai_difficulty", 1},
+        {"below its range", "graphics_quality=-5\n", "graphics_quality", -1},
+        {"ink index above the table", "ink_color_index=5\n", "ink_color_index", 2},
+        {"ink index below the table", "ink_color_index=-1\n", "ink_color_index", 0},
+        {"second player's ink index", "p2_color=2.7\n", "p2_color", 2},
+        {"integer for a real setting", "master_volume=1\n", "master_volume", 1.0},
+        {"infinite volume", "music_volume=inf\n", "music_volume", 0.72},
+        {"not-a-number volume", "sfx_volume=nan\n", "sfx_volume", 0.88},
+        {"sensitivity clamped up", "mouse_sensitivity=0.1\n", "mouse_sensitivity", 0.45},
+        {"slide clamped down", "grip2_slide=-2\n", "grip2_slide", -0.4},
+        {"a boolean of the wrong type", "hints_enabled=1\n", "hints_enabled", true},
+        {"a boolean", "camera_far=true\n", "camera_far", true},
+        {"a text of the wrong type", "character=5\n", "character", "nova"},
+        {"a text", "character=\"ryker\"\n", "character", "ryker"},
+        {"statistics kept", "stats={\"wins\":3,\"fighters\":" + fighters.dump() + "}\n", "stats",
+         Value{{"wins", 3}, {"fighters", fighters}}},
+        {"a text deep inside statistics", "stats={\"wins\":3,\"modes\":{\"duel\":{\"played\":\"2\"}}}\n",
+         "stats", Value::object()},
+        {"infinity inside statistics", "stats={\"wins\":inf}\n", "stats", Value::object()},
+        {"statistics as deep as allowed", "stats=" + nested_stats(VantrelSettings::MAX_STATS_DEPTH) + "\n",
+         "stats", *platform::value::parse(nested_stats(VantrelSettings::MAX_STATS_DEPTH))},
+        {"statistics nested too deep", "stats=" + nested_stats(VantrelSettings::MAX_STATS_DEPTH + 1) + "\n",
+         "stats", Value::object()},
+        {"statistics that are no map", "stats=[1,2]\n", "stats", Value::object()},
+        {"bad bindings dropped, good ones kept",
+         "keybinds={\"jump\":[\"key\",32],\"attack\":[\"mouse\",1],\"dash\":[\"key\",32,1],\"skill\":["
+         "\"pad\",3],"
+         "\"sneak\":[\"key\",\"x\"],\"charge\":[\"key\",nan]}\n",
+         "keybinds", Value{{"jump", Value::array({"key", 32})}, {"attack", Value::array({"mouse", 1})}}},
+        {"bindings that are no map", "keybinds=\"jump\"\n", "keybinds", Value::object()},
+        {"a grip of another character", "grip_zed=[1,2.5,3,4]\n", "grip_zed", Value::array({1, 2.5, 3, 4})},
+        {"a short grip of another character", "grip_zed=[1,2,3]\n", "grip_zed", std::nullopt},
+        {"a short grip", "grip_kid=[1,2,3]\n", "grip_kid", Value::array({40.0, 0.0, 0.0, 0.0})},
+        {"a grip with not-a-number", "grip_kid=[1,2,3,nan]\n", "grip_kid",
+         Value::array({40.0, 0.0, 0.0, 0.0})},
+        {"a grip with a text", "grip_kid=[1,\"2\",3,4]\n", "grip_kid", Value::array({40.0, 0.0, 0.0, 0.0})},
+        {"a name that is no setting", "volume_boost=2\n", "volume_boost", std::nullopt},
+        {"another section", "[audio]\nui_volume=0.1\n", "ui_volume", 0.86},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Every file also holds a good entry on each side of the case: one bad entry costs only itself.
+        write_all(settings_path(), "[settings]\narena=\"night\"\n" + c.lines + "[settings]\ngun=\"rail\"\n");
+        const Value loaded = reloaded();
+        const Value* v = platform::value::find(loaded, c.name);
+        if (c.expected) {
+            ASSERT_NE(v, nullptr);
+            expect_same(*v, *c.expected);
+        } else {
+            EXPECT_EQ(v, nullptr);
+        }
+        EXPECT_EQ(loaded["arena"], "night");
+        EXPECT_EQ(loaded["gun"], "rail");
+    }
+}
+
+TEST_F(SettingsTest, NamesThatAreNoSettingsVanishAndExtraGripsStayOnTheNextSave) {
+    write_settings("grip_zed=[1.0,2.0,3.0,4.0]\nvolume_boost=2\nai_difficulty=2\n");
+    write_all(settings_path(), read_all(settings_path()) + "[other]\nkept=1\n");
+    VantrelSettings* store = add_store();
+    store->set_value("arena", "night");
+    const std::string text = read_all(settings_path());
+    EXPECT_EQ(text.find("volume_boost"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[other]"), std::string::npos) << text;
+    // The extra grip comes after every setting of the table.
+    EXPECT_NE(text.find("neon_weapons=false\ngrip_zed=[1.0,2.0,3.0,4.0]\n"), std::string::npos) << text;
+    EXPECT_EQ(reloaded()["ai_difficulty"], 2);
+}
+
+TEST_F(SettingsTest, TheTemporaryCopyIsReadWhenTheFileCannotBe) {
+    struct Case {
+        const char* label;
+        bool settings_file;       // a readable settings file exists
+        bool settings_is_folder;  // something unreadable stands at its name
+        bool tmp_file;
+        const char* expected_arena;
+    } cases[] = {
+        {"only the copy, after an interrupted save", false, false, true, "night"},
+        {"an unreadable settings file", false, true, true, "night"},
+        {"both: the settings file wins", true, false, true, "day2"},
+        {"neither: defaults", false, false, false, "day"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::error_code ec;
+        fs::remove_all(settings_path(), ec);
+        fs::remove_all(settings_path() + ".tmp", ec);
+        if (c.settings_file) write_settings("arena=\"day2\"\n");
+        if (c.settings_is_folder) fs::create_directory(settings_path());
+        if (c.tmp_file) write_all(settings_path() + ".tmp", "[settings]\narena=\"night\"\n");
+        EXPECT_EQ(reloaded()["arena"], c.expected_arena);
+    }
+}
+
+TEST_F(SettingsTest, EveryKindRoundTripsThroughTheFile) {
+    const Value stats = {
+        {"played", 5}, {"best_streak", 2}, {"modes", {{"duel", {{"wins", 3}, {"time", 12.5}}}}}};
+    const Value binds = {{"jump", Value::array({"key", 32})}, {"attack", Value::array({"mouse", 1})}};
+    const std::pair<const char*, Value> written[] = {
+        {"master_volume", 1.0},
+        {"sfx_volume", 0.0015},
+        {"ink_color_index", 1},
+        {"graphics_quality", 2},
+        {"fullscreen", true},
+        {"character", "kid \"the\" = [quick]"},
+        {"grip_kid", Value::array({12.5, -3.0, 0.0, 0.25})},
+        {"grip_newcomer", Value::array({1, 2, 3, 4})},
+        {"keybinds", binds},
+        {"stats", stats},
+    };
+    {
+        VantrelSettings store(settings_path());
+        for (const auto& [name, v] : written)
+            store.set_value(name, v, false);
+        ASSERT_TRUE(store.save_settings());
+        EXPECT_FALSE(store._unsaved);
+        EXPECT_FALSE(platform::os::file_exists(store.SETTINGS_TMP_PATH));
+    }
+    const std::string text = read_all(settings_path());
+    EXPECT_EQ(text.rfind("[settings]\nmaster_volume=1.0\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nink_color_index=1\n"), std::string::npos) << text;
+
+    VantrelSettings fresh(settings_path());
+    fresh.load_settings();
+    for (const auto& [name, v] : written) {
+        SCOPED_TRACE(name);
+        expect_same(fresh.get_value(name), v);
+    }
+    // Order too: the table's, then the extra grip.
+    VantrelSettings expected(settings_path());
+    for (const auto& [name, v] : written)
+        expected.set_value(name, v, false);
+    EXPECT_EQ(fresh.values.dump(), expected.values.dump());
+}
+
+// ------------------------------------------------------------------ set_value and saving
+
+TEST_F(SettingsTest, SetValueStoresAppliesAnnouncesAndSaves) {
+    VantrelSettings* store = add_store();
+    changes.clear();
+    double volume_seen_by_listener = -1;
+    store->setting_changed.connect(
+        [&](const std::string&, const Value&) { volume_seen_by_listener = bus_db("Music"); });
+
+    store->set_value("volume_boost", 3);  // no such setting: nothing happens
+    EXPECT_TRUE(changes.empty());
+    EXPECT_FALSE(platform::os::file_exists(settings_path()));
+    EXPECT_TRUE(store->get_value("volume_boost").is_null());
+    expect_same(store->get_value("grip_zed", "none"), "none");
+
+    store->set_value("music_volume", 0.5, false);  // a slider: stored, applied, announced, not saved
+    EXPECT_NEAR(volume_seen_by_listener, 20 * std::log10(0.5), 1e-4);
+    EXPECT_TRUE(store->has_pending_changes());
+    EXPECT_FALSE(platform::os::file_exists(settings_path()));
+    store->save_if_dirty();
+    EXPECT_FALSE(store->has_pending_changes());
+    EXPECT_EQ(reloaded()["music_volume"], 0.5);
+
+    fs::remove(settings_path());
+    store->save_if_dirty();  // nothing pending: nothing written
+    EXPECT_FALSE(platform::os::file_exists(settings_path()));
+
+    store->set_value("arena", "day");                  // unchanged, still announced and saved
+    store->set_value("ai_difficulty", "not checked");  // set_value stores what it is given
+    store->set_value("grip_zed", Value::array({1, 2, 3, 4}));
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[1].first, "arena");
+    EXPECT_EQ(changes[3].first, "grip_zed");
+    EXPECT_FALSE(store->has_pending_changes());
+    EXPECT_EQ(reloaded()["grip_zed"], Value::array({1, 2, 3, 4}));
+    // The unchecked value is checked on the way back in.
+    EXPECT_EQ(reloaded()["ai_difficulty"], 1);
+}
+
+TEST_F(SettingsTest, APendingChangeIsFlushedOnCloseBackgroundAndLeavingTheTree) {
+    const int flushes[] = {platform::NOTIFICATION_WM_CLOSE_REQUEST, platform::NOTIFICATION_APPLICATION_PAUSED,
+                           0};
+    int volume_step = 1;
+    for (int what : flushes) {
+        SCOPED_TRACE(what);
+        VantrelSettings* store = add_store();
+        const double volume = 0.1 * volume_step++;
+        store->set_value("camera_shake", volume, false);
+        EXPECT_NE(reloaded()["camera_shake"], volume);
+        tree.notify(platform::NOTIFICATION_WM_FOCUS_OUT);  // not a flush point
+        EXPECT_TRUE(store->has_pending_changes());
+        if (what)
+            tree.notify(what);
+        else
+            tree.root()->remove_child(store);  // leaving the tree (freed at the end of this scope)
+        EXPECT_EQ(reloaded()["camera_shake"], volume);
+        if (what) tree.root()->remove_child(store);
+    }
+}
+
+TEST_F(SettingsTest, KeepsRunningWhileTheTreeIsPaused) {
+    VantrelSettings* store = add_store();
+    tree.set_paused(true);
+    EXPECT_EQ(store->process_mode(), platform::ProcessMode::Always);
+    EXPECT_TRUE(store->can_process());
+}
+
+TEST_F(SettingsTest, ResetAnnouncesEachResettableSettingAndSavesOnce) {
+    VantrelSettings* store = add_store();
+    store->set_value("master_volume", 0.1, false);
+    store->set_value("neon_weapons", true, false);
+    store->set_value("keybinds", Value{{"jump", Value::array({"key", 74})}}, false);
+    store->set_value("grip_nova", Value::array({1.0, 2.0, 3.0, 4.0}), false);
+    store->set_value("stats", Value{{"played", 4}}, false);
+    store->set_value("character", "ryker", false);
+    changes.clear();
+
+    // A folder in place of the temporary file makes every save fail with a warning: one warning, one save.
+    fs::create_directories(store->SETTINGS_TMP_PATH + "/in_the_way");
+    {
+        platform::LogCapture log;
+        store->reset_to_defaults();
+        EXPECT_EQ(log.warnings().size(), 1u);
+    }
+    std::vector<std::string> announced;
+    for (const auto& [name, v] : changes)
+        announced.push_back(name);
+    EXPECT_EQ(announced, VantrelSettings::RESETTABLE());
+    EXPECT_EQ(store->get_value("master_volume"), 0.82);
+    EXPECT_FALSE(WeaponRoster::neon_look);  // applied as well as stored
+    EXPECT_EQ(store->get_value("keybinds"), (Value{{"jump", Value::array({"key", 74})}}));
+    EXPECT_EQ(store->get_value("grip_nova"), Value::array({1.0, 2.0, 3.0, 4.0}));
+    EXPECT_EQ(store->get_value("stats"), (Value{{"played", 4}}));
+    EXPECT_EQ(store->get_value("character"), "ryker");
+
+    fs::remove_all(store->SETTINGS_TMP_PATH);
+    store->reset_to_defaults();
+    EXPECT_EQ(reloaded()["character"], "ryker");
+    EXPECT_EQ(reloaded()["master_volume"], 0.82);
+}
+
+// A save that fails must not lose the change: it stays pending and the next flush writes it.
+TEST_F(SettingsTest, AFailedImmediateSaveStaysPendingAndALaterFlushWritesIt) {
+    VantrelSettings* store = add_store();
+    // A folder with something inside stands where the file goes, so the rename cannot replace it.
+    fs::create_directories(settings_path() + "/in_the_way");
+    {
+        platform::LogCapture log;
+        store->set_value("arena", "night");
+        ASSERT_EQ(log.warnings().size(), 1u);
+        EXPECT_EQ(log.warnings()[0], "Settings not saved: replacing " + settings_path() + " failed (" +
+                                         platform::os::error_text(EISDIR) + ").");
+    }
+    EXPECT_TRUE(store->has_pending_changes());
+    EXPECT_EQ(store->get_value("arena"), "night");  // the game goes on with it
+
+    fs::remove_all(settings_path());
+    tree.notify(platform::NOTIFICATION_WM_CLOSE_REQUEST);
+    EXPECT_FALSE(store->has_pending_changes());
+    EXPECT_EQ(reloaded()["arena"], "night");
+}
+
+TEST_F(SettingsTest, InAFolderThatCannotBeWrittenEverySaveWarnsAndTheValuesStay) {
+    // Two kinds of unwritable place: a folder without write permission (which root ignores, so that
+    // case is left out for root), and a path through a regular file, which nobody can write.
+    const std::string locked = dir.file("locked");
+    fs::create_directory(locked);
+    write_all(locked + "/" + VantrelSettings::SETTINGS_FILE_NAME, "[settings]\nui_volume=0.25\n");
+    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+    write_all(dir.file("plain_file"), "x");
+    struct Case {
+        std::string folder;
+        int err;
+    };
+    std::vector<Case> cases{{dir.file("plain_file"), ENOTDIR}};
+    if (access(locked.c_str(), W_OK) != 0) cases.push_back({locked, EACCES});
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string path = c.folder + "/" + VantrelSettings::SETTINGS_FILE_NAME;
+        VantrelSettings* store = add_store(path);
+        platform::LogCapture log;
+        store->set_value("arena", "night");
+        store->set_value("ui_volume", 0.5, false);
+        store->save_if_dirty();
+        store->reset_to_defaults();
+        const std::string expected =
+            "Settings not saved: writing " + path + ".tmp failed (" + platform::os::error_text(c.err) + ").";
+        EXPECT_EQ(log.warnings(), std::vector<std::string>(3, expected));
+        EXPECT_EQ(store->get_value("arena"), "night");
+        EXPECT_TRUE(store->has_pending_changes());
+        EXPECT_FALSE(platform::os::file_exists(path + ".tmp"));
+        tree.root()->remove_child(store);  // the flush on leaving warns too
+        EXPECT_EQ(log.warnings().size(), 4u);
+    }
+    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+    EXPECT_EQ(read_all(locked + "/" + VantrelSettings::SETTINGS_FILE_NAME), "[settings]\nui_volume=0.25\n");
+}
+
+// ------------------------------------------------------------------ what the settings act on
+
+TEST_F(SettingsTest, EnteringTheTreeMakesTheBusesLoadsAndAppliesWithoutAnnouncing) {
+    // A bus the game did not make is left as it is.
+    const int sfx = audio().add_bus();
+    audio().set_bus_name(sfx, "SFX");
+    audio().set_bus_send(sfx, "Elsewhere");
+    tree.service<platform::Display>();
+    write_settings(
+        "master_volume=0.5\nsfx_volume=0.0\ncolorblind_inks=true\nneon_weapons=true\nfullscreen=true\n");
+
+    add_store();
+    EXPECT_TRUE(changes.empty());
+    ASSERT_EQ(audio().bus_count(), 4);
+    EXPECT_EQ(audio().bus_name(1), "SFX");
+    EXPECT_EQ(audio().bus_send(1), "Elsewhere");
+    EXPECT_EQ(audio().bus_name(2), "Music");
+    EXPECT_EQ(audio().bus_name(3), "UI");
+    EXPECT_EQ(audio().bus_send(2), "Master");
+    EXPECT_EQ(audio().bus_send(3), "Master");
+    EXPECT_NEAR(bus_db("Master"), 20 * std::log10(0.5), 1e-4);
+    EXPECT_TRUE(bus_muted("SFX"));
+    EXPECT_NEAR(bus_db("Music"), 20 * std::log10(0.72), 1e-4);
+    EXPECT_NEAR(bus_db("UI"), 20 * std::log10(0.86), 1e-4);
+    EXPECT_TRUE(CharacterRoster::colorblind);
+    EXPECT_TRUE(WeaponRoster::neon_look);
+    EXPECT_TRUE(tree.service<platform::Display>().is_fullscreen());
+}
+
+TEST_F(SettingsTest, VolumesSetTheirBusGainAndMute) {
+    VantrelSettings* store = add_store();
+    struct Case {
+        Value volume;
+        bool muted;
+        float db;
+    } cases[] = {
+        {0.0, true, -60.0f}, {0.001, true, -60.0f}, {0.0015, false, -56.478f}, {0.5, false, -6.0206f},
+        {1.0, false, 0.0f},  {1, false, 0.0f},      {1.7, false, 0.0f},        {-1.0, true, -60.0f},
+    };
+    for (const char* setting : {"master_volume", "music_volume", "sfx_volume", "ui_volume"}) {
+        const char* bus = std::string(setting) == "master_volume"  ? "Master"
+                          : std::string(setting) == "music_volume" ? "Music"
+                          : std::string(setting) == "sfx_volume"   ? "SFX"
+                                                                   : "UI";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(setting) + " " + c.volume.dump());
+            store->set_value(setting, c.volume, false);
+            EXPECT_EQ(bus_muted(bus), c.muted);
+            EXPECT_NEAR(bus_db(bus), c.db, 1e-3);
+        }
+    }
+}
+
+TEST_F(SettingsTest, FullscreenIsLeftAloneOnMobilePlatforms) {
+    auto& display = tree.service<platform::Display>();
+    VantrelSettings* store = add_store();
+    store->set_value("fullscreen", true, false);
+    EXPECT_TRUE(display.is_fullscreen());
+    platform::os::ScopedPlatformOverride phone({"Android", true, true});
+    store->set_value("fullscreen", false, false);
+    EXPECT_TRUE(display.is_fullscreen());
+}
+
+TEST_F(SettingsTest, VibratesOnlyHandheldsWithHapticsOn) {
+    std::vector<int> calls;
+    platform::os::set_vibration_handler([&](int msec) { calls.push_back(msec); });
+    VantrelSettings* store = add_store();
+    store->vibrate(50);  // a desktop
+    {
+        platform::os::ScopedPlatformOverride phone({"Android", true, true});
+        store->vibrate(50);
+        store->vibrate();
+        store->set_value("haptics", false, false);
+        store->vibrate(34);
+        store->values.erase("haptics");  // absent counts as on
+        store->vibrate(14);
+    }
+    platform::os::set_vibration_handler(nullptr);
+    EXPECT_EQ(calls, (std::vector<int>{50, 24, 14}));
+}
+
+}  // namespace
