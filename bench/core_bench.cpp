@@ -1,0 +1,77 @@
+// The cost of the object tree itself: one whole frame and one fixed step of a 10,000-node tree whose
+// nodes do almost nothing, so the figures are the walk, the pause checks and the bookkeeping.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/node.h"
+#include "platform/core/node3d.h"
+#include "platform/core/scene_tree.h"
+
+namespace {
+
+constexpr int TREE_NODES = 10000;
+constexpr int BRANCHES = 100;  // children of the root; the rest hang below them in equal shares
+
+class CountingNode : public platform::Node {
+public:
+    void process(double delta) override { frames += delta; }
+    void physics_process(double delta) override { steps += delta; }
+    double frames = 0.0;
+    double steps = 0.0;
+};
+
+// A body moved in every fixed step, as fighters and projectiles are.
+class MovingBody : public platform::Node3D {
+public:
+    void physics_process(double delta) override {
+        x += delta;
+        set_position({x, 0.0f, 0.0f});
+    }
+    float x = 0.0f;
+};
+
+// root + BRANCHES branches + leaves under them, TREE_NODES nodes in all.
+template <class T>
+void build_tree(platform::SceneTree& tree) {
+    platform::Node* root = tree.set_root(std::make_unique<T>());
+    std::vector<platform::Node*> branches;
+    for (int i = 0; i < BRANCHES; ++i)
+        branches.push_back(root->make_child<T>());
+    for (int i = 0; i < TREE_NODES - 1 - BRANCHES; ++i)
+        branches[i % BRANCHES]->make_child<T>();
+}
+
+template <class T>
+void BM_Frame(benchmark::State& state) {
+    platform::SceneTree tree;
+    build_tree<T>(tree);
+    // Exactly one fixed step per frame: the frame length equals the step.
+    const double frame = tree.physics_step_seconds();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tree.advance_frame(frame));
+    state.counters["nodes"] = TREE_NODES;
+    state.counters["time_per_node"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * TREE_NODES,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <class T>
+void BM_FixedStep(benchmark::State& state) {
+    platform::SceneTree tree;
+    build_tree<T>(tree);
+    for (auto _ : state)
+        tree.physics_step();
+    state.counters["nodes"] = TREE_NODES;
+    state.counters["time_per_node"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * TREE_NODES,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_Frame<CountingNode>)->Name("Frame/10000_nodes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStep<CountingNode>)->Name("FixedStep/10000_nodes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<MovingBody>)->Name("Frame/10000_moving_bodies")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStep<MovingBody>)->Name("FixedStep/10000_moving_bodies")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
