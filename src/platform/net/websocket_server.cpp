@@ -1,0 +1,260 @@
+#include "platform/net/websocket_server.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/net/websocket_session.h"
+
+namespace platform {
+
+using namespace net_detail;
+
+namespace {
+
+using PlainSession = SessionImpl<beast::tcp_stream>;
+using TlsSession = SessionImpl<beast::ssl_stream<beast::tcp_stream>>;
+
+template <class S>
+void websocket_accept(const std::shared_ptr<S>& s) {
+    s->ws.async_accept([s](beast::error_code ec) {
+        if (s->state != WebSocketState::Connecting) return;
+        if (ec) s->failed("WebSocket handshake", ec);
+        else s->opened();
+    });
+}
+
+void start_accept(const std::shared_ptr<PlainSession>& s) { websocket_accept(s); }
+
+void start_accept(const std::shared_ptr<TlsSession>& s) {
+    s->ws.next_layer().async_handshake(ssl::stream_base::server, [s](beast::error_code ec) {
+        if (s->state != WebSocketState::Connecting) return;
+        if (ec) s->failed("TLS handshake", ec);
+        else websocket_accept(s);
+    });
+}
+
+}  // namespace
+
+struct WebSocketServer::Impl {
+    asio::io_context ctx{1};
+    std::optional<tcp::acceptor> acceptor;
+    std::shared_ptr<ssl::context> tls;
+    WebSocketServerOptions options;
+    SessionLimits limits;
+    std::map<ConnectionId, std::shared_ptr<Session>> connections;
+    std::vector<std::shared_ptr<Session>> retiring;  // released ids finishing their close
+    std::vector<ConnectionId> accepted;
+    ConnectionId next_id = 1;
+    uint64_t listen_generation = 0;
+    uint16_t port = 0;
+
+    ~Impl() {
+        stop();
+        ctx.restart();
+        ctx.poll();
+        connections.clear();
+        retiring.clear();
+    }
+
+    void stop() {
+        ++listen_generation;
+        if (acceptor) {
+            beast::error_code ignored;
+            acceptor->close(ignored);
+        }
+        acceptor.reset();
+        for (auto& [id, s] : connections) s->abort("");
+        for (auto& s : retiring) s->abort("");
+        connections.clear();
+        retiring.clear();
+        accepted.clear();
+        tls.reset();
+        port = 0;
+    }
+
+    Session* find(ConnectionId id) const {
+        auto it = connections.find(id);
+        return it == connections.end() ? nullptr : it->second.get();
+    }
+
+    void do_accept() {
+        if (!acceptor || !acceptor->is_open()) return;
+        uint64_t gen = listen_generation;
+        acceptor->async_accept(ctx, [this, gen](beast::error_code ec, tcp::socket socket) {
+            if (gen != listen_generation) return;
+            if (!ec) on_accept(std::move(socket));
+            // Running out of descriptors must not end the listener; anything else that is not a
+            // cancellation is retried too, one accept at a time.
+            if (ec != asio::error::operation_aborted) do_accept();
+        });
+    }
+
+    void on_accept(tcp::socket socket) {
+        beast::error_code ec;
+        if (connections.size() >= options.max_connections) {
+            socket.close(ec);
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        std::string remote;
+        auto endpoint = socket.remote_endpoint(ec);
+        if (!ec) remote = endpoint.address().to_string();
+
+        std::shared_ptr<Session> session;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.handshake_timeout_msec);
+        try {
+            if (tls) {
+                auto s = std::make_shared<TlsSession>(limits, std::move(socket), *tls);
+                s->tls = tls;
+                s->deadline = deadline;
+                start_accept(s);
+                session = s;
+            } else {
+                auto s = std::make_shared<PlainSession>(limits, std::move(socket));
+                s->deadline = deadline;
+                start_accept(s);
+                session = s;
+            }
+        } catch (const std::exception&) {
+            return;
+        }
+        session->remote_address = remote;
+        ConnectionId id = next_id++;
+        connections.emplace(id, std::move(session));
+        accepted.push_back(id);
+    }
+};
+
+WebSocketServer::WebSocketServer() : impl_(std::make_unique<Impl>()) {}
+WebSocketServer::~WebSocketServer() = default;
+
+NetResult WebSocketServer::listen(std::string_view bind_address, uint16_t port, const WebSocketServerOptions& options) {
+    Impl& m = *impl_;
+    m.stop();
+    m.options = options;
+    m.options.max_connections = std::max<size_t>(1, options.max_connections);
+    m.options.handshake_timeout_msec = std::max(1, options.handshake_timeout_msec);
+    m.limits.max_message_bytes = options.max_message_bytes;
+    m.limits.max_queued_messages = std::max<size_t>(1, options.max_queued_messages);
+    m.limits.max_send_queue_bytes = options.max_send_queue_bytes;
+    m.limits.close_timeout = std::chrono::milliseconds(std::max(0, options.close_timeout_msec));
+
+    beast::error_code ec;
+    std::string address_text(bind_address.empty() ? "0.0.0.0" : bind_address);
+    asio::ip::address address = asio::ip::make_address(address_text, ec);
+    if (ec) return NetResult::failure("invalid bind address");
+
+    if (!options.tls_certificate_pem.empty() || !options.tls_private_key_pem.empty()) {
+        try {
+            auto tls = std::make_shared<ssl::context>(ssl::context::tls_server);
+            tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                             ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+            tls->use_certificate_chain(asio::buffer(options.tls_certificate_pem), ec);
+            if (ec) return NetResult::failure("TLS certificate: " + ec.message());
+            tls->use_private_key(asio::buffer(options.tls_private_key_pem), ssl::context::pem, ec);
+            if (ec) return NetResult::failure("TLS private key: " + ec.message());
+            m.tls = tls;
+        } catch (const std::exception& e) {
+            return NetResult::failure(std::string("TLS set-up: ") + e.what());
+        }
+    }
+
+    tcp::endpoint endpoint(address, port);
+    m.acceptor.emplace(m.ctx);
+    auto fail = [&](const char* step) {
+        std::string text = std::string(step) + ": " + ec.message();
+        m.stop();
+        return NetResult::failure(text);
+    };
+    m.acceptor->open(endpoint.protocol(), ec);
+    if (ec) return fail("open");
+    // Lets a stopped server listen again at once, while old connections linger in TIME_WAIT.
+    m.acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+    m.acceptor->bind(endpoint, ec);
+    if (ec) return fail("bind");
+    m.acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return fail("listen");
+    m.port = m.acceptor->local_endpoint(ec).port();
+    m.do_accept();
+    return NetResult::success();
+}
+
+void WebSocketServer::stop() { impl_->stop(); }
+bool WebSocketServer::is_listening() const { return impl_->acceptor && impl_->acceptor->is_open(); }
+uint16_t WebSocketServer::port() const { return impl_->port; }
+
+void WebSocketServer::poll() {
+    Impl& m = *impl_;
+    poll_bounded(m.ctx, std::max(1, m.options.max_handlers_per_poll));
+    auto now = std::chrono::steady_clock::now();
+    for (auto& [id, s] : m.connections) s->check_deadline(now);
+    for (auto& s : m.retiring) s->check_deadline(now);
+    std::erase_if(m.retiring, [](const std::shared_ptr<Session>& s) { return s->state == WebSocketState::Closed; });
+}
+
+std::vector<ConnectionId> WebSocketServer::take_accepted() {
+    std::vector<ConnectionId> out;
+    out.swap(impl_->accepted);
+    return out;
+}
+
+WebSocketState WebSocketServer::state(ConnectionId id) const {
+    Session* s = impl_->find(id);
+    return s ? s->state : WebSocketState::Closed;
+}
+
+bool WebSocketServer::send_text(ConnectionId id, std::string_view text) {
+    Session* s = impl_->find(id);
+    return s && s->send(std::string(text));
+}
+
+std::optional<std::string> WebSocketServer::receive(ConnectionId id) {
+    Session* s = impl_->find(id);
+    return s ? s->take() : std::nullopt;
+}
+
+size_t WebSocketServer::pending_messages(ConnectionId id) const {
+    Session* s = impl_->find(id);
+    return s ? s->inbox.size() : 0;
+}
+size_t WebSocketServer::send_queue_bytes(ConnectionId id) const {
+    Session* s = impl_->find(id);
+    return s ? s->outbox_bytes : 0;
+}
+std::string WebSocketServer::remote_address(ConnectionId id) const {
+    Session* s = impl_->find(id);
+    return s ? s->remote_address : "";
+}
+int WebSocketServer::close_code(ConnectionId id) const {
+    Session* s = impl_->find(id);
+    return s ? s->close_code : 0;
+}
+std::string WebSocketServer::close_reason(ConnectionId id) const {
+    Session* s = impl_->find(id);
+    return s ? s->close_reason : "";
+}
+size_t WebSocketServer::dropped_messages(ConnectionId id) const {
+    Session* s = impl_->find(id);
+    return s ? s->dropped : 0;
+}
+
+void WebSocketServer::close(ConnectionId id, int code, std::string_view reason) {
+    Impl& m = *impl_;
+    auto it = m.connections.find(id);
+    if (it == m.connections.end()) return;
+    std::shared_ptr<Session> s = std::move(it->second);
+    m.connections.erase(it);
+    std::erase(m.accepted, id);
+    s->close(code, std::string(reason));
+    if (s->state == WebSocketState::Closed) return;
+    m.retiring.push_back(std::move(s));
+    // Closing peers that never answer are cut off by their deadline; this bounds the rest.
+    if (m.retiring.size() > m.options.max_connections) {
+        m.retiring.front()->abort("");
+        m.retiring.erase(m.retiring.begin());
+    }
+}
+
+size_t WebSocketServer::connection_count() const { return impl_->connections.size(); }
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+// A WebSocket server on a TCP listener. Accepted connections are named by ids that are never reused.
+// Like the client, it runs no thread: poll() once per frame does a bounded amount of work.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/net_result.h"
+
+namespace platform {
+
+using ConnectionId = uint64_t;
+
+struct WebSocketServerOptions {
+    size_t max_message_bytes = 64 * 1024;     // longer inbound messages are dropped, the connection stays
+    int handshake_timeout_msec = 5000;        // a connection still in its opening handshake is closed
+    size_t max_connections = 16;              // held ids (open or not yet released); more are refused
+    size_t max_queued_messages = 256;         // per connection; reading pauses beyond this
+    size_t max_send_queue_bytes = 4u << 20;   // per connection
+    int close_timeout_msec = 2000;
+    int max_handlers_per_poll = 128;
+    // Both set: the listener speaks TLS (wss) with this certificate chain and key, in PEM.
+    std::string tls_certificate_pem;
+    std::string tls_private_key_pem;
+};
+
+class WebSocketServer {
+public:
+    WebSocketServer();
+    ~WebSocketServer();
+    WebSocketServer(const WebSocketServer&) = delete;
+    WebSocketServer& operator=(const WebSocketServer&) = delete;
+
+    // Stops first, then listens on an IPv4 or IPv6 address ("0.0.0.0" for every interface) and
+    // port (0: a free one, see port()).
+    NetResult listen(std::string_view bind_address, uint16_t port, const WebSocketServerOptions& options = {});
+    // Closes the listener and every connection at once (no close frames) and forgets all ids.
+    void stop();
+    bool is_listening() const;
+    uint16_t port() const;
+
+    void poll();
+
+    // Connections accepted since the last call, in order; their opening handshake may still run.
+    std::vector<ConnectionId> take_accepted();
+
+    // Closed for an id that was released or never existed.
+    WebSocketState state(ConnectionId id) const;
+    bool send_text(ConnectionId id, std::string_view text);
+    std::optional<std::string> receive(ConnectionId id);
+    size_t pending_messages(ConnectionId id) const;
+    size_t send_queue_bytes(ConnectionId id) const;
+    std::string remote_address(ConnectionId id) const;
+    int close_code(ConnectionId id) const;
+    std::string close_reason(ConnectionId id) const;
+    size_t dropped_messages(ConnectionId id) const;
+
+    // Gracefully closes the connection (queued messages first) and releases its id: from now on it
+    // reads as Closed. Also the way to release a connection that closed by itself.
+    void close(ConnectionId id, int code = 1000, std::string_view reason = {});
+
+    // Ids held: accepted and not yet released.
+    size_t connection_count() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,245 @@
+#pragma once
+// One WebSocket connection's reading, writing and closing, shared by the client and the server.
+// Internal to websocket_client.cpp and websocket_server.cpp (see beast.h).
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/beast.h"
+#include "platform/net/net_result.h"
+
+namespace platform::net_detail {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+namespace ssl = boost::asio::ssl;
+using tcp = boost::asio::ip::tcp;
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+struct SessionLimits {
+    size_t max_message_bytes = 64 * 1024;
+    size_t max_queued_messages = 256;
+    size_t max_send_queue_bytes = 4u << 20;
+    std::chrono::milliseconds close_timeout{2000};
+};
+
+// Runs ready completions, at most max_handlers, so one frame never does unbounded work.
+inline void poll_bounded(asio::io_context& ctx, int max_handlers) {
+    if (ctx.stopped()) ctx.restart();
+    for (int i = 0; i < max_handlers; ++i) {
+        if (ctx.poll_one() == 0) break;
+    }
+}
+
+// The state every connection shares, whatever its stream type.
+class Session {
+public:
+    virtual ~Session() = default;
+
+    virtual bool send(std::string text) = 0;
+    virtual void close(int code, std::string reason) = 0;
+    // Ends the connection now: no close frame, pending operations are cancelled.
+    virtual void abort(std::string why) = 0;
+    // Called after the owner took messages, so paused reading can go on.
+    virtual void resume_reading() = 0;
+
+    std::optional<std::string> take() {
+        if (inbox.empty()) return std::nullopt;
+        std::string text = std::move(inbox.front());
+        inbox.pop_front();
+        resume_reading();
+        return text;
+    }
+
+    // Aborts the connection when the handshake or the close took too long.
+    void check_deadline(SteadyTime now) {
+        if (!deadline || now < *deadline) return;
+        if (state == WebSocketState::Connecting) abort("opening handshake timed out");
+        else if (state == WebSocketState::Closing) abort("");
+        deadline.reset();
+    }
+
+    WebSocketState state = WebSocketState::Connecting;
+    std::deque<std::string> inbox;
+    size_t outbox_bytes = 0;
+    int close_code = 0;
+    std::string close_reason;
+    std::string error;
+    size_t dropped = 0;
+    std::string remote_address;
+    std::optional<SteadyTime> deadline;
+};
+
+template <class Stream>
+class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl<Stream>> {
+public:
+    template <class... Args>
+    SessionImpl(const SessionLimits& limits, Args&&... args) : ws(std::forward<Args>(args)...), limits_(limits) {
+        // Oversized messages are read in pieces and thrown away by us; Beast's own limit would
+        // close the connection instead.
+        ws.read_message_max(0);
+        ws.auto_fragment(false);
+        websocket::stream_base::timeout t{};
+        t.handshake_timeout = websocket::stream_base::none();
+        t.idle_timeout = websocket::stream_base::none();
+        t.keep_alive_pings = false;
+        ws.set_option(t);
+    }
+
+    // The opening handshake finished: messages may flow.
+    void opened() {
+        if (state != WebSocketState::Connecting) return;
+        state = WebSocketState::Open;
+        deadline.reset();
+        do_read();
+        do_write();
+    }
+
+    // A step of the opening failed.
+    void failed(const std::string& what, const beast::error_code& ec) {
+        if (state == WebSocketState::Closed) return;
+        finish(what + ": " + ec.message());
+    }
+
+    bool send(std::string text) override {
+        if (state != WebSocketState::Open) return false;
+        if (text.size() > limits_.max_send_queue_bytes - std::min(outbox_bytes, limits_.max_send_queue_bytes)) {
+            return false;
+        }
+        outbox_bytes += text.size();
+        outbox_.push_back(std::move(text));
+        do_write();
+        return true;
+    }
+
+    void close(int code, std::string reason) override {
+        if (state == WebSocketState::Connecting) {
+            abort("closed before it opened");
+            return;
+        }
+        if (state != WebSocketState::Open) return;
+        state = WebSocketState::Closing;
+        deadline = std::chrono::steady_clock::now() + limits_.close_timeout;
+        if (code < 1000 || code > 4999) code = 1000;
+        // A close frame carries at most 123 bytes of reason.
+        if (reason.size() > 123) reason.resize(123);
+        websocket::close_reason frame;
+        frame.code = static_cast<uint16_t>(code);
+        frame.reason = reason;
+        pending_close_ = frame;
+        do_write();
+    }
+
+    void abort(std::string why) override {
+        if (state == WebSocketState::Closed) return;
+        if (resolver) resolver->cancel();
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(ws).close();
+        finish(std::move(why));
+    }
+
+    void resume_reading() override { do_read(); }
+
+    websocket::stream<Stream> ws;
+    std::optional<tcp::resolver> resolver;
+    std::shared_ptr<ssl::context> tls;  // kept alive as long as the stream uses it
+
+private:
+    void finish(std::string why) {
+        state = WebSocketState::Closed;
+        deadline.reset();
+        if (error.empty()) error = std::move(why);
+        // A write in flight still points into the front message until its handler runs.
+        while (outbox_.size() > (writing_ ? 1u : 0u)) outbox_.pop_back();
+        outbox_bytes = 0;
+    }
+
+    void do_read() {
+        if (reading_ || (state != WebSocketState::Open && state != WebSocketState::Closing)) return;
+        if (inbox.size() >= limits_.max_queued_messages) return;  // resumed by take()
+        reading_ = true;
+        ws.async_read_some(buffer_, READ_CHUNK,
+                           [self = this->shared_from_this()](beast::error_code ec, size_t) { self->on_read(ec); });
+    }
+
+    void on_read(beast::error_code ec) {
+        reading_ = false;
+        if (state == WebSocketState::Closed) return;
+        if (ec) {
+            if (ec == websocket::error::closed) {
+                close_code = ws.reason().code;
+                close_reason.assign(ws.reason().reason.data(), ws.reason().reason.size());
+                finish("");
+            } else {
+                finish(ec.message());
+            }
+            return;
+        }
+        if (buffer_.size() > limits_.max_message_bytes) {
+            discarding_ = true;
+            buffer_.clear();
+        }
+        if (ws.is_message_done()) {
+            if (discarding_ || !ws.got_text()) {
+                ++dropped;
+            } else {
+                inbox.push_back(beast::buffers_to_string(buffer_.data()));
+            }
+            buffer_.clear();
+            discarding_ = false;
+        }
+        do_read();
+    }
+
+    void do_write() {
+        if (writing_ || close_sent_) return;
+        if (state != WebSocketState::Open && state != WebSocketState::Closing) return;
+        if (outbox_.empty()) {
+            if (pending_close_) send_close();
+            return;
+        }
+        writing_ = true;
+        ws.text(true);
+        ws.async_write(asio::buffer(outbox_.front()),
+                       [self = this->shared_from_this()](beast::error_code ec, size_t) { self->on_write(ec); });
+    }
+
+    void on_write(beast::error_code ec) {
+        writing_ = false;
+        if (state == WebSocketState::Closed) return;
+        if (!outbox_.empty()) {
+            outbox_bytes -= std::min(outbox_bytes, outbox_.front().size());
+            outbox_.pop_front();
+        }
+        if (ec) {
+            finish(ec.message());
+            return;
+        }
+        do_write();
+    }
+
+    void send_close() {
+        close_sent_ = true;
+        ws.async_close(*pending_close_, [self = this->shared_from_this()](beast::error_code ec) {
+            if (self->state == WebSocketState::Closed) return;
+            self->finish(ec && ec != websocket::error::closed ? ec.message() : "");
+        });
+    }
+
+    static constexpr size_t READ_CHUNK = 16 * 1024;
+
+    SessionLimits limits_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> outbox_;
+    std::optional<websocket::close_reason> pending_close_;
+    bool reading_ = false;
+    bool writing_ = false;
+    bool close_sent_ = false;
+    bool discarding_ = false;
+};
+
+}  // namespace platform::net_detail
