@@ -1,0 +1,2 @@
+// The shadow pass: depth only.
+void main() {}
