@@ -64,7 +64,7 @@ def otf_to_ttf(src, dst, max_err=1.0):
 def main():
     for name in ("DejaVuSans-Bold.ttf", "DejaVuSans-BoldOblique.ttf"):
         shutil.copyfile(os.path.join(DEJAVU, name), K.out_path(f"{OUT}/{name}"))
-    copy_licence("fonts-dejavu-core", "DejaVu-LICENSE.txt")
+    copy_licence("fonts-dejavu-core", "DejaVuSans-LICENSE.txt")
     otf_to_ttf(KAUSHAN, K.out_path(f"{OUT}/KaushanScript-Regular.ttf"))
     copy_licence("fonts-kaushanscript", "KaushanScript-LICENSE.txt")
 

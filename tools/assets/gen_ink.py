@@ -200,7 +200,7 @@ def ribbon_stroke(name, rng, w=512, h=128, dry=0.5):
     dryness = K.smoothstep(0.35, 1.0, t) * dry + np.abs(v) ** 2 * 0.3
     keep = streaks * 0.6 + lanes * 0.4 - dryness
     bristle = K.smoothstep(0.12, 0.3, keep)
-    tone = np.maximum(bristle, 1 - K.smoothstep(0.3, 0.9, t) * 1.3) * (0.82 + 0.18 * streaks)
+    tone = np.clip(np.maximum(bristle, 1 - K.smoothstep(0.3, 0.9, t) * 1.3) * (0.9 + 0.25 * streaks), 0, 1)
     start = K.smoothstep(0, w * 0.04, x)
     K.save_alpha(f"assets/ink/{name}.png", np.clip(body * tone * start, 0, 1))
 
@@ -208,7 +208,7 @@ def ribbon_stroke(name, rng, w=512, h=128, dry=0.5):
 def arc(name, rng, size=512, heavy=False, sweep=2.3, width_frac=0.14):
     """A swing arc: a crescent of a brush flicked round, thick at the middle of the swing, with
     ink flung off its outer edge."""
-    R = size * 0.4
+    R = size * 0.34
     cx, cy = size / 2, size / 2 + R * (1 + math.cos(sweep / 2)) / 2 - size * 0.02
     a0 = -math.pi / 2 - sweep / 2
     ts = np.linspace(0, 1, 40)
@@ -230,7 +230,8 @@ def arc(name, rng, size=512, heavy=False, sweep=2.3, width_frac=0.14):
         r = size * rng.uniform(0.004, 0.014) * (1.4 if heavy else 1.0)
         x, y = cx + d * math.cos(ang), cy + d * math.sin(ang)
         c.ellipse(x, y, r * 2.0, r, ang + math.pi / 2)
-    K.save_alpha(f"assets/ink/{name}.png", c.a)
+    x, y = K.coords(size, size)
+    K.save_alpha(f"assets/ink/{name}.png", c.a * K.smoothstep(0, size * 0.03, np.minimum.reduce([x, y, size - x, size - y])))
 
 
 def droplet():

@@ -1,0 +1,156 @@
+"""World textures: the halftone of the toon blocks, the tower facade and the four wall murals.
+Run: /usr/bin/python3 tools/assets/gen_world.py
+"""
+import math
+
+import numpy as np
+
+import inklib as K
+
+SEED = 0x3A11
+PAPER = np.array([0.965, 0.95, 0.915])
+SUMI = np.array([0.045, 0.045, 0.055])
+INKS = [np.array([0.255, 0.412, 0.882]), np.array([0.18, 0.545, 0.341]), np.array([1.0, 0.373, 0.122])]
+
+
+def rng_for(name):
+    return np.random.default_rng([SEED, sum(ord(c) * (i + 5) for i, c in enumerate(name))])
+
+
+def halftone():
+    """Staggered dots whose size follows a soft tiling noise, light grey on white: the material
+    multiplies it, so the blocks read as printed with a screentone."""
+    size, step = 256, 16
+    rng = rng_for("halftone")
+    x, y = K.coords(size, size)
+    tone = K.fbm(size, size, 3, rng, octaves=2, tile=True)
+    row = np.floor(y / step)
+    shift = (row % 2) * step / 2
+    cx = (np.floor((x - shift) / step) + 0.5) * step + shift
+    cy = (row + 0.5) * step
+    d = np.sqrt((x - cx) ** 2 + (y - cy) ** 2)
+    radius = step * (0.16 + 0.2 * K.smoothstep(0.3, 0.7, tone))
+    dot = np.clip(radius - d + 0.5, 0, 1)
+    v = 1.0 - 0.2 * dot
+    K.save_rgb("assets/world/halftone.png", np.repeat(v[..., None], 3, 2))
+
+
+def facade():
+    """A tower face in ink: floors of windows, brushed frames, hatched shadow under each sill. The
+    grid is periodic in the tile, and so is every noise, so towers show no seams."""
+    size = 512
+    rng = rng_for("facade")
+    x, y = K.coords(size, size)
+    cols, rows = 4, 4
+    cw, rh = size / cols, size / rows
+    u = (x % cw) / cw
+    v = (y % rh) / rh
+    col = np.floor(x / cw).astype(int)
+    row = np.floor(y / rh).astype(int)
+    wobble = (K.fbm(size, size, 16, rng, octaves=3) - 0.5)
+    paper_grain = K.fbm(size, size, 64, rng, octaves=2)
+    img = np.ones((size, size, 3)) * PAPER * (0.96 + 0.04 * paper_grain[..., None])
+    # a window per cell, a few lit (left paper) and most dark glass
+    lit = rng.random((rows, cols)) < 0.25
+    wx0, wx1, wy0, wy1 = 0.16, 0.84, 0.14, 0.72
+    e = 0.012 + wobble * 0.02
+    inside = (u > wx0 + e) & (u < wx1 - e) & (v > wy0 + e) & (v < wy1 - e)
+    glass = np.where(lit[row, col], 0.86, 0.18)
+    # a diagonal glint across dark glass
+    glint = ((u - v * 0.6) % 0.5 < 0.07) & ~lit[row, col]
+    shade = np.where(glint, 0.38, glass)
+    img = np.where(inside[..., None], shade[..., None] * PAPER + (1 - shade[..., None]) * SUMI * 0.4, img)
+    # brushed frame around the window and the floor line
+    frame = np.abs(np.minimum.reduce([np.abs(u - wx0), np.abs(u - wx1)]) * cw)
+    frame_h = np.abs(np.minimum.reduce([np.abs(v - wy0), np.abs(v - wy1)]) * rh)
+    in_x = (u > wx0 - 0.02) & (u < wx1 + 0.02)
+    in_y = (v > wy0 - 0.02) & (v < wy1 + 0.02)
+    line_w = 2.2 + wobble * 3
+    ink = np.zeros((size, size))
+    ink = np.maximum(ink, np.clip(line_w - frame + 0.5, 0, 1) * in_y)
+    ink = np.maximum(ink, np.clip(line_w - frame_h + 0.5, 0, 1) * in_x)
+    floor_line = np.abs(v - 0.9) * rh
+    ink = np.maximum(ink, np.clip(3.5 + wobble * 4 - floor_line + 0.5, 0, 1))
+    # hatching under the sill
+    hatch = ((x + y) % 7 < 1.6) & (v > wy1 + 0.03) & (v < wy1 + 0.12) & in_x
+    ink = np.maximum(ink, hatch * 0.8)
+    # a dry-brush grain so the lines are not printed
+    ink *= 0.75 + 0.25 * K.smoothstep(0.3, 0.6, paper_grain)
+    img = img * (1 - ink[..., None]) + SUMI * ink[..., None]
+    K.save_rgb("assets/world/facade.png", img)
+
+
+def mural(index):
+    """Graffiti of ink on a wall: big strokes in sumi and the three inks, splats and drips. Alpha is
+    near binary (the mural quad cuts at half)."""
+    w, h = 1024, 440
+    rng = rng_for(f"mural_{index}")
+    rgb = np.zeros((h, w, 3))
+    alpha = np.zeros((h, w))
+
+    def paint(a, colour):
+        nonlocal rgb, alpha
+        rgb, alpha = K.composite_over(rgb, alpha, np.broadcast_to(colour, rgb.shape), np.clip(a, 0, 1))
+
+    def stroke(points, width, dry=0.4, seed=None):
+        pts = K.catmull(np.array(points, float), 18)
+        return K.brush_stroke(w, h, pts, lambda t: width * (0.4 + 0.6 * math.sin(math.pi * min(1, 0.1 + t * 0.95)) ** 0.5),
+                              rng, bristles=70, dry=dry, dry_start=0.55, edge_rough=0.08)
+
+    def splat(cx, cy, r):
+        c = K.Canvas(w, h)
+        c.polar_blob(cx, cy, K.harmonic_radius(rng, r, 0.2, 2, 9), r * 1.8)
+        for _ in range(14):
+            a = rng.uniform(0, 2 * math.pi)
+            d = r * rng.uniform(1.1, 1.9)
+            c.disc(cx + d * math.cos(a), cy + d * math.sin(a), r * rng.uniform(0.04, 0.12))
+        for _ in range(3):  # drips running down the wall
+            dx = rng.uniform(-0.6, 0.6) * r
+            ln = r * rng.uniform(0.8, 2.0)
+            c.cone(cx + dx, cy + r * 0.5, r * 0.08, cx + dx, cy + r * 0.5 + ln, r * 0.05)
+            c.disc(cx + dx, cy + r * 0.5 + ln, r * 0.07)
+        return c.a
+
+    inks = [INKS[(index + k) % 3] for k in range(3)]
+    if index == 0:  # a wave breaking left to right
+        paint(splat(260, 230, 95), inks[0])
+        paint(splat(760, 180, 70), inks[1])
+        paint(stroke([(60, 330), (250, 250), (430, 160), (600, 150), (720, 230), (650, 300), (560, 250)], 80), SUMI)
+        paint(stroke([(120, 390), (420, 360), (760, 330), (980, 280)], 46, 0.6), SUMI)
+        paint(stroke([(560, 250), (600, 200), (680, 190)], 30, 0.5), inks[2])
+    elif index == 1:  # an ensō with a slash through it
+        t = np.linspace(0.15, 2 * math.pi - 0.4, 30)
+        ring = [(512 + 170 * math.cos(a), 220 + 170 * math.sin(a)) for a in t]
+        paint(splat(512, 220, 120), inks[0])
+        paint(stroke(ring, 62, 0.55), SUMI)
+        paint(stroke([(180, 380), (500, 240), (860, 70)], 40, 0.5), inks[1])
+        paint(splat(850, 330, 50), inks[2])
+        paint(splat(170, 120, 40), inks[2])
+    elif index == 2:  # a serpent: one long stroke winding across
+        pts = [(40 + i * 60, 220 + 120 * math.sin(i * 0.7) * (0.4 + i / 24)) for i in range(17)]
+        paint(splat(300, 200, 80), inks[2])
+        paint(splat(800, 260, 90), inks[0])
+        paint(stroke(pts, 70, 0.35), SUMI)
+        head = pts[-1]
+        paint(stroke([(head[0] - 80, head[1] - 40), (head[0], head[1] - 70), (head[0] + 20, head[1] - 10)], 28, 0.4), inks[1])
+    else:  # three marks, one per ink, under a sumi bar
+        for k, cx in enumerate((200, 512, 824)):
+            paint(splat(cx, 250, 85 + 10 * k), inks[k])
+        paint(stroke([(60, 120), (400, 95), (700, 110), (970, 85)], 60, 0.5), SUMI)
+        for k, cx in enumerate((200, 512, 824)):
+            paint(stroke([(cx - 60, 320), (cx, 200), (cx + 50, 330)], 26, 0.45), SUMI)
+    x, y = K.coords(h, w)
+    edge = K.smoothstep(0, 12, np.minimum.reduce([x, y, w - x, h - y]))
+    alpha = K.smoothstep(0.3, 0.7, alpha) * edge
+    K.save_rgba(f"assets/world/mural_{index}.png", np.concatenate([rgb, alpha[..., None]], 2))
+
+
+def main():
+    halftone()
+    facade()
+    for i in range(4):
+        mural(i)
+
+
+if __name__ == "__main__":
+    main()
