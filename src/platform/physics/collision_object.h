@@ -91,9 +91,12 @@ protected:
     void _platform_exit_tree() override;
 
 private:
+    friend class CollisionObject3D;
+    Transform3D relative_to_owner() const;
     ShapePtr shape_;
     bool disabled_ = false;
     CollisionObject3D* owner_ = nullptr;
+    Transform3D relative_;  // placement in the owner's frame, kept current by transform_changed
 };
 
 // A body that never moves by itself: arena blocks, ramps, walls. Moving it by code is allowed.

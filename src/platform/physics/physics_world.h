@@ -27,6 +27,8 @@ struct RayQuery {
     bool collide_with_bodies = true;
     bool collide_with_areas = false;
     // Off: a ray that starts inside a shape does not report that shape (it may still hit others).
+    // On: a start inside a solid shape is a hit at `from` (fraction 0, normal against the ray).
+    // Triangle meshes have no inside; they are hit from either side.
     bool hit_from_inside = false;
 };
 

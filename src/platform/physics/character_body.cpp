@@ -1,0 +1,387 @@
+#include "platform/physics/character_body.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/scene_tree.h"
+#include "platform/physics/physics_internal.h"
+
+namespace platform {
+
+namespace {
+constexpr int RECOVERY_PASSES = 4;
+constexpr float ANGLE_SLACK = 0.01f;   // rad: a floor exactly at the limit still counts as floor
+constexpr float MIN_MOTION = 1e-6f;    // m
+// A contact within this much past the safe margin counts as touching after the move.
+constexpr float REST_REACH = 0.005f;   // m
+// Moving away from a touched surface faster than this is leaving it, not resting on it.
+constexpr float LEAVING_SPEED = 0.05;  // m/s
+
+glm::vec3 slide(const glm::vec3& v, const glm::vec3& n) {
+    const float into = glm::dot(v, n);
+    return into < 0.0f ? v - n * into : v;
+}
+
+enum class ContactKind { Floor, Wall, Ceiling };
+}  // namespace
+
+float KinematicCollision::angle(const glm::vec3& up) const {
+    const float l = glm::length(up);
+    if (l <= 0.0f) return 0.0f;
+    return std::acos(std::clamp(glm::dot(normal, up / l), -1.0f, 1.0f));
+}
+
+struct CharacterBody3D::Sweep {
+    bool hit = false;
+    float fraction = 1.0f;
+    glm::vec3 normal{0.0f};
+    glm::vec3 point{0.0f};
+    CollisionObject3D* collider = nullptr;
+};
+
+CharacterBody3D::CharacterBody3D(std::string name) : CollisionObject3D(std::move(name)) {}
+CharacterBody3D::~CharacterBody3D() = default;
+
+float CharacterBody3D::get_floor_angle() const {
+    if (!on_floor_) return 0.0f;
+    KinematicCollision c;
+    c.normal = floor_normal_;
+    return c.angle(up_direction);
+}
+
+const KinematicCollision* CharacterBody3D::get_slide_collision(int index) const {
+    if (index < 0 || index >= static_cast<int>(collisions_.size())) return nullptr;
+    return &collisions_[static_cast<size_t>(index)];
+}
+
+const KinematicCollision* CharacterBody3D::get_last_slide_collision() const {
+    return collisions_.empty() ? nullptr : &collisions_.back();
+}
+
+namespace {
+
+glm::vec3 unit_up(const glm::vec3& up) {
+    const float l = glm::length(up);
+    return (l > 1e-6f && std::isfinite(l)) ? up / l : glm::vec3(0, 1, 0);
+}
+
+ContactKind kind_of(const glm::vec3& n, const glm::vec3& up, float max_angle, bool floating) {
+    if (floating) return ContactKind::Wall;
+    const float limit = std::cos(std::clamp(max_angle + ANGLE_SLACK, 0.0f, 3.14159265f));
+    const float d = glm::dot(n, up);
+    if (d >= limit) return ContactKind::Floor;
+    if (-d >= limit) return ContactKind::Ceiling;
+    return ContactKind::Wall;
+}
+
+QueryFilter body_filter(const CharacterBody3D* body) {
+    QueryFilter f;
+    f.mask = body->collision_mask();
+    f.self = body;
+    f.bodies = true;
+    f.areas = false;
+    return f;
+}
+
+}  // namespace
+
+bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, float /*margin*/, Sweep& out) const {
+    out = Sweep{};
+    if (!world_ || !_native) return false;
+    auto* obj = static_cast<NativeObject*>(_native);
+    const btTransform base = to_bt(from);
+    for (const NativeSlot& slot : obj->slots) {
+        if (!slot.bt || !slot.bt->isConvex()) continue;
+        const btTransform start = base * to_bt(slot.local);
+        btTransform end = start;
+        end.setOrigin(start.getOrigin() + to_bt(motion));
+        struct Callback : btCollisionWorld::ConvexResultCallback {
+            QueryFilter filter;
+            btVector3 motion;
+            const btCollisionObject* object = nullptr;
+            btVector3 normal{0, 1, 0}, point{0, 0, 0};
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool in_world) override {
+                btVector3 n = in_world ? r.m_hitNormalLocal
+                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                // Grazing or separating contacts do not stop the move.
+                if (n.fuzzyZero() || n.normalized().dot(motion) >= 0.0f) return m_closestHitFraction;
+                if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+                m_closestHitFraction = r.m_hitFraction;
+                object = r.m_hitCollisionObject;
+                normal = n.normalized();
+                point = r.m_hitPointLocal;
+                return r.m_hitFraction;
+            }
+        } cb;
+        cb.filter = body_filter(this);
+        cb.motion = to_bt(motion);
+        world_->_impl().world.convexSweepTest(static_cast<const btConvexShape*>(slot.bt.get()), start, end, cb, 0.0f);
+        if (cb.object && cb.m_closestHitFraction < out.fraction) {
+            out.hit = true;
+            out.fraction = cb.m_closestHitFraction;
+            out.normal = to_glm(cb.normal);
+            out.point = to_glm(cb.point);
+            out.collider = node_of(cb.object);
+        }
+    }
+    return out.hit;
+}
+
+glm::vec3 CharacterBody3D::recover(Transform3D& xf, std::vector<KinematicCollision>* contacts) const {
+    glm::vec3 total(0.0f);
+    if (!world_ || !_native) return total;
+    auto* obj = static_cast<NativeObject*>(_native);
+    const QueryFilter filter = body_filter(this);
+    const float margin = std::max(safe_margin, 0.0f);
+    std::vector<NativeContact> found;
+    for (int pass = 0; pass < RECOVERY_PASSES; ++pass) {
+        found.clear();
+        const btTransform base = to_bt(xf);
+        for (const NativeSlot& slot : obj->slots) {
+            if (!slot.bt || !slot.bt->isConvex()) continue;
+            world_->_impl().contacts(slot.bt.get(), base * to_bt(slot.local), margin, filter, found);
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        glm::vec3 push(0.0f);
+        for (const NativeContact& c : found) {
+            const float l = glm::length(c.normal);
+            if (l < 1e-6f) continue;
+            const glm::vec3 n = c.normal / l;
+            const float need = margin - c.distance - glm::dot(push, n);
+            if (need > 1e-6f) push += n * need;
+            if (contacts && pass == 0 && c.distance < 0.0f) {
+                KinematicCollision k;
+                k.position = c.point;
+                k.normal = n;
+                k.collider = node_of(c.other);
+                k.depth = -c.distance;
+                contacts->push_back(k);
+            }
+        }
+        if (glm::length(push) < 1e-6f) break;
+        xf.origin += push;
+        total += push;
+    }
+    return total;
+}
+
+void CharacterBody3D::classify(const KinematicCollision& c) {
+    const glm::vec3 up = unit_up(up_direction);
+    switch (kind_of(c.normal, up, floor_max_angle, motion_mode == MotionMode::Floating)) {
+        case ContactKind::Floor:
+            // Of several floors the flattest one is the floor stood on.
+            if (!on_floor_ || glm::dot(c.normal, up) > glm::dot(floor_normal_, up)) floor_normal_ = c.normal;
+            on_floor_ = true;
+            break;
+        case ContactKind::Ceiling: on_ceiling_ = true; break;
+        case ContactKind::Wall:
+            on_wall_ = true;
+            wall_normal_ = c.normal;
+            break;
+    }
+}
+
+void CharacterBody3D::snap_to_floor(Transform3D& xf, bool was_on_floor, bool rising) {
+    if (motion_mode != MotionMode::Grounded || !was_on_floor || on_floor_ || rising) return;
+    if (floor_snap_length <= 0.0f) return;
+    const glm::vec3 up = unit_up(up_direction);
+    const glm::vec3 down = -up * (floor_snap_length + std::max(safe_margin, 0.0f));
+    Sweep s;
+    if (!sweep(xf, down, 0.0f, s)) return;
+    if (kind_of(s.normal, up, floor_max_angle, false) != ContactKind::Floor) return;
+    Transform3D moved = xf;
+    moved.origin += down * s.fraction;
+    recover(moved, nullptr);
+    xf = moved;
+    on_floor_ = true;
+    floor_normal_ = s.normal;
+}
+
+bool CharacterBody3D::move_and_slide() {
+    const SceneTree* t = tree();
+    const double delta = t ? t->physics_step_seconds() * t->time_scale() : 1.0 / SceneTree::DEFAULT_PHYSICS_TICKS;
+    return move_and_slide(delta);
+}
+
+bool CharacterBody3D::move_and_slide(double delta_seconds) {
+    const float delta = std::isfinite(delta_seconds) ? static_cast<float>(std::max(delta_seconds, 0.0)) : 0.0f;
+    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z))
+        velocity = glm::vec3(0.0f);  // a broken velocity must not throw the body out of the world
+    velocity_before_ = velocity;
+    const bool was_on_floor = on_floor_;
+    on_floor_ = on_wall_ = on_ceiling_ = false;
+    floor_normal_ = wall_normal_ = glm::vec3(0.0f);
+    collisions_.clear();
+
+    const glm::vec3 up = unit_up(up_direction);
+    const bool grounded = motion_mode == MotionMode::Grounded;
+    Transform3D global = global_transform();
+    Transform3D xf = rigid_part(global);
+    const glm::vec3 start = xf.origin;
+
+    if (!world_ || !_native) {
+        // Outside a world nothing can be touched.
+        xf.origin += velocity * delta;
+    } else {
+        // Depenetration first, so a teleport into geometry is resolved before moving on.
+        std::vector<KinematicCollision> deep;
+        recover(xf, &deep);
+
+        glm::vec3 motion = velocity * delta;
+        std::vector<glm::vec3> met;
+        const int slides = std::max(1, max_slides);
+        for (int i = 0; i < slides && glm::length(motion) > MIN_MOTION; ++i) {
+            Sweep s;
+            if (!sweep(xf, motion, safe_margin, s)) {
+                xf.origin += motion;
+                motion = glm::vec3(0.0f);
+                break;
+            }
+            const glm::vec3 travel = motion * s.fraction;
+            xf.origin += travel;
+            KinematicCollision c;
+            c.position = s.point;
+            c.normal = s.normal;
+            c.collider = s.collider;
+            c.travel = xf.origin - start;
+            c.remainder = motion - travel;
+            collisions_.push_back(c);
+            classify(c);
+            recover(xf, nullptr);
+
+            const ContactKind kind = kind_of(s.normal, up, floor_max_angle, !grounded);
+            if (kind == ContactKind::Floor && floor_stop_on_slope && glm::length(velocity) > 0.0f &&
+                glm::dot(glm::normalize(velocity), -up) > 0.999f) {
+                // Standing on a slope: falling straight onto it does not start a slide down it.
+                xf.origin = start + up * glm::dot(xf.origin - start, up);
+                recover(xf, nullptr);
+                velocity -= up * glm::dot(velocity, up);
+                motion = glm::vec3(0.0f);
+                break;
+            }
+
+            glm::vec3 n = s.normal;
+            glm::vec3 remainder = c.remainder;
+            if (grounded && kind == ContactKind::Wall) {
+                // A steep face is not climbed by pushing into it: sliding on it may lower the body,
+                // never lift it, so the push is taken against the face's level normal instead.
+                const glm::vec3 slid = slide(remainder, n);
+                const glm::vec3 level = n - up * glm::dot(n, up);
+                if (glm::dot(slid, up) > std::max(glm::dot(remainder, up), 0.0f) + 1e-7f &&
+                    glm::length(level) > 1e-4f)
+                    n = glm::normalize(level);
+            }
+            remainder = slide(remainder, n);
+            velocity = slide(velocity, n);
+            // In a crease between two faces the motion runs along their common edge, or stops.
+            for (const glm::vec3& m : met) {
+                if (glm::dot(remainder, m) >= -1e-7f && glm::dot(velocity, m) >= -1e-7f) continue;
+                glm::vec3 edge = glm::cross(m, n);
+                if (glm::length(edge) < 1e-4f) {
+                    remainder = slide(remainder, m);
+                    velocity = slide(velocity, m);
+                    continue;
+                }
+                edge = glm::normalize(edge);
+                if (glm::dot(remainder, m) < -1e-7f) remainder = edge * glm::dot(remainder, edge);
+                if (glm::dot(velocity, m) < -1e-7f) velocity = edge * glm::dot(velocity, edge);
+            }
+            met.push_back(n);
+            motion = remainder;
+        }
+
+        // What the body rests against after the move: contacts within the margin that it is not
+        // leaving count as touched, so a body standing or walking on the floor stays on it.
+        std::vector<NativeContact> rest;
+        auto* obj = static_cast<NativeObject*>(_native);
+        const QueryFilter filter = body_filter(this);
+        const btTransform base = to_bt(xf);
+        for (const NativeSlot& slot : obj->slots)
+            if (slot.bt && slot.bt->isConvex())
+                world_->_impl().contacts(slot.bt.get(), base * to_bt(slot.local),
+                                         std::max(safe_margin, 0.0f) + REST_REACH, filter, rest);
+        std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        for (const NativeContact& rc : rest) {
+            const float l = glm::length(rc.normal);
+            if (l < 1e-6f) continue;
+            const glm::vec3 n = rc.normal / l;
+            if (glm::dot(velocity_before_, n) > LEAVING_SPEED) continue;
+            const ContactKind kind = kind_of(n, up, floor_max_angle, !grounded);
+            const bool known = (kind == ContactKind::Floor && on_floor_) || (kind == ContactKind::Wall && on_wall_) ||
+                               (kind == ContactKind::Ceiling && on_ceiling_);
+            if (known) continue;
+            KinematicCollision c;
+            c.position = rc.point;
+            c.normal = n;
+            c.collider = node_of(rc.other);
+            c.travel = xf.origin - start;
+            c.depth = std::max(0.0f, -rc.distance);
+            collisions_.push_back(c);
+            classify(c);
+        }
+        for (const KinematicCollision& d : deep) {
+            // Depenetration contacts count too (a body placed into the floor stands on it).
+            const ContactKind kind = kind_of(d.normal, up, floor_max_angle, !grounded);
+            const bool known = (kind == ContactKind::Floor && on_floor_) || (kind == ContactKind::Wall && on_wall_) ||
+                               (kind == ContactKind::Ceiling && on_ceiling_);
+            if (known) continue;
+            collisions_.push_back(d);
+            classify(d);
+        }
+
+        const bool rising = glm::dot(velocity_before_, up) > 0.0f || glm::dot(velocity, up) > 0.0f;
+        snap_to_floor(xf, was_on_floor, rising);
+    }
+
+    position_delta_ = xf.origin - start;
+    real_velocity_ = delta > 0.0f ? position_delta_ / delta : glm::vec3(0.0f);
+    if (glm::length(position_delta_) > 0.0f) {
+        global.origin = xf.origin;
+        set_global_transform(global);
+    }
+    return !collisions_.empty();
+}
+
+bool CharacterBody3D::test_move(const Transform3D& from, const glm::vec3& motion, KinematicCollision* out) const {
+    Transform3D xf = rigid_part(from);
+    Sweep s;
+    if (!sweep(xf, motion, safe_margin, s)) return false;
+    if (out) {
+        out->position = s.point;
+        out->normal = s.normal;
+        out->collider = s.collider;
+        out->travel = motion * s.fraction;
+        out->remainder = motion - out->travel;
+        out->depth = 0.0f;
+    }
+    return true;
+}
+
+bool CharacterBody3D::move_and_collide(const glm::vec3& motion, KinematicCollision* out, bool test_only) {
+    Transform3D global = global_transform();
+    Transform3D xf = rigid_part(global);
+    const glm::vec3 start = xf.origin;
+    recover(xf, nullptr);
+    Sweep s;
+    const bool hit = sweep(xf, motion, safe_margin, s);
+    xf.origin += hit ? motion * s.fraction : motion;
+    if (hit) recover(xf, nullptr);
+    if (hit && out) {
+        out->position = s.point;
+        out->normal = s.normal;
+        out->collider = s.collider;
+        out->travel = xf.origin - start;
+        out->remainder = motion * (1.0f - s.fraction);
+        out->depth = 0.0f;
+    }
+    if (!test_only && xf.origin != start) {
+        global.origin = xf.origin;
+        set_global_transform(global);
+    }
+    return hit;
+}
+
+}  // namespace platform

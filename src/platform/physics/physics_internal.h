@@ -1,0 +1,79 @@
+#pragma once
+// Shared by the physics layer's sources only: the Bullet side of the world and its objects.
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/collision_object.h"
+#include "platform/physics/physics_world.h"
+
+namespace platform {
+
+inline btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btTransform to_bt(const Transform3D& rigid);
+// Splits a transform into its rotation-and-origin part and the scale of each axis (no shear assumed).
+Transform3D rigid_part(const Transform3D& t, glm::vec3* scale = nullptr);
+
+// One shape of an object as placed in the library's world.
+struct NativeSlot {
+    ShapePtr shape;
+    glm::vec3 scale{1.0f};
+    Transform3D local;  // rigid, in the object's rigid frame
+    std::unique_ptr<btCollisionShape> bt;
+};
+
+struct NativeObject {
+    CollisionObject3D* node = nullptr;
+    btCollisionObject bt;
+    std::vector<NativeSlot> slots;
+    std::unique_ptr<btCompoundShape> compound;
+    Transform3D body_rigid;   // the node's global transform without scale
+    glm::vec3 body_scale{1.0f};
+    bool in_world = false;
+    uint64_t serial = 0;
+};
+
+// Builds the library shape of `shape` with `scale` applied along its local axes; null for an empty shape.
+std::unique_ptr<btCollisionShape> make_native_shape(const Shape3D& shape, const glm::vec3& scale);
+
+inline CollisionObject3D* node_of(const btCollisionObject* o) {
+    return o ? static_cast<CollisionObject3D*>(o->getUserPointer()) : nullptr;
+}
+
+// Which objects a query or a moving body may meet.
+struct QueryFilter {
+    uint32_t mask = 0xffffffffu;
+    const std::vector<const CollisionObject3D*>* exclude = nullptr;
+    const CollisionObject3D* self = nullptr;
+    bool bodies = true;
+    bool areas = false;
+    bool accepts(const btCollisionObject* o) const;
+};
+
+// A contact found by a closest-points test: normal points from the other object toward the tested shape.
+struct NativeContact {
+    const btCollisionObject* other = nullptr;
+    glm::vec3 point{0.0f};   // on the other object
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;   // negative when overlapping
+    int other_part = -1;
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    uint64_t next_serial = 1;
+    size_t count = 0;
+
+    void rebuild(NativeObject& obj);
+    void sync(NativeObject& obj);
+    // Every contact of `shape` placed at `xf` closer than `threshold` with objects the filter accepts.
+    void contacts(const btCollisionShape* shape, const btTransform& xf, float threshold, const QueryFilter& filter,
+                  std::vector<NativeContact>& out);
+};
+
+}  // namespace platform

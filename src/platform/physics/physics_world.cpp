@@ -1,0 +1,440 @@
+#include "platform/physics/physics_world.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/physics_internal.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------- helpers
+
+btTransform to_bt(const Transform3D& rigid) {
+    const glm::mat3& b = rigid.basis;
+    btMatrix3x3 m(b[0][0], b[1][0], b[2][0], b[0][1], b[1][1], b[2][1], b[0][2], b[1][2], b[2][2]);
+    return btTransform(m, to_bt(rigid.origin));
+}
+
+Transform3D rigid_part(const Transform3D& t, glm::vec3* scale) {
+    glm::vec3 s(glm::length(t.basis[0]), glm::length(t.basis[1]), glm::length(t.basis[2]));
+    Transform3D r;
+    r.origin = t.origin;
+    r.basis = glm::mat3(1.0f);
+    if (s.x > 1e-8f && s.y > 1e-8f && s.z > 1e-8f) r.basis = orthonormalized(t.basis);
+    if (glm::determinant(t.basis) < 0.0f) {
+        // A mirrored basis: keep a proper rotation and carry the flip in the scale of one axis.
+        r.basis[0] = -r.basis[0];
+        s.x = -s.x;
+    }
+    if (scale) *scale = glm::abs(s);
+    return r;
+}
+
+bool QueryFilter::accepts(const btCollisionObject* o) const {
+    const CollisionObject3D* n = node_of(o);
+    if (!n || n == self) return false;
+    if ((n->collision_layer() & mask) == 0) return false;
+    if (n->is_area() ? !areas : !bodies) return false;
+    if (exclude && std::find(exclude->begin(), exclude->end(), n) != exclude->end()) return false;
+    return true;
+}
+
+namespace {
+
+const btConvexShape* convex_child(const btCollisionObject* o, int child, btTransform& world) {
+    const btCollisionShape* s = o->getCollisionShape();
+    world = o->getWorldTransform();
+    if (s->isCompound()) {
+        auto* c = static_cast<const btCompoundShape*>(s);
+        if (child < 0 || child >= c->getNumChildShapes()) return nullptr;
+        world = world * c->getChildTransform(child);
+        s = c->getChildShape(child);
+    }
+    return s->isConvex() ? static_cast<const btConvexShape*>(s) : nullptr;
+}
+
+bool point_inside(const btConvexShape* shape, const btTransform& world, const btVector3& p) {
+    btGjkEpaSolver2::sResults res;
+    return btGjkEpaSolver2::SignedDistance(p, 0.0f, shape, world, res) < 0.0f;
+}
+
+// The first hit along a ray, skipping shapes that contain its start when asked.
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    btVector3 from, to;
+    bool skip_inside = true;
+    const btCollisionObject* hit_object = nullptr;
+    btVector3 hit_normal{0, 1, 0};
+    int hit_part = 0;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        const btCollisionObject* o = r.m_collisionObject;
+        int part = 0;
+        if (o->getCollisionShape()->isCompound() && r.m_localShapeInfo) part = r.m_localShapeInfo->m_triangleIndex;
+        btVector3 n = normal_in_world ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (skip_inside) {
+            btTransform w;
+            if (const btConvexShape* cs = convex_child(o, part, w); cs && point_inside(cs, w, from))
+                return m_closestHitFraction;
+        }
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = o;
+        hit_object = o;
+        hit_part = part;
+        // A ray meets a surface from its front; triangle soups report their back faces too.
+        if (n.dot(to - from) > 0.0f) n = -n;
+        hit_normal = n.fuzzyZero() ? btVector3(0, 1, 0) : n.normalized();
+        return r.m_hitFraction;
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    QueryFilter filter;
+    btVector3 motion;
+    bool ignore_leaving = false;  // hits whose normal does not oppose the motion are skipped
+    const btCollisionObject* hit_object = nullptr;
+    btVector3 hit_normal{0, 1, 0};
+    btVector3 hit_point{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+        btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (ignore_leaving && n.dot(motion) >= 0.0f) return m_closestHitFraction;
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hit_object = r.m_hitCollisionObject;
+        hit_normal = n.fuzzyZero() ? btVector3(0, 1, 0) : n.normalized();
+        hit_point = r.m_hitPointLocal;
+        return r.m_hitFraction;
+    }
+};
+
+// Collects contact points without a persistent manifold.
+struct ContactCollector : btManifoldResult {
+    const btCollisionObject* self;
+    const btCollisionObject* other;
+    std::vector<NativeContact>* out;
+    float threshold;
+    ContactCollector(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, std::vector<NativeContact>* o,
+                     float t)
+        : btManifoldResult(a, b), self(a->getCollisionObject()), other(b->getCollisionObject()), out(o), threshold(t) {
+        m_closestPointDistanceThreshold = t;
+        m_manifoldPtr = nullptr;
+    }
+    void addContactPoint(const btVector3& normal_on_b, const btVector3& point_in_world, btScalar depth) override {
+        if (depth >= threshold) return;
+        // The library may hand the pair over swapped; then "B" is the tested shape.
+        const bool swapped = m_manifoldPtr ? m_manifoldPtr->getBody0() != self : m_body0Wrap->getCollisionObject() != self;
+        NativeContact c;
+        c.other = other;
+        c.distance = depth;
+        if (!swapped) {
+            c.normal = to_glm(normal_on_b);
+            c.point = to_glm(point_in_world);
+        } else {
+            c.normal = -to_glm(normal_on_b);
+            c.point = to_glm(point_in_world + normal_on_b * depth);
+        }
+        out->push_back(c);
+    }
+};
+
+struct ContactQuery : btBroadphaseAabbCallback {
+    PhysicsWorld::Impl* impl;
+    const btCollisionObjectWrapper* self_wrap;
+    const QueryFilter* filter;
+    float threshold;
+    std::vector<NativeContact>* out;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == self_wrap->getCollisionObject() || !filter->accepts(o)) return true;
+        btCollisionObjectWrapper other_wrap(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1, -1);
+        btCollisionAlgorithm* algo =
+            impl->dispatcher.findAlgorithm(self_wrap, &other_wrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (algo) {
+            ContactCollector result(self_wrap, &other_wrap, out, threshold);
+            algo->processCollision(self_wrap, &other_wrap, impl->world.getDispatchInfo(), &result);
+            algo->~btCollisionAlgorithm();
+            impl->dispatcher.freeCollisionAlgorithm(algo);
+        }
+        return true;
+    }
+};
+
+// Finds the first accepted object (in registration order) with a convex shape around `p`.
+struct PointQuery : btBroadphaseAabbCallback {
+    const QueryFilter* filter;
+    btVector3 p;
+    const btCollisionObject* found = nullptr;
+    int part = 0;
+    uint64_t serial = UINT64_MAX;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter->accepts(o)) return true;
+        const CollisionObject3D* n = node_of(o);
+        const uint64_t order = static_cast<NativeObject*>(n->_native)->serial;
+        if (order > serial) return true;
+        const btCollisionShape* s = o->getCollisionShape();
+        const int children = s->isCompound() ? static_cast<const btCompoundShape*>(s)->getNumChildShapes() : 1;
+        for (int i = 0; i < children; ++i) {
+            btTransform w;
+            const btConvexShape* cs = convex_child(o, s->isCompound() ? i : 0, w);
+            if (cs && point_inside(cs, w, p)) {
+                found = o;
+                part = i;
+                serial = order;
+                break;
+            }
+        }
+        return true;
+    }
+};
+
+bool ray_length_ok(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = b - a;
+    return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && glm::dot(d, d) > 1e-12f;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- objects
+
+void PhysicsWorld::Impl::contacts(const btCollisionShape* shape, const btTransform& xf, float threshold,
+                                  const QueryFilter& filter, std::vector<NativeContact>& out) {
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btCollisionShape*>(shape));
+    probe.setWorldTransform(xf);
+    btCollisionObjectWrapper wrap(nullptr, shape, &probe, xf, -1, -1);
+    ContactQuery q;
+    q.impl = this;
+    q.self_wrap = &wrap;
+    q.filter = &filter;
+    q.threshold = threshold;
+    q.out = &out;
+    btVector3 lo, hi;
+    shape->getAabb(xf, lo, hi);
+    const btVector3 grow(threshold + 0.01f, threshold + 0.01f, threshold + 0.01f);
+    broadphase.aabbTest(lo - grow, hi + grow, q);
+}
+
+void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
+    if (obj.in_world) {
+        world.removeCollisionObject(&obj.bt);
+        obj.in_world = false;
+    }
+    obj.bt.setCollisionShape(nullptr);
+    obj.compound.reset();
+    obj.slots.clear();
+
+    const Transform3D global = obj.node->global_transform();
+    obj.body_rigid = rigid_part(global, &obj.body_scale);
+    const Transform3D body_inv = obj.body_rigid.affine_inverse();
+    for (const auto& s : obj.node->shapes()) {
+        if (!s.shape) continue;
+        // The slot's full placement, scale included, split again into rigid part and scale.
+        glm::vec3 scale;
+        const Transform3D placed = rigid_part(global * s.local, &scale);
+        NativeSlot slot;
+        slot.shape = s.shape;
+        slot.scale = scale;
+        slot.local = body_inv * placed;
+        slot.bt = make_native_shape(*s.shape, scale);
+        if (slot.bt) obj.slots.push_back(std::move(slot));
+    }
+    if (obj.slots.empty()) return;
+
+    btTransform world_xf = to_bt(obj.body_rigid);
+    if (obj.slots.size() == 1) {
+        obj.bt.setCollisionShape(obj.slots[0].bt.get());
+        world_xf = world_xf * to_bt(obj.slots[0].local);
+    } else {
+        obj.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(obj.slots.size()));
+        for (auto& slot : obj.slots) obj.compound->addChildShape(to_bt(slot.local), slot.bt.get());
+        obj.bt.setCollisionShape(obj.compound.get());
+    }
+    obj.bt.setWorldTransform(world_xf);
+    obj.bt.setUserPointer(obj.node);
+    obj.bt.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world.addCollisionObject(&obj.bt, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    obj.in_world = true;
+}
+
+void PhysicsWorld::Impl::sync(NativeObject& obj) {
+    glm::vec3 scale;
+    const Transform3D rigid = rigid_part(obj.node->global_transform(), &scale);
+    if (glm::any(glm::greaterThan(glm::abs(scale - obj.body_scale), glm::vec3(1e-5f)))) {
+        rebuild(obj);  // sizes changed: the shapes are rebuilt at the new scale
+        return;
+    }
+    obj.body_rigid = rigid;
+    if (!obj.in_world) return;
+    btTransform xf = to_bt(rigid);
+    if (obj.slots.size() == 1) xf = xf * to_bt(obj.slots[0].local);
+    obj.bt.setWorldTransform(xf);
+    world.updateSingleAabb(&obj.bt);
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Objects still registered (a tree torn down out of order) are detached, never left dangling.
+    btCollisionObjectArray& arr = impl_->world.getCollisionObjectArray();
+    while (arr.size() > 0) {
+        btCollisionObject* o = arr[arr.size() - 1];
+        impl_->world.removeCollisionObject(o);
+    }
+}
+
+void PhysicsWorld::_add(CollisionObject3D* object) {
+    if (!object || object->_native) return;
+    auto* obj = new NativeObject();
+    obj->node = object;
+    obj->serial = impl_->next_serial++;
+    object->_native = obj;
+    ++impl_->count;
+    impl_->rebuild(*obj);
+}
+
+void PhysicsWorld::_remove(CollisionObject3D* object) {
+    if (!object || !object->_native) return;
+    auto* obj = static_cast<NativeObject*>(object->_native);
+    if (obj->in_world) impl_->world.removeCollisionObject(&obj->bt);
+    object->_native = nullptr;
+    --impl_->count;
+    delete obj;
+}
+
+void PhysicsWorld::_update(CollisionObject3D* object) {
+    if (!object || !object->_native) return;
+    auto* obj = static_cast<NativeObject*>(object->_native);
+    if (object->_shape_version != 0) {
+        object->_shape_version = 0;
+        impl_->rebuild(*obj);
+    } else {
+        impl_->sync(*obj);
+    }
+}
+
+size_t PhysicsWorld::object_count() const { return impl_->count; }
+
+// ---------------------------------------------------------------- queries
+
+std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& query) const {
+    if (!ray_length_ok(query.from, query.to)) return std::nullopt;
+    RayCallback cb;
+    cb.filter.mask = query.collision_mask;
+    cb.filter.exclude = &query.exclude;
+    cb.filter.bodies = query.collide_with_bodies;
+    cb.filter.areas = query.collide_with_areas;
+    cb.from = to_bt(query.from);
+    cb.to = to_bt(query.to);
+    cb.skip_inside = !query.hit_from_inside;
+    if (query.hit_from_inside) {
+        // The library never reports the shape a ray starts in; asked for, it is the hit, at the start.
+        PointQuery pq;
+        pq.filter = &cb.filter;
+        pq.p = cb.from;
+        impl_->broadphase.aabbTest(cb.from, cb.from, pq);
+        if (pq.found) {
+            RayHit hit;
+            hit.position = query.from;
+            hit.normal = -glm::normalize(query.to - query.from);
+            hit.collider = node_of(pq.found);
+            hit.shape_index = pq.part;
+            return hit;
+        }
+    }
+    impl_->world.rayTest(cb.from, cb.to, cb);
+    if (!cb.hit_object) return std::nullopt;
+    RayHit hit;
+    hit.fraction = cb.m_closestHitFraction;
+    hit.position = query.from + (query.to - query.from) * hit.fraction;
+    hit.normal = to_glm(cb.hit_normal);
+    hit.collider = node_of(cb.hit_object);
+    hit.shape_index = cb.hit_part;
+    hit.distance = glm::length(query.to - query.from) * hit.fraction;
+    return hit;
+}
+
+std::optional<RayHit> PhysicsWorld::intersect_ray(const glm::vec3& from, const glm::vec3& to, uint32_t mask) const {
+    RayQuery q;
+    q.from = from;
+    q.to = to;
+    q.collision_mask = mask;
+    return intersect_ray(q);
+}
+
+ShapeCastResult PhysicsWorld::cast_sphere(const SphereCastQuery& query) const {
+    ShapeCastResult out;
+    const float radius = std::max(query.radius, 1e-4f);
+    btSphereShape sphere(radius);
+    QueryFilter filter;
+    filter.mask = query.collision_mask;
+    filter.exclude = &query.exclude;
+    filter.bodies = query.collide_with_bodies;
+    filter.areas = query.collide_with_areas;
+
+    // Already touching at the start: nothing of the way is safe.
+    std::vector<NativeContact> start;
+    impl_->contacts(&sphere, btTransform(btMatrix3x3::getIdentity(), to_bt(query.from)), 0.0f, filter, start);
+    if (!start.empty()) {
+        const auto deepest = std::min_element(start.begin(), start.end(),
+                                              [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        out.hit = true;
+        out.safe_fraction = out.unsafe_fraction = 0.0f;
+        out.point = deepest->point;
+        out.normal = glm::length(deepest->normal) > 0.0f ? glm::normalize(deepest->normal) : glm::vec3(0, 1, 0);
+        out.collider = node_of(deepest->other);
+        return out;
+    }
+    if (!ray_length_ok(query.from, query.to)) return out;
+
+    SweepCallback cb;
+    cb.filter = filter;
+    cb.motion = to_bt(query.to - query.from);
+    impl_->world.convexSweepTest(&sphere, btTransform(btMatrix3x3::getIdentity(), to_bt(query.from)),
+                                 btTransform(btMatrix3x3::getIdentity(), to_bt(query.to)), cb, 0.0f);
+    if (!cb.hit_object) return out;
+    const float length = glm::length(query.to - query.from);
+    out.hit = true;
+    out.unsafe_fraction = std::clamp(static_cast<float>(cb.m_closestHitFraction), 0.0f, 1.0f);
+    out.safe_fraction = std::max(0.0f, out.unsafe_fraction - std::max(query.margin, 0.0f) / length);
+    out.point = to_glm(cb.hit_point);
+    out.normal = to_glm(cb.hit_normal);
+    if (glm::dot(out.normal, query.to - query.from) > 0.0f) out.normal = -out.normal;
+    out.collider = node_of(cb.hit_object);
+    return out;
+}
+
+std::vector<CollisionObject3D*> PhysicsWorld::intersect_sphere(const SphereOverlapQuery& query) const {
+    std::vector<CollisionObject3D*> result;
+    btSphereShape sphere(std::max(query.radius, 1e-4f));
+    QueryFilter filter;
+    filter.mask = query.collision_mask;
+    filter.exclude = &query.exclude;
+    filter.bodies = query.collide_with_bodies;
+    filter.areas = query.collide_with_areas;
+    std::vector<NativeContact> found;
+    impl_->contacts(&sphere, btTransform(btMatrix3x3::getIdentity(), to_bt(query.center)), 0.0f, filter, found);
+    for (const auto& c : found) {
+        CollisionObject3D* n = node_of(c.other);
+        if (std::find(result.begin(), result.end(), n) == result.end()) result.push_back(n);
+    }
+    std::sort(result.begin(), result.end(), [](CollisionObject3D* a, CollisionObject3D* b) {
+        return static_cast<NativeObject*>(a->_native)->serial < static_cast<NativeObject*>(b->_native)->serial;
+    });
+    if (result.size() > query.max_results) result.resize(query.max_results);
+    return result;
+}
+
+}  // namespace platform
