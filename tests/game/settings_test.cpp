@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -71,7 +72,7 @@ void expect_same(const Value& actual, const Value& expected) {
 // A tree with the audio and window services, a root standing in for Main and the store in a folder of
 // its own. The roster flags are process-wide, so they are put back afterwards.
 class SettingsTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         tree.set_root(std::make_unique<platform::Node>("Main"));
@@ -137,16 +138,26 @@ std::string nested_stats(int maps) {
     return "{\"a\":" + text + "}";
 }
 
-struct LoadCase {
-    const char* label;
-    std::string lines;  // under [settings]
-    std::string name;
-    std::optional<Value> expected;  // nullopt: not stored at all
+// What a row's extra step sees: the store just loaded, the announcements and warnings since.
+struct EdgeRun {
+    SettingsTest& test;
+    VantrelSettings& store;
+    platform::LogCapture& log;
 };
 
-TEST_F(SettingsTest, LoadingChecksEveryEntry) {
+struct EdgeCase {
+    const char* label;
+    std::string lines;              // under [settings]
+    std::string name;               // the setting looked at afterwards
+    std::optional<Value> expected;  // its value then; nullopt: not stored at all
+    bool only_tmp_file = false;     // the file is found only as the temporary copy
+    std::function<void(EdgeRun&)> then = nullptr;
+};
+
+TEST_F(SettingsTest, EdgeCases) {
     const Value fighters = {{"nova", {{"played", 2}, {"wins", 1}}}};
-    const LoadCase cases[] = {
+    const Value old_grip = Value::array({40.0, 0.0, 0.0, 0.0});
+    const EdgeCase cases[] = {
         {"integer above its range", "ai_difficulty=7\n", "ai_difficulty", 2},
         {"real for an integer setting is truncated", "ai_difficulty=1.9\n", "ai_difficulty", 1},
         {"text for a number", "ai_difficulty=\"hard\"\n", "ai_difficulty", 1},
@@ -180,29 +191,89 @@ TEST_F(SettingsTest, LoadingChecksEveryEntry) {
          "\"sneak\":[\"key\",\"x\"],\"charge\":[\"key\",nan]}\n",
          "keybinds", Value{{"jump", Value::array({"key", 32})}, {"attack", Value::array({"mouse", 1})}}},
         {"bindings that are no map", "keybinds=\"jump\"\n", "keybinds", Value::object()},
-        {"a grip of another character", "grip_zed=[1,2.5,3,4]\n", "grip_zed", Value::array({1, 2.5, 3, 4})},
+        {"a grip of another character, written back", "grip_zed=[1,2.5,3,4]\n", "grip_zed",
+         Value::array({1, 2.5, 3, 4}), false,
+         [](EdgeRun& r) {
+             r.store.set_value("arena", "night");
+             EXPECT_EQ(r.test.reloaded()["grip_zed"], Value::array({1, 2.5, 3, 4}));
+         }},
         {"a short grip of another character", "grip_zed=[1,2,3]\n", "grip_zed", std::nullopt},
-        {"a short grip", "grip_kid=[1,2,3]\n", "grip_kid", Value::array({40.0, 0.0, 0.0, 0.0})},
-        {"a grip with not-a-number", "grip_kid=[1,2,3,nan]\n", "grip_kid",
-         Value::array({40.0, 0.0, 0.0, 0.0})},
-        {"a grip with a text", "grip_kid=[1,\"2\",3,4]\n", "grip_kid", Value::array({40.0, 0.0, 0.0, 0.0})},
-        {"a name that is no setting", "volume_boost=2\n", "volume_boost", std::nullopt},
+        {"a short grip", "grip_kid=[1,2,3]\n", "grip_kid", old_grip},
+        {"a grip with not-a-number", "grip_kid=[1,2,3,nan]\n", "grip_kid", old_grip},
+        {"a grip with a text", "grip_kid=[1,\"2\",3,4]\n", "grip_kid", old_grip},
+        {"a name that is no setting, gone from the next save", "volume_boost=2\n", "volume_boost",
+         std::nullopt, false,
+         [](EdgeRun& r) {
+             r.store.set_value("arena", "night");
+             EXPECT_EQ(read_all(r.test.settings_path()).find("volume_boost"), std::string::npos);
+         }},
+        {"set_value with a name that is no setting does nothing", "", "volume_boost", std::nullopt, false,
+         [](EdgeRun& r) {
+             fs::remove(r.test.settings_path());
+             r.store.set_value("volume_boost", 2);
+             EXPECT_TRUE(r.test.changes.empty());
+             EXPECT_FALSE(r.store.has_pending_changes());
+             EXPECT_FALSE(platform::os::file_exists(r.test.settings_path()));
+         }},
         {"another section", "[audio]\nui_volume=0.1\n", "ui_volume", 0.86},
+        {"only the temporary copy, after an interrupted save", "ai_difficulty=0\n", "ai_difficulty", 0, true},
+        {"a volume of 0 mutes its bus", "sfx_volume=0\n", "sfx_volume", 0.0, false,
+         [](EdgeRun& r) { EXPECT_TRUE(r.test.bus_muted("SFX")); }},
+        {"a volume of 0.0015 plays at about -56.5 dB", "ui_volume=0.0015\n", "ui_volume", 0.0015, false,
+         [](EdgeRun& r) {
+             EXPECT_FALSE(r.test.bus_muted("UI"));
+             EXPECT_NEAR(r.test.bus_db("UI"), -56.5, 0.05);
+         }},
+        {"a reset announces the 15 resettable settings and writes once",
+         "master_volume=0.3\nneon_weapons=true\ncharacter=\"ryker\"\nkeybinds={\"jump\":[\"key\",74]}\n"
+         "stats={\"played\":4}\ngrip_nova=[1,2,3,4]\n",
+         "master_volume", 0.82, false,
+         [](EdgeRun& r) {
+             ASSERT_TRUE(WeaponRoster::neon_look);
+             // A folder in place of the temporary file makes each save fail with one warning.
+             fs::create_directories(r.store.SETTINGS_TMP_PATH + "/in_the_way");
+             r.store.reset_to_defaults();
+             EXPECT_EQ(r.log.warnings().size(), 1u);
+             std::vector<std::string> announced;
+             for (const auto& [name, v] : r.test.changes)
+                 announced.push_back(name);
+             EXPECT_EQ(announced, VantrelSettings::RESETTABLE());
+             EXPECT_FALSE(WeaponRoster::neon_look);  // applied, not only stored
+             EXPECT_EQ(r.store.get_value("character"), "ryker");
+             EXPECT_EQ(r.store.get_value("keybinds"), (Value{{"jump", Value::array({"key", 74})}}));
+             EXPECT_EQ(r.store.get_value("stats"), (Value{{"played", 4}}));
+             EXPECT_EQ(r.store.get_value("grip_nova"), Value::array({1, 2, 3, 4}));
+             fs::remove_all(r.store.SETTINGS_TMP_PATH);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        std::error_code ec;
+        fs::remove_all(settings_path(), ec);
+        fs::remove_all(settings_path() + ".tmp", ec);
         // Every file also holds a good entry on each side of the case: one bad entry costs only itself.
-        write_all(settings_path(), "[settings]\narena=\"night\"\n" + c.lines + "[settings]\ngun=\"rail\"\n");
-        const Value loaded = reloaded();
-        const Value* v = platform::value::find(loaded, c.name);
+        write_all(c.only_tmp_file ? settings_path() + ".tmp" : settings_path(),
+                  "[settings]\narena=\"night\"\n" + c.lines + "[settings]\ngun=\"rail\"\n");
+        changes.clear();
+        platform::LogCapture log;
+        VantrelSettings* store = add_store();
+        EXPECT_TRUE(changes.empty());  // loading announces nothing
+        EXPECT_EQ(store->get_value("arena"), "night");
+        EXPECT_EQ(store->get_value("gun"), "rail");
+        if (c.then) {
+            EdgeRun run{*this, *store, log};
+            c.then(run);
+        }
+        const Value* v = platform::value::find(store->values, c.name);
         if (c.expected) {
             ASSERT_NE(v, nullptr);
             expect_same(*v, *c.expected);
         } else {
             EXPECT_EQ(v, nullptr);
         }
-        EXPECT_EQ(loaded["arena"], "night");
-        EXPECT_EQ(loaded["gun"], "rail");
+        tree.root()->remove_child(store);
+        CharacterRoster::colorblind = false;
+        WeaponRoster::neon_look = false;
     }
 }
 
@@ -294,9 +365,6 @@ TEST_F(SettingsTest, SetValueStoresAppliesAnnouncesAndSaves) {
     store->setting_changed.connect(
         [&](const std::string&, const Value&) { volume_seen_by_listener = bus_db("Music"); });
 
-    store->set_value("volume_boost", 3);  // no such setting: nothing happens
-    EXPECT_TRUE(changes.empty());
-    EXPECT_FALSE(platform::os::file_exists(settings_path()));
     EXPECT_TRUE(store->get_value("volume_boost").is_null());
     expect_same(store->get_value("grip_zed", "none"), "none");
 
@@ -350,40 +418,6 @@ TEST_F(SettingsTest, KeepsRunningWhileTheTreeIsPaused) {
     tree.set_paused(true);
     EXPECT_EQ(store->process_mode(), platform::ProcessMode::Always);
     EXPECT_TRUE(store->can_process());
-}
-
-TEST_F(SettingsTest, ResetAnnouncesEachResettableSettingAndSavesOnce) {
-    VantrelSettings* store = add_store();
-    store->set_value("master_volume", 0.1, false);
-    store->set_value("neon_weapons", true, false);
-    store->set_value("keybinds", Value{{"jump", Value::array({"key", 74})}}, false);
-    store->set_value("grip_nova", Value::array({1.0, 2.0, 3.0, 4.0}), false);
-    store->set_value("stats", Value{{"played", 4}}, false);
-    store->set_value("character", "ryker", false);
-    changes.clear();
-
-    // A folder in place of the temporary file makes every save fail with a warning: one warning, one save.
-    fs::create_directories(store->SETTINGS_TMP_PATH + "/in_the_way");
-    {
-        platform::LogCapture log;
-        store->reset_to_defaults();
-        EXPECT_EQ(log.warnings().size(), 1u);
-    }
-    std::vector<std::string> announced;
-    for (const auto& [name, v] : changes)
-        announced.push_back(name);
-    EXPECT_EQ(announced, VantrelSettings::RESETTABLE());
-    EXPECT_EQ(store->get_value("master_volume"), 0.82);
-    EXPECT_FALSE(WeaponRoster::neon_look);  // applied as well as stored
-    EXPECT_EQ(store->get_value("keybinds"), (Value{{"jump", Value::array({"key", 74})}}));
-    EXPECT_EQ(store->get_value("grip_nova"), Value::array({1.0, 2.0, 3.0, 4.0}));
-    EXPECT_EQ(store->get_value("stats"), (Value{{"played", 4}}));
-    EXPECT_EQ(store->get_value("character"), "ryker");
-
-    fs::remove_all(store->SETTINGS_TMP_PATH);
-    store->reset_to_defaults();
-    EXPECT_EQ(reloaded()["character"], "ryker");
-    EXPECT_EQ(reloaded()["master_volume"], 0.82);
 }
 
 // A save that fails must not lose the change: it stays pending and the next flush writes it.

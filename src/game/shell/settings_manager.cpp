@@ -151,7 +151,7 @@ void VantrelSettings::vibrate(int duration_msec) {
 
 void VantrelSettings::ensure_audio_buses() {
     if (!tree()) return;
-    auto& audio = tree()->service<platform::AudioServer>();
+    auto& audio = platform::AudioServer::of(*tree());
     for (const std::string& bus : AUDIO_BUSES()) {
         if (audio.bus_index(bus) >= 0) continue;
         const int index = audio.add_bus(-1);
