@@ -1,0 +1,453 @@
+#include "platform/ui/gui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "platform/input/input_events.h"
+
+namespace platform {
+
+Gui& Gui::of(SceneTree& tree) {
+    Gui& g = tree.service<Gui>();
+    if (!g.tree_) g.attach(tree);
+    return g;
+}
+
+void Gui::attach(SceneTree& tree) {
+    tree_ = &tree;
+    tree.set_gui_input_handler([this](InputEvent& e) { handle_input(e); });
+    tree.process_frame_finished.connect([this] { update(); });
+}
+
+void Gui::set_viewport_size(glm::vec2 size) {
+    size = glm::max(size, glm::vec2(0.0f));
+    if (size == viewport_size_) return;
+    viewport_size_ = size;
+    update_layout();
+}
+
+// ------------------------------------------------------------------ layers, layout and drawing
+
+std::vector<Gui::LayerGroup> Gui::collect_layers() const {
+    std::vector<LayerGroup> groups(1);
+    if (!tree_ || !tree_->root()) return groups;
+    std::function<void(Node*, size_t)> visit = [&](Node* n, size_t g) {
+        if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
+            groups.push_back({layer, layer->layer(), {}});
+            g = groups.size() - 1;
+        } else if (auto* c = dynamic_cast<Control*>(n)) {
+            groups[g].roots.push_back(c);
+            return;
+        }
+        for (const auto& child : n->children()) visit(child.get(), g);
+    };
+    visit(tree_->root(), 0);
+    std::stable_sort(groups.begin(), groups.end(), [](const LayerGroup& a, const LayerGroup& b) { return a.index < b.index; });
+    return groups;
+}
+
+void Gui::update_layout() {
+    for (const LayerGroup& g : collect_layers())
+        for (Control* c : g.roots) c->update_layout();
+}
+
+void Gui::update() {
+    if (!tree_ || updating_) return;
+    updating_ = true;
+    auto groups = collect_layers();
+    for (const LayerGroup& g : groups)
+        for (Control* c : g.roots) c->update_layout();
+    Canvas& canvas = tree_->service<Canvas>();
+    for (const LayerGroup& g : groups) {
+        const std::string name = g.layer ? g.layer->canvas_name() : std::string("ui");
+        if (!g.layer && g.roots.empty() && !canvas.find_layer(name)) continue;
+        CanvasLayerData& data = canvas.layer(name, g.index);
+        data.index = g.index;
+        data.visible = g.layer ? g.layer->is_visible() : true;
+        data.process_while_paused = g.layer && g.layer->processes_while_paused();
+        data.list.clear();
+        if (!data.visible) continue;
+        if (g.layer) data.list.push_transform(g.layer->transform());
+        for (Control* c : g.roots) record(c, data.list);
+        if (g.layer) data.list.pop_transform();
+    }
+    canvas.bump_version();
+    updating_ = false;
+}
+
+void Gui::record(Control* c, CanvasCommandList& list) {
+    if (!c->visible_) return;
+    list.push_transform(c->local_transform());
+    list.push_modulate(c->modulate_);
+    list.push_modulate(c->self_modulate_);
+    list.set_owner(c->id_);
+    list.append(c->draw_list());
+    list.pop_modulate();
+    if (c->clip_contents_) list.push_clip(Rect2({0, 0}, c->size_));
+    for (const auto& child : c->children()) {
+        if (auto* cc = dynamic_cast<Control*>(child.get())) record(cc, list);
+    }
+    if (c->clip_contents_) list.pop_clip();
+    list.pop_modulate();
+    list.pop_transform();
+}
+
+// ------------------------------------------------------------------ hit testing
+
+Control* Gui::hit(Control* c, const Transform2D& parent, glm::vec2 point) const {
+    if (!c->visible_ || !c->can_process()) return nullptr;
+    const Transform2D xf = parent * c->local_transform();
+    const glm::vec2 local = xf.affine_inverse().xform(point);
+    const bool inside = c->has_point(local);
+    if (c->clip_contents_ && !inside) return nullptr;
+    const auto& kids = c->children();
+    for (size_t i = kids.size(); i-- > 0;) {
+        if (auto* cc = dynamic_cast<Control*>(kids[i].get())) {
+            if (Control* r = hit(cc, xf, point)) return r;
+        }
+    }
+    return inside && c->mouse_filter_ != MouseFilter::Ignore ? c : nullptr;
+}
+
+Control* Gui::control_at(glm::vec2 point) const {
+    auto groups = collect_layers();
+    for (size_t g = groups.size(); g-- > 0;) {
+        const LayerGroup& group = groups[g];
+        if (group.layer && (!group.layer->is_visible() || !group.layer->can_process())) continue;
+        const Transform2D xf = group.layer ? group.layer->transform() : Transform2D{};
+        for (size_t i = group.roots.size(); i-- > 0;) {
+            if (Control* r = hit(group.roots[i], xf, point)) return r;
+        }
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ input
+
+namespace {
+
+// A copy of a pointer event in the control's local pixels.
+std::unique_ptr<InputEvent> localized(const InputEvent& e, const Control& c) {
+    auto copy = e.clone();
+    const Transform2D inv = c.global_transform().affine_inverse();
+    if (auto* m = event_as<MouseEvent>(*copy)) m->position = inv.xform(m->position);
+    if (auto* mm = event_as<MouseMotionEvent>(*copy)) mm->relative = inv.basis_xform(mm->relative);
+    if (auto* t = event_as<TouchEvent>(*copy)) t->position = inv.xform(t->position);
+    if (auto* d = event_as<DragEvent>(*copy)) {
+        d->position = inv.xform(d->position);
+        d->relative = inv.basis_xform(d->relative);
+    }
+    if (auto* p = event_as<PinchEvent>(*copy)) p->position = inv.xform(p->position);
+    return copy;
+}
+
+bool is_pointer_event(const InputEvent& e) {
+    return event_as<MouseEvent>(e) || event_as<TouchEvent>(e) || event_as<DragEvent>(e) || event_as<PinchEvent>(e);
+}
+
+}  // namespace
+
+bool Gui::deliver(Control* target, InputEvent& event) {
+    // The wheel goes on past controls that stop other mouse input, so a scroll container scrolls
+    // whatever its content is made of; it still never reaches the game behind the interface.
+    const auto* mb = event_as<MouseButtonEvent>(event);
+    const bool wheel = mb && mb->button >= MOUSE_WHEEL_UP;
+    bool stopped = false;
+    Ref<Control> cur(target);
+    while (Control* c = cur.get()) {
+        Ref<Control> next(c->parent_control());
+        if (c->mouse_filter_ != MouseFilter::Ignore && c->can_process()) {
+            auto local = localized(event, *c);
+            c->gui_input_received.emit(*local);
+            if (!local->handled && cur) c->gui_input(*local);
+            if (local->handled) {
+                event.handled = true;
+                return true;
+            }
+            if (cur && c->mouse_filter_ == MouseFilter::Stop) {
+                stopped = true;
+                if (!wheel) {
+                    event.handled = true;
+                    return true;
+                }
+            }
+        }
+        cur = next;
+    }
+    if (stopped) event.handled = true;
+    return stopped;
+}
+
+void Gui::set_hovered(Control* c) {
+    Control* old = hovered_.get();
+    if (old == c) return;
+    hovered_ = Ref<Control>(c);
+    if (old) {
+        old->queue_redraw();
+        old->mouse_exited.emit();
+    }
+    if (c) {
+        c->queue_redraw();
+        c->mouse_entered.emit();
+    }
+}
+
+void Gui::handle_pointer(InputEvent& event) {
+    if (auto* mb = event_as<MouseButtonEvent>(event)) {
+        pointer_ = mb->position;
+        const bool wheel = mb->button >= MOUSE_WHEEL_UP;
+        const bool valid = mb->button > MOUSE_NONE && mb->button < int(mouse_owner_.size());
+        if (wheel || !valid) {
+            if (Control* t = control_at(mb->position)) deliver(t, event);
+            return;
+        }
+        if (mb->pressed) {
+            Control* target = control_at(mb->position);
+            mouse_owner_[size_t(mb->button)] = Ref<Control>(target);
+            if (!target) return;
+            if (target->focus_mode() != FocusMode::None && target->can_take_focus()) set_focus(target);
+            deliver(target, event);
+        } else {
+            Control* target = mouse_owner_[size_t(mb->button)].get();
+            mouse_owner_[size_t(mb->button)].reset();
+            if (!target) target = control_at(mb->position);
+            if (target) deliver(target, event);
+            set_hovered(control_at(mb->position));
+        }
+        return;
+    }
+    if (auto* mm = event_as<MouseMotionEvent>(event)) {
+        pointer_ = mm->position;
+        Control* owner = nullptr;
+        for (const auto& o : mouse_owner_)
+            if (o) {
+                owner = o.get();
+                break;
+            }
+        Control* under = control_at(mm->position);
+        if (owner) {
+            set_hovered(under == owner ? owner : nullptr);
+            deliver(owner, event);
+        } else {
+            set_hovered(under);
+            if (under) deliver(under, event);
+        }
+        return;
+    }
+    if (auto* t = event_as<TouchEvent>(event)) {
+        if (t->pressed && !t->canceled) {
+            Control* target = control_at(t->position);
+            touch_owner_[t->index] = Ref<Control>(target);
+            if (target) deliver(target, event);
+        } else {
+            Control* target = nullptr;
+            if (auto it = touch_owner_.find(t->index); it != touch_owner_.end()) {
+                target = it->second.get();
+                touch_owner_.erase(it);
+            }
+            if (!target && !t->canceled) target = control_at(t->position);
+            if (target) deliver(target, event);
+        }
+        return;
+    }
+    if (auto* d = event_as<DragEvent>(event)) {
+        Control* target = nullptr;
+        if (auto it = touch_owner_.find(d->index); it != touch_owner_.end()) target = it->second.get();
+        else target = control_at(d->position);
+        if (target) deliver(target, event);
+        return;
+    }
+    if (auto* p = event_as<PinchEvent>(event)) {
+        if (Control* target = control_at(p->position)) deliver(target, event);
+    }
+}
+
+void Gui::handle_input(InputEvent& event) {
+    if (event.handled) return;
+    if (is_pointer_event(event)) {
+        handle_pointer(event);
+        return;
+    }
+    Control* f = focus_.get();
+    if (f && (!f->is_visible_in_tree() || !f->can_process())) f = nullptr;
+    if (f) {
+        Ref<Control> keep(f);
+        f->gui_input_received.emit(event);
+        if (!event.handled && keep) f->gui_input(event);
+        if (event.handled) return;
+        if (!keep) return;
+    }
+    navigate(event);
+}
+
+bool Gui::navigate(InputEvent& event) {
+    int dir = -1;      // FocusDirection
+    int tab = 0;       // 1 next, -1 previous
+    if (auto* k = event_as<KeyEvent>(event)) {
+        if (!k->pressed) return false;
+        switch (k->physical_key) {
+            case key::LEFT: dir = int(FocusDirection::Left); break;
+            case key::RIGHT: dir = int(FocusDirection::Right); break;
+            case key::UP: dir = int(FocusDirection::Up); break;
+            case key::DOWN: dir = int(FocusDirection::Down); break;
+            case key::TAB: tab = k->mods.shift ? -1 : 1; break;
+            default: break;
+        }
+    } else if (auto* b = event_as<PadButtonEvent>(event)) {
+        if (!b->pressed) return false;
+        switch (b->button) {
+            case PadButton::DpadLeft: dir = int(FocusDirection::Left); break;
+            case PadButton::DpadRight: dir = int(FocusDirection::Right); break;
+            case PadButton::DpadUp: dir = int(FocusDirection::Up); break;
+            case PadButton::DpadDown: dir = int(FocusDirection::Down); break;
+            default: break;
+        }
+    } else if (auto* a = event_as<PadAxisEvent>(event)) {
+        if (a->axis != PadAxis::LeftX && a->axis != PadAxis::LeftY) return false;
+        const float v = std::isfinite(a->value) ? a->value : 0.0f;
+        const int now = v > STICK_NAV_THRESHOLD ? 1 : v < -STICK_NAV_THRESHOLD ? -1 : 0;
+        int& before = stick_dir_[{a->device, int(a->axis)}];
+        const bool fresh = now != 0 && now != before;
+        before = now;
+        if (!fresh) return false;
+        if (a->axis == PadAxis::LeftX) dir = int(now > 0 ? FocusDirection::Right : FocusDirection::Left);
+        else dir = int(now > 0 ? FocusDirection::Down : FocusDirection::Up);
+    }
+    Control* from = focus_.get();
+    if (!from || !from->is_visible_in_tree()) return false;
+    Control* to = nullptr;
+    if (dir >= 0) to = find_focus_neighbor(from, FocusDirection(dir));
+    else if (tab != 0) to = find_next_focus(from, tab < 0);
+    else return false;
+    if (!to) return false;
+    set_focus(to);
+    event.handled = true;
+    return true;
+}
+
+// ------------------------------------------------------------------ focus
+
+void Gui::set_focus(Control* c) {
+    Control* old = focus_.get();
+    if (old == c) return;
+    focus_ = Ref<Control>(c);
+    if (old) {
+        old->queue_redraw();
+        old->focus_exited.emit();
+    }
+    if (c && focus_.get() == c) {
+        c->queue_redraw();
+        for (Control* p = c->parent_control(); p; p = p->parent_control()) p->descendant_focused(c);
+        c->focus_entered.emit();
+    }
+    focus_changed.emit(focus_.get());
+}
+
+std::vector<Control*> Gui::focusable_controls(const Node* near_node) const {
+    std::vector<Control*> out;
+    const CanvasLayer* want = near_node ? canvas_layer_of(near_node) : nullptr;
+    std::function<void(Control*)> walk = [&](Control* c) {
+        if (!c->visible_) return;
+        if (c->focus_mode_ == FocusMode::All && c->can_take_focus() && c->can_process()) out.push_back(c);
+        for (const auto& child : c->children())
+            if (auto* cc = dynamic_cast<Control*>(child.get())) walk(cc);
+    };
+    for (const LayerGroup& g : collect_layers()) {
+        if (near_node && g.layer != want) continue;
+        if (g.layer && !g.layer->is_visible()) continue;
+        for (Control* c : g.roots) walk(c);
+    }
+    return out;
+}
+
+Control* Gui::find_focus_neighbor(Control* from, FocusDirection dir) const {
+    if (!from) return nullptr;
+    if (Control* n = from->focus_neighbor(dir); n && n->can_take_focus()) return n;
+    const Rect2 fr = from->global_rect();
+    const glm::vec2 fc = fr.center();
+    const bool horizontal = dir == FocusDirection::Left || dir == FocusDirection::Right;
+    Control* best = nullptr;
+    float best_score = std::numeric_limits<float>::max();
+    for (Control* c : focusable_controls(from)) {
+        if (c == from) continue;
+        const Rect2 r = c->global_rect();
+        const glm::vec2 d = r.center() - fc;
+        float along = 0.0f;
+        switch (dir) {
+            case FocusDirection::Left: along = -d.x; break;
+            case FocusDirection::Right: along = d.x; break;
+            case FocusDirection::Up: along = -d.y; break;
+            case FocusDirection::Down: along = d.y; break;
+        }
+        if (along <= 0.5f) continue;
+        // Distance across the direction: the gap between the two rectangles' spans (0 when they
+        // overlap, so a control in the same row or column wins over a diagonal one).
+        float lo1 = horizontal ? fr.position.y : fr.position.x, hi1 = horizontal ? fr.end().y : fr.end().x;
+        float lo2 = horizontal ? r.position.y : r.position.x, hi2 = horizontal ? r.end().y : r.end().x;
+        const float gap = std::max(0.0f, std::max(lo1, lo2) - std::min(hi1, hi2));
+        const float off_centre = std::fabs(horizontal ? d.y : d.x);
+        const float score = along + 4.0f * gap + 0.1f * off_centre;
+        if (score < best_score) {
+            best_score = score;
+            best = c;
+        }
+    }
+    return best;
+}
+
+Control* Gui::find_next_focus(Control* from, bool backwards) const {
+    auto list = focusable_controls(from);
+    if (list.empty()) return nullptr;
+    auto it = std::find(list.begin(), list.end(), from);
+    if (it == list.end()) return backwards ? list.back() : list.front();
+    size_t i = size_t(it - list.begin());
+    size_t n = list.size();
+    size_t j = backwards ? (i + n - 1) % n : (i + 1) % n;
+    return list[j] == from ? nullptr : list[j];
+}
+
+Control* Gui::first_focusable(Node* root) {
+    if (!root) return nullptr;
+    if (auto* c = dynamic_cast<Control*>(root)) {
+        if (!c->visible_) return nullptr;
+        if (c->focus_mode_ == FocusMode::All && c->can_take_focus()) return c;
+    } else if (auto* l = dynamic_cast<CanvasLayer*>(root)) {
+        if (!l->is_visible()) return nullptr;
+    }
+    for (const auto& child : root->children()) {
+        if (Control* f = first_focusable(child.get())) return f;
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ controls leaving
+
+void Gui::_control_exiting(Control* c) {
+    if (focus_.get() == c) {
+        focus_.reset();
+        focus_changed.emit(nullptr);
+    }
+    if (hovered_.get() == c) hovered_.reset();
+    for (auto& o : mouse_owner_)
+        if (o.get() == c) o.reset();
+    for (auto it = touch_owner_.begin(); it != touch_owner_.end();) {
+        if (it->second.get() == c) it = touch_owner_.erase(it);
+        else ++it;
+    }
+}
+
+void Gui::_control_hidden(Control* c) {
+    auto under = [c](Control* x) { return x && (x == c || c->is_ancestor_of(x)); };
+    if (under(focus_.get())) set_focus(nullptr);
+    if (under(hovered_.get())) set_hovered(nullptr);
+    for (auto& o : mouse_owner_)
+        if (under(o.get())) o.reset();
+    for (auto it = touch_owner_.begin(); it != touch_owner_.end();) {
+        if (under(it->second.get())) it = touch_owner_.erase(it);
+        else ++it;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+// Gui: the tree's interface service. It owns the viewport size the top-level controls are placed in,
+// lays out and records every canvas layer after each frame, and is the tree's GUI input handler:
+//
+//   - mouse and touch go to the control under the point, hit from the top layer down (within a
+//     layer from the last drawn control back); a control that lets the event pass (MouseFilter::Pass)
+//     hands it on to its parent controls; Stop marks it handled; Ignore is never hit. A press makes
+//     its control the owner of that button's (or finger's) motion and release until let go.
+//   - keys, controller buttons and axes and typed text go to the focus owner; what it leaves is used
+//     for focus navigation (arrow keys, Tab and Shift+Tab, the d-pad and the left stick).
+//   - marking an event handled stops it; events nobody takes go on to the nodes' unhandled_input.
+#include <array>
+#include <map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/scene_tree.h"
+#include "platform/ui/canvas_layer.h"
+#include "platform/ui/control.h"
+
+namespace platform {
+
+class Gui : public TreeService {
+public:
+    // The tree's Gui, hooked up as its GUI input handler and after its frames.
+    static Gui& of(SceneTree& tree);
+    void attach(SceneTree& tree);
+    SceneTree* tree() const { return tree_; }
+
+    glm::vec2 viewport_size() const { return viewport_size_; }
+    void set_viewport_size(glm::vec2 size);
+
+    // Layout of every control, then the canvas layers re-recorded (the tree runs this after each
+    // frame; tests call it directly).
+    void update();
+    void update_layout();
+
+    // ---- input
+    void handle_input(InputEvent& event);
+    // The control a canvas point hits, or null (same rules as mouse input).
+    Control* control_at(glm::vec2 canvas_point) const;
+    Control* hovered() const { return hovered_.get(); }
+    glm::vec2 pointer_position() const { return pointer_; }
+
+    // ---- focus
+    Control* focus_owner() const { return focus_.get(); }
+    void set_focus(Control* control);  // null clears it
+    // The control focus goes to from `from` in a direction: its explicit neighbour, else the nearest
+    // focusable control that way among those of the same layer; null when there is none.
+    Control* find_focus_neighbor(Control* from, FocusDirection dir) const;
+    Control* find_next_focus(Control* from, bool backwards) const;
+    // Depth first in child order, skipping hidden controls with all below them: the first control
+    // that can take focus (with focus mode All), or null.
+    static Control* first_focusable(Node* root);
+    Signal<Control*> focus_changed;
+
+    // Controls that can take focus under the same layer as `near` (or every layer when null), in
+    // tree order.
+    std::vector<Control*> focusable_controls(const Node* near_node) const;
+
+    static constexpr float STICK_NAV_THRESHOLD = 0.5f;  // stick travel that counts as a direction
+
+    // ---- internal, for controls
+    void _control_exiting(Control* c);
+    void _control_hidden(Control* c);
+
+private:
+    struct LayerGroup {
+        CanvasLayer* layer = nullptr;  // null: the default layer
+        int index = 0;
+        std::vector<Control*> roots;  // top-level controls in tree order
+    };
+    std::vector<LayerGroup> collect_layers() const;
+    void record(Control* c, CanvasCommandList& list);
+    Control* hit(Control* c, const Transform2D& parent, glm::vec2 point) const;
+    bool deliver(Control* target, InputEvent& event);
+    void set_hovered(Control* c);
+    bool navigate(InputEvent& event);
+    void handle_pointer(InputEvent& event);
+
+    SceneTree* tree_ = nullptr;
+    glm::vec2 viewport_size_{1280.0f, 720.0f};
+    Ref<Control> focus_;
+    Ref<Control> hovered_;
+    glm::vec2 pointer_{-1.0f};
+    // Who owns the rest of a press: per mouse button and per finger.
+    std::array<Ref<Control>, 10> mouse_owner_;
+    std::map<int, Ref<Control>> touch_owner_;
+    std::map<std::pair<int, int>, int> stick_dir_;  // (device, axis) -> -1, 0, 1
+    bool updating_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,373 @@
+// What the interface records into the canvas: layers, modulates, clips, retained drawing, styles,
+// texture placement, button states, tweens, and a sample menu rasterised to a PNG to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/assets/image.h"
+#include "platform/ui/basic_controls.h"
+#include "platform/ui/button.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/control_tween.h"
+#include "platform/ui/line_edit.h"
+#include "platform/ui/slider.h"
+#include "ui_fixture.h"
+#include "ui_raster.h"
+
+namespace uitest {
+namespace {
+
+using UiDraw = UiTest;
+
+const CanvasLayerData& layer_of(SceneTree& tree, const std::string& name) {
+    const CanvasLayerData* d = tree.service<Canvas>().find_layer(name);
+    EXPECT_NE(d, nullptr) << name;
+    static const CanvasLayerData empty;
+    return d ? *d : empty;
+}
+
+std::vector<const CanvasCommand*> commands_of(const CanvasLayerData& layer, uint32_t owner) {
+    std::vector<const CanvasCommand*> out;
+    for (const CanvasCommand& c : layer.list.commands())
+        if (c.owner == owner) out.push_back(&c);
+    return out;
+}
+
+TEST_F(UiDraw, ModulateMultipliesDownAndSelfModulateStaysPut) {
+    auto* parent = add<ColorRect>(root, "parent", glm::vec4(1, 0, 0, 1));
+    parent->set_rect({10, 20, 100, 100});
+    parent->set_modulate({0.5f, 1, 1, 0.5f});
+    parent->set_self_modulate({1, 0.5f, 1, 1});
+    auto* child = add<ColorRect>(parent, "child", glm::vec4(0, 1, 0, 1));
+    child->set_rect({5, 5, 10, 10});
+    gui.update();
+    const auto& layer = layer_of(tree, "ui");
+    auto pc = commands_of(layer, parent->id());
+    auto cc = commands_of(layer, child->id());
+    ASSERT_EQ(pc.size(), 1u);
+    ASSERT_EQ(cc.size(), 1u);
+    EXPECT_EQ(pc[0]->modulate, glm::vec4(0.5f, 0.5f, 1, 0.5f));
+    EXPECT_EQ(cc[0]->modulate, glm::vec4(0.5f, 1, 1, 0.5f)) << "self modulate does not reach children";
+    EXPECT_EQ(cc[0]->transform.origin, glm::vec2(15, 25));
+    EXPECT_LT(pc[0], cc[0]) << "parents draw before children";
+}
+
+TEST_F(UiDraw, ClipContentsClipsChildrenAndHiddenControlsDrawNothing) {
+    auto* box = add<Control>(root, "box");
+    box->set_rect({100, 100, 50, 50});
+    box->set_clip_contents(true);
+    auto* inside = add<ColorRect>(box, "inside");
+    inside->set_rect({0, 0, 200, 200});
+    auto* gone = add<ColorRect>(root, "gone");
+    gone->set_rect({0, 0, 10, 10});
+    gone->hide();
+    gui.update();
+    const auto& layer = layer_of(tree, "ui");
+    auto ic = commands_of(layer, inside->id());
+    ASSERT_EQ(ic.size(), 1u);
+    ASSERT_GE(ic[0]->clip, 0);
+    EXPECT_EQ(layer.list.clip_rects()[size_t(ic[0]->clip)], Rect2(100, 100, 50, 50));
+    EXPECT_TRUE(commands_of(layer, gone->id()).empty());
+}
+
+TEST_F(UiDraw, DrawingIsKeptUntilARedrawIsAsked) {
+    auto* c = add<Control>(root, "custom");
+    c->set_rect({0, 0, 40, 40});
+    int draws = 0;
+    c->set_draw_callback([&](CanvasCommandList& list, Control& self) {
+        ++draws;
+        list.draw_circle(self.size() * 0.5f, 10.0f, {1, 1, 1, 1});
+    });
+    gui.update();
+    gui.update();
+    EXPECT_EQ(draws, 1);
+    c->set_position({100, 100});  // a move needs no redraw
+    c->set_modulate({1, 1, 1, 0.5f});
+    gui.update();
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(commands_of(layer_of(tree, "ui"), c->id()).size(), 1u);
+    c->queue_redraw();
+    gui.update();
+    EXPECT_EQ(draws, 2);
+    c->set_size({80, 80});
+    gui.update();
+    EXPECT_EQ(draws, 3) << "a new size redraws";
+}
+
+TEST_F(UiDraw, LayersKeepTheirIndexAndVisibility) {
+    auto* hud = add<CanvasLayer>(root, "hud", 1);
+    add<ColorRect>(hud, "a")->set_rect({0, 0, 10, 10});
+    auto* menu = add<CanvasLayer>(root, "menu", 20);
+    add<ColorRect>(menu, "b")->set_rect({0, 0, 10, 10});
+    auto* pad = add<CanvasLayer>(root, "pad", 5);
+    add<ColorRect>(pad, "c")->set_rect({0, 0, 10, 10});
+    menu->hide();
+    gui.update();
+    auto order = tree.service<Canvas>().draw_order();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0]->name, hud->canvas_name());
+    EXPECT_EQ(order[1]->name, pad->canvas_name());
+    EXPECT_EQ(order[2]->name, menu->canvas_name());
+    EXPECT_FALSE(order[2]->visible);
+    EXPECT_TRUE(order[2]->list.empty());
+    const std::string menu_name = menu->canvas_name();
+    menu->queue_free();
+    tree.flush_deletions();
+    EXPECT_EQ(tree.service<Canvas>().find_layer(menu_name), nullptr) << "a freed layer leaves the canvas";
+}
+
+TEST_F(UiDraw, FlatStyleBoxAndContentMargins) {
+    auto style = std::make_shared<StyleBoxFlat>(glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    style->set_border_width_all(2);
+    style->border_color = {1, 1, 1, 0.18f};
+    style->set_corner_radius_all(4);
+    EXPECT_FLOAT_EQ(style->content_margin(UiSide::Left), 2.0f) << "the border is the default margin";
+    style->set_content_margins(14, 6, 34, 6);
+    EXPECT_EQ(style->content_rect({0, 0, 240, 54}), Rect2(14, 6, 192, 42));
+    auto* panel = add<Panel>(root);
+    panel->add_theme_stylebox_override("panel", style);
+    panel->set_rect({0, 0, 240, 54});
+    gui.update();
+    auto cmds = commands_of(layer_of(tree, "ui"), panel->id());
+    ASSERT_EQ(cmds.size(), 1u);
+    const auto* r = cmds[0]->as<DrawStyleRect>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rect, Rect2(0, 0, 240, 54));
+    EXPECT_EQ(r->border_widths, (std::array<float, 4>{2, 2, 2, 2}));
+    EXPECT_EQ(r->corner_radii, (std::array<float, 4>{4, 4, 4, 4}));
+    auto empty = std::make_shared<StyleBoxEmpty>();
+    panel->add_theme_stylebox_override("panel", empty);
+    gui.update();
+    EXPECT_TRUE(commands_of(layer_of(tree, "ui"), panel->id()).empty());
+}
+
+TEST_F(UiDraw, TextureStyleBoxIsANinePatchTintedByItsModulate) {
+    auto pill = std::make_shared<StyleBoxTexture>(std::make_shared<Texture>(make_image(64, 32, 4, {255, 255, 255, 255})));
+    pill->texture_margin = {12, 8, 30, 8};
+    pill->modulate = {0.18f, 0.545f, 0.341f, 1};
+    pill->set_content_margins(14, 6, 34, 6);
+    EXPECT_EQ(pill->minimum_size(), glm::vec2(48, 12)) << "explicit content margins win over the nine-patch's";
+    auto* b = add<Button>(root, "b", "GO");
+    b->add_theme_stylebox_override("normal", pill);
+    b->set_rect({0, 0, 240, 54});
+    b->set_meta("no_ink", true);
+    EXPECT_TRUE(b->has_meta("no_ink"));
+    EXPECT_TRUE(b->get_meta("missing").is_null());
+    gui.update();
+    const DrawTextureRect* patch = nullptr;
+    for (const CanvasCommand* c : commands_of(layer_of(tree, "ui"), b->id()))
+        if (!patch) patch = c->as<DrawTextureRect>();
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ(patch->stretch, TextureStretch::NinePatch);
+    EXPECT_EQ(patch->margins, (std::array<float, 4>{12, 8, 30, 8}));
+    EXPECT_EQ(patch->modulate, pill->modulate);
+    EXPECT_EQ(patch->rect, Rect2(0, 0, 240, 54));
+    pill->texture.reset();
+    b->queue_redraw();
+    gui.update();
+    for (const CanvasCommand* c : commands_of(layer_of(tree, "ui"), b->id()))
+        EXPECT_EQ(c->as<DrawTextureRect>(), nullptr) << "no texture, nothing drawn";
+}
+
+TEST_F(UiDraw, TexturePlacementByStretchMode) {
+    auto tex = std::make_shared<Texture>(make_image(100, 50, 4, {255, 255, 255, 255}));
+    struct Case {
+        TextureStretchMode mode;
+        Rect2 rect;
+        Rect2 uv;
+        TextureStretch stretch;
+    };
+    const Case cases[] = {
+        {TextureStretchMode::Scale, {0, 0, 200, 200}, {0, 0, 1, 1}, TextureStretch::Stretch},
+        {TextureStretchMode::Tile, {0, 0, 200, 200}, {0, 0, 1, 1}, TextureStretch::Tile},
+        {TextureStretchMode::Keep, {0, 0, 100, 50}, {0, 0, 1, 1}, TextureStretch::Stretch},
+        {TextureStretchMode::KeepCentered, {50, 75, 100, 50}, {0, 0, 1, 1}, TextureStretch::Stretch},
+        {TextureStretchMode::KeepAspect, {0, 0, 200, 100}, {0, 0, 1, 1}, TextureStretch::Stretch},
+        {TextureStretchMode::KeepAspectCentered, {0, 50, 200, 100}, {0, 0, 1, 1}, TextureStretch::Stretch},
+        {TextureStretchMode::KeepAspectCovered, {0, 0, 200, 200}, {0.25f, 0, 0.5f, 1}, TextureStretch::Stretch},
+    };
+    auto* tr = add<TextureRect>(root);
+    tr->set_texture(tex);
+    tr->set_ignore_texture_size(true);
+    tr->set_rect({0, 0, 200, 200});
+    for (const Case& c : cases) {
+        tr->set_stretch_mode(c.mode);
+        gui.update();
+        auto cmds = commands_of(layer_of(tree, "ui"), tr->id());
+        ASSERT_EQ(cmds.size(), 1u);
+        const auto* d = cmds[0]->as<DrawTextureRect>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->rect, c.rect) << int(c.mode);
+        EXPECT_EQ(d->uv, c.uv) << int(c.mode);
+        EXPECT_EQ(d->stretch, c.stretch) << int(c.mode);
+    }
+    tr->set_ignore_texture_size(false);
+    EXPECT_EQ(tr->combined_minimum_size(), glm::vec2(100, 50));
+}
+
+TEST_F(UiDraw, ButtonStatesPickTheirStyleAndTextColour) {
+    auto* b = add<Button>(root, "b", "PLAY");
+    b->set_rect({0, 0, 240, 54});
+    const glm::vec4 colours[] = {{0.1f, 0.1f, 0.1f, 1}, {0.2f, 0.6f, 0.3f, 1}, {0.1f, 0.4f, 0.2f, 1}, {0.5f, 0.5f, 0.5f, 1}};
+    const char* names[] = {"normal", "hover", "pressed", "disabled"};
+    for (int i = 0; i < 4; ++i) b->add_theme_stylebox_override(names[i], std::make_shared<StyleBoxFlat>(colours[i]));
+    b->add_theme_color_override("font_color", {0.97f, 0.97f, 0.95f, 1});
+    b->add_theme_color_override("font_hover_color", {1, 1, 1, 1});
+    auto fill = [&] {
+        gui.update();
+        for (const CanvasCommand* c : commands_of(layer_of(tree, "ui"), b->id()))
+            if (const auto* r = c->as<DrawStyleRect>()) return r->color;
+        return glm::vec4(-1);
+    };
+    auto text_colour = [&] {
+        for (const CanvasCommand* c : commands_of(layer_of(tree, "ui"), b->id()))
+            if (const auto* g = c->as<DrawGlyphs>()) return g->color;
+        return glm::vec4(-1);
+    };
+    EXPECT_EQ(fill(), colours[0]);
+    EXPECT_EQ(text_colour(), glm::vec4(0.97f, 0.97f, 0.95f, 1));
+    mouse_move({10, 10});
+    EXPECT_EQ(fill(), colours[1]);
+    EXPECT_EQ(text_colour(), glm::vec4(1, 1, 1, 1));
+    mouse_button({10, 10}, true);
+    EXPECT_EQ(fill(), colours[2]);
+    mouse_button({10, 10}, false);
+    b->set_disabled(true);
+    EXPECT_EQ(fill(), colours[3]);
+    b->set_disabled(false);
+    b->set_flat(true);
+    EXPECT_EQ(fill(), glm::vec4(-1)) << "a flat button has no background";
+}
+
+TEST_F(UiDraw, TweensMoveControlsAndStopTouchingFreedOnes) {
+    auto* c = add<Control>(root, "c");
+    c->set_rect({0, 0, 10, 10});
+    auto tween = tree.create_tween();
+    tween->set_parallel();
+    tween_position(*tween, c, {100, 50}, 1.0);
+    tween_modulate(*tween, c, {1, 1, 1, 0}, 1.0);
+    tween_scale(*tween, c, {2, 2}, 1.0);
+    tween_rotation(*tween, c, 1.0f, 1.0);
+    for (int i = 0; i < 30; ++i) tree.advance_frame(1.0 / 60.0);
+    EXPECT_NEAR(c->position().x, 50.0f, 1.0f);
+    EXPECT_NEAR(c->modulate().a, 0.5f, 0.02f);
+    EXPECT_NEAR(c->scale().x, 1.5f, 0.02f);
+    for (int i = 0; i < 40; ++i) tree.advance_frame(1.0 / 60.0);
+    EXPECT_EQ(c->position(), glm::vec2(100, 50));
+    EXPECT_FLOAT_EQ(c->rotation(), 1.0f);
+
+    auto* d = add<Control>(root, "d");
+    auto t2 = tree.create_tween();
+    tween_size(*t2, d, {300, 300}, 1.0);
+    tree.advance_frame(0.1);
+    d->queue_free();
+    for (int i = 0; i < 80; ++i) tree.advance_frame(1.0 / 60.0);  // must not touch the freed control
+    EXPECT_FALSE(t2->is_valid());
+}
+
+// A sample menu: a light panel, a title with an outline, buttons in their states, a slider, a
+// toggle and a text field. Written to the build folder as ui_sample_menu.png to look at.
+TEST_F(UiDraw, SampleMenuRendersToPixels) {
+    gui.set_viewport_size({640, 480});
+    auto* shade = add<ColorRect>(root, "shade", glm::vec4(0.20f, 0.22f, 0.28f, 1.0f));
+    shade->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    auto* panel = add<Panel>(shade, "panel");
+    auto paper = std::make_shared<StyleBoxFlat>(glm::vec4(0.985f, 0.985f, 0.98f, 0.98f));
+    paper->set_corner_radius_all(10);
+    paper->set_border_width_all(3);
+    paper->border_color = {0.05f, 0.05f, 0.06f, 1};
+    panel->add_theme_stylebox_override("panel", paper);
+    panel->set_anchors_preset(LayoutPreset::Center);
+    panel->set_offsets(-240, -210, 240, 210);
+
+    auto* title = add<Label>(panel, "title", "SETTINGS");
+    title->set_font_size(34);
+    title->set_font_color({1, 1, 1, 1});
+    title->set_outline(4, {0.03f, 0.03f, 0.04f, 1});
+    title->set_horizontal_alignment(HAlign::Center);
+    title->set_rect({24, 20, 432, 54});
+
+    auto* column = add<VBoxContainer>(panel, "column");
+    column->set_separation(10);
+    column->set_rect({120, 90, 240, 300});
+    auto dark = [](glm::vec4 c) {
+        auto s = std::make_shared<StyleBoxFlat>(c);
+        s->set_corner_radius_all(2);
+        s->set_border_width_all(1);
+        s->border_color = {1, 1, 1, 0.18f};
+        return s;
+    };
+    const glm::vec4 accent(0.18f, 0.545f, 0.341f, 0.98f);
+    std::vector<Button*> buttons;
+    for (const char* text : {"RESUME", "HOVERED", "PRESSED", "DISABLED"}) {
+        auto* b = add<Button>(column, text, text);
+        b->set_custom_minimum_size({240, 48});
+        b->set_font_size(20);
+        b->add_theme_stylebox_override("normal", dark({0.025f, 0.025f, 0.035f, 0.96f}));
+        b->add_theme_stylebox_override("hover", dark(accent));
+        b->add_theme_stylebox_override("pressed", dark({0.118f, 0.4f, 0.243f, 1}));
+        b->add_theme_stylebox_override("disabled", dark({0.3f, 0.3f, 0.32f, 0.6f}));
+        buttons.push_back(b);
+    }
+    auto* toggle = add<CheckButton>(column, "toggle", "Manga filter");
+    toggle->set_pressed_no_signal(true);
+    auto* slider = add<HSlider>(column, "volume");
+    slider->set_range(0, 1);
+    slider->set_step(0.05);
+    slider->set_value(0.7);
+    auto* field = add<LineEdit>(column, "code");
+    field->set_placeholder("Room code");
+    field->set_text("AB12");
+
+    gui.update_layout();
+    buttons[3]->set_disabled(true);
+    const glm::vec2 pressed_at = buttons[2]->global_rect().center();
+    const glm::vec2 hover_at = buttons[1]->global_rect().center();
+    mouse_move(pressed_at);
+    mouse_button(pressed_at, true);  // held: drawn pressed
+    buttons[0]->grab_focus();
+    mouse_move(hover_at, mouse_button_bit(MOUSE_LEFT));
+    mouse_button(hover_at, false);
+    mouse_move(hover_at);
+    buttons[2]->set_toggle_mode(true);
+    buttons[2]->set_pressed_no_signal(true);  // stays drawn pressed
+    gui.update();
+
+    const Image img = render_canvas(tree.service<Canvas>(), 640, 480, {0, 0, 0, 1});
+    const std::string out = std::string(VANTREL_BINARY_DIR) + "/ui_sample_menu.png";
+    ASSERT_TRUE(save_png(out, img));
+
+    auto near = [](glm::vec4 a, glm::vec4 b, float tol = 0.03f) {
+        return glm::all(glm::lessThan(glm::abs(glm::vec3(a) - glm::vec3(b)), glm::vec3(tol)));
+    };
+    auto at = [&](glm::vec2 p) { return pixel(img, int(p.x), int(p.y)); };
+    EXPECT_TRUE(near(at({10, 10}), {0.20f, 0.22f, 0.28f, 1})) << "shade";
+    EXPECT_TRUE(near(at({100 + 20, 30 + 200}), {0.985f, 0.985f, 0.98f, 1})) << "paper";
+    const glm::vec4 paper_rgb(0.985f, 0.985f, 0.98f, 1);
+    EXPECT_TRUE(near(at(buttons[0]->global_rect().position + glm::vec2(6, 6)),
+                     glm::mix(paper_rgb, glm::vec4(0.025f, 0.025f, 0.035f, 1), 0.96f), 0.01f))
+        << "resting button, 96% over the paper";
+    EXPECT_TRUE(near(at(buttons[1]->global_rect().position + glm::vec2(6, 6)), accent)) << "hovered button";
+    EXPECT_TRUE(near(at(buttons[2]->global_rect().position + glm::vec2(6, 6)), {0.118f, 0.4f, 0.243f, 1}))
+        << "pressed button";
+    // Text was drawn: the resting button's centre row has light pixels from its label.
+    int light = 0;
+    const Rect2 r0 = buttons[0]->global_rect();
+    for (int x = int(r0.position.x); x < int(r0.end().x); ++x)
+        light += pixel(img, x, int(r0.center().y)).r > 0.7f;
+    EXPECT_GT(light, 5);
+    // The title's outline: dark pixels right around its white fill.
+    int white = 0, dark_px = 0;
+    const Rect2 t = title->global_rect();
+    for (int y = int(t.position.y); y < int(t.end().y); ++y)
+        for (int x = int(t.position.x); x < int(t.end().x); ++x) {
+            glm::vec4 p = pixel(img, x, y);
+            white += p.r > 0.95f && p.g > 0.95f && p.b > 0.95f && !near(p, {0.985f, 0.985f, 0.98f, 1}, 0.005f);
+            dark_px += p.r < 0.1f;
+        }
+    EXPECT_GT(dark_px, 100);
+    EXPECT_GT(white, 30);
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,440 @@
+// Input dispatch: hit testing, mouse filters, layers, buttons, focus navigation, sliders, text fields.
+#include <gtest/gtest.h>
+
+#include "platform/input/input.h"
+#include "platform/ui/basic_controls.h"
+#include "platform/ui/button.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/line_edit.h"
+#include "platform/ui/slider.h"
+#include "ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+// Counts the events that reach a node's input hooks.
+class Listener : public Node {
+public:
+    explicit Listener(bool eat_before_gui = false) : Node("listener"), eat_(eat_before_gui) {}
+    void input(InputEvent& e) override {
+        ++before_gui;
+        if (eat_) e.handled = true;
+    }
+    void unhandled_input(InputEvent&) override { ++unhandled; }
+    int before_gui = 0;
+    int unhandled = 0;
+
+private:
+    bool eat_;
+};
+
+class Recorder : public Control {
+public:
+    using Control::Control;
+    void gui_input(InputEvent& e) override {
+        if (event_as<MouseButtonEvent>(e)) ++clicks;
+        if (handle) e.handled = true;
+    }
+    int clicks = 0;
+    bool handle = false;
+};
+
+using UiInput = UiTest;
+
+TEST_F(UiInput, HitTestFollowsMouseFiltersAndLayers) {
+    // A full-screen backdrop, a panel on it, a label on the panel; a higher layer with a small box.
+    auto* backdrop = add<Recorder>(root, "backdrop");
+    backdrop->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    auto* panel = add<Recorder>(backdrop, "panel");
+    panel->set_rect({100, 100, 400, 300});
+    auto* label = add<Recorder>(panel, "label");
+    label->set_rect({10, 10, 200, 40});
+    auto* layer = add<CanvasLayer>(root, "overlay", 5);
+    auto* top = add<Recorder>(layer, "top");
+    top->set_rect({150, 150, 50, 50});
+    // A lower layer's control added later must still lose against the higher layer.
+    auto* below = add<CanvasLayer>(root, "below", -1);
+    auto* low = add<Recorder>(below, "low");
+    low->set_rect({0, 0, 1280, 720});
+
+    struct Case {
+        const char* what;
+        MouseFilter label_filter, panel_filter;
+        glm::vec2 at;
+        Control* want;
+    };
+    const Case cases[] = {
+        {"label stops", MouseFilter::Stop, MouseFilter::Stop, {120, 120}, label},
+        {"label passes (still hit)", MouseFilter::Pass, MouseFilter::Stop, {120, 120}, label},
+        {"label ignored, panel under it", MouseFilter::Ignore, MouseFilter::Stop, {120, 120}, panel},
+        {"both ignored, backdrop", MouseFilter::Ignore, MouseFilter::Ignore, {120, 120}, backdrop},
+        {"higher layer first", MouseFilter::Stop, MouseFilter::Stop, {160, 160}, top},
+        {"outside the panel", MouseFilter::Stop, MouseFilter::Stop, {900, 600}, backdrop},
+    };
+    for (const Case& c : cases) {
+        label->set_mouse_filter(c.label_filter);
+        panel->set_mouse_filter(c.panel_filter);
+        EXPECT_EQ(gui.control_at(c.at), c.want) << c.what;
+    }
+    layer->hide();
+    EXPECT_EQ(gui.control_at({160, 160}), panel) << "a hidden layer is not hit";
+    backdrop->hide();
+    EXPECT_EQ(gui.control_at({160, 160}), low) << "a hidden control is not hit, nor its children";
+}
+
+TEST_F(UiInput, PassHandsTheEventToParentsAndStopEndsIt) {
+    auto* listener = add<Listener>(root);
+    auto* panel = add<Recorder>(root, "panel");
+    panel->set_rect({0, 0, 400, 400});
+    auto* child = add<Recorder>(panel, "child");
+    child->set_rect({0, 0, 100, 100});
+
+    child->set_mouse_filter(MouseFilter::Pass);
+    panel->set_mouse_filter(MouseFilter::Pass);
+    EXPECT_FALSE(mouse_button({50, 50}, true));
+    EXPECT_EQ(child->clicks, 1);
+    EXPECT_EQ(panel->clicks, 1);
+    EXPECT_EQ(listener->unhandled, 1) << "passed by everyone: the game sees it";
+
+    panel->set_mouse_filter(MouseFilter::Stop);
+    EXPECT_TRUE(mouse_button({50, 50}, false));
+    EXPECT_EQ(panel->clicks, 2);
+    EXPECT_EQ(listener->unhandled, 1);
+
+    child->set_mouse_filter(MouseFilter::Stop);
+    EXPECT_TRUE(mouse_button({50, 50}, true));
+    EXPECT_EQ(child->clicks, 3);
+    EXPECT_EQ(panel->clicks, 2) << "the child stopped it";
+
+    child->set_mouse_filter(MouseFilter::Pass);
+    child->handle = true;
+    EXPECT_TRUE(mouse_button({50, 50}, false));
+    EXPECT_EQ(panel->clicks, 2) << "a handled event goes no further";
+    EXPECT_EQ(listener->unhandled, 1);
+}
+
+TEST_F(UiInput, PreGuiHookThatHandlesKeepsTheEventFromControls) {
+    add<Listener>(root, true);
+    auto* button = add<Button>(root, "b", "OK");
+    button->set_rect({0, 0, 100, 40});
+    int presses = 0;
+    button->pressed.connect([&] { ++presses; });
+    click({10, 10});
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(UiInput, ButtonPressesOnReleaseInsideOnly) {
+    auto* b = add<Button>(root, "b", "PLAY");
+    b->set_rect({100, 100, 200, 50});
+    int presses = 0, downs = 0, ups = 0;
+    b->pressed.connect([&] { ++presses; });
+    b->button_down.connect([&] { ++downs; });
+    b->button_up.connect([&] { ++ups; });
+
+    click({150, 120});
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+    EXPECT_TRUE(b->has_focus()) << "a click focuses a button";
+
+    mouse_button({150, 120}, true);
+    EXPECT_TRUE(b->is_pressing());
+    mouse_move({600, 600}, mouse_button_bit(MOUSE_LEFT));
+    EXPECT_EQ(b->draw_mode(), BaseButton::DrawMode::Normal) << "held but off the button";
+    mouse_button({600, 600}, false);
+    EXPECT_EQ(presses, 1) << "released outside: no press";
+    EXPECT_EQ(ups, 2);
+
+    b->set_disabled(true);
+    click({150, 120});
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(b->draw_mode(), BaseButton::DrawMode::Disabled);
+}
+
+TEST_F(UiInput, ToggleButtonsAndQuietChanges) {
+    auto* t = add<CheckButton>(root, "t", "Invert");
+    t->set_rect({0, 0, 200, 40});
+    std::vector<bool> seen;
+    int presses = 0;
+    t->toggled.connect([&](bool on) { seen.push_back(on); });
+    t->pressed.connect([&] { ++presses; });
+    click({10, 10});
+    click({10, 10});
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(presses, 2);
+    t->set_pressed_no_signal(true);
+    EXPECT_TRUE(t->is_pressed());
+    t->set_pressed(true);  // no change, no signal
+    EXPECT_EQ(seen.size(), 2u);
+    t->set_pressed(false);
+    EXPECT_EQ(seen.back(), false);
+    EXPECT_EQ(presses, 2) << "set_pressed is no press";
+}
+
+TEST_F(UiInput, HoverEntersAndExits) {
+    auto* a = add<Button>(root, "a", "A");
+    a->set_rect({0, 0, 100, 100});
+    auto* b = add<Button>(root, "b", "B");
+    b->set_rect({100, 0, 100, 100});
+    std::vector<std::string> log;
+    a->mouse_entered.connect([&] { log.push_back("+a"); });
+    a->mouse_exited.connect([&] { log.push_back("-a"); });
+    b->mouse_entered.connect([&] { log.push_back("+b"); });
+    b->mouse_exited.connect([&] { log.push_back("-b"); });
+    mouse_move({50, 50});
+    mouse_move({60, 50});
+    mouse_move({150, 50});
+    mouse_move({500, 500});
+    EXPECT_EQ(log, (std::vector<std::string>{"+a", "-a", "+b", "-b"}));
+    mouse_move({50, 50});
+    EXPECT_TRUE(a->is_hovered());
+    EXPECT_EQ(a->draw_mode(), BaseButton::DrawMode::Hover);
+    a->hide();
+    EXPECT_EQ(gui.hovered(), nullptr) << "hiding drops the hover";
+}
+
+class UiFocusGrid : public UiTest {
+protected:
+    // A 3 x 3 grid of buttons, 100 x 40 with 20 px gaps.
+    void SetUp() override {
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                auto* b = add<Button>(root, "b" + std::to_string(row) + std::to_string(col), "X");
+                b->set_rect({200.0f + col * 120.0f, 100.0f + row * 60.0f, 100, 40});
+                grid[row][col] = b;
+            }
+    }
+    Button* grid[3][3] = {};
+};
+
+TEST_F(UiFocusGrid, ControllerDirectionsWalkTheGrid) {
+    EXPECT_EQ(Gui::first_focusable(root), grid[0][0]);
+    EXPECT_FALSE(pad(PadButton::DpadRight)) << "no focus owner yet: left to the game";
+    grid[0][0]->grab_focus();
+    struct Step {
+        const char* what;
+        std::function<bool()> input;
+        Button* want;
+    };
+    const Step steps[] = {
+        {"d-pad right", [&] { return pad(PadButton::DpadRight); }, grid[0][1]},
+        {"d-pad down", [&] { return pad(PadButton::DpadDown); }, grid[1][1]},
+        {"stick right", [&] { return stick(PadAxis::LeftX, 0.9f); }, grid[1][2]},
+        {"stick held: no repeat", [&] { return stick(PadAxis::LeftX, 0.95f); }, grid[1][2]},
+        {"stick back to rest", [&] { return stick(PadAxis::LeftX, 0.1f); }, grid[1][2]},
+        {"stick down", [&] { return stick(PadAxis::LeftY, 0.8f); }, grid[2][2]},
+        {"arrow key left", [&] { return key(key::LEFT); }, grid[2][1]},
+        {"arrow key up", [&] { return key(key::UP); }, grid[1][1]},
+        {"tab", [&] { return key(key::TAB); }, grid[1][2]},
+        {"shift tab", [&] { return key(key::TAB, true, true); }, grid[1][1]},
+    };
+    for (const Step& s : steps) {
+        s.input();
+        EXPECT_EQ(gui.focus_owner(), s.want) << s.what << " -> " << (gui.focus_owner() ? gui.focus_owner()->name() : "none");
+    }
+    grid[1][0]->set_disabled(true);
+    pad(PadButton::DpadLeft);
+    EXPECT_EQ(gui.focus_owner(), grid[0][0]) << "the disabled one is skipped for the nearest other to the left";
+    grid[0][0]->hide();
+    EXPECT_EQ(Gui::first_focusable(root), grid[0][1]) << "hidden and disabled controls are skipped";
+}
+
+TEST_F(UiFocusGrid, AcceptPressesTheFocusedButtonAndNeighboursOverride) {
+    int presses = 0;
+    grid[1][1]->pressed.connect([&] { ++presses; });
+    grid[1][1]->grab_focus();
+    EXPECT_TRUE(pad(PadButton::Bottom));
+    EXPECT_TRUE(key(key::ENTER));
+    EXPECT_EQ(presses, 2);
+    EXPECT_FALSE(pad(PadButton::Right)) << "cancel is left to the menus";
+
+    grid[1][1]->set_focus_neighbor(FocusDirection::Up, grid[2][0]);
+    key(key::UP);
+    EXPECT_EQ(gui.focus_owner(), grid[2][0]);
+}
+
+TEST_F(UiFocusGrid, FocusStaysWithinTheFocusedLayerAndHidingDropsIt) {
+    auto* layer = add<CanvasLayer>(root, "dialog", 10);
+    auto* ok = add<Button>(layer, "ok", "OK");
+    ok->set_rect({700, 100, 100, 40});
+    grid[0][2]->grab_focus();
+    pad(PadButton::DpadRight);
+    EXPECT_EQ(gui.focus_owner(), grid[0][2]) << "another layer's button is not a neighbour";
+    ok->grab_focus();
+    pad(PadButton::DpadLeft);
+    EXPECT_EQ(gui.focus_owner(), ok);
+    layer->hide();
+    EXPECT_FALSE(ok->can_take_focus());
+    grid[0][0]->grab_focus();
+    grid[0][0]->queue_free();
+    tree.flush_deletions();
+    EXPECT_EQ(gui.focus_owner(), nullptr) << "a freed control lets the focus go";
+}
+
+TEST_F(UiInput, SliderDragsAndStepsWithKeys) {
+    auto* s = add<HSlider>(root);
+    s->set_range(0, 10);
+    s->set_step(1);
+    s->set_rect({100, 100, 216, 20});  // grabber radius 8: the track runs from x 108 to 308
+    std::vector<double> values;
+    std::vector<bool> ended;
+    s->value_changed.connect([&](double v) { values.push_back(v); });
+    s->drag_ended.connect([&](bool changed) { ended.push_back(changed); });
+
+    mouse_button({208, 110}, true);  // the middle
+    EXPECT_DOUBLE_EQ(s->value(), 5.0);
+    EXPECT_TRUE(s->is_dragging());
+    mouse_move({900, 110}, mouse_button_bit(MOUSE_LEFT));  // far off the slider: still dragging
+    EXPECT_DOUBLE_EQ(s->value(), 10.0);
+    mouse_move({150, 300}, mouse_button_bit(MOUSE_LEFT));  // 42 px of 200 = 2.1, snapped to 2
+    EXPECT_DOUBLE_EQ(s->value(), 2.0);
+    mouse_button({150, 300}, false);
+    EXPECT_EQ(values, (std::vector<double>{5, 10, 2}));
+    EXPECT_EQ(ended, (std::vector<bool>{true}));
+
+    ASSERT_TRUE(s->has_focus());
+    EXPECT_TRUE(key(key::RIGHT));
+    EXPECT_TRUE(pad(PadButton::DpadRight));
+    EXPECT_DOUBLE_EQ(s->value(), 4.0);
+    key(key::LEFT);
+    EXPECT_DOUBLE_EQ(s->value(), 3.0);
+    s->set_value_no_signal(0);
+    key(key::LEFT);
+    EXPECT_DOUBLE_EQ(s->value(), 0.0) << "clamped at the minimum";
+    EXPECT_EQ(values.size(), 6u) << "no signal for the quiet set or the clamped step";
+
+    s->set_step(0);
+    key(key::RIGHT);
+    EXPECT_DOUBLE_EQ(s->value(), 0.5) << "without a step, a twentieth of the range";
+    s->set_value(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_DOUBLE_EQ(s->value(), 0.0) << "NaN reads as the minimum";
+}
+
+TEST_F(UiInput, LineEditMaximumLengthAndCaret) {
+    auto* field = add<LineEdit>(root);
+    field->set_rect({0, 0, 300, 40});
+    field->set_max_length(6);
+    std::vector<std::string> changes, rejected, submitted;
+    field->text_changed.connect([&](const std::string& t) { changes.push_back(t); });
+    field->text_change_rejected.connect([&](const std::string& t) { rejected.push_back(t); });
+    field->text_submitted.connect([&](const std::string& t) { submitted.push_back(t); });
+
+    click({10, 10});
+    ASSERT_TRUE(field->has_focus());
+    EXPECT_TRUE(Input::of(tree).is_text_input_on()) << "focus turns text input on";
+    type("ab");
+    type("cdé");
+    EXPECT_EQ(field->text(), "abcdé");
+    EXPECT_EQ(field->caret_column(), 5) << "the caret counts characters, not bytes";
+    type("xyz");
+    EXPECT_EQ(field->text(), "abcdéx");
+    EXPECT_EQ(rejected, (std::vector<std::string>{"yz"}));
+
+    key(key::LEFT);
+    key(key::LEFT);
+    EXPECT_EQ(field->caret_column(), 4);
+    key(key::BACKSPACE);
+    EXPECT_EQ(field->text(), "abcéx");
+    EXPECT_EQ(field->caret_column(), 3);
+    type("Q");
+    EXPECT_EQ(field->text(), "abcQéx");
+    key(key::HOME);
+    key(key::DELETE);
+    EXPECT_EQ(field->text(), "bcQéx");
+    key(key::END);
+    EXPECT_EQ(field->caret_column(), 5);
+    key(key::RIGHT);
+    EXPECT_EQ(field->caret_column(), 5) << "no caret past the end";
+    EXPECT_TRUE(key(key::ENTER));
+    EXPECT_EQ(submitted, (std::vector<std::string>{"bcQéx"}));
+    EXPECT_EQ(changes.size(), 6u);
+
+    field->set_text("a\nb\tcdefghij");
+    EXPECT_EQ(field->text(), "abcdef") << "control characters dropped, then cut to the maximum";
+    field->set_max_length(3);
+    EXPECT_EQ(field->text(), "abc");
+    EXPECT_LE(field->caret_column(), 3);
+
+    field->set_editable(false);
+    EXPECT_FALSE(Input::of(tree).is_text_input_on());
+    type("z");
+    EXPECT_EQ(field->text(), "abc");
+    field->release_focus();
+    EXPECT_FALSE(Input::of(tree).is_text_input_on());
+}
+
+TEST_F(UiInput, WheelScrollsThroughButtonsButNotPastTheInterface) {
+    auto* listener = add<Listener>(root);
+    auto* scroll = add<ScrollContainer>(root);
+    scroll->set_rect({0, 0, 200, 100});
+    auto* list = add<VBoxContainer>(scroll);
+    for (int i = 0; i < 8; ++i) add<Button>(list, "row", "Row")->set_custom_minimum_size({0, 40});
+    gui.update_layout();
+    ASSERT_GT(scroll->max_scroll(), 0.0f);
+    mouse_button({50, 50}, true, MOUSE_WHEEL_DOWN);
+    mouse_button({50, 50}, false, MOUSE_WHEEL_DOWN);
+    EXPECT_FLOAT_EQ(scroll->scroll_vertical(), 40.0f);
+    mouse_button({50, 50}, true, MOUSE_WHEEL_UP);
+    EXPECT_FLOAT_EQ(scroll->scroll_vertical(), 0.0f);
+    EXPECT_EQ(listener->unhandled, 0);
+
+    // Dragging the bar: 8 px wide at the right.
+    const float before = scroll->scroll_vertical();
+    mouse_button({196, 5}, true);
+    mouse_move({196, 45}, mouse_button_bit(MOUSE_LEFT));
+    mouse_button({196, 45}, false);
+    EXPECT_GT(scroll->scroll_vertical(), before);
+}
+
+TEST_F(UiInput, PausedTreeOnlyReachesLayersThatKeepRunning) {
+    auto* world_ui = add<CanvasLayer>(root, "hud", 1);
+    auto* hud_button = add<Button>(world_ui, "hud", "HUD");
+    hud_button->set_rect({0, 0, 100, 100});
+    auto* menu = add<CanvasLayer>(root, "menu", 20);
+    menu->set_process_while_paused(true);
+    auto* menu_button = add<Button>(menu, "menu", "RESUME");
+    menu_button->set_rect({200, 0, 100, 100});
+    int hud = 0, resume = 0;
+    hud_button->pressed.connect([&] { ++hud; });
+    menu_button->pressed.connect([&] { ++resume; });
+    tree.set_paused(true);
+    click({50, 50});
+    click({250, 50});
+    EXPECT_EQ(hud, 0);
+    EXPECT_EQ(resume, 1);
+    tree.set_paused(false);
+    click({50, 50});
+    EXPECT_EQ(hud, 1);
+}
+
+TEST_F(UiInput, TouchPressesButtonsAndFollowsTheFinger) {
+    auto* b = add<Recorder>(root, "pad");
+    b->set_rect({0, 0, 100, 100});
+    int touches = 0, drags = 0;
+    b->gui_input_received.connect([&](InputEvent& e) {
+        if (event_as<TouchEvent>(e)) ++touches;
+        if (auto* d = event_as<DragEvent>(e)) {
+            ++drags;
+            EXPECT_EQ(d->position, glm::vec2(300, 10)) << "positions are local";
+        }
+    });
+    TouchEvent down;
+    down.index = 0;
+    down.position = {10, 10};
+    down.pressed = true;
+    push(down);
+    DragEvent drag;
+    drag.index = 0;
+    drag.position = {300, 10};  // off the control: still its finger
+    push(drag);
+    TouchEvent up;
+    up.index = 0;
+    up.pressed = false;
+    up.position = {300, 10};
+    push(up);
+    EXPECT_EQ(touches, 2);
+    EXPECT_EQ(drags, 1);
+}
+
+}  // namespace
+}  // namespace uitest
