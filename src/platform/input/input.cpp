@@ -307,8 +307,19 @@ void Input::set_text_input(bool on) {
     else SDL_StopTextInput();
 }
 
+namespace {
+std::function<int32_t(int)>& layout_override() {
+    static std::function<int32_t(int)> lookup;
+    return lookup;
+}
+}  // namespace
+
+void Input::set_layout_override(std::function<int32_t(int)> lookup) { layout_override() = std::move(lookup); }
+
 int32_t Input::keycode_for_physical(int physical_key) {
     if (physical_key <= 0 || physical_key >= key::COUNT) return keycode::UNKNOWN;
+    if (const auto& lookup = layout_override())
+        if (const int32_t k = lookup(physical_key); k != keycode::UNKNOWN) return k;
     const SDL_Keycode k = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(physical_key));
     if (k != SDLK_UNKNOWN) return k;
     // Before the video layer reads the layout the key map is empty; SDL's default map is US.

@@ -109,6 +109,9 @@ public:
     // position on a French layout); "" for no key.
     static std::string physical_key_name(int physical_key);
     static std::string keycode_name(int32_t keycode);
+    // Replaces the layout's answer to "which key is at this position" (null: SDL's current layout).
+    // For tests and for platforms that report the layout themselves; 0 from it means "ask SDL".
+    static void set_layout_override(std::function<int32_t(int physical_key)> lookup);
 
     // ---- controllers
     // Registers a connected controller and returns its id (the lowest free one); emits the
