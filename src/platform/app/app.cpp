@@ -7,7 +7,10 @@
 #include <SDL2/SDL.h>
 
 #include "platform/app/display.h"
+#include "platform/audio/audio_server.h"
 #include "platform/core/log.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/render_world.h"
 
 namespace platform {
 
@@ -37,6 +40,18 @@ public:
 private:
     SDL_Window* window_;
 };
+// The sound device (the null one headless, or when no output opens), heard from the main view's camera.
+void start_audio(SceneTree& tree, bool open_device) {
+    AudioServer& audio = open_device ? tree.set_service(std::make_unique<AudioServer>(AudioDeviceKind::OpenAL))
+                                     : tree.service<AudioServer>();
+    audio.attach(tree);
+    audio.set_listener_follower([&tree]() -> std::optional<Transform3D> {
+        const RenderWorld* world = tree.find_service<RenderWorld>();
+        const Camera3D* camera = world ? world->main_viewport().camera() : nullptr;
+        if (!camera || !camera->is_inside_tree()) return std::nullopt;
+        return camera->global_transform();
+    });
+}
 }  // namespace
 
 App::App() {
@@ -46,6 +61,7 @@ App::App() {
 
 App::~App() {
     tree_.clear_root();
+    input_bridge_.reset();  // closes the controllers while SDL still runs
     if (gl_context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_context_));
     if (window_) SDL_DestroyWindow(window_);
     if (sdl_started_) SDL_Quit();
@@ -55,6 +71,7 @@ bool App::init(const AppConfig& config, std::string* error) {
     headless_ = config.headless;
     if (headless_) {
         tree_.service<Display>()._set_size({config.width, config.height});
+        start_audio(tree_, false);
         return true;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -92,6 +109,9 @@ bool App::init(const AppConfig& config, std::string* error) {
     }
     SDL_GL_SetSwapInterval(1);
     tree_.set_service(std::make_unique<SdlDisplay>(window_));
+    start_audio(tree_, true);
+    input_bridge_ = std::make_unique<SdlInputBridge>(tree_);
+    input_bridge_->open_connected_controllers();
     return true;
 }
 
@@ -104,6 +124,7 @@ void App::request_close() {
 void App::handle_event(const SDL_Event& e) {
     for (auto& hook : event_hooks_)
         if (hook(e)) return;
+    if (input_bridge_ && input_bridge_->handle(e)) return;
     switch (e.type) {
         case SDL_QUIT: request_close(); break;
         case SDL_WINDOWEVENT:

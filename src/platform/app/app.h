@@ -14,6 +14,7 @@ struct SDL_Window;
 
 namespace platform {
 
+class SdlInputBridge;
 struct AppConfig {
     std::string title = "VANTREL";
     int width = 1280;
@@ -66,6 +67,8 @@ private:
     bool sdl_started_ = false;
     bool quit_requested_ = false;
     std::vector<EventHook> event_hooks_;
+    // Keyboard, mouse, controllers, touch and text from SDL into the tree (windowed runs only).
+    std::unique_ptr<SdlInputBridge> input_bridge_;
     FrameRenderer renderer_;
 };
 
