@@ -13,6 +13,7 @@ Camera3D::~Camera3D() {
 
 void Camera3D::_platform_enter_tree() {
     Node3D::_platform_enter_tree();
+    _entered_step = tree()->physics_frames();
     world_ = &tree()->service<RenderWorld>();
     world_->_add_camera(this);
     Viewport* vp = &world_->main_viewport();

@@ -48,6 +48,7 @@ public:
 
     bool _wants_current = false;
     size_t _render_index = SIZE_MAX;
+    uint64_t _entered_step = 0;  // as VisualInstance3D::_entered_step
 
 protected:
     void _platform_enter_tree() override;

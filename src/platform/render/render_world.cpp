@@ -48,6 +48,12 @@ void add_indexed(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
+Transform3D draw_transform(const Node3D& node, uint64_t entered_step, double fraction) {
+    const SceneTree* tree = node.tree();
+    if (!tree || tree->physics_frames() <= entered_step) return node.global_transform();
+    return node.interpolated_global_transform(fraction);
+}
+
 RenderWorld::RenderWorld() = default;
 
 RenderWorld::~RenderWorld() = default;
@@ -64,7 +70,7 @@ DirectionalLight3D* RenderWorld::sun() const {
 
 ViewSetup RenderWorld::make_view(const Camera3D& camera, glm::ivec2 size, double fraction) {
     ViewSetup v;
-    v.camera_transform = camera.interpolated_global_transform(fraction);
+    v.camera_transform = draw_transform(camera, camera._entered_step, fraction);
     v.camera_transform.basis = orthonormalized(v.camera_transform.basis);
     const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
     v.view = Camera3D::view_matrix(v.camera_transform);
@@ -133,7 +139,7 @@ void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawLi
     for (VisualInstance3D* v : instances_) {
         if (!(v->layers & view.cull_mask) || !v->is_visible_in_tree()) continue;
         if (auto* sp = dynamic_cast<SpriteBase3D*>(v)) sp->_sync();
-        const Transform3D t = v->interpolated_global_transform(fraction);
+        const Transform3D t = draw_transform(*v, v->_entered_step, fraction);
         const AABB local = v->local_aabb();
         AABB box = local.transformed(t);
         const bool billboard = [&] {

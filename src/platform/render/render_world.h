@@ -55,6 +55,10 @@ struct DrawList {
     }
 };
 
+// Where a node is drawn at the frame's interpolation fraction. A node that has not lived through a
+// fixed step since it entered the tree draws at its current transform.
+Transform3D draw_transform(const Node3D& node, uint64_t entered_step, double fraction);
+
 class RenderWorld : public TreeService {
 public:
     RenderWorld();

@@ -14,6 +14,7 @@ VisualInstance3D::~VisualInstance3D() {
 
 void VisualInstance3D::_platform_enter_tree() {
     Node3D::_platform_enter_tree();
+    _entered_step = tree()->physics_frames();
     world_ = &tree()->service<RenderWorld>();
     world_->_add_instance(this);
 }

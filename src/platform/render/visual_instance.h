@@ -32,6 +32,9 @@ public:
 
     uint64_t _render_serial = 0;  // order of registration, the tie-break of every sort
     size_t _render_index = SIZE_MAX;
+    // The tree's fixed-step count when this entered: until the next step there is no previous
+    // transform to come from, so it draws where it is (no glide from wherever it was added).
+    uint64_t _entered_step = 0;
 
 protected:
     void _platform_enter_tree() override;
