@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
 
 namespace platform {
 
@@ -62,6 +63,7 @@ App::App() {
 App::~App() {
     tree_.clear_root();
     input_bridge_.reset();  // closes the controllers while SDL still runs
+    backend_.reset();  // while its GL context still exists
     if (gl_context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_context_));
     if (window_) SDL_DestroyWindow(window_);
     if (sdl_started_) SDL_Quit();
@@ -72,6 +74,10 @@ bool App::init(const AppConfig& config, std::string* error) {
     if (headless_) {
         tree_.service<Display>()._set_size({config.width, config.height});
         start_audio(tree_, false);
+        backend_ = make_null_renderer();
+        renderer_ = [this](SceneTree& tree, double fraction) {
+            backend_->draw_frame(tree, fraction, tree.service<Display>().window_size());
+        };
         return true;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -108,6 +114,17 @@ bool App::init(const AppConfig& config, std::string* error) {
         return false;
     }
     SDL_GL_SetSwapInterval(1);
+    std::string why;
+    backend_ = make_gl_renderer(&why);
+    if (!backend_) {
+        if (error) *error = "the renderer could not start (" + why + ")";
+        return false;
+    }
+    renderer_ = [this](SceneTree& tree, double fraction) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        backend_->draw_frame(tree, fraction, {w, h});
+    };
     tree_.set_service(std::make_unique<SdlDisplay>(window_));
     start_audio(tree_, true);
     input_bridge_ = std::make_unique<SdlInputBridge>(tree_);

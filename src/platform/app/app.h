@@ -15,6 +15,8 @@ struct SDL_Window;
 namespace platform {
 
 class SdlInputBridge;
+class Renderer;
+
 struct AppConfig {
     std::string title = "VANTREL";
     int width = 1280;
@@ -49,9 +51,13 @@ public:
     // Sees every SDL event first; returning true keeps it from the app's own handling.
     using EventHook = std::function<bool(const SDL_Event&)>;
     void add_event_hook(EventHook hook) { event_hooks_.push_back(std::move(hook)); }
-    // Draws the frame after the update (fraction: how far between the last two fixed steps).
+    // Draws the frame after the update (fraction: how far between the last two fixed steps). By
+    // default the render backend draws the tree's render world: OpenGL in a window, the null
+    // backend when headless.
     using FrameRenderer = std::function<void(SceneTree&, double fraction)>;
     void set_frame_renderer(FrameRenderer r) { renderer_ = std::move(r); }
+    // The backend init chose (null before init); screenshots go through it.
+    Renderer* render_backend() const { return backend_.get(); }
     // Called once the close is decided, before the loop ends.
     std::function<void()> on_quit;
 
@@ -70,6 +76,7 @@ private:
     // Keyboard, mouse, controllers, touch and text from SDL into the tree (windowed runs only).
     std::unique_ptr<SdlInputBridge> input_bridge_;
     FrameRenderer renderer_;
+    std::unique_ptr<Renderer> backend_;
 };
 
 // Advances a tree by exact frames, for tests and benchmarks.
