@@ -281,9 +281,14 @@ void VantrelSettings::load_settings() {
         if (!r) return;
         used = SETTINGS_TMP_PATH;
     }
-    for (const std::string& line : skipped)
+    // A mangled file could have a bad line for every entry; a few are enough to show what happened.
+    constexpr size_t MAX_LOGGED_LINES = 5;
+    for (size_t i = 0; i < skipped.size() && i < MAX_LOGGED_LINES; ++i)
         platform::log_info(
-            platform::strformat("Settings file %s: %s (left out).", used.c_str(), line.c_str()));
+            platform::strformat("Settings file %s: %s (left out).", used.c_str(), skipped[i].c_str()));
+    if (skipped.size() > MAX_LOGGED_LINES)
+        platform::log_info(platform::strformat("Settings file %s: %zu more lines left out.", used.c_str(),
+                                               skipped.size() - MAX_LOGGED_LINES));
 
     const Value* entries = file.section_entries(SECTION);
     if (!entries) return;

@@ -461,13 +461,13 @@ FileResult ConfigFile::parse(std::string_view text, BadLines bad_lines, std::vec
     std::string refusal;
     // True when parsing goes on past the bad line.
     auto bad = [&](const std::string& what) {
-        std::string text = strformat("line %d: %s", line_no, what.c_str());
+        std::string message = strformat("line %d: %s", line_no, what.c_str());
         if (bad_lines == BadLines::Skip) {
-            if (skipped) skipped->push_back(std::move(text));
+            if (skipped) skipped->push_back(std::move(message));
             return true;
         }
         refused = true;
-        refusal = std::move(text);
+        refusal = std::move(message);
         return false;
     };
     while (!text.empty()) {
