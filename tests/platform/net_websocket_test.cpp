@@ -373,18 +373,23 @@ TEST_F(NetWebSocket, StoppingTheServerDropsClientsWithoutCloseFrame) {
 
 TEST_F(NetWebSocket, ReconnectingReplacesTheOldConnection) {
     listen();
-    ConnectionId first = open_pair();
-    uint64_t gen = client.generation();
-    ASSERT_TRUE(client.send_text("old"));
-    ConnectionId second = open_pair();
-    EXPECT_GT(client.generation(), gen);
-    ASSERT_NE(first, second);
-    // The old connection still delivered what it had queued, then closed normally.
-    ASSERT_TRUE(pump_until([&] { return server.state(first) == WebSocketState::Closed; }));
-    EXPECT_EQ(server.receive(first), "old");
-    EXPECT_EQ(server.close_code(first), 1000);
-    ASSERT_TRUE(server.send_text(second, "new"));
-    EXPECT_EQ(client_message(), "new");
+    for (bool closed_first : {false, true}) {
+        SCOPED_TRACE(closed_first ? "closed first" : "still open");
+        ConnectionId first = open_pair();
+        uint64_t gen = client.generation();
+        ASSERT_TRUE(client.send_text("old"));
+        if (closed_first) client.close();
+        ConnectionId second = open_pair();
+        EXPECT_GT(client.generation(), gen);
+        ASSERT_NE(first, second);
+        // The old connection still delivered what it had queued, then closed normally.
+        ASSERT_TRUE(pump_until([&] { return server.state(first) == WebSocketState::Closed; }));
+        EXPECT_EQ(server.receive(first), "old");
+        EXPECT_EQ(server.close_code(first), 1000);
+        ASSERT_TRUE(server.send_text(second, "new"));
+        EXPECT_EQ(client_message(), "new");
+        server.close(first);
+    }
 }
 
 // ---------------------------------------------------------------- failures

@@ -66,26 +66,41 @@ void after_connect(const std::shared_ptr<SessionImpl<beast::ssl_stream<beast::tc
 }
 
 template <class S>
+void on_connected(const std::shared_ptr<S>& s, const WebSocketUrl& url, beast::error_code ec,
+                  const tcp::endpoint& endpoint) {
+    if (s->state != WebSocketState::Connecting) return;
+    if (ec) {
+        s->failed("connect", ec);
+        return;
+    }
+    beast::error_code ignored;
+    beast::get_lowest_layer(s->ws).socket().set_option(tcp::no_delay(true), ignored);
+    s->remote_address = endpoint.address().to_string();
+    after_connect(s, url);
+}
+
+template <class S>
 void start_connect(const std::shared_ptr<S>& s, const WebSocketUrl& url) {
+    // Address literals (every LAN game) skip the name lookup, which Asio runs on a helper thread.
+    beast::error_code ec;
+    asio::ip::address literal = asio::ip::make_address(url.host, ec);
+    if (!ec) {
+        tcp::endpoint endpoint(literal, url.port);
+        beast::get_lowest_layer(s->ws).async_connect(
+            endpoint, [s, url, endpoint](beast::error_code ec2) { on_connected(s, url, ec2, endpoint); });
+        return;
+    }
     s->resolver.emplace(s->ws.get_executor());
     s->resolver->async_resolve(
-        url.host, std::to_string(url.port), [s, url](beast::error_code ec, tcp::resolver::results_type results) {
+        url.host, std::to_string(url.port), [s, url](beast::error_code ec2, tcp::resolver::results_type results) {
             if (s->state != WebSocketState::Connecting) return;
-            if (ec) {
-                s->failed("name lookup", ec);
+            if (ec2) {
+                s->failed("name lookup", ec2);
                 return;
             }
             beast::get_lowest_layer(s->ws).async_connect(
-                results, [s, url](beast::error_code ec2, const tcp::endpoint& endpoint) {
-                    if (s->state != WebSocketState::Connecting) return;
-                    if (ec2) {
-                        s->failed("connect", ec2);
-                        return;
-                    }
-                    beast::error_code ignored;
-                    beast::get_lowest_layer(s->ws).socket().set_option(tcp::no_delay(true), ignored);
-                    s->remote_address = endpoint.address().to_string();
-                    after_connect(s, url);
+                results, [s, url](beast::error_code ec3, const tcp::endpoint& endpoint) {
+                    on_connected(s, url, ec3, endpoint);
                 });
         });
 }
@@ -189,7 +204,8 @@ struct WebSocketClient::Impl {
 
     void retire_current() {
         if (!current) return;
-        if (current->state == WebSocketState::Open) {
+        // An open or closing connection still gets its queued messages (a last "leave") out.
+        if (current->state == WebSocketState::Open || current->state == WebSocketState::Closing) {
             current->close(1000, "");
             retiring.push_back(std::move(current));
             if (retiring.size() > MAX_RETIRING) {
