@@ -265,73 +265,14 @@ TEST_F(UiDraw, TweensMoveControlsAndStopTouchingFreedOnes) {
     EXPECT_FALSE(t2->is_valid());
 }
 
-// A sample menu: a light panel, a title with an outline, buttons in their states, a slider, a
-// toggle and a text field. Written to the build folder as ui_sample_menu.png to look at.
+// The sample menu (see ui_fixture.h) rasterised in software and written to the build folder as
+// ui_sample_menu.png to look at.
 TEST_F(UiDraw, SampleMenuRendersToPixels) {
     gui.set_viewport_size({640, 480});
-    auto* shade = add<ColorRect>(root, "shade", glm::vec4(0.20f, 0.22f, 0.28f, 1.0f));
-    shade->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    auto* panel = add<Panel>(shade, "panel");
-    auto paper = std::make_shared<StyleBoxFlat>(glm::vec4(0.985f, 0.985f, 0.98f, 0.98f));
-    paper->set_corner_radius_all(10);
-    paper->set_border_width_all(3);
-    paper->border_color = {0.05f, 0.05f, 0.06f, 1};
-    panel->add_theme_stylebox_override("panel", paper);
-    panel->set_anchors_preset(LayoutPreset::Center);
-    panel->set_offsets(-240, -210, 240, 210);
-
-    auto* title = add<Label>(panel, "title", "SETTINGS");
-    title->set_font_size(34);
-    title->set_font_color({1, 1, 1, 1});
-    title->set_outline(4, {0.03f, 0.03f, 0.04f, 1});
-    title->set_horizontal_alignment(HAlign::Center);
-    title->set_rect({24, 20, 432, 54});
-
-    auto* column = add<VBoxContainer>(panel, "column");
-    column->set_separation(10);
-    column->set_rect({120, 90, 240, 300});
-    auto dark = [](glm::vec4 c) {
-        auto s = std::make_shared<StyleBoxFlat>(c);
-        s->set_corner_radius_all(2);
-        s->set_border_width_all(1);
-        s->border_color = {1, 1, 1, 0.18f};
-        return s;
-    };
-    const glm::vec4 accent(0.18f, 0.545f, 0.341f, 0.98f);
-    std::vector<Button*> buttons;
-    for (const char* text : {"RESUME", "HOVERED", "PRESSED", "DISABLED"}) {
-        auto* b = add<Button>(column, text, text);
-        b->set_custom_minimum_size({240, 48});
-        b->set_font_size(20);
-        b->add_theme_stylebox_override("normal", dark({0.025f, 0.025f, 0.035f, 0.96f}));
-        b->add_theme_stylebox_override("hover", dark(accent));
-        b->add_theme_stylebox_override("pressed", dark({0.118f, 0.4f, 0.243f, 1}));
-        b->add_theme_stylebox_override("disabled", dark({0.3f, 0.3f, 0.32f, 0.6f}));
-        buttons.push_back(b);
-    }
-    auto* toggle = add<CheckButton>(column, "toggle", "Manga filter");
-    toggle->set_pressed_no_signal(true);
-    auto* slider = add<HSlider>(column, "volume");
-    slider->set_range(0, 1);
-    slider->set_step(0.05);
-    slider->set_value(0.7);
-    auto* field = add<LineEdit>(column, "code");
-    field->set_placeholder("Room code");
-    field->set_text("AB12");
-
-    gui.update_layout();
-    buttons[3]->set_disabled(true);
-    const glm::vec2 pressed_at = buttons[2]->global_rect().center();
-    const glm::vec2 hover_at = buttons[1]->global_rect().center();
-    mouse_move(pressed_at);
-    mouse_button(pressed_at, true);  // held: drawn pressed
-    buttons[0]->grab_focus();
-    mouse_move(hover_at, mouse_button_bit(MOUSE_LEFT));
-    mouse_button(hover_at, false);
-    mouse_move(hover_at);
-    buttons[2]->set_toggle_mode(true);
-    buttons[2]->set_pressed_no_signal(true);  // stays drawn pressed
-    gui.update();
+    SampleMenu menu = build_sample_menu();
+    auto& buttons = menu.buttons;
+    Label* title = menu.title;
+    const glm::vec4 accent = SampleMenu::ACCENT;
 
     const Image img = render_canvas(tree.service<Canvas>(), 640, 480, {0, 0, 0, 1});
     const std::string out = std::string(VANTREL_BINARY_DIR) + "/ui_sample_menu.png";
@@ -341,14 +282,14 @@ TEST_F(UiDraw, SampleMenuRendersToPixels) {
         return glm::all(glm::lessThan(glm::abs(glm::vec3(a) - glm::vec3(b)), glm::vec3(tol)));
     };
     auto at = [&](glm::vec2 p) { return pixel(img, int(p.x), int(p.y)); };
-    EXPECT_TRUE(near(at({10, 10}), {0.20f, 0.22f, 0.28f, 1})) << "shade";
+    EXPECT_TRUE(near(at({10, 10}), SampleMenu::SHADE)) << "shade";
     EXPECT_TRUE(near(at({100 + 20, 30 + 200}), {0.985f, 0.985f, 0.98f, 1})) << "paper";
     const glm::vec4 paper_rgb(0.985f, 0.985f, 0.98f, 1);
     EXPECT_TRUE(near(at(buttons[0]->global_rect().position + glm::vec2(6, 6)),
-                     glm::mix(paper_rgb, glm::vec4(0.025f, 0.025f, 0.035f, 1), 0.96f), 0.01f))
+                     glm::mix(paper_rgb, SampleMenu::PILL, 0.96f), 0.01f))
         << "resting button, 96% over the paper";
     EXPECT_TRUE(near(at(buttons[1]->global_rect().position + glm::vec2(6, 6)), accent)) << "hovered button";
-    EXPECT_TRUE(near(at(buttons[2]->global_rect().position + glm::vec2(6, 6)), {0.118f, 0.4f, 0.243f, 1}))
+    EXPECT_TRUE(near(at(buttons[2]->global_rect().position + glm::vec2(6, 6)), SampleMenu::PRESSED))
         << "pressed button";
     // Text was drawn: the resting button's centre row has light pixels from its label.
     int light = 0;

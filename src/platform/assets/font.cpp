@@ -39,8 +39,10 @@ std::string& default_path_override() {
     return p;
 }
 
+// The game's own copies first, so every machine draws the same glyphs; the system's last.
 const char* const DEFAULT_FONT_CANDIDATES[] = {
     "assets/ui/fonts/DejaVuSans.ttf",
+    "assets/ui/fonts/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 const char* const DEFAULT_KEY = "\x01" "default";
