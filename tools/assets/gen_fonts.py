@@ -58,6 +58,7 @@ def otf_to_ttf(src, dst, max_err=1.0):
     font["post"].mapping = {}
     font.sfntVersion = "\x00\x01\x00\x00"
     font.recalcBBoxes = True
+    font.recalcTimestamp = False  # keep the source font's dates, so a rebuild writes the same bytes
     font.save(dst)
 
 
