@@ -15,7 +15,8 @@ constexpr float MIN_MOTION = 1e-6f;    // m
 // A contact within this much past the safe margin counts as touching after the move.
 constexpr float REST_REACH = 0.005f;   // m
 // Moving away from a touched surface faster than this is leaving it, not resting on it.
-constexpr float LEAVING_SPEED = 0.05;  // m/s
+constexpr float LEAVING_SPEED = 0.05f;  // m/s
+constexpr float RISING_SPEED = 1e-3f;   // m/s
 
 glm::vec3 slide(const glm::vec3& v, const glm::vec3& n) {
     const float into = glm::dot(v, n);
@@ -23,6 +24,12 @@ glm::vec3 slide(const glm::vec3& v, const glm::vec3& n) {
 }
 
 enum class ContactKind { Floor, Wall, Ceiling };
+
+// A wall's normal with its vertical part taken out (the wall itself when that leaves nothing).
+glm::vec3 level_normal(const glm::vec3& n, const glm::vec3& up) {
+    const glm::vec3 level = n - up * glm::dot(n, up);
+    return glm::length(level) > 1e-4f ? glm::normalize(level) : n;
+}
 }  // namespace
 
 float KinematicCollision::angle(const glm::vec3& up) const {
@@ -184,20 +191,30 @@ void CharacterBody3D::classify(const KinematicCollision& c) {
     }
 }
 
-void CharacterBody3D::snap_to_floor(Transform3D& xf, bool was_on_floor, bool rising) {
+void CharacterBody3D::snap_to_floor(Transform3D& xf, bool was_on_floor, bool rising, float drift_limit) {
     if (motion_mode != MotionMode::Grounded || !was_on_floor || on_floor_ || rising) return;
     if (floor_snap_length <= 0.0f) return;
     const glm::vec3 up = unit_up(up_direction);
-    const glm::vec3 down = -up * (floor_snap_length + std::max(safe_margin, 0.0f));
-    Sweep s;
-    if (!sweep(xf, down, 0.0f, s)) return;
-    if (kind_of(s.normal, up, floor_max_angle, false) != ContactKind::Floor) return;
-    Transform3D moved = xf;
-    moved.origin += down * s.fraction;
-    recover(moved, nullptr);
-    xf = moved;
-    on_floor_ = true;
-    floor_normal_ = s.normal;
+    glm::vec3 remaining = -up * (floor_snap_length + std::max(safe_margin, 0.0f));
+    Transform3D probe = xf;
+    // A round-bottomed body leaving a square edge still rests on the edge, too steep to be a floor:
+    // it rolls down off the edge within the snap length, moving aside at most as far as it was going.
+    for (int roll = 0; roll < 3; ++roll) {
+        Sweep s;
+        if (!sweep(probe, remaining, 0.0f, s)) return;
+        probe.origin += remaining * s.fraction;
+        const glm::vec3 offset = probe.origin - xf.origin;
+        if (glm::length(offset - up * glm::dot(offset, up)) > drift_limit + 1e-4f) return;
+        if (kind_of(s.normal, up, floor_max_angle, false) == ContactKind::Floor) {
+            recover(probe, nullptr);
+            xf = probe;
+            on_floor_ = true;
+            floor_normal_ = s.normal;
+            return;
+        }
+        remaining = slide(remaining * (1.0f - s.fraction), s.normal);
+        if (glm::dot(remaining, -up) <= 1e-5f) return;
+    }
 }
 
 bool CharacterBody3D::move_and_slide() {
@@ -293,6 +310,9 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
             motion = remainder;
         }
 
+        // A free move may end closer than the margin; the body is kept at it.
+        recover(xf, nullptr);
+
         // What the body rests against after the move: contacts within the margin that it is not
         // leaving count as touched, so a body standing or walking on the floor stays on it.
         std::vector<NativeContact> rest;
@@ -310,6 +330,7 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
             const glm::vec3 n = rc.normal / l;
             if (glm::dot(velocity_before_, n) > LEAVING_SPEED) continue;
             const ContactKind kind = kind_of(n, up, floor_max_angle, !grounded);
+            velocity = slide(velocity, kind == ContactKind::Wall && grounded ? level_normal(n, up) : n);
             const bool known = (kind == ContactKind::Floor && on_floor_) || (kind == ContactKind::Wall && on_wall_) ||
                                (kind == ContactKind::Ceiling && on_ceiling_);
             if (known) continue;
@@ -332,8 +353,10 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
             classify(d);
         }
 
-        const bool rising = glm::dot(velocity_before_, up) > 0.0f || glm::dot(velocity, up) > 0.0f;
-        snap_to_floor(xf, was_on_floor, rising);
+        // Rounding of the slides leaves crumbs of upward speed; only a real climb counts as rising.
+        const bool rising = glm::dot(velocity_before_, up) > RISING_SPEED || glm::dot(velocity, up) > RISING_SPEED;
+        const glm::vec3 run = velocity_before_ * delta;
+        snap_to_floor(xf, was_on_floor, rising, glm::length(run - up * glm::dot(run, up)));
     }
 
     position_delta_ = xf.origin - start;

@@ -77,7 +77,7 @@ private:
     bool sweep(const Transform3D& from, const glm::vec3& motion, float margin, Sweep& out) const;
     glm::vec3 recover(Transform3D& xf, std::vector<KinematicCollision>* contacts) const;
     void classify(const KinematicCollision& c);
-    void snap_to_floor(Transform3D& xf, bool was_on_floor, bool rising);
+    void snap_to_floor(Transform3D& xf, bool was_on_floor, bool rising, float drift_limit);
 
     bool on_floor_ = false;
     bool on_wall_ = false;

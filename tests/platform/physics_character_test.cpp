@@ -1,0 +1,378 @@
+// The kinematic character: floor, wall and ceiling contacts, sliding, ramps and steep slopes, floor
+// snap off ledges but not off jumps, tunnelling at speed, depenetration after a teleport, the list of
+// a move's contacts, and fighters that pass through each other.
+#include <gtest/gtest.h>
+
+#include "physics_test_world.h"
+
+using namespace platform;
+using namespace physics_test;
+
+namespace {
+
+constexpr float RUN = 8.74f;  // m/s, a fighter's sprint
+
+class PhysicsCharacterTest : public ::testing::Test {
+protected:
+    void SetUp() override { floor = w.floor(); }
+
+    // Drops the body onto whatever is below and lets it settle.
+    void settle(CharacterBody3D* body, int steps = 90) {
+        for (int i = 0; i < steps; ++i) TestWorld::step(body, {0, 0, 0});
+    }
+    // Whether the capsule (radius 0.31, 0.86 m up) overlaps anything solid at the body's position.
+    bool overlapping(CharacterBody3D* body) {
+        SphereOverlapQuery q;
+        q.radius = 0.3f;
+        q.collision_mask = WORLD;
+        for (float y : {0.31f, 0.86f, 1.41f}) {
+            q.center = body->global_position() + glm::vec3(0, y, 0);
+            if (!w.physics().intersect_sphere(q).empty()) return true;
+        }
+        return false;
+    }
+
+    TestWorld w;
+    StaticBody3D* floor = nullptr;
+};
+
+TEST_F(PhysicsCharacterTest, FallsOntoTheFloorAndStands) {
+    auto* body = w.fighter("Player", {0, 3, 0});
+    bool landed = false;
+    for (int i = 0; i < 120 && !landed; ++i) {
+        TestWorld::step(body, {0, 0, 0});
+        landed = body->is_on_floor();
+    }
+    ASSERT_TRUE(landed);
+    EXPECT_LT(body->velocity_before_move().y, -5.0f);  // it was falling when it met the floor
+    EXPECT_EQ(body->velocity.y, 0.0f);
+    EXPECT_NEAR(body->global_position().y, 0.024f, 0.006f);
+    EXPECT_NEAR(body->get_floor_normal().y, 1.0f, 1e-3f);
+    EXPECT_FALSE(body->is_on_wall());
+    EXPECT_FALSE(body->is_on_ceiling());
+    ASSERT_GE(body->get_slide_collision_count(), 1);
+    EXPECT_EQ(body->get_slide_collision(0)->collider, floor);
+    // Standing still keeps it on the floor, move after move, without sinking or creeping.
+    for (int i = 0; i < 60; ++i) {
+        TestWorld::step(body, {0, 0, 0});
+        ASSERT_TRUE(body->is_on_floor()) << "step " << i;
+    }
+    EXPECT_NEAR(body->global_position().y, 0.024f, 0.006f);
+    EXPECT_NEAR(body->global_position().x, 0.0f, 1e-4f);
+}
+
+TEST_F(PhysicsCharacterTest, SlidesAlongAWallAndKeepsItsSpeedAlongIt) {
+    auto* wall = w.box("Wall", {0, 2, -3}, {20, 4, 0.34f});
+    auto* body = w.fighter("Player", {0, 0.03f, 0});
+    settle(body, 5);
+    // Running diagonally into the wall: the push into it is lost, the run along it stays.
+    const glm::vec3 run = glm::normalize(glm::vec3(1, 0, -1)) * RUN;
+    bool touched = false;
+    for (int i = 0; i < 60; ++i) {
+        TestWorld::step(body, run);
+        if (body->is_on_wall()) {
+            touched = true;
+            EXPECT_NEAR(body->get_wall_normal().z, 1.0f, 1e-3f);
+            EXPECT_NEAR(body->velocity.z, 0.0f, 1e-4f);
+            EXPECT_NEAR(body->velocity.x, run.x, 1e-4f);
+            EXPECT_TRUE(body->is_on_floor());
+        }
+        ASSERT_GE(body->global_position().z, -3.0f + 0.17f + 0.31f) << "step " << i;
+    }
+    EXPECT_TRUE(touched);
+    // It kept running along the wall at the full speed along it.
+    EXPECT_GT(body->global_position().x, run.x * 0.9f);
+    EXPECT_NEAR(body->global_position().z, -3.0f + 0.17f + 0.31f + 0.024f, 0.01f);
+    const KinematicCollision* last = body->get_last_slide_collision();
+    ASSERT_NE(last, nullptr);
+    bool wall_listed = false;
+    for (const auto& c : body->slide_collisions()) wall_listed |= c.collider == wall;
+    EXPECT_TRUE(wall_listed);
+}
+
+TEST_F(PhysicsCharacterTest, CeilingStopsARisingBody) {
+    w.box("Roof", {0, 2.5f, 0}, {6, 0.3f, 6});
+    auto* body = w.fighter("Player", {0, 0.03f, 0});
+    settle(body, 5);
+    body->velocity.y = 11.2f;  // a jump
+    bool bumped = false;
+    for (int i = 0; i < 30 && !bumped; ++i) {
+        TestWorld::step(body, {0, 0, 0});
+        bumped = body->is_on_ceiling();
+    }
+    ASSERT_TRUE(bumped);
+    EXPECT_LE(body->velocity.y, 0.0f);
+    EXPECT_GT(body->velocity_before_move().y, 0.0f);
+    EXPECT_FALSE(body->is_on_floor());
+    // Head under the roof's underside (2.35 m) less the margin.
+    EXPECT_NEAR(body->global_position().y + 1.72f, 2.35f - 0.024f, 0.01f);
+}
+
+// A slab pitched up toward +x whose top surface leaves the floor at x = 2.
+StaticBody3D* ramp(TestWorld& w, float pitch_deg, float length) {
+    const float t = 0.34f;
+    const float a = deg(pitch_deg);
+    // Rising toward +x: a positive turn about z lifts +x. The slab's centre sits below its top face.
+    const glm::vec3 centre(0.5f * length * std::cos(a) + 0.5f * t * std::sin(a),
+                           0.5f * length * std::sin(a) - 0.5f * t * std::cos(a), 0);
+    return w.box("Ramp", centre + glm::vec3(2, 0, 0), {length, t, 4}, {0, 0, pitch_deg});
+}
+
+TEST_F(PhysicsCharacterTest, WalksUpAndDownAThirtyDegreeRampWithoutLeavingIt) {
+    ramp(w, 30.0f, 8.0f);
+    // The upper end: a landing at the ramp's top height.
+    const float top = 8.0f * std::sin(deg(30.0f));
+    w.box("Landing", {2 + 8 * std::cos(deg(30.0f)) + 3, top - 0.5f, 0}, {6, 1, 4});
+    auto* body = w.fighter("Player", {0, 0.03f, 0});
+    settle(body, 5);
+    ASSERT_TRUE(body->is_on_floor());
+    const float slope = deg(30.0f);
+    auto surface_height = [&](float x) { return (x - 2.0f) * std::tan(slope); };
+    const float lift = (0.31f + 0.024f) / std::cos(slope) - 0.31f;
+
+    float last_y = body->global_position().y;
+    int on_ramp_steps = 0;
+    for (int i = 0; i < 120 && body->global_position().x < 7.5f; ++i) {
+        TestWorld::step(body, {RUN, 0, 0});
+        const glm::vec3 p = body->global_position();
+        if (p.x > 2.5f) {
+            ++on_ramp_steps;
+            ASSERT_TRUE(body->is_on_floor()) << "up, step " << i << " x " << p.x;
+            EXPECT_NEAR(body->get_floor_angle(), deg(30.0f), 0.01f);
+            EXPECT_GE(p.y, last_y - 1e-4f);
+        }
+        last_y = p.y;
+    }
+    EXPECT_GT(on_ramp_steps, 10);
+    // The feet follow the surface: the capsule's round bottom rests on it, the margin kept.
+    const glm::vec3 p = body->global_position();
+    EXPECT_NEAR(p.y, surface_height(p.x) + lift, 0.005f);
+
+    // And back down at full speed: snap keeps it on the surface.
+    body->velocity = glm::vec3(0.0f);
+    on_ramp_steps = 0;
+    for (int i = 0; i < 120 && body->global_position().x > 2.6f; ++i) {
+        TestWorld::step(body, {-RUN, 0, 0});
+        ++on_ramp_steps;
+        ASSERT_TRUE(body->is_on_floor()) << "down, step " << i << " x " << body->global_position().x;
+    }
+    EXPECT_GT(on_ramp_steps, 10);
+    const glm::vec3 q = body->global_position();
+    EXPECT_NEAR(q.y, surface_height(q.x) + lift, 0.005f);
+}
+
+TEST_F(PhysicsCharacterTest, SixtyDegreeSlopeIsAWallNotAFloor) {
+    ramp(w, 60.0f, 6.0f);
+    auto* body = w.fighter("Player", {0, 0.03f, 0});
+    settle(body, 5);
+    float highest = 0.0f;
+    bool walled = false;
+    for (int i = 0; i < 120; ++i) {
+        TestWorld::step(body, {RUN, 0, 0});
+        highest = std::max(highest, body->global_position().y);
+        if (body->is_on_wall()) {
+            walled = true;
+            const glm::vec3 n = body->get_wall_normal();
+            EXPECT_NEAR(std::acos(n.y), deg(60.0f), 0.02f);
+        }
+    }
+    EXPECT_TRUE(walled);
+    // Pushing into it never lifts the body onto it.
+    EXPECT_LT(highest, 0.1f);
+    EXPECT_LT(body->global_position().x, 2.0f);
+
+    // Dropped onto the slope, the body slides down it instead of standing on it.
+    body->set_global_position({2 + 3 * std::cos(deg(60.0f)), 3 * std::sin(deg(60.0f)) + 0.5f, 0});
+    body->velocity = glm::vec3(0.0f);
+    bool stood_on_slope = false;
+    for (int i = 0; i < 90; ++i) {
+        TestWorld::step(body, {0, 0, 0});
+        if (body->is_on_floor() && body->global_position().y > 0.2f) stood_on_slope = true;
+    }
+    EXPECT_FALSE(stood_on_slope);
+    EXPECT_LT(body->global_position().y, 0.1f);
+    EXPECT_LT(body->global_position().x, 2.0f);
+}
+
+TEST_F(PhysicsCharacterTest, StepsOffALedgeSnapsButAJumpOffItDoesNot) {
+    // A ledge 0.2 m high ending at x = 0; the floor below continues.
+    w.box("Ledge", {-5, 0.1f, 0}, {10, 0.2f, 6});
+    auto* walker = w.fighter("Walker", {-2, 0.25f, -1.5f});
+    auto* jumper = w.fighter("Jumper", {-2, 0.25f, 1.5f}, RIVAL);
+    settle(walker, 10);
+    settle(jumper, 10);
+    ASSERT_TRUE(walker->is_on_floor() && jumper->is_on_floor());
+    EXPECT_NEAR(walker->global_position().y, 0.224f, 0.01f);
+
+    // Walking off: the move leaves the ledge, the snap puts it on the floor below in the same step.
+    for (int i = 0; i < 30; ++i) {
+        TestWorld::step(walker, {RUN, 0, 0});
+        ASSERT_TRUE(walker->is_on_floor()) << "step " << i << " x " << walker->global_position().x;
+    }
+    EXPECT_NEAR(walker->global_position().y, 0.024f, 0.01f);
+
+    // Jumping off: rising, never snapped; it stays airborne for a while.
+    jumper->velocity.y = 11.2f;
+    int air_steps = 0;
+    for (int i = 0; i < 60; ++i) {
+        TestWorld::step(jumper, {RUN, 0, 0});
+        if (!jumper->is_on_floor()) ++air_steps;
+        else break;
+    }
+    EXPECT_GT(air_steps, 40);  // about 2 x 11.2 / 23 s of flight
+
+    // A drop deeper than the snap length is a fall.
+    auto* faller = w.fighter("Faller", {-2, 0.25f, 4.5f});
+    w.box("HighLedge", {-5, 0.3f, 4.5f}, {10, 0.6f, 2});
+    faller->set_global_position({-1, 0.63f, 4.5f});
+    settle(faller, 10);
+    ASSERT_TRUE(faller->is_on_floor());
+    bool fell = false;
+    for (int i = 0; i < 20; ++i) {
+        TestWorld::step(faller, {RUN, 0, 0});
+        fell |= !faller->is_on_floor();
+    }
+    EXPECT_TRUE(fell);
+}
+
+TEST_F(PhysicsCharacterTest, WalksDownStairsOnTheFloorAndIsBlockedByAStepUp) {
+    // A landing 0.8 m high up to x = 0, then steps of 0.2 m, 0.6 m deep, down toward +x.
+    w.box("Top", {-1.5f, 0.4f, 0}, {3, 0.8f, 3});
+    for (int i = 0; i < 3; ++i) {
+        const float top = 0.6f - 0.2f * i;
+        w.box("Stair", {0.3f + 0.6f * i, top / 2, 0}, {0.6f, top, 3});
+    }
+    auto* body = w.fighter("Player", {-1, 1.0f, 0});
+    settle(body, 30);
+    ASSERT_TRUE(body->is_on_floor());
+    ASSERT_NEAR(body->global_position().y, 0.824f, 0.01f);
+    for (int i = 0; i < 60 && body->global_position().x < 3.0f; ++i) {
+        TestWorld::step(body, {RUN * 0.5f, 0, 0});
+        ASSERT_TRUE(body->is_on_floor()) << "step " << i << " x " << body->global_position().x;
+    }
+    EXPECT_NEAR(body->global_position().y, 0.024f, 0.01f);
+    // Walking back, a 0.2 m rise is a wall: the body does not climb it by itself.
+    for (int i = 0; i < 60; ++i) TestWorld::step(body, {-RUN * 0.5f, 0, 0});
+    EXPECT_NEAR(body->global_position().y, 0.024f, 0.01f);
+    EXPECT_TRUE(body->is_on_wall());
+    EXPECT_GT(body->global_position().x, 1.8f + 0.25f);
+}
+
+struct SpeedCase {
+    const char* what;
+    glm::vec3 start;
+    glm::vec3 velocity;
+};
+
+TEST_F(PhysicsCharacterTest, FastBodiesNeverTunnelThroughWallsOrCorners) {
+    // A closed corner of two thin walls meeting at (5, 5).
+    w.box("EastWall", {5.17f, 2, 0}, {0.34f, 4, 10.34f});
+    w.box("SouthWall", {0, 2, 5.17f}, {10.34f, 4, 0.34f});
+    const SpeedCase cases[] = {
+        {"straight into the corner", {0, 0.03f, 0}, glm::normalize(glm::vec3(1, 0, 1)) * 20.0f},
+        {"shallow into the east wall", {0, 0.03f, 3}, glm::normalize(glm::vec3(1, 0, 0.2f)) * 20.0f},
+        {"head on at 60 m/s", {0, 0.03f, -2}, {60, 0, 0}},
+        {"falling into the corner", {3, 3.0f, 3}, {20, -20, 20}},
+    };
+    for (const SpeedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* body = w.fighter("Runner", c.start);
+        settle(body, 5);
+        for (int i = 0; i < 90; ++i) {
+            TestWorld::step(body, c.velocity);
+            const glm::vec3 p = body->global_position();
+            ASSERT_LE(p.x, 5.0f - 0.31f + 1e-3f) << "step " << i;
+            ASSERT_LE(p.z, 5.0f - 0.31f + 1e-3f) << "step " << i;
+            ASSERT_GE(p.y, 0.0f) << "step " << i;
+        }
+        // Wedged in against the walls, kept off them by the margin.
+        EXPECT_FALSE(overlapping(body));
+        EXPECT_TRUE(body->is_on_wall());
+        EXPECT_TRUE(body->is_on_floor());
+        body->queue_free();
+        w.tree.flush_deletions();
+    }
+}
+
+TEST_F(PhysicsCharacterTest, TeleportIntoGeometryIsPushedOutOnTheNextMove) {
+    w.box("Crate", {0, 0.42f, 0}, {1.2f, 0.84f, 1.2f});
+    auto* body = w.fighter("Player", {3, 0.03f, 0});
+    settle(body, 5);
+    // Sunk into the crate's side and into the floor.
+    body->set_global_position({0.7f, -0.1f, 0});
+    TestWorld::step(body, {0, 0, 0});
+    EXPECT_FALSE(overlapping(body));
+    EXPECT_GE(body->global_position().x, 0.6f + 0.31f);
+    EXPECT_GE(body->global_position().y, 0.0f);
+    EXPECT_TRUE(body->is_on_floor());
+    EXPECT_TRUE(body->is_on_wall());
+}
+
+TEST_F(PhysicsCharacterTest, CollisionListHoldsTheMovesContactsInOrder) {
+    auto* wall = w.box("Wall", {2, 2, 0}, {0.34f, 4, 10});
+    auto* body = w.fighter("Player", {1.0f, 1.0f, 0});
+    // Falling and moving toward the wall in one step: the wall is met first, then the floor.
+    body->velocity = {60, -90, 0};
+    EXPECT_TRUE(body->move_and_slide(STEP));
+    const auto& list = body->slide_collisions();
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(list[0].collider, wall);
+    EXPECT_NEAR(list[0].normal.x, -1.0f, 1e-3f);
+    EXPECT_NEAR(list[0].position.x, 1.83f, 0.02f);
+    EXPECT_EQ(list[1].collider, floor);
+    EXPECT_NEAR(list[1].normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(list[1].position.y, 0.0f, 0.02f);
+    // Each later contact lies further along the move.
+    EXPECT_GT(glm::length(list[1].travel), glm::length(list[0].travel));
+    EXPECT_TRUE(body->is_on_wall() && body->is_on_floor());
+    EXPECT_LT(glm::length(body->velocity), 1e-3f);
+    EXPECT_EQ(body->velocity_before_move(), glm::vec3(60, -90, 0));
+    EXPECT_NEAR(body->get_real_velocity().x, body->get_position_delta().x / STEP, 1e-3f);
+
+    // A free move clears the list and the contact flags.
+    body->set_global_position({0, 3, 0});
+    body->velocity = {0, 1, 0};
+    EXPECT_FALSE(body->move_and_slide(STEP));
+    EXPECT_TRUE(body->slide_collisions().empty());
+    EXPECT_FALSE(body->is_on_floor() || body->is_on_wall() || body->is_on_ceiling());
+    EXPECT_EQ(body->get_floor_normal(), glm::vec3(0.0f));
+}
+
+TEST_F(PhysicsCharacterTest, FightersPassThroughEachOther) {
+    auto* player = w.fighter("Player", {-2, 0.03f, 0}, PLAYER);
+    auto* rival = w.fighter("Enemy", {2, 0.03f, 0}, RIVAL);
+    for (int i = 0; i < 40; ++i) {
+        TestWorld::step(player, {6, 0, 0});
+        TestWorld::step(rival, {-6, 0, 0});
+        ASSERT_FALSE(player->is_on_wall());
+        ASSERT_FALSE(rival->is_on_wall());
+    }
+    EXPECT_GT(player->global_position().x, 1.5f);
+    EXPECT_LT(rival->global_position().x, -1.5f);
+}
+
+TEST_F(PhysicsCharacterTest, FloatingBodiesHaveNoFloor) {
+    auto* body = w.fighter("Swimmer", {0, 0.5f, 0});
+    body->motion_mode = CharacterBody3D::MotionMode::Floating;
+    body->velocity = {0, -5, 0};
+    for (int i = 0; i < 20; ++i) body->move_and_slide(STEP);
+    EXPECT_FALSE(body->is_on_floor());
+    EXPECT_TRUE(body->is_on_wall());
+    EXPECT_NEAR(body->global_position().y, 0.024f, 0.01f);
+}
+
+TEST_F(PhysicsCharacterTest, BrokenInputIsHarmless) {
+    auto* body = w.fighter("Player", {0, 0.03f, 0});
+    body->velocity = {NAN, 1, 0};
+    body->move_and_slide(STEP);
+    EXPECT_TRUE(std::isfinite(body->global_position().x));
+    body->velocity = {1, 0, 0};
+    body->move_and_slide(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isfinite(body->global_position().x));
+    body->max_slides = 0;  // still one sweep, never a free pass through the floor
+    body->velocity = {0, -200, 0};
+    body->move_and_slide(STEP);
+    EXPECT_GE(body->global_position().y, 0.0f);
+}
+
+}  // namespace
