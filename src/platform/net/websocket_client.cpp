@@ -191,6 +191,7 @@ struct WebSocketClient::Impl {
     std::shared_ptr<Session> current;
     std::vector<std::shared_ptr<Session>> retiring;  // replaced connections finishing their close
     int max_handlers = 64;
+    int budget_usec = 3000;
 
     ~Impl() {
         if (current) current->abort("");
@@ -234,6 +235,7 @@ NetResult WebSocketClient::connect(std::string_view url_text, const WebSocketCli
     limits.max_send_queue_bytes = options.max_send_queue_bytes;
     limits.close_timeout = std::chrono::milliseconds(std::max(0, options.close_timeout_msec));
     impl_->max_handlers = std::max(1, options.max_handlers_per_poll);
+    impl_->budget_usec = std::max(0, options.poll_budget_usec);
 
     try {
         if (url->secure) {
@@ -276,7 +278,7 @@ NetResult WebSocketClient::connect(std::string_view url_text, const WebSocketCli
 }
 
 void WebSocketClient::poll() {
-    poll_bounded(impl_->ctx, impl_->max_handlers);
+    poll_bounded(impl_->ctx, impl_->max_handlers, impl_->budget_usec);
     auto now = std::chrono::steady_clock::now();
     if (impl_->current) impl_->current->check_deadline(now);
     auto& retiring = impl_->retiring;

@@ -34,7 +34,8 @@ struct WebSocketClientOptions {
     std::string extra_ca_pem;                 // wss: certificates trusted besides the system's
     int connect_timeout_msec = 0;             // > 0: an attempt not open by then is abandoned (Closed)
     int close_timeout_msec = 2000;            // a graceful close that takes longer is cut off
-    int max_handlers_per_poll = 64;           // bound on the work of one poll()
+    int max_handlers_per_poll = 64;           // bounds on the work of one poll():
+    int poll_budget_usec = 3000;              //   completions, and time spent on them
 };
 
 class WebSocketClient {

@@ -185,7 +185,7 @@ uint16_t WebSocketServer::port() const { return impl_->port; }
 
 void WebSocketServer::poll() {
     Impl& m = *impl_;
-    poll_bounded(m.ctx, std::max(1, m.options.max_handlers_per_poll));
+    poll_bounded(m.ctx, std::max(1, m.options.max_handlers_per_poll), std::max(0, m.options.poll_budget_usec));
     auto now = std::chrono::steady_clock::now();
     for (auto& [id, s] : m.connections) s->check_deadline(now);
     for (auto& s : m.retiring) s->check_deadline(now);

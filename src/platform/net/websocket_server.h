@@ -22,7 +22,8 @@ struct WebSocketServerOptions {
     size_t max_queued_messages = 256;         // per connection; reading pauses beyond this
     size_t max_send_queue_bytes = 4u << 20;   // per connection
     int close_timeout_msec = 2000;
-    int max_handlers_per_poll = 128;
+    int max_handlers_per_poll = 128;          // bounds on the work of one poll():
+    int poll_budget_usec = 3000;              //   completions, and time spent on them
     // Both set: the listener speaks TLS (wss) with this certificate chain and key, in PEM.
     std::string tls_certificate_pem;
     std::string tls_private_key_pem;

@@ -26,11 +26,14 @@ struct SessionLimits {
     std::chrono::milliseconds close_timeout{2000};
 };
 
-// Runs ready completions, at most max_handlers, so one frame never does unbounded work.
-inline void poll_bounded(asio::io_context& ctx, int max_handlers) {
+// Runs ready completions, at most max_handlers and for about budget_usec (at least one runs), so
+// one frame never does unbounded work; what is left waits for the next poll.
+inline void poll_bounded(asio::io_context& ctx, int max_handlers, int budget_usec) {
     if (ctx.stopped()) ctx.restart();
+    auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(budget_usec);
     for (int i = 0; i < max_handlers; ++i) {
         if (ctx.poll_one() == 0) break;
+        if (std::chrono::steady_clock::now() >= end) break;
     }
 }
 
