@@ -4,17 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "game/world/arena_builder.h"
 #include "game/world/arena_layout.h"
+#include "platform/app/app.h"
 #include "platform/assets/image.h"
+#include "platform/render/camera3d.h"
+#include "platform/render/renderer.h"
 #include "platform/core/node3d.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"
+#include "platform/physics/collision_object.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/light3d.h"
 #include "platform/render/visual_instance.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace vantrel;
 using glm::vec3;
@@ -388,6 +399,39 @@ TEST_F(ArenaFixture, ThemeComparesExactlyAndSetsSkyAmbientAndSun) {
     }
 }
 
+TEST_F(ArenaFixture, FirstNightBuildsTheSignsOnceAndQualityDimsEveryOtherLight) {
+    build();
+    EXPECT_TRUE(builder._night_nodes().empty());
+    builder.set_arena_theme("night");
+    const auto nodes = builder._night_nodes();
+    ASSERT_EQ(nodes.size(), 24u);  // 6 signs x (halo, tube, core, light)
+    int lights = 0;
+    for (const auto& n : nodes) {
+        EXPECT_TRUE(n->is_visible());
+        lights += dynamic_cast<platform::OmniLight3D*>(n.get()) != nullptr;
+    }
+    EXPECT_EQ(lights, 6);
+    builder.set_arena_theme("day");
+    builder.set_arena_theme("night");
+    EXPECT_EQ(builder._night_nodes().size(), 24u);
+    builder.set_arena_theme("day");
+    for (const auto& n : builder._night_nodes()) EXPECT_FALSE(n->is_visible());
+
+    builder.set_arena_theme("night");
+    builder.apply_night_quality(0);
+    std::vector<bool> lit;
+    for (const auto& n : builder._night_nodes())
+        if (dynamic_cast<platform::OmniLight3D*>(n.get())) lit.push_back(n->is_visible());
+        else EXPECT_TRUE(n->is_visible());
+    EXPECT_EQ(lit, (std::vector<bool>{true, false, true, false, true, false}));
+    builder.apply_night_quality(1);
+    for (const auto& n : builder._night_nodes()) EXPECT_TRUE(n->is_visible());
+    // The second sign faces west off the east billboard: its halo turned a quarter to -x, its light 0.7 m out.
+    auto* light = static_cast<platform::OmniLight3D*>(builder._night_nodes()[7].get());
+    EXPECT_NEAR(glm::distance(light->position(), vec3(11.04f, 3.26f, 7.9f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(builder._night_nodes()[4]->transform().basis[2].x, -1.0f, 1e-5f);
+}
+
 TEST_F(ArenaFixture, SunShinesDownFromTheSouthEastWithShadows) {
     build();
     platform::DirectionalLight3D* sun = builder._sun();
@@ -434,4 +478,185 @@ TEST_F(ArenaFixture, BuildsOnceAndDirectChildrenComeInBuildOrder) {
     for (const auto& c : unit->children()) grilles += c->name() == "ACGrille";
     EXPECT_EQ(grilles, 4);
     EXPECT_EQ(main_node->find_child("ACGrille", false), nullptr);
+}
+
+// ---------------------------------------------------------------- rays against the built arena
+
+TEST_F(ArenaFixture, WorldRaysHitSolidsAndPassEverythingOnlyDrawn) {
+    build();
+    auto& physics = tree.service<platform::PhysicsWorld>();
+    const vec3 chest = ArenaBuilder::PLAYER_SPAWN + vec3(0, 1.2f, 0);
+    struct Case {
+        const char* what;
+        vec3 from, to;
+        const char* collider;
+        vec3 point;
+        bool climbable;
+    } cases[] = {
+        {"west from the player's chest", chest, chest + vec3(-20, 0, 0), "WestAlleyWallA", {-11.63f, 1.2f, 13.2f}, false},
+        {"south from the player's chest", chest, chest + vec3(0, 0, 20), "SouthSign", {-11.25f, 1.2f, 14.86f}, false},
+        {"down at the player's spawn", chest, chest - vec3(0, 5, 0), "Floor", {-11.25f, 0, 13.2f}, false},
+        {"through a mural", {1, 5.2f, 0}, {1, 5.2f, -30}, "NorthWall", {1, 5.2f, -17.84f}, false},
+        {"through two cables", {0, 20, 0}, {0, -1, 0}, "CenterBridge", {0, 3.63f, 0}, false},
+        {"through a window box", {-16.7f, 2.1f, -3}, {-16.7f, 2.1f, -8}, "WestShop", {-16.7f, 2.1f, -5.9f}, false},
+        {"into the water tank", {-15.4f, 11, -5}, {-15.4f, 11, -20}, "WaterTankCollision", {-15.4f, 11, -13.55f}, false},
+        {"into a skyline tank", {-32.2f, 27.3f, -20}, {-32.2f, 27.3f, -40}, "SkylineTankCollision",
+         {-32.2f, 27.3f, -29.9f}, false},
+        {"into a ladder", {-11, 1, -10.5f}, {-14, 1, -10.5f}, "LadderClimb", {-12.43f, 1, -10.5f}, true},
+        {"down onto a ramp", {-10.21f, 10, 1}, {-10.21f, 0, 1}, "WestBridgeRamp", {-10.21f, 1.87f, 1}, false},
+        {"over the wall into a backdrop", {2.5f, 15, 0}, {2.5f, 15, -30}, "NorthBackdropB", {2.5f, 15, -19.1f}, true},
+        {"down onto a backdrop roof", {2.5f, 30, -21.3f}, {2.5f, 10, -21.3f}, "BackdropRoof", {2.5f, 22.4f, -21.3f}, false},
+        {"outside the walls to the skyline", {0, 5, 19}, {0, 5, 45}, "SkylineTower", {0, 5, 32.5f}, true},
+        {"over everything", {0, 40, 0}, {0, 40, -60}, nullptr, {}, false},
+    };
+    for (const Case& c : cases) {
+        auto hit = physics.intersect_ray(c.from, c.to, ArenaBuilder::FIGHTER_MASK);
+        if (!c.collider) {
+            EXPECT_FALSE(hit.has_value()) << c.what << ": hit " << hit->collider->name();
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value()) << c.what;
+        EXPECT_EQ(hit->collider->name(), c.collider) << c.what;
+        EXPECT_NEAR(glm::distance(hit->position, c.point), 0.0f, 0.02f)
+            << c.what << " at " << hit->position.x << ", " << hit->position.y << ", " << hit->position.z;
+        EXPECT_EQ(hit->collider->is_in_group(ArenaBuilder::CLIMBABLE_GROUP), c.climbable) << c.what;
+    }
+}
+
+TEST_F(ArenaFixture, ArenaBodiesSitOnTheWorldLayerAndDetectNothing) {
+    build();
+    int bodies = 0;
+    for (const auto& child : main_node->children()) {
+        auto* body = dynamic_cast<platform::StaticBody3D*>(child.get());
+        if (!body) continue;
+        ++bodies;
+        EXPECT_EQ(body->collision_layer(), ArenaBuilder::WORLD_LAYER) << body->name();
+        EXPECT_EQ(body->collision_mask(), 0u) << body->name();
+        EXPECT_EQ(body->shape_count(), 1u) << body->name();
+    }
+    // Floor and walls, the layout, covers, crates, accents, skyline, backdrop roofs, tanks, ladders, AC units.
+    EXPECT_EQ(bodies, 5 + 56 + 8 + 6 + 3 + 14 * 2 + 5 + 5 + 1 + 3 + 6);
+}
+
+TEST_F(ArenaFixture, FightersAreInvisibleToWorldRaysAndToEachOther) {
+    build();
+    auto& physics = tree.service<platform::PhysicsWorld>();
+    struct StandIn {
+        vec3 at;
+        uint32_t layer;
+    } fighters[] = {{ArenaBuilder::PLAYER_SPAWN, ArenaBuilder::PLAYER_LAYER},
+                    {ArenaBuilder::ENEMY_SPAWN, ArenaBuilder::ENEMY_LAYER}};
+    for (const StandIn& f : fighters) {
+        auto* body = main_node->make_child<platform::StaticBody3D>("FighterStandIn");
+        body->set_collision_layer(f.layer);
+        body->set_collision_mask(ArenaBuilder::FIGHTER_MASK);
+        body->set_position(f.at + vec3(0, 0.86f, 0));
+        body->add_shape(platform::Shape3D::capsule(0.31f, ArenaBuilder::FIGHTER_HEIGHT));
+    }
+    for (const StandIn& f : fighters) {
+        const vec3 above = f.at + vec3(0, 3, 0), below = f.at - vec3(0, 1, 0);
+        auto world = physics.intersect_ray(above, below, ArenaBuilder::FIGHTER_MASK);
+        ASSERT_TRUE(world.has_value());
+        EXPECT_EQ(world->collider->name(), "Floor");
+        auto own = physics.intersect_ray(above, below, f.layer);
+        ASSERT_TRUE(own.has_value());
+        EXPECT_EQ(own->collider->name(), "FighterStandIn");
+        // Neither fighter's mask includes the other's layer.
+        EXPECT_EQ(ArenaBuilder::FIGHTER_MASK & (ArenaBuilder::PLAYER_LAYER | ArenaBuilder::ENEMY_LAYER), 0u);
+    }
+}
+
+// ---------------------------------------------------------------- how it looks
+
+namespace {
+
+struct Look {
+    double dark = 0, light = 0, sky = 0;  // shares of the pixels
+};
+
+// Dark: outlines, roofs and crates; light: the pale blocks; sky: clearly blue.
+Look look_of(const platform::Image& img) {
+    Look l;
+    const double n = static_cast<double>(img.width) * img.height;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            glm::vec4 c = glm::vec4(platform::pixel_at(img, x, y)) / 255.0f;
+            const float lum = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+            if (lum < 0.15f) l.dark += 1 / n;
+            if (lum > 0.7f && c.b - c.r < 0.1f) l.light += 1 / n;
+            if (c.b - c.r > 0.15f) l.sky += 1 / n;
+        }
+    return l;
+}
+
+}  // namespace
+
+// Renders the day arena with the GL backend (SDL's offscreen driver unless another is asked for) from
+// behind each fighter's spawn toward the other and from high above, keeps the PNGs in shots/ and
+// checks that each view shows pale blocks, dark outlines and roofs and, at eye level, the blue sky.
+TEST(ArenaLookTest, DayArenaFromBothSpawnsAndAbove) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's driver keeps allocations that LeakSanitizer cannot name; none of them are ours.
+    __lsan::ScopedDisabler mesa_allocations;
+#endif
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::set_resource_root(VANTREL_SOURCE_DIR);
+    platform::App app;
+    platform::AppConfig config;
+    config.title = "arena";
+    config.allow_offscreen = true;
+    config.resizable = false;
+    std::string error;
+    ASSERT_TRUE(app.init(config, &error)) << error;
+    auto renderer = platform::make_gl_renderer(&error);
+    ASSERT_NE(renderer, nullptr) << error;
+
+    auto* main_node = app.tree().set_root(std::make_unique<platform::Node3D>("Main"));
+    platform::Random rng(99);
+    ArenaBuilder builder(rng);
+    builder._build_world(*main_node);
+    auto* camera = main_node->make_child<platform::Camera3D>("ShotCamera");
+    camera->fov = 70.0f;
+    camera->make_current();
+
+    const std::string dir = std::string(VANTREL_BINARY_DIR) + "/shots";
+    std::filesystem::create_directories(dir);
+    const vec3 to_enemy = glm::normalize(ArenaBuilder::ENEMY_SPAWN - ArenaBuilder::PLAYER_SPAWN);
+    struct Shot {
+        const char* name;
+        const char* theme;
+        vec3 eye, target;
+        bool sees_sky;
+    } shots[] = {
+        {"arena_player_spawn", "day", ArenaBuilder::PLAYER_SPAWN + vec3(0, 2.6f, 0) - to_enemy * 4.0f,
+         ArenaBuilder::PLAYER_SPAWN + vec3(0, 1.6f, 0) + to_enemy * 12.0f, true},
+        {"arena_enemy_spawn", "day", ArenaBuilder::ENEMY_SPAWN + vec3(0, 3.6f, 0) + to_enemy * 4.0f,
+         ArenaBuilder::ENEMY_SPAWN + vec3(0, 1.6f, 0) - to_enemy * 12.0f, true},
+        // Where the player's camera starts: behind the fighter, facing the south wall.
+        {"arena_start_camera", "day", ArenaBuilder::PLAYER_SPAWN + vec3(0, ArenaBuilder::CAMERA_START_HEIGHT + 1.2f, -4.5f),
+         ArenaBuilder::PLAYER_SPAWN + vec3(0, 1.4f, 6.0f), false},
+        {"arena_above", "day", {0, 95, 34}, {0, 0, -2}, false},
+        {"arena_night_player_spawn", "night", ArenaBuilder::PLAYER_SPAWN + vec3(0, 2.6f, 0) - to_enemy * 4.0f,
+         ArenaBuilder::PLAYER_SPAWN + vec3(0, 1.6f, 0) + to_enemy * 12.0f, false},
+    };
+    for (const Shot& shot : shots) {
+        builder.set_arena_theme(shot.theme);
+        camera->set_transform(platform::Transform3D::from_position(shot.eye).looking_at(shot.target));
+        // A fixed step first, as in the game: it makes every body's previous place its current one.
+        app.tree().physics_step();
+        camera->reset_physics_interpolation();
+        // Two frames: the first uploads meshes and textures.
+        for (int i = 0; i < 2; ++i) renderer->draw_frame(app.tree(), 0.0, {config.width, config.height});
+        auto image = renderer->capture_frame();
+        ASSERT_TRUE(image.has_value()) << shot.name;
+        ASSERT_TRUE(platform::save_png(dir + "/" + shot.name + ".png", *image)) << shot.name;
+        const Look look = look_of(*image);
+        if (std::string(shot.theme) == "night") {
+            EXPECT_GT(look.dark, 0.3) << shot.name << ": not a night";
+            continue;
+        }
+        EXPECT_GT(look.light, 0.05) << shot.name << ": too few pale blocks";
+        EXPECT_GT(look.dark, 0.005) << shot.name << ": no outlines or dark roofs";
+        if (shot.sees_sky) EXPECT_GT(look.sky, 0.03) << shot.name << ": no sky";
+    }
 }

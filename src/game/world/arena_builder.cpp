@@ -8,6 +8,7 @@
 #include "platform/assets/image.h"
 #include "platform/core/node.h"
 #include "platform/core/node3d.h"
+#include "platform/physics/collision_object.h"
 #include "platform/render/light3d.h"
 #include "platform/render/visual_instance.h"
 
@@ -33,6 +34,22 @@ constexpr ThemeColors kDay{{0.21f, 0.5f, 0.92f}, {0.84f, 0.9f, 0.98f}, {0.84f, 0
 constexpr ThemeColors kNight{{0.02f, 0.03f, 0.09f}, {0.13f, 0.07f, 0.24f}, {0.07f, 0.05f, 0.13f},
                              {0.03f, 0.03f, 0.06f}, {0.3f, 0.32f, 0.55f}, 0.22f, {0.62f, 0.72f, 1.0f}, 0.35f};
 
+struct NightSign {
+    vec3 face;
+    vec3 normal;
+    vec3 color;
+    float length;  // m
+};
+
+const NightSign kNightSigns[] = {
+    {{-4.8f, 3.15f, -11.8f}, {0, 0, 1}, {0.1f, 0.9f, 1.0f}, 2.6f},
+    {{11.74f, 3.56f, 7.9f}, {-1, 0, 0}, {1.0f, 0.2f, 0.8f}, 3.2f},
+    {{-11.74f, 3.86f, -8.25f}, {1, 0, 0}, {0.6f, 0.3f, 1.0f}, 2.8f},
+    {{15.3f, 3.45f, 3.2f}, {-1, 0, 0}, {0.1f, 1.0f, 0.7f}, 2.4f},
+    {{5.0f, 3.35f, -17.84f}, {0, 0, 1}, {1.0f, 0.25f, 0.6f}, 2.4f},
+    {{-17.0f, 3.05f, 17.84f}, {0, 0, -1}, {0.2f, 0.6f, 1.0f}, 2.6f},
+};
+
 // Pitch then turn: the sun shines along (0.362, -0.809, -0.463).
 constexpr vec3 SUN_ROTATION_DEG{-54.0f, -38.0f, 0.0f};
 constexpr float MANGA_ROUGHNESS = 0.98f;
@@ -55,6 +72,8 @@ platform::MaterialPtr ArenaBuilder::_manga_material(vec4 color, bool use_halfton
     m->albedo_color = color;
     m->roughness = MANGA_ROUGHNESS;
     m->diffuse_mode = platform::DiffuseMode::Toon;
+    // Matte: the renderer's highlight at this roughness would still grey the black roof slabs.
+    m->specular_mode = platform::SpecularMode::Disabled;
     if (use_halftone && halftone_ && color.r > ArenaLayout::OUTLINE_RED_MIN) {
         m->albedo_texture = halftone_;
         m->uv1_scale = vec3(HALFTONE_UV_SCALE);
@@ -85,6 +104,7 @@ platform::MaterialPtr ArenaBuilder::_decor_material(vec4 color, const platform::
         m->shading_mode = platform::ShadingMode::Unshaded;
     else
         m->diffuse_mode = platform::DiffuseMode::Toon;
+    m->specular_mode = platform::SpecularMode::Disabled;
     return m;
 }
 
@@ -155,6 +175,16 @@ platform::MeshPtr ArenaBuilder::mesh_for(const ArenaPiece& piece) {
     return nullptr;
 }
 
+platform::ShapePtr ArenaBuilder::shape_for(const ArenaPiece& piece) {
+    const bool cylinder = piece.shape == ArenaShapeKind::Cylinder;
+    auto key = std::make_tuple(cylinder ? -1.0f : piece.shape_size.x, piece.shape_size.y,
+                               cylinder ? piece.shape_size.x : piece.shape_size.z);
+    auto it = shapes_.find(key);
+    if (it != shapes_.end()) return it->second;
+    return shapes_[key] = cylinder ? platform::Shape3D::cylinder(piece.shape_size.x, piece.shape_size.y)
+                                   : platform::Shape3D::box(piece.shape_size);
+}
+
 // ---------------------------------------------------------------- nodes
 
 platform::Node3D* ArenaBuilder::make_piece(const ArenaPiece& piece, platform::Node& parent) {
@@ -173,11 +203,16 @@ platform::Node3D* ArenaBuilder::make_piece(const ArenaPiece& piece, platform::No
     switch (piece.kind) {
         case ArenaPieceKind::Body:
         case ArenaPieceKind::ShapeOnly: {
-            node = parent.make_child<platform::Node3D>(piece.name);
+            // On the world layer and detecting nothing itself.
+            auto* body = parent.make_child<platform::StaticBody3D>(piece.name);
+            body->set_collision_layer(WORLD_LAYER);
+            body->set_collision_mask(0);
             if (piece.mesh != ArenaMeshShape::None) {
-                add_mesh(*node, piece.name + "Mesh");
-                if (piece.outline) add_outline(*node, "Outline");
+                add_mesh(*body, piece.name + "Mesh");
+                if (piece.outline) add_outline(*body, "Outline");
             }
+            body->make_child<platform::CollisionShape3D>(shape_for(piece), "CollisionShape3D");
+            node = body;
             break;
         }
         case ArenaPieceKind::VisualBox: {
@@ -218,6 +253,7 @@ void ArenaBuilder::_build_world(platform::Node& parent) {
     load_textures();
 
     // Sky and ambient light, then the sun.
+    parent_ = &parent;
     auto* env_node = parent.make_child<platform::WorldEnvironment>("WorldEnvironment");
     env_node->environment->background = platform::Environment::Background::Sky;
     env_node->environment->ambient_source = platform::Environment::AmbientSource::Color;
@@ -273,7 +309,72 @@ std::string ArenaBuilder::set_arena_theme(const std::string& theme) {
         sun->color = c.sun;
         sun->energy = c.sun_energy;
     }
+    const bool night = arena_theme_ == "night";
+    if (night && night_nodes_.empty()) build_night_dressing();
+    for (auto& n : night_nodes_)
+        if (n) n->set_visible(night);
+    apply_night_quality(night_quality_);
     return arena_theme_;
+}
+
+void ArenaBuilder::apply_night_quality(int quality) {
+    night_quality_ = std::clamp(quality, 0, 2);
+    const bool night = arena_theme_ == "night";
+    for (size_t i = 0; i < sign_lights_.size(); ++i)
+        if (auto* light = sign_lights_[i].get()) light->set_visible(night && (night_quality_ > 0 || i % 2 == 0));
+}
+
+void ArenaBuilder::build_night_dressing() {
+    if (!parent_) return;
+    auto halo = platform::make_texture(platform::make_gradient_image(
+        256, 64, {{0.0f, {1, 1, 1, 1}}, {0.35f, {1, 1, 1, 0.55f}}, {1.0f, {1, 1, 1, 0}}}, platform::GradientFill::Radial,
+        {0.5f, 0.5f}, {0.5f, 0.0f}));
+    for (const NightSign& sign : kNightSigns) {
+        const vec3 n = glm::normalize(sign.normal);
+        float yaw = 0.0f;
+        if (n.z < -0.5f)
+            yaw = glm::pi<float>();
+        else if (n.x > 0.5f)
+            yaw = glm::half_pi<float>();
+        else if (n.x < -0.5f)
+            yaw = -glm::half_pi<float>();
+
+        auto glow = std::make_shared<platform::StandardMaterial3D>();
+        glow->shading_mode = platform::ShadingMode::Unshaded;
+        glow->transparency = platform::Transparency::Alpha;
+        glow->blend_mode = platform::BlendMode::Add;
+        glow->albedo_texture = halo;
+        glow->albedo_color = vec4(sign.color, 0.7f);
+        auto* quad = parent_->make_child<platform::MeshInstance3D>(
+            platform::quad_mesh({sign.length + 1.4f, 1.1f}), glow, "NightSignHalo");
+        quad->cast_shadow = false;
+        quad->set_transform({platform::basis_from_euler({0, yaw, 0}), sign.face + 0.02f * n});
+        night_nodes_.emplace_back(quad);
+
+        // Capsules stand along y: a quarter turn about the depth axis lays them along the wall.
+        const glm::mat3 lay = platform::basis_from_euler({0, yaw, glm::half_pi<float>()});
+        auto outer_mat = platform::StandardMaterial3D::unshaded_color(vec4(sign.color, 0.85f));
+        const vec3 core_color = glm::mix(sign.color, vec3(1.0f), 0.75f);
+        auto inner_mat = platform::StandardMaterial3D::unshaded_color(vec4(core_color, 1.0f));
+        for (auto [radius, material, name] : {std::tuple{0.075f, outer_mat, "NightSignTube"},
+                                              std::tuple{0.04f, inner_mat, "NightSignCore"}}) {
+            auto* tube = parent_->make_child<platform::MeshInstance3D>(
+                platform::capsule_mesh(radius, sign.length, 12, 2), material, name);
+            tube->cast_shadow = false;
+            tube->set_transform({lay, sign.face + 0.1f * n});
+            night_nodes_.emplace_back(tube);
+        }
+
+        auto* light = parent_->make_child<platform::OmniLight3D>("NightSignLight");
+        light->color = sign.color;
+        light->energy = 1.5f;
+        light->range = 7.0f;
+        light->attenuation = 1.4f;
+        light->shadow_enabled = false;
+        light->set_position(sign.face + 0.7f * n - vec3(0, 0.3f, 0));
+        night_nodes_.emplace_back(light);
+        sign_lights_.emplace_back(light);
+    }
 }
 
 void ArenaBuilder::set_decor_details_visible(bool visible) {

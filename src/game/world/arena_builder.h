@@ -16,6 +16,7 @@
 #include "platform/core/ref.h"
 #include "platform/render/environment.h"
 #include "platform/render/material.h"
+#include "platform/physics/shape.h"
 #include "platform/render/mesh.h"
 
 namespace platform {
@@ -78,6 +79,12 @@ public:
     std::string set_arena_theme(const std::string& theme);
     const std::string& arena_theme() const { return arena_theme_; }
 
+    // The night's neon signs: per sign a halo, an outer and an inner tube and a light, in that order.
+    // Built on the first switch to night, shown at night and hidden by day; empty before.
+    const std::vector<platform::Ref<platform::Node3D>>& _night_nodes() const { return night_nodes_; }
+    // Graphics level 0..2: at 0 only every other sign light (the 1st, 3rd, 5th) stays lit at night.
+    void apply_night_quality(int quality);
+
     // Shows or hides the visible pieces of the DECOR_DETAIL_NAMES kinds (collision stays).
     void set_decor_details_visible(bool visible);
 
@@ -106,7 +113,9 @@ private:
     platform::Node3D* make_piece(const ArenaPiece& piece, platform::Node& parent);
     platform::MaterialPtr material_for(const ArenaMaterialSpec& spec) const;
     platform::MeshPtr mesh_for(const ArenaPiece& piece);
+    platform::ShapePtr shape_for(const ArenaPiece& piece);
     void load_textures();
+    void build_night_dressing();
 
     platform::TexturePtr load(const std::string& path) const;
 
@@ -117,10 +126,15 @@ private:
     platform::Ref<platform::WorldEnvironment> environment_node_;
     platform::Ref<platform::DirectionalLight3D> sun_;
     std::string arena_theme_ = "day";
+    platform::Node* parent_ = nullptr;
+    std::vector<platform::Ref<platform::Node3D>> night_nodes_;
+    std::vector<platform::Ref<platform::Node3D>> sign_lights_;
+    int night_quality_ = 2;
 
     platform::TexturePtr halftone_, facade_;
     std::vector<platform::TexturePtr> splats_;
     std::map<std::tuple<float, float, float>, platform::MeshPtr> boxes_, cylinders_;
+    std::map<std::tuple<float, float, float>, platform::ShapePtr> shapes_;
 };
 
 }  // namespace vantrel
