@@ -205,5 +205,23 @@ TEST_F(UiLayout, ScrollContainerClampsAndBringsFocusIntoView) {
     EXPECT_FLOAT_EQ(scroll->scroll_vertical(), 30.0f);
 }
 
+TEST_F(UiLayout, WrappedTextInAScrollAreaScrollsItsWholeHeight) {
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += "Permission is hereby granted, free of charge, to any person obtaining a copy. ";
+    auto* scroll = add<ScrollContainer>(root);
+    scroll->set_rect({0, 0, 400, 300});
+    auto* body = add<Label>(scroll, "body", text);
+    body->set_autowrap(true);
+    body->set_font_size(13);
+    gui.update_layout();
+    gui.update_layout();  // the wrap height follows the width the first pass gave
+    const float lh = body->get_theme_font()->line_height(13);
+    const float want = float(body->line_count()) * lh;
+    EXPECT_GT(body->line_count(), 100);
+    EXPECT_FLOAT_EQ(body->size().y, want);
+    EXPECT_FLOAT_EQ(scroll->max_scroll(), want - 300.0f);
+    for (const auto& line : body->lines()) EXPECT_LE(body->get_theme_font()->string_width(line, 13), body->size().x);
+}
+
 }  // namespace
 }  // namespace uitest

@@ -62,6 +62,7 @@ struct Font::SizeCache {
     float ascent = 0.0f;
     float descent = 0.0f;
     std::unordered_map<uint32_t, FontGlyph> glyphs;
+    std::unordered_map<uint64_t, float> kerning;  // (left << 32 | right) -> pixels
     std::vector<TexturePtr> pages;
     int pen_x = 0;
     int pen_y = 0;
@@ -164,11 +165,16 @@ float Font::kerning(uint32_t left, uint32_t right, int size) const {
     if (!face_) return 0.0f;
     FT_Face face = static_cast<FT_Face>(face_);
     if (!FT_HAS_KERNING(face)) return 0.0f;
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(clamp_size(size)));
+    SizeCache& c = cache(size, 0);
+    const uint64_t key = (uint64_t(left) << 32) | right;
+    if (auto it = c.kerning.find(key); it != c.kerning.end()) return it->second;
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(c.size));
     FT_Vector k{0, 0};
-    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &k) != 0)
-        return 0.0f;
-    return float(k.x) / 64.0f;
+    float px = 0.0f;
+    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &k) == 0)
+        px = float(k.x) / 64.0f;
+    c.kerning.emplace(key, px);
+    return px;
 }
 
 const FontGlyph& Font::glyph(uint32_t codepoint, int size, int outline) const {
@@ -277,40 +283,57 @@ std::vector<std::string> Font::wrap_lines(std::string_view text, int size, float
         if (width <= 0.0f) {
             out.emplace_back(para);
         } else {
-            std::string cur;
-            size_t pos = 0;
-            bool any = false;
-            while (pos <= para.size()) {
-                size_t sp = para.find(' ', pos);
-                std::string_view word = para.substr(pos, sp == std::string_view::npos ? sp : sp - pos);
-                pos = sp == std::string_view::npos ? para.size() + 1 : sp + 1;
-                if (word.empty()) continue;
-                any = true;
-                std::string candidate = cur.empty() ? std::string(word) : cur + " " + std::string(word);
-                if (string_width(candidate, size) <= width) {
-                    cur = std::move(candidate);
-                    continue;
-                }
-                if (!cur.empty()) out.push_back(cur);
-                cur = std::string(word);
-                // A word wider than the line is cut between characters (at least one per line).
-                while (string_width(cur, size) > width) {
-                    auto cps = decode_utf8(cur);
-                    if (cps.size() <= 1) break;
-                    size_t n = 1;
-                    while (n + 1 < cps.size() &&
-                           string_width(encode_utf8({cps.begin(), cps.begin() + long(n + 1)}), size) <= width)
-                        ++n;
-                    out.push_back(encode_utf8({cps.begin(), cps.begin() + long(n)}));
-                    cur = encode_utf8({cps.begin() + long(n), cps.end()});
-                }
-            }
-            if (!cur.empty() || !any) out.push_back(cur);
+            wrap_paragraph(decode_utf8(para), size, width, out);
         }
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
     return out;
+}
+
+void Font::wrap_paragraph(const std::vector<uint32_t>& cps, int size, float width, std::vector<std::string>& out) const {
+    const size_t n = cps.size();
+    // Prefix sums of advances and of kerning pairs make the width of any run O(1).
+    std::vector<float> adv(n + 1, 0.0f), kern(n + 1, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        adv[i + 1] = adv[i] + glyph(cps[i], size).advance;
+        kern[i + 1] = kern[i] + (i > 0 ? kerning(cps[i - 1], cps[i], size) : 0.0f);
+    }
+    auto run_width = [&](size_t a, size_t b) { return b <= a ? 0.0f : (adv[b] - adv[a]) + (kern[b] - kern[a + 1]); };
+    auto text_of = [&](size_t a, size_t b) { return encode_utf8({cps.begin() + long(a), cps.begin() + long(b)}); };
+
+    std::vector<std::pair<size_t, size_t>> words;
+    for (size_t i = 0; i < n;) {
+        while (i < n && cps[i] == ' ') ++i;
+        size_t j = i;
+        while (j < n && cps[j] != ' ') ++j;
+        if (j > i) words.emplace_back(i, j);
+        i = j;
+    }
+    if (words.empty()) {
+        out.emplace_back();
+        return;
+    }
+    size_t line_start = 0, line_end = 0;
+    bool open = false;
+    for (auto [a, b] : words) {
+        if (open && run_width(line_start, b) <= width) {
+            line_end = b;
+            continue;
+        }
+        if (open) out.push_back(text_of(line_start, line_end));
+        // A word wider than the line is cut between characters (at least one per line).
+        while (run_width(a, b) > width && b - a > 1) {
+            size_t k = a + 1;
+            while (k < b && run_width(a, k + 1) <= width) ++k;
+            out.push_back(text_of(a, k));
+            a = k;
+        }
+        line_start = a;
+        line_end = b;
+        open = true;
+    }
+    out.push_back(text_of(line_start, line_end));
 }
 
 float Font::wrapped_height(std::string_view text, int size, float width) const {

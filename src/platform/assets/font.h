@@ -62,7 +62,8 @@ public:
     float string_width(std::string_view line, int size) const;
     glm::vec2 string_size(std::string_view text, int size) const;
     // Breaks the text at spaces so that no line is wider than `width` (a word longer than a line is
-    // broken between characters); explicit newlines always break.
+    // broken between characters); explicit newlines always break. The spaces where a line breaks
+    // are dropped; a width of 0 or less only breaks at newlines.
     std::vector<std::string> wrap_lines(std::string_view text, int size, float width) const;
     // Height of the wrapped text: line count times line height (one line for empty text).
     float wrapped_height(std::string_view text, int size, float width) const;
@@ -88,6 +89,7 @@ private:
     Font() = default;
     static std::shared_ptr<Font> open(const std::string& path, const std::string& file);
     SizeCache& cache(int size, int outline) const;
+    void wrap_paragraph(const std::vector<uint32_t>& cps, int size, float width, std::vector<std::string>& out) const;
     void rasterise(SizeCache& c, uint32_t codepoint, FontGlyph& g) const;
 
     std::string path_;

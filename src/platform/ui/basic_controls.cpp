@@ -78,6 +78,7 @@ Label::Label(std::string name, std::string text) : Control(std::move(name)), tex
 void Label::set_text(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
+    wrap_.valid = false;
     queue_redraw();
     update_minimum_size();
 }
@@ -97,8 +98,15 @@ void Label::set_clip_text(bool on) {
 std::vector<std::string> Label::lines() const {
     FontPtr font = get_theme_font();
     const int fs = get_theme_font_size();
-    if (autowrap_) return font->wrap_lines(text_, fs, std::max(1.0f, size().x));
-    return font->wrap_lines(text_, fs, 0.0f);
+    const float width = autowrap_ ? std::max(1.0f, size().x) : 0.0f;
+    if (!wrap_.valid || wrap_.font != font.get() || wrap_.size != fs || wrap_.width != width) {
+        wrap_.lines = font->wrap_lines(text_, fs, width);
+        wrap_.font = font.get();
+        wrap_.size = fs;
+        wrap_.width = width;
+        wrap_.valid = true;
+    }
+    return wrap_.lines;
 }
 
 float Label::content_height() const {

@@ -134,6 +134,15 @@ private:
     VAlign v_align_ = VAlign::Top;
     bool autowrap_ = false;
     bool clip_text_ = false;
+    // The last wrap, kept while text, font, size and width stay (layout asks for it many times).
+    struct WrapCache {
+        bool valid = false;
+        const Font* font = nullptr;
+        int size = 0;
+        float width = 0.0f;
+        std::vector<std::string> lines;
+    };
+    mutable WrapCache wrap_;
 };
 
 // Records a line of text with a control's theme font at a baseline (used by the widgets).
