@@ -1,6 +1,7 @@
 // Placement of anchored controls and the containers' layouts.
 #include <gtest/gtest.h>
 
+#include "platform/render/render_world.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/containers.h"
 #include "ui_fixture.h"
@@ -221,6 +222,21 @@ TEST_F(UiLayout, WrappedTextInAScrollAreaScrollsItsWholeHeight) {
     EXPECT_FLOAT_EQ(body->size().y, want);
     EXPECT_FLOAT_EQ(scroll->max_scroll(), want - 300.0f);
     for (const auto& line : body->lines()) EXPECT_LE(body->get_theme_font()->string_width(line, 13), body->size().x);
+}
+
+TEST(UiViewport, FollowsTheMainViewportUntilSetByHand) {
+    SceneTree tree;
+    Gui& gui = Gui::of(tree);
+    auto* root = tree.set_root(std::make_unique<Node>("root"));
+    auto* full = root->make_child<Control>("full");
+    full->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    tree.service<RenderWorld>().main_viewport().set_size({800, 600});
+    tree.advance_frame(1.0 / 60.0);
+    EXPECT_EQ(full->size(), glm::vec2(800, 600));
+    gui.set_viewport_size({1024, 768});
+    tree.service<RenderWorld>().main_viewport().set_size({640, 480});
+    tree.advance_frame(1.0 / 60.0);
+    EXPECT_EQ(full->size(), glm::vec2(1024, 768));
 }
 
 }  // namespace

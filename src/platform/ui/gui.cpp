@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/input/input_events.h"
+#include "platform/render/render_world.h"
 
 namespace platform {
 
@@ -22,6 +23,8 @@ void Gui::attach(SceneTree& tree) {
 }
 
 void Gui::set_viewport_size(glm::vec2 size) {
+    viewport_size_set_ = true;
+    if (!std::isfinite(size.x) || !std::isfinite(size.y)) return;
     size = glm::max(size, glm::vec2(0.0f));
     if (size == viewport_size_) return;
     viewport_size_ = size;
@@ -56,6 +59,12 @@ void Gui::update_layout() {
 void Gui::update() {
     if (!tree_ || updating_) return;
     updating_ = true;
+    if (!viewport_size_set_) {
+        if (const RenderWorld* world = tree_->find_service<RenderWorld>()) {
+            const glm::vec2 s(world->main_viewport().size());
+            if (s.x > 0 && s.y > 0) viewport_size_ = s;
+        }
+    }
     auto groups = collect_layers();
     for (const LayerGroup& g : groups)
         for (Control* c : g.roots) c->update_layout();

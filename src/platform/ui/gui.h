@@ -28,6 +28,8 @@ public:
     void attach(SceneTree& tree);
     SceneTree* tree() const { return tree_; }
 
+    // The size top-level controls are placed in. Until it is set, it follows the render world's main
+    // viewport (the window's drawable size) at each update.
     glm::vec2 viewport_size() const { return viewport_size_; }
     void set_viewport_size(glm::vec2 size);
 
@@ -81,6 +83,7 @@ private:
 
     SceneTree* tree_ = nullptr;
     glm::vec2 viewport_size_{1280.0f, 720.0f};
+    bool viewport_size_set_ = false;
     Ref<Control> focus_;
     Ref<Control> hovered_;
     glm::vec2 pointer_{-1.0f};
