@@ -1,6 +1,6 @@
 // The committed asset files: every path the game loads is there, and every file under assets/ loads
 // through the loaders the game uses (images through the image loader, fonts through FreeType and the
-// font cache, sounds through libsndfile) and has the form its users rely on: white masks for the
+// font cache, sounds through the sound loader) and has the form its users rely on: white masks for the
 // shapes the game tints, mono sounds for positional players, seamless music loops.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 
 #include "platform/assets/font.h"
 #include "platform/assets/image.h"
+#include "platform/audio/audio_stream.h"
 
 namespace fs = std::filesystem;
 
@@ -147,19 +148,40 @@ struct Pcm {
     double seconds() const { return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0.0; }
 };
 
+// Decodes through the game's own sound loader; libsndfile only tells the container and codec, which
+// the loader does not report.
 bool read_pcm(const std::string& file, Pcm& out, std::string& error) {
     SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &out.info);
     if (!sf) {
         error = sf_strerror(nullptr);
         return false;
     }
-    out.samples.resize(static_cast<size_t>(out.info.frames) * static_cast<size_t>(out.info.channels));
-    sf_count_t got = sf_readf_float(sf, out.samples.data(), out.info.frames);
     sf_close(sf);
-    if (got != out.info.frames) {
+    auto stream = platform::AudioStream::open(file, &error);
+    if (!stream) return false;
+    if (stream->channels() != out.info.channels || stream->frames() != out.info.frames) {
+        error = "the loader sees another layout than the file has";
+        return false;
+    }
+    platform::AudioReader reader(stream);
+    if (!reader.ok()) {
+        error = "cannot be read";
+        return false;
+    }
+    const int ch = stream->channels();
+    std::vector<int16_t> pcm(static_cast<size_t>(stream->frames()) * static_cast<size_t>(ch));
+    int64_t got = 0;
+    while (got < stream->frames()) {
+        int64_t n = reader.read(pcm.data() + got * ch, stream->frames() - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    if (got != stream->frames()) {
         error = "short read";
         return false;
     }
+    out.samples.resize(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) out.samples[i] = pcm[i] / 32768.0f;
     return true;
 }
 
