@@ -454,3 +454,28 @@ TEST(LogTest, CaptureSeesWarnings) {
     EXPECT_TRUE(cap.contains("writing a.tmp failed (denied)"));
     EXPECT_EQ(cap.warnings().size(), 1u);
 }
+
+namespace {
+// Builds its children while it enters the tree, as Main does.
+class Builder : public Probe {
+public:
+    using Probe::Probe;
+    void enter_tree() override {
+        Probe::enter_tree();
+        auto* kid = make_child<Probe>("kid", journal_ptr);
+        kid->add_to_group("kids");
+    }
+    std::vector<std::string>* journal_ptr = nullptr;
+};
+}  // namespace
+
+TEST(TreeBuild, ChildrenMadeInEnterTreeEnterOnceAndJoinGroupsOnce) {
+    std::vector<std::string> journal;
+    SceneTree tree;
+    auto root = std::make_unique<Builder>("root", &journal);
+    root->journal_ptr = &journal;
+    tree.set_root(std::move(root));
+    EXPECT_EQ(only(journal, "enter:"), (std::vector<std::string>{"root", "kid"}));
+    EXPECT_EQ(only(journal, "ready:"), (std::vector<std::string>{"kid", "root"}));
+    EXPECT_EQ(tree.nodes_in_group("kids").size(), 1u);
+}

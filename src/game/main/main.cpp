@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "game/fighter/fighter.h"
+#include "game/menus/match_flow.h"
 #include "game/net/lan_browser.h"
 #include "game/net/lan_server.h"
 #include "game/net/multiplayer_client.h"
+#include "game/shell/key_bindings.h"
+#include "game/world/arena_builder.h"
 #include "platform/core/log.h"
 
 namespace vantrel {
@@ -37,7 +41,7 @@ const std::vector<std::string>& Main::SWING_ARC_TEXTURES() {
     return v;
 }
 
-Main::Main() : platform::Node("Main") {}
+Main::Main(std::string settings_path) : platform::Node3D("Main"), settings_path_(std::move(settings_path)) {}
 Main::~Main() = default;
 
 void Main::enter_tree() { _startup(); }
@@ -58,12 +62,14 @@ std::string Main::clock_text(const std::string& mode, double match_time) {
 
 bool Main::advance_state_accumulator(double& accum, double dt) {
     accum += dt;
+    return take_state_interval(accum);
+}
+
+bool Main::take_state_interval(double& accum) {
     if (accum < NET_STATE_INTERVAL) return false;
     // One state per step at most, and never more than one interval of backlog.
     accum = std::min(accum - NET_STATE_INTERVAL, NET_STATE_INTERVAL);
     return true;
 }
-
-void Main::_on_world_setting_changed(const std::string&, const platform::Value&) {}
 
 }  // namespace vantrel

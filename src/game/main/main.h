@@ -1,16 +1,32 @@
 #pragma once
 // Main: the root of the running game. It builds everything else in code when it enters the tree, in a
-// fixed order, and runs the game's two update rates: the per-frame update (clocks, mode rules, HUD, touch
-// glue) and the fixed-rate step (controller drivers, then the network send).
+// fixed order (the order of the children is the order of their updates), and runs the game's two update
+// rates: the per-frame update (clock, mode rules, HUD, touch glue) and the fixed-rate step (controller
+// drivers, then the network send).
+//
+// Main's operations are spread over main_*.cpp by concern: start-up, the loop, input, music, the world,
+// and the services that the modes, the HUD, the effects and online play fill in.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "platform/core/node.h"
+#include "platform/core/node3d.h"
+#include "platform/core/random.h"
 #include "platform/core/value.h"
 #include "platform/render/texture.h"
+
+namespace platform {
+class AudioPlayer;
+class AudioStream;
+class AudioPlayer3D;
+class CanvasLayer;
+class Control;
+class InputEvent;
+class Tween;
+}  // namespace platform
 
 namespace vantrel {
 
@@ -18,8 +34,15 @@ class VantrelSettings;
 class VantrelMultiplayerClient;
 class LanServer;
 class LanBrowser;
+class Fighter;
+class VantrelCameraRig;
+class MatchFlow;
+class SymbolPad;
+class VirtualStick;
+class KeyBindings;
+class ArenaBuilder;
 
-class Main : public platform::Node {
+class Main : public platform::Node3D {
 public:
     // ---- constants shared by the whole game
     static constexpr int MAX_INK_MARKS = 640;
@@ -35,24 +58,45 @@ public:
     static constexpr const char* SWING_ARC_HEAVY_TEXTURE = "assets/ink/brush_arc_heavy.png";
     static constexpr const char* DROPLET_TEXTURE = "assets/ink/droplet.png";
     static constexpr const char* HALFTONE_TEXTURE = "assets/world/halftone.png";
+    static constexpr const char* IMPACT_SOUND = "assets/audio/ink_splat.wav";
 
-    Main();
+    // ---- music
+    static constexpr const char* MUSIC_DIR = "assets/audio/music/";
+    static float music_track_db(const std::string& track);
+    static const std::array<const char*, 4>& STINGERS();
+
+    // settings_path empty: the settings file in the per-user data folder (tests give their own).
+    explicit Main(std::string settings_path = {});
     ~Main() override;
 
     void enter_tree() override;
     void process(double delta) override;
     void physics_process(double delta) override;
+    void unhandled_input(platform::InputEvent& event) override;
 
     // ---- the clock label's text for a mode and an elapsed match time
     static std::string clock_text(const std::string& mode, double match_time);
     // The host's state pacing: advances the accumulator by dt and says whether a state goes out this step.
     static bool advance_state_accumulator(double& accum, double dt);
+    // Whether a state goes out now; takes one interval off and keeps at most one interval of backlog.
+    static bool take_state_interval(double& accum);
 
     // ---- shared state
+    Fighter* player = nullptr;
+    Fighter* enemy = nullptr;
+    VantrelCameraRig* camera_rig = nullptr;
     VantrelSettings* settings = nullptr;
     VantrelMultiplayerClient* network_client = nullptr;
     LanServer* lan_server = nullptr;
     LanBrowser* lan_browser = nullptr;
+    MatchFlow* match_flow = nullptr;
+    platform::CanvasLayer* ui_layer = nullptr;
+    SymbolPad* symbol_pad = nullptr;
+    VirtualStick* left_stick = nullptr;
+    std::vector<platform::Control*> _mobile_gameplay_controls;
+    platform::Control* _score_hud_root = nullptr;
+    platform::Control* crosshair_root = nullptr;
+    platform::AudioPlayer3D* _impact_audio = nullptr;
 
     int score_player = 0;
     int score_enemy = 0;
@@ -70,19 +114,140 @@ public:
     std::string game_mode = "duel";
     bool local_versus = false;
     bool abilities_enabled = false;
+    bool _solo_pad_in_use = false;
+    platform::Value _last_pad_overlay = platform::Value::object();
+    std::vector<VantrelCameraRig*> _split_rigs;
+    std::string arena_theme = "day";
     std::string timer_text;  // what the clock label shows
 
     // ---- texture caches (filled once at start-up)
     std::vector<platform::TexturePtr> _splat_cache, _puddle_cache, _stroke_cache, _swing_arc_textures;
     platform::TexturePtr _swing_arc_heavy_texture, _droplet_texture, _halftone_texture;
 
+    // ---- start-up steps
     void _load_textures();
+    void _build_ui();
+    void _build_world();
+    void _spawn_fighters();
+    ArenaBuilder* arena() const { return arena_.get(); }
 
-    // ---- settings reactions
+    // ---- settings access (the store may be absent: every reader has its own default)
+    platform::Value _setting(const std::string& name, const platform::Value& fallback) const;
+    void _store_setting(const std::string& name, const platform::Value& value);
     void _on_world_setting_changed(const std::string& setting_name, const platform::Value& value);
+
+    // ---- key bindings
+    void _setup_input();
+    void _capture_default_binds();
+    void _apply_saved_keybinds();
+    platform::Value get_binding(const std::string& action) const;
+    std::string get_binding_text(const std::string& action) const;
+    void set_keybind(const std::string& action, const platform::Value& binding);
+    void reset_keybinds();
+    KeyBindings* key_bindings() const { return key_bindings_.get(); }
+
+    // ---- ink colours
+    void _resolve_ink_colors();
+    static float _hue_distance(const glm::vec4& a, const glm::vec4& b);
+
+    // ---- music and interface sounds
+    void _build_music();
+    void play_music(const std::string& track, double fade = 0.9);
+    void set_music_intensity(bool intense);
+    void set_music_ducked(bool ducked);
+    void play_stinger(const std::string& name);
+    void play_ui_sound(const std::string& sound, double volume_db = -8.0);
+    void _mirror_stinger(const std::string& sting);
+    const std::string& music_track() const { return _music_track; }
+    int music_current() const { return _music_current; }
+    platform::AudioPlayer* music_player(int i) const { return _music_players[static_cast<size_t>(i & 1)]; }
+    platform::AudioPlayer* sting_player() const { return _sting_player; }
+    platform::AudioPlayer* ui_audio() const { return _ui_audio; }
+    bool music_ducked() const { return _music_ducked; }
+    float music_target_db() const;
+    // A sound file through the tree's audio server (cached; null when it cannot be loaded).
+    std::shared_ptr<const platform::AudioStream> audio_load(const std::string& path) const;
+
+    // ---- match flow glue
+    bool _paint_mode() const { return game_mode == "turf" || game_mode == "splash"; }
+    bool _is_online_host() const;
+    bool _is_online_guest() const;
+    void set_match_options(const std::string& theme, bool abilities);
+    void set_arena_theme(const std::string& theme);
+    void _begin_new_match_generation();
+    void start_quick_duel();  // the main menu's START MATCH until the fighter select exists
+
+    // ---- the fixed-rate network send
+    platform::Value _build_online_state() const;
+    void _network_step(double delta);
+
+    // ---- hooks that the modes, the HUD, touch controls and effects fill in
+    void _build_manga_filter() {}
+    void _build_impact_frame() {}
+    void _load_grip_settings() {}
+    void _build_score_hud() {}
+    void _build_crosshair() {}
+    void _build_mobile_controls() {}
+    void apply_graphics_quality() {}
+    void _apply_ai_difficulty() {}
+    void _setup_controllers() {}
+    void _build_turf_samples_deferred() {}
+    void _update_touch_attacks(double) {}
+    void _update_training(double) {}
+    void _update_rain_position() {}
+    void _update_wells(double) {}
+    void _update_turf(double) {}
+    void _update_cannon_reticles() {}
+    void _update_split_hud() {}
+    void _drive_local_controllers() {}
+    void _toggle_symbols();
+    void _close_symbols();
+    void _toggle_manga_filter() {}
+    void toggle_training_dummy() {}
+    void _on_symbol_cast(const std::string&, double) {}
+    void _on_symbol_cancelled() {}
+    void _on_symbol_failed() {}
+    void _on_player_died() {}
+    void _on_enemy_died() {}
+    void _on_hit_landed(const glm::vec3&, const glm::vec4&, double) {}
+    void _net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength, const std::string& attacker);
+    void _on_fighter_network_visual_event(const platform::Value& event, const std::string& role);
+    void set_crosshair_visible(bool) {}
+    void _handle_touch_attack(platform::InputEvent&) {}
+    bool _grip_editor_active = false;
+    void _toggle_grip_editor() {}
+    bool _grip_editor_key(const platform::InputEvent&) { return false; }
+
+    // ---- online client events
+    void _on_online_room_created(const std::string&) {}
+    void _on_online_room_joined(const std::string&) {}
+    void _on_online_peer_joined() {}
+    void _on_online_peer_left() {}
+    void _on_online_match_start(const platform::Value&, const platform::Value&) {}
+    void _on_online_remote_input(const platform::Value& state);
+    void _on_online_remote_state(const platform::Value& state);
+    void _on_online_remote_cast(const std::string&, double) {}
+    void _on_online_remote_rune_failed() {}
+    void _on_online_remote_ink_event(const platform::Value&) {}
+    void _on_online_remote_combat_event(const platform::Value& event);
+    void _on_online_error(const std::string& message);
+    void _on_online_disconnected() {}
 
 private:
     void _startup();
+    void _fade_player(platform::AudioPlayer* p, float to_db, double seconds);
+
+    std::string settings_path_;
+    platform::Random world_rng_;
+    std::unique_ptr<KeyBindings> key_bindings_;
+    std::array<std::shared_ptr<platform::Tween>, 2> _music_fades;
+    std::unique_ptr<ArenaBuilder> arena_;
+    std::array<platform::AudioPlayer*, 2> _music_players{nullptr, nullptr};
+    platform::AudioPlayer* _sting_player = nullptr;
+    platform::AudioPlayer* _ui_audio = nullptr;
+    int _music_current = 0;
+    std::string _music_track;
+    bool _music_ducked = false;
 };
 
 }  // namespace vantrel

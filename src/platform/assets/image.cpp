@@ -64,11 +64,13 @@ const std::string& resource_root() { return root_storage(); }
 std::string resolve_resource_path(const std::string& path) {
     if (path.empty()) return {};
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) return path;
     std::filesystem::path p(path);
-    if (p.is_absolute()) return {};
+    if (p.is_absolute()) return std::filesystem::is_regular_file(p, ec) ? path : std::string();
+    // The resource folder first, so that a file of the same name where the game was started from
+    // never stands in for the game's own.
     auto under_root = std::filesystem::path(resource_root()) / p;
     if (std::filesystem::is_regular_file(under_root, ec)) return under_root.string();
+    if (std::filesystem::is_regular_file(p, ec)) return path;
     return {};
 }
 

@@ -199,7 +199,9 @@ void Node::propagate_enter(SceneTree* tree) {
     for (const auto& g : groups_) tree->_register_group(this, g);
     _platform_enter_tree();
     enter_tree();
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_enter(tree);
+    // A child added by enter_tree above has entered already (add_child entered it).
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i]->tree_ != tree) children_[i]->propagate_enter(tree);
 }
 
 void Node::propagate_ready() {

@@ -1,0 +1,60 @@
+#pragma once
+// MatchFlow: the menu layer above the game (layer 20, running while the tree is paused). It builds the
+// main menu once, shows it at start-up with both fighters standing still, and runs the intro countdown
+// that starts a match.
+#include <string>
+
+#include "platform/core/task.h"
+#include "platform/ui/canvas_layer.h"
+
+namespace platform {
+class Control;
+class Label;
+class Button;
+}  // namespace platform
+
+namespace vantrel {
+
+class Main;
+class Fighter;
+class VantrelSettings;
+
+class MatchFlow : public platform::CanvasLayer {
+public:
+    static constexpr int LAYER = 20;
+    static constexpr double COUNT_STEP = 0.42;  // s between the countdown's numbers
+    static constexpr double GO_TO_CONTROL = 0.34;  // s from GO to control
+
+    MatchFlow();
+    ~MatchFlow() override;
+
+    void setup(Main* main, Fighter* player, Fighter* enemy, bool is_mobile, VantrelSettings* settings);
+
+    bool is_pause_overlay_open() const { return pause_overlay_open_; }
+    void show_main_menu();
+    // START MATCH: a duel against the AI, through the countdown.
+    void start_match();
+    // The countdown: 3, 2, 1, GO, then control on and the match running. A newer intro abandons an
+    // older one after any wait.
+    platform::Task _run_intro();
+    int intro_token() const { return _intro_token; }
+    const std::string& countdown_text() const;
+
+    platform::Control* _menu_root = nullptr;
+    platform::Label* _countdown_label = nullptr;
+    platform::Button* _start_button = nullptr;
+
+private:
+    void build_main_menu();
+    void build_countdown();
+
+    Main* main_ = nullptr;
+    Fighter* player_ = nullptr;
+    Fighter* enemy_ = nullptr;
+    VantrelSettings* settings_ = nullptr;
+    bool mobile_ = false;
+    bool pause_overlay_open_ = false;
+    int _intro_token = 0;
+};
+
+}  // namespace vantrel

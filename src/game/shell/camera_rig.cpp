@@ -1,0 +1,357 @@
+#include "game/shell/camera_rig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "game/shell/aim_target.h"
+#include "game/shell/settings_manager.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_tree.h"
+#include "platform/input/input.h"
+#include "platform/input/input_events.h"
+#include "platform/os/system.h"
+#include "platform/physics/character_body.h"
+#include "platform/physics/collision_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera3d.h"
+
+namespace vantrel {
+
+using platform::Transform3D;
+
+namespace {
+
+// Fraction of the way to move this frame for an ease of the form 1 - c^dt.
+float ease_pow(float c, double dt) { return 1.0f - std::pow(c, static_cast<float>(dt)); }
+
+float smoothstep(float a, float b, float x) {
+    const float u = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+    return 3.0f * u * u - 2.0f * u * u * u;
+}
+
+platform::Random& shake_rng() {
+    static platform::Random rng(0x5eed);
+    return rng;
+}
+
+}  // namespace
+
+VantrelCameraRig::VantrelCameraRig() : platform::Node3D("CameraRig") {}
+VantrelCameraRig::~VantrelCameraRig() = default;
+
+void VantrelCameraRig::set_target(platform::Node3D* t) { target_ref_ = t ? t->ref_as<platform::Node3D>() : platform::Ref<platform::Node3D>(); }
+
+void VantrelCameraRig::enter_tree() {
+    // The rig moves every rendered frame: no smoothing between fixed steps.
+    set_physics_interpolated(false);
+    if (!pivot_) {
+        pivot_ = make_child<platform::Node3D>("Pivot");
+        pivot_->set_physics_interpolated(false);
+        boom_ = pivot_->make_child<platform::Node3D>("Boom");
+        boom_->set_physics_interpolated(false);
+        boom_end_ = boom_->make_child<platform::Node3D>("BoomEnd");
+        boom_end_->set_physics_interpolated(false);
+        camera_ = boom_end_->make_child<platform::Camera3D>("Camera3D");
+        camera_->set_physics_interpolated(false);
+        camera_->fov = BASE_FOV;
+        camera_->near = 0.08f;
+        boom_length_ = distance;
+        boom_end_->set_position({0, 0, boom_length_});
+    }
+    camera_->make_current();
+    if (capture_mouse_on_ready && !platform::os::is_mobile() && tree())
+        platform::Input::of(*tree()).set_mouse_captured(true);
+}
+
+void VantrelCameraRig::exit_tree() {}
+
+float VantrelCameraRig::setting_number(const char* name, float fallback) const {
+    if (!settings) return fallback;
+    const platform::Value v = settings->get_value(name, platform::Value(fallback));
+    return static_cast<float>(platform::value::to_double(v, fallback));
+}
+
+float VantrelCameraRig::look_scale() const {
+    const float base = zoomed_last_frame_ ? CANNON_ZOOM_LOOK_SCALE : 1.0f;
+    return base * setting_number("mouse_sensitivity", 1.0f);
+}
+
+float VantrelCameraRig::shake_factor() const {
+    return std::clamp(settings ? setting_number("camera_shake", 0.8f) : 1.0f, 0.0f, 1.5f);
+}
+
+void VantrelCameraRig::apply_mouse_look(const glm::vec2& relative) {
+    const float s = sensitivity * look_scale();
+    yaw -= relative.x * s;
+    pitch = std::clamp(pitch - relative.y * s, PITCH_MIN, PITCH_MAX);
+}
+
+void VantrelCameraRig::look_toward(const glm::vec3& point) {
+    platform::Node3D* t = get_target();
+    const glm::vec3 from = t ? t->global_position() : global_position();
+    glm::vec3 d = point - from;
+    d.y = 0.0f;
+    if (glm::length(d) < 0.01f) return;
+    yaw = std::atan2(-d.x, -d.z);
+}
+
+glm::vec3 VantrelCameraRig::get_aim_direction() const {
+    const Transform3D xf = camera_ ? camera_->global_transform() : global_transform();
+    const glm::vec3 f = -xf.basis[2];
+    const float len = glm::length(f);
+    return len > 1e-6f ? f / len : glm::vec3(0, 0, -1);
+}
+
+glm::vec3 VantrelCameraRig::get_flat_forward() const {
+    glm::vec3 f(-std::sin(yaw), 0.0f, -std::cos(yaw));
+    return glm::normalize(f);
+}
+
+glm::vec3 VantrelCameraRig::get_flat_right() const { return glm::normalize(glm::vec3(std::cos(yaw), 0.0f, -std::sin(yaw))); }
+
+glm::vec3 VantrelCameraRig::get_camera_global_position() const {
+    return boom_end_ ? boom_end_->global_position() : global_position();
+}
+
+glm::vec3 VantrelCameraRig::target_render_position() const {
+    platform::Node3D* t = get_target();
+    if (!t) return global_position();
+    const double fraction = tree() ? tree()->physics_interpolation_fraction() : 1.0;
+    return t->interpolated_global_transform(fraction).origin;
+}
+
+std::optional<VantrelCameraRig::RayHit> VantrelCameraRig::world_ray(const glm::vec3& from, const glm::vec3& to,
+                                                                   const std::vector<const platform::Node*>& exclude) const {
+    if (!tree()) return std::nullopt;
+    auto* world = tree()->find_service<platform::PhysicsWorld>();
+    if (!world) return std::nullopt;
+    platform::RayQuery q;
+    q.from = from;
+    q.to = to;
+    q.collision_mask = WORLD_LAYER;
+    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target())) q.exclude.push_back(body);
+    for (const auto* n : exclude)
+        if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(n)) q.exclude.push_back(body);
+    const auto hit = world->intersect_ray(q);
+    if (!hit) return std::nullopt;
+    return RayHit{hit->position, hit->distance};
+}
+
+float VantrelCameraRig::sweep_boom(float wanted) const {
+    if (!tree() || !pivot_ || wanted <= 0.0f) return wanted;
+    auto* world = tree()->find_service<platform::PhysicsWorld>();
+    if (!world) return wanted;
+    const Transform3D pxf = pivot_->global_transform();
+    const glm::vec3 from = pxf.origin;
+    const glm::vec3 back = glm::normalize(pxf.basis[2]);
+    platform::SphereCastQuery q;
+    q.radius = BOOM_RADIUS;
+    q.from = from;
+    q.to = from + back * wanted;
+    q.margin = BOOM_MARGIN;
+    q.collision_mask = WORLD_LAYER;
+    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target())) q.exclude.push_back(body);
+    return wanted * world->cast_sphere(q).safe_fraction;
+}
+
+glm::vec2 VantrelCameraRig::clamp_offset_to_walls(const glm::vec2& offset) const {
+    if (glm::length(offset) < 0.02f || !is_inside_tree() || !boom_end_) return offset;
+    const Transform3D cam = boom_end_->global_transform();
+    const glm::vec3 right = glm::normalize(cam.basis[0]);
+    const glm::vec3 up = glm::normalize(cam.basis[1]);
+    const glm::vec3 s = right * offset.x + up * offset.y;
+    const float len = glm::length(s);
+    if (len < 0.02f) return offset;
+    float keep = 1.0f;
+    if (auto hit = world_ray(cam.origin, cam.origin + s / len * (len + VIEW_WALL_MARGIN)))
+        keep = std::clamp((hit->distance - VIEW_WALL_MARGIN) / len, 0.0f, 1.0f);
+    if (keep > 0.0f) {
+        if (world_ray(cam.origin + s * keep, target_render_position() + glm::vec3(0, 1.1f, 0))) keep *= 0.25f;
+    }
+    return offset * keep;
+}
+
+glm::vec3 VantrelCameraRig::get_aim_point(const std::vector<const platform::Node*>& exclude, float max_distance) const {
+    if (!camera_) return glm::vec3(0.0f);
+    const glm::vec3 origin = camera_->global_position();
+    const glm::vec3 dir = get_aim_direction();
+    float start = 0.0f;
+    if (platform::Node3D* t = get_target())
+        start = std::clamp(glm::dot(t->global_position() + glm::vec3(0, 1.2f, 0) - origin, dir), 0.0f, max_distance * 0.5f);
+    if (auto hit = world_ray(origin + dir * start, origin + dir * max_distance, exclude)) return hit->position;
+    return origin + dir * (max_distance * 0.5f);
+}
+
+void VantrelCameraRig::add_impact_punch(float amount) {
+    for (auto& m : effect_mirrors)
+        if (auto* r = m.get()) r->add_impact_punch(amount);
+    const float a = amount * shake_factor();
+    impact_punch.x += static_cast<float>(shake_rng().randf_range(-0.2, 0.2)) * a;
+    impact_punch.y -= 0.42f * a;
+    impact_fov_boost = std::max(impact_fov_boost, 6.2f * a);
+}
+
+void VantrelCameraRig::add_shake(float amount) {
+    for (auto& m : effect_mirrors)
+        if (auto* r = m.get()) r->add_shake(amount);
+    const float a = amount * shake_factor();
+    shake_strength = std::max(shake_strength, a);
+    impact_fov_boost = std::max(impact_fov_boost, 9.0f * a);
+}
+
+void VantrelCameraRig::ko_zoom(float amount, float seconds) {
+    for (auto& m : effect_mirrors)
+        if (auto* r = m.get()) r->ko_zoom(amount, seconds);
+    ko_amount_ = amount;
+    ko_start_msec_ = tree() ? tree()->ticks_msec() : 0;
+    ko_length_msec_ = std::max<int64_t>(1, static_cast<int64_t>(seconds * 1000.0f));
+}
+
+float VantrelCameraRig::ko_zoom_amount_now() const {
+    if (ko_amount_ == 0.0f) return 0.0f;
+    const int64_t now = tree() ? tree()->ticks_msec() : ko_start_msec_;
+    const float t = static_cast<float>(now - ko_start_msec_) / static_cast<float>(ko_length_msec_);
+    if (t >= 1.0f) return 0.0f;
+    return ko_amount_ * smoothstep(0.0f, 0.12f, t) * (1.0f - smoothstep(0.65f, 1.0f, t));
+}
+
+float VantrelCameraRig::current_fov() const { return camera_ ? camera_->fov : BASE_FOV; }
+
+void VantrelCameraRig::process(double delta) {
+    platform::Node3D* t = get_target();
+    if (!t || !pivot_) return;
+    const float dt = static_cast<float>(delta);
+    const float scale = look_scale();
+
+    // 1. Controller look, squared response.
+    if (look_input != glm::vec2(0.0f)) {
+        const glm::vec2 curved = look_input * glm::length(look_input);
+        yaw -= curved.x * PAD_YAW_SPEED * scale * dt;
+        pitch = std::clamp(pitch - curved.y * PAD_PITCH_SPEED * scale * dt, PITCH_MIN, PITCH_MAX);
+    }
+    pitch = std::clamp(pitch, PITCH_MIN, PITCH_MAX);
+
+    // 2. Follow the body as it is drawn.
+    const glm::vec3 wanted = target_render_position() + glm::vec3(0, height, 0);
+    const glm::vec3 pos = glm::mix(global_position(), wanted, 1.0f - std::exp(-18.0f * dt));
+    set_global_transform(Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0))), pos));
+    pivot_->set_transform(Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), pitch, glm::vec3(1, 0, 0))), glm::vec3(0)));
+
+    // 3. Impact boost falls off.
+    impact_fov_boost = std::max(0.0f, impact_fov_boost - 22.0f * dt);
+
+    // 4. Aim state.
+    const auto* aim = dynamic_cast<const AimTarget*>(t);
+    const bool aiming = aim && aim->is_aiming();
+    const bool zoomed = aiming && aim->is_cannon_zoomed();
+    zoomed_last_frame_ = zoomed;
+
+    // 5. Field of view.
+    const float base = distance > 6.0f ? 66.0f : 70.0f;
+    float target_fov = zoomed ? CANNON_ZOOM_FOV : (aiming ? CANNON_AIM_FOV : base);
+    target_fov += impact_fov_boost;
+
+    // 6. Boom length, kept out of walls by the sphere sweep.
+    const float boom_target = aiming ? std::min(distance, CANNON_AIM_ARM) * (zoomed ? 0.82f : 1.0f) : distance;
+    boom_length_ += (boom_target - boom_length_) * ease_pow(0.0025f, dt);
+    boom_end_->set_position({0, 0, sweep_boom(boom_length_)});
+
+    // 7. Speed kick.
+    if (!aiming) {
+        if (auto* body = dynamic_cast<const platform::CharacterBody3D*>(t)) {
+            const glm::vec3 v = body->velocity;
+            const float s = glm::length(glm::vec2(v.x, v.z));
+            target_fov += 6.0f * std::clamp((s - 4.8f) / 8.5f, 0.0f, 1.0f);
+        }
+    }
+
+    // 8. Eased field of view, less the KO zoom.
+    if (!fov_started_) {
+        eased_fov_ = camera_->fov;
+        fov_started_ = true;
+    }
+    eased_fov_ += (target_fov - eased_fov_) * ease_pow(0.0015f, dt);
+    const float ko_now = ko_zoom_amount_now();
+    if (ko_amount_ != 0.0f && ko_now == 0.0f && tree() &&
+        tree()->ticks_msec() - ko_start_msec_ >= ko_length_msec_)
+        ko_amount_ = 0.0f;
+    camera_->fov = eased_fov_ - ko_now;
+
+    // 9. Punch decays.
+    impact_punch *= 1.0f - ease_pow(0.00003f, dt);
+
+    // 10. Shake.
+    glm::vec2 shake(0.0f);
+    if (shake_strength > 0.001f) {
+        auto& rng = shake_rng();
+        shake = {static_cast<float>(rng.randf_range(-shake_strength, shake_strength)),
+                 static_cast<float>(rng.randf_range(-shake_strength, shake_strength))};
+        shake_strength = std::max(0.0f, shake_strength - 2.75f * dt);
+    }
+
+    // 11. Wanted lens offset, with the shoulder offset while aiming.
+    glm::vec2 wanted_offset = impact_punch + shake;
+    if (aiming) {
+        const float r = std::clamp(boom_length_ / CANNON_AIM_ARM, 0.0f, 1.0f);
+        const glm::vec2 view = camera_->viewport_size();
+        const float aspect = std::clamp((view.x / std::max(view.y, 1.0f)) / 1.6f, 0.6f, 1.0f);
+        wanted_offset += glm::vec2(CANNON_SHOULDER_OFFSET.x * glm::mix(0.75f, 1.0f, r) * aspect,
+                                   CANNON_SHOULDER_OFFSET.y + (1.0f - r) * 0.35f);
+    }
+
+    // 12. Ease toward it, clamped against walls before and after.
+    wanted_offset = clamp_offset_to_walls(wanted_offset);
+    lens_offset_ += (wanted_offset - lens_offset_) * ease_pow(0.00012f, dt);
+    lens_offset_ = clamp_offset_to_walls(lens_offset_);
+    camera_->set_position({lens_offset_.x, lens_offset_.y, 0.0f});
+}
+
+void VantrelCameraRig::unhandled_input(platform::InputEvent& event) {
+    if (!accept_events) return;
+    using namespace platform;
+    if (auto* mb = event_as<MouseButtonEvent>(event)) {
+        if (mb->pressed && mb->mods.ctrl && (mb->button == MOUSE_WHEEL_UP || mb->button == MOUSE_WHEEL_DOWN)) {
+            zoom_by(mb->button == MOUSE_WHEEL_UP ? 0.9f : 1.0f / 0.9f);
+            event.handled = true;
+        }
+        return;
+    }
+    if (auto* pinch = event_as<PinchEvent>(event)) {
+        zoom_by(1.0f / std::max(pinch->factor, 0.01f));
+        return;
+    }
+    if (auto* touch = event_as<TouchEvent>(event)) {
+        const float width = camera_ ? camera_->viewport_size().x : 0.0f;
+        if (touch->pressed && touch->position.x > width * 0.43f) {
+            if (!camera_touches_.count(touch->index)) touch_order_.push_back(touch->index);
+            camera_touches_[touch->index] = touch->position;
+        } else {
+            camera_touches_.erase(touch->index);
+            touch_order_.erase(std::remove(touch_order_.begin(), touch_order_.end(), touch->index), touch_order_.end());
+        }
+        last_pinch_span_ = -1.0f;
+        return;
+    }
+    if (auto* drag = event_as<DragEvent>(event)) {
+        auto it = camera_touches_.find(drag->index);
+        if (it == camera_touches_.end()) return;
+        it->second = drag->position;
+        if (camera_touches_.size() >= 2) {
+            const float span = glm::length(camera_touches_[touch_order_[0]] - camera_touches_[touch_order_[1]]);
+            if (last_pinch_span_ >= 0.0f && span > 1.0f) zoom_by(last_pinch_span_ / span);
+            last_pinch_span_ = span;
+            return;
+        }
+        const float s = touch_sensitivity * look_scale();
+        yaw -= drag->relative.x * s;
+        pitch = std::clamp(pitch - drag->relative.y * s, PITCH_MIN, PITCH_MAX);
+        return;
+    }
+    if (auto* motion = event_as<MouseMotionEvent>(event)) {
+        if (tree() && Input::of(*tree()).is_mouse_captured()) apply_mouse_look(motion->relative);
+    }
+}
+
+}  // namespace vantrel

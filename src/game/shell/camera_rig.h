@@ -1,0 +1,131 @@
+#pragma once
+// The third-person orbit camera: turns with mouse, stick and touch, zooms, keeps out of walls with a
+// swept boom, narrows over the shoulder while its fighter aims, and plays the camera feedback (punches,
+// shakes, the knock-out zoom). Also answers the view questions movement and aiming ask.
+#include <map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include <optional>
+
+#include "platform/core/node3d.h"
+#include "platform/core/ref.h"
+
+namespace platform {
+class Camera3D;
+class InputEvent;
+}  // namespace platform
+
+namespace vantrel {
+
+class VantrelSettings;
+
+class VantrelCameraRig : public platform::Node3D {
+public:
+    static constexpr float CLOSE_DISTANCE = 4.9f;
+    static constexpr float FAR_DISTANCE = 7.75f;
+    static constexpr float MIN_ZOOM_DISTANCE = 3.0f;
+    static constexpr float MAX_ZOOM_DISTANCE = 10.0f;
+    static constexpr float PAD_YAW_SPEED = 2.8f;    // rad/s at full stick
+    static constexpr float PAD_PITCH_SPEED = 1.9f;  // rad/s at full stick
+    static constexpr float CANNON_AIM_FOV = 54.0f;
+    static constexpr float CANNON_ZOOM_FOV = 36.0f;
+    static constexpr float CANNON_AIM_ARM = 3.6f;  // m
+    static constexpr glm::vec2 CANNON_SHOULDER_OFFSET{1.05f, 0.42f};
+    static constexpr float CANNON_ZOOM_LOOK_SCALE = 0.5f;
+    static constexpr float VIEW_WALL_MARGIN = 0.3f;
+    static constexpr float PITCH_MIN = -0.72f;
+    static constexpr float PITCH_MAX = 0.42f;
+    static constexpr float BASE_FOV = 66.0f;
+    static constexpr float BOOM_RADIUS = 0.2f;
+    static constexpr float BOOM_MARGIN = 0.28f;
+    static constexpr unsigned WORLD_LAYER = 1;
+
+    VantrelCameraRig();
+    ~VantrelCameraRig() override;
+
+    // ---- fields others write
+    VantrelSettings* settings = nullptr;
+    float yaw = 0.0f;
+    float pitch = -0.22f;
+    float distance = CLOSE_DISTANCE;
+    float height = 1.4f;
+    float sensitivity = 0.0034f;
+    float touch_sensitivity = 0.0042f;
+    glm::vec2 look_input{0.0f};
+    bool accept_events = true;
+    bool capture_mouse_on_ready = true;
+    std::vector<platform::Ref<VantrelCameraRig>> effect_mirrors;
+    float shake_strength = 0.0f;
+    float impact_fov_boost = 0.0f;  // degrees
+    glm::vec2 impact_punch{0.0f};
+
+    void set_target(platform::Node3D* t);
+    platform::Node3D* get_target() const { return target_ref_.get(); }
+
+    // ---- view questions
+    void apply_mouse_look(const glm::vec2& relative);
+    void look_toward(const glm::vec3& point);
+    glm::vec3 get_aim_direction() const;
+    glm::vec3 get_aim_point(const std::vector<const platform::Node*>& exclude = {}, float max_distance = 60.0f) const;
+    glm::vec3 get_flat_forward() const;
+    glm::vec3 get_flat_right() const;
+    glm::vec3 get_camera_global_position() const;
+
+    // ---- feedback
+    void add_impact_punch(float amount);
+    void add_shake(float amount);
+    void ko_zoom(float amount, float seconds);
+
+    void set_far_camera(bool far) { distance = far ? FAR_DISTANCE : CLOSE_DISTANCE; }
+    bool is_far_camera() const { return distance > (CLOSE_DISTANCE + FAR_DISTANCE) * 0.5f; }
+    void zoom_by(float factor) { distance = glm::clamp(distance * factor, MIN_ZOOM_DISTANCE, MAX_ZOOM_DISTANCE); }
+
+    // ---- inspection (tests, HUD)
+    platform::Camera3D* camera() const { return camera_; }
+    float look_scale() const;
+    float current_boom_length() const { return boom_length_; }
+    float current_fov() const;
+    glm::vec2 lens_offset() const { return lens_offset_; }
+    // The field of view the KO zoom takes off now, degrees.
+    float ko_zoom_amount_now() const;
+
+    void enter_tree() override;
+    void exit_tree() override;
+    void process(double delta) override;
+    void unhandled_input(platform::InputEvent& event) override;
+
+private:
+    float shake_factor() const;
+    glm::vec2 clamp_offset_to_walls(const glm::vec2& offset) const;
+    float sweep_boom(float wanted) const;
+    struct RayHit {
+        glm::vec3 position;
+        float distance;
+    };
+    // World geometry only (layer 1); the target's own body is ignored.
+    std::optional<RayHit> world_ray(const glm::vec3& from, const glm::vec3& to,
+                                    const std::vector<const platform::Node*>& exclude = {}) const;
+    float setting_number(const char* name, float fallback) const;
+    glm::vec3 target_render_position() const;
+
+    platform::Ref<platform::Node3D> target_ref_;
+    platform::Node3D* pivot_ = nullptr;
+    platform::Node3D* boom_ = nullptr;
+    platform::Node3D* boom_end_ = nullptr;  // where the boom ends; the camera sits on it, shifted by the lens offset
+    platform::Camera3D* camera_ = nullptr;
+    float boom_length_ = CLOSE_DISTANCE;
+    bool zoomed_last_frame_ = false;
+    float ko_amount_ = 0.0f;
+    int64_t ko_start_msec_ = 0;
+    int64_t ko_length_msec_ = 1;
+    bool fov_started_ = false;
+    float eased_fov_ = BASE_FOV;
+    glm::vec2 lens_offset_{0.0f};
+    std::map<int, glm::vec2> camera_touches_;  // touch index -> position
+    std::vector<int> touch_order_;             // indices in press order
+    float last_pinch_span_ = -1.0f;
+};
+
+}  // namespace vantrel

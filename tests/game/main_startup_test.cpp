@@ -1,0 +1,171 @@
+// Main's start-up on the headless tree: the order of its children, the first menu, START MATCH through
+// the countdown, the clock, the fixed keys and the music.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/fighter/fighter.h"
+#include "game/main/main.h"
+#include "game/menus/match_flow.h"
+#include "game/net/multiplayer_client.h"
+#include "game/shell/camera_rig.h"
+#include "game/shell/settings_manager.h"
+#include "platform/audio/audio_player.h"
+#include "platform/core/scene_tree.h"
+#include "platform/input/input_events.h"
+#include "platform/ui/control.h"
+
+namespace {
+
+using namespace vantrel;
+namespace fs = std::filesystem;
+
+class MainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vantrel_main_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        tree.reset();
+        fs::remove_all(dir);
+    }
+    Main* start() {
+        tree = std::make_unique<platform::SceneTree>();
+        return tree->set_root(std::make_unique<Main>((dir / "settings.cfg").string()));
+    }
+    void run(double seconds) {
+        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+        for (int i = 0; i < frames; ++i) tree->advance_frame(1.0 / 60.0);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) tree->advance_frame(1.0 / 60.0);
+    }
+    fs::path dir;
+    std::unique_ptr<platform::SceneTree> tree;
+};
+
+TEST_F(MainTest, ChildrenComeInStartUpOrder) {
+    Main* main = start();
+    std::vector<std::string> names;
+    for (const auto& c : main->children()) names.push_back(c->name());
+    const std::vector<std::string> expected_front{"SettingsManager", "MultiplayerClient", "LanServer", "LanBrowser"};
+    ASSERT_GE(names.size(), expected_front.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4), expected_front);
+    // After the arena: the fighters and the camera, then the layers, then the sound players.
+    auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    const std::vector<std::string> tail{"Player", "Enemy", "CameraRig", "UI", "MatchFlow", "ImpactAudio",
+                                        "Music0", "Music1", "MusicSting", "UiAudio"};
+    for (size_t i = 0; i < tail.size(); ++i) {
+        ASSERT_LT(at(tail[i]), static_cast<long>(names.size())) << tail[i] << " missing";
+        if (i > 0) {
+            EXPECT_LT(at(tail[i - 1]), at(tail[i])) << tail[i - 1] << " before " << tail[i];
+        }
+    }
+    EXPECT_GT(at("Player"), 4);  // the arena lies between the services and the fighters
+    EXPECT_EQ(main->player->name(), "Player");
+    EXPECT_EQ(main->camera_rig->get_target(), main->player);
+    EXPECT_EQ(main->player->camera_rig, main->camera_rig);
+    EXPECT_EQ(main->player->target, main->enemy);
+    EXPECT_EQ(main->enemy->target, main->player);
+}
+
+TEST_F(MainTest, FirstRunShowsTheMenuWithFightersStillAndTheMenuTrack) {
+    Main* main = start();
+    run(0.2);
+    EXPECT_FALSE(main->match_started);
+    EXPECT_FALSE(main->player->input_enabled);
+    EXPECT_FALSE(main->enemy->input_enabled);
+    ASSERT_NE(main->match_flow->_menu_root, nullptr);
+    EXPECT_TRUE(main->match_flow->_menu_root->is_visible());
+    EXPECT_EQ(main->music_track(), "menu");
+    EXPECT_EQ(main->timer_text, "0:00");
+    // The player's camera starts looking toward +z, away from the rival.
+    EXPECT_NEAR(main->camera_rig->yaw, 3.14159265f, 1e-5);
+    EXPECT_EQ(main->player->collision_layer(), 2u);
+    EXPECT_EQ(main->enemy->collision_layer(), 8u);
+    EXPECT_EQ(main->player->collision_mask(), 1u);
+}
+
+TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
+    Main* main = start();
+    run(0.1);
+    main->match_flow->start_match();
+    EXPECT_EQ(main->match_flow->countdown_text(), "3");
+    EXPECT_FALSE(main->match_flow->_menu_root->is_visible());
+    // 0.42 s between the numbers is 26 frames at 60 per second; GO to control 0.34 s is 21 frames.
+    const struct {
+        int frame;
+        const char* text;
+        bool started;
+    } timeline[] = {{25, "3", false}, {27, "2", false}, {53, "1", false}, {79, "GO!", false}, {98, "GO!", false},
+                    {100, "GO!", true}};
+    int done = 0;
+    for (const auto& t : timeline) {
+        frames(t.frame - done);
+        done = t.frame;
+        EXPECT_EQ(main->match_flow->countdown_text(), t.text) << "frame " << t.frame;
+        EXPECT_EQ(main->match_started, t.started) << "frame " << t.frame;
+    }
+    EXPECT_EQ(main->music_track(), "battle");
+    EXPECT_TRUE(main->player->input_enabled);
+    EXPECT_TRUE(main->enemy->input_enabled);
+    run(2.0);
+    EXPECT_EQ(main->timer_text, "0:02");
+}
+
+TEST_F(MainTest, ANewerIntroAbandonsTheOlder) {
+    Main* main = start();
+    main->match_flow->start_match();
+    run(0.5);
+    main->match_flow->start_match();  // restarts the countdown
+    EXPECT_EQ(main->match_flow->countdown_text(), "3");
+    run(1.0);
+    EXPECT_FALSE(main->match_started);
+    run(1.0);
+    EXPECT_TRUE(main->match_started);
+}
+
+TEST_F(MainTest, F3TogglesTheFarCameraAndSavesIt) {
+    Main* main = start();
+    run(0.05);
+    platform::KeyEvent f3;
+    f3.keycode = platform::keycode::F3;
+    f3.physical_key = platform::key::F3;
+    f3.pressed = true;
+    tree->push_input(f3);
+    EXPECT_TRUE(main->camera_rig->is_far_camera());
+    EXPECT_EQ(main->settings->get_value("camera_far", false), true);
+    platform::KeyEvent repeat = f3;
+    repeat.repeat = true;
+    tree->push_input(repeat);  // a held key does not toggle again
+    EXPECT_TRUE(main->camera_rig->is_far_camera());
+    // Saved at once: a second run starts far.
+    tree.reset();
+    Main* again = start();
+    EXPECT_TRUE(again->camera_rig->is_far_camera());
+}
+
+TEST_F(MainTest, GuestSendsNeutralInputWhilePausedAndHostPacesStates) {
+    Main* main = start();
+    run(0.05);
+    main->online_mode = true;
+    main->match_started = true;
+    main->online_role = "host";
+    main->network_client->role = "host";
+    for (int i = 0; i < 60; ++i) tree->physics_step();
+    EXPECT_EQ(main->network_client->sent_count(), 20u);
+    EXPECT_EQ(main->network_client->last_sent()["type"], "state");
+
+    main->online_role = "guest";
+    main->network_client->role = "guest";
+    tree->physics_step();
+    const auto& sent = main->network_client->last_sent();
+    EXPECT_EQ(sent["type"], "input");
+    for (const char* key : {"move", "camera_forward", "camera_right", "aim", "pressed", "just", "sprint"})
+        EXPECT_TRUE(sent["payload"].contains(key)) << key;
+}
+
+}  // namespace
