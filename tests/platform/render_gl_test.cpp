@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/assets/image.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
@@ -111,6 +113,150 @@ TEST_F(GlRenderTest, TestSceneShowsTheRedBoxSkyAndSplitViews) {
         }
     EXPECT_GT(colours.size(), 50u);
     EXPECT_GT(scene.camera->viewport()->stats().draw_calls, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// One small scene per case on a black background, looked at straight on from (0, 0, 5).
+class GlFeatureTest : public GlRenderTest {
+protected:
+    void SetUp() override {
+        GlRenderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        root = tree_.set_root(std::make_unique<Node3D>("Root"));
+        auto* env = root->make_child<WorldEnvironment>();
+        env->environment->background = Environment::Background::Color;
+        env->environment->background_color = {0, 0, 0};
+        camera = root->make_child<Camera3D>();
+        camera->set_position({0, 0, 5});
+    }
+    ShaderPtr shader(const char* src) {
+        auto s = Shader::from_source(src, "test");
+        EXPECT_TRUE(s->valid()) << s->error();
+        return s;
+    }
+    Node3D* root = nullptr;
+    Camera3D* camera = nullptr;
+};
+
+TEST_F(GlFeatureTest, ShaderMaterialParametersReachTheProgram) {
+    auto s = shader("@options unshaded\nuniform vec4 ink_color;\nuniform float amount;\n@fragment\n"
+                    "void fragment_main() { ALBEDO = ink_color.rgb * amount; }\n");
+    auto set = std::make_shared<ShaderMaterial>(s);
+    set->set_shader_parameter("ink_color", glm::vec4(0.2f, 0.8f, 0.4f, 1));
+    set->set_shader_parameter("amount", 1.0f);
+    auto unset = std::make_shared<ShaderMaterial>(s);  // shares the program; sets nothing
+    root->make_child<MeshInstance3D>(box_mesh(), set)->set_position({-1, 0, 0});
+    root->make_child<MeshInstance3D>(box_mesh(), unset)->set_position({1, 0, 0});
+    Image img = frame();
+    const Camera3D& cam = *camera;
+    const glm::vec2 left = cam.unproject_position({-1, 0, 0.5f}), right = cam.unproject_position({1, 0, 0.5f});
+    EXPECT_TRUE(near(pixel_at(img, int(left.x), int(left.y)), {51, 204, 102}, 3));
+    // The second material never set its parameters: zero, not the first material's colour.
+    EXPECT_TRUE(near(pixel_at(img, int(right.x), int(right.y)), {0, 0, 0}, 3));
+}
+
+TEST_F(GlFeatureTest, MultiMeshInstancesCarryColourAndCustomData) {
+    auto s = shader("@options unshaded cull_none\n@fragment\n"
+                    "void fragment_main() { ALBEDO = COLOR.rgb * INSTANCE_CUSTOM.x; }\n");
+    auto mm = std::make_shared<MultiMesh>();
+    mm->mesh = quad_mesh({1, 1});
+    mm->set_instance_count(3);
+    const glm::vec3 colours[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        mm->set_instance_transform(i, Transform3D::from_position({(i - 1) * 1.5f, 0, 0}));
+        mm->set_instance_color(i, glm::vec4(colours[i], 1));
+        mm->set_instance_custom_data(i, {i == 2 ? 0.5f : 1.0f, 0, 0, 0});
+    }
+    auto* node = root->make_child<MultiMeshInstance3D>();
+    node->multimesh = mm;
+    node->material_override = std::make_shared<ShaderMaterial>(s);
+    Image img = frame();
+    const glm::ivec3 want[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 128}};
+    for (int i = 0; i < 3; ++i) {
+        glm::vec2 p = camera->unproject_position({(i - 1) * 1.5f, 0, 0});
+        EXPECT_TRUE(near(pixel_at(img, int(p.x), int(p.y)), want[i], 3)) << i;
+    }
+    // Only the visible count draws.
+    mm->set_visible_instance_count(1);
+    img = frame();
+    glm::vec2 p = camera->unproject_position({1.5f, 0, 0});
+    EXPECT_TRUE(near(pixel_at(img, int(p.x), int(p.y)), {0, 0, 0}, 3));
+}
+
+TEST_F(GlFeatureTest, ScreenShadersRenderScaleAndMultisamplingKeepThePicture) {
+    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({1, 0, 0, 1}));
+    auto& vp = tree_.service<RenderWorld>().main_viewport();
+    struct Case {
+        float scale;
+        Msaa msaa;
+        bool invert;
+        glm::ivec3 centre;
+    } cases[] = {
+        {1.0f, Msaa::Off, false, {255, 0, 0}},
+        {0.5f, Msaa::Off, false, {255, 0, 0}},
+        {1.0f, Msaa::X4, false, {255, 0, 0}},
+        {1.0f, Msaa::X2, true, {0, 255, 255}},
+        {0.5f, Msaa::X4, true, {0, 255, 255}},
+    };
+    auto invert = std::make_shared<ShaderMaterial>(
+        shader("@kind screen\n@fragment\nvoid fragment_main() { COLOR = vec4(1.0 - texture(SCREEN_TEXTURE, SCREEN_UV).rgb, 1.0); }\n"));
+    for (const Case& c : cases) {
+        vp.set_render_scale(c.scale);
+        vp.msaa = c.msaa;
+        vp.screen_shaders.clear();
+        if (c.invert) vp.screen_shaders.push_back(invert);
+        Image img = frame();
+        EXPECT_TRUE(near(pixel_at(img, W / 2, H / 2), c.centre, 3)) << c.scale << " " << int(c.msaa);
+        // The corner is background: black, or white once inverted.
+        EXPECT_TRUE(near(pixel_at(img, 2, 2), c.invert ? glm::ivec3(255) : glm::ivec3(0), 3));
+        EXPECT_EQ(vp.stats().screen_passes, c.invert ? 1 : 0);
+    }
+}
+
+TEST_F(GlFeatureTest, SkinnedVerticesFollowTheBonePalette) {
+    auto box = box_mesh({1, 1, 1});
+    SurfaceArrays a = box->surface(0).arrays;
+    a.bone_indices.assign(a.positions.size(), glm::u16vec4(1, 0, 0, 0));
+    a.bone_weights.assign(a.positions.size(), glm::vec4(1, 0, 0, 0));
+    auto skinned = std::make_shared<Mesh>();
+    ASSERT_EQ(skinned->add_surface(PrimitiveType::Triangles, a), 0);
+    auto* node = root->make_child<MeshInstance3D>(skinned, StandardMaterial3D::unshaded_color({0, 1, 0, 1}));
+    Image img = frame();
+    EXPECT_TRUE(near(pixel_at(img, W / 2, H / 2), {0, 255, 0}, 3));  // no palette: drawn as modelled
+    node->bone_palette = {glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 0, 0))};
+    img = frame();
+    EXPECT_TRUE(near(pixel_at(img, W / 2, H / 2), {0, 0, 0}, 3));
+    glm::vec2 p = camera->unproject_position({1.5f, 0, 0.5f});
+    EXPECT_TRUE(near(pixel_at(img, int(p.x), int(p.y)), {0, 255, 0}, 3));
+}
+
+TEST_F(GlFeatureTest, BlendModesAndAlphaScissor) {
+    auto back = StandardMaterial3D::unshaded_color({0, 0, 1, 1});
+    root->make_child<MeshInstance3D>(quad_mesh({8, 8}), back)->set_position({0, 0, -1});
+    auto add = StandardMaterial3D::unshaded_color({1, 0, 0, 1});
+    add->blend_mode = BlendMode::Add;
+    root->make_child<MeshInstance3D>(quad_mesh({1, 1}), add)->set_position({-1, 0, 0});
+    auto half = StandardMaterial3D::unshaded_color({1, 0, 0, 0.5f});
+    root->make_child<MeshInstance3D>(quad_mesh({1, 1}), half)->set_position({0, 0, 0});
+    // Left half of the texture transparent: the scissor cuts it away.
+    Image cut = make_image(2, 1, 4, {255, 255, 255, 255});
+    set_pixel(cut, 0, 0, {255, 255, 255, 0});
+    auto sc = StandardMaterial3D::unshaded_color({0, 1, 0, 1});
+    sc->albedo_texture = make_texture(cut, TextureFilter::Nearest, TextureWrap::Clamp, false);
+    sc->transparency = Transparency::AlphaScissor;
+    root->make_child<MeshInstance3D>(quad_mesh({1, 1}), sc)->set_position({1, 0, 0});
+    Image img = frame();
+    auto at = [&](glm::vec3 p) {
+        glm::vec2 s = camera->unproject_position(p);
+        return pixel_at(img, int(s.x), int(s.y));
+    };
+    EXPECT_TRUE(near(at({-1, 0, 0}), {255, 0, 255}, 3));   // added onto blue
+    EXPECT_TRUE(near(at({0, 0, 0}), {128, 0, 128}, 4));    // half over blue
+    EXPECT_TRUE(near(at({1.25f, 0, 0}), {0, 255, 0}, 3));  // kept half
+    EXPECT_TRUE(near(at({0.75f, 0, 0}), {0, 0, 255}, 3));  // cut half shows the back
 }
 
 }  // namespace

@@ -933,16 +933,26 @@ void GlRenderer::bind_user_params(Program& p, const ShaderMaterial& m, int& unit
             },
             value);
     }
-    // Samplers the material never set read white rather than whatever unit 0 holds.
-    if (m.shader)
-        for (const auto& u : m.shader->uniforms())
-            if (u.type == "sampler2D" && !m.shader_parameter(u.name) && unit < 16) {
-                GLint l = p.uniform(u.name);
-                if (l < 0) continue;
-                glActiveTexture(GL_TEXTURE0 + unit);
-                glBindTexture(GL_TEXTURE_2D, white_texture_);
-                glUniform1i(l, unit++);
-            }
+    // Parameters this material never set must not keep another material's value (a program is shared
+    // by every material of its shader): numbers read zero, samplers white.
+    if (!m.shader) return;
+    static const float zeros[16] = {};
+    for (const auto& u : m.shader->uniforms()) {
+        if (m.shader_parameter(u.name)) continue;
+        GLint l = p.uniform(u.name);
+        if (l < 0) continue;
+        if (u.type == "sampler2D") {
+            if (unit >= 16) continue;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, white_texture_);
+            glUniform1i(l, unit++);
+        } else if (u.type == "float") glUniform1f(l, 0.0f);
+        else if (u.type == "int" || u.type == "bool") glUniform1i(l, 0);
+        else if (u.type == "vec2") glUniform2fv(l, 1, zeros);
+        else if (u.type == "vec3") glUniform3fv(l, 1, zeros);
+        else if (u.type == "vec4") glUniform4fv(l, 1, zeros);
+        else if (u.type == "mat4") glUniformMatrix4fv(l, 1, GL_FALSE, zeros);
+    }
 }
 
 void GlRenderer::draw_item(const DrawItem& item, bool depth_only, RenderStats& stats) {

@@ -1,0 +1,121 @@
+// Renderer costs: building draw lists for thousands of instances (null backend, no GPU), and whole
+// frames on the OpenGL backend (SDL's offscreen driver; software GL on a machine without a GPU).
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include "platform/assets/image.h"
+#include "platform/render/renderer.h"
+
+using namespace platform;
+
+namespace {
+
+// 2,000 decal quads in one multimesh and `meshes` lit boxes spread over a 40 m floor.
+void build_arena(SceneTree& tree, int meshes, glm::ivec2 size) {
+    auto* root = tree.set_root(std::make_unique<Node3D>("Root"));
+    root->make_child<WorldEnvironment>();
+    auto* sun = root->make_child<DirectionalLight3D>();
+    sun->set_transform(Transform3D().looking_at({-0.3f, -1.0f, -0.5f}));
+    sun->shadow_enabled = true;
+    root->make_child<MeshInstance3D>(plane_mesh({40, 40}), std::make_shared<StandardMaterial3D>(), "Floor");
+    auto box = box_mesh();
+    auto mat = std::make_shared<StandardMaterial3D>();
+    Random rng(7);
+    auto rf = [&](double lo, double hi) { return static_cast<float>(rng.randf_range(lo, hi)); };
+    for (int i = 0; i < meshes; ++i) {
+        auto* b = root->make_child<MeshInstance3D>(box, mat);
+        b->set_position({rf(-20, 20), 0.5f, rf(-20, 20)});
+    }
+    auto decal = std::make_shared<StandardMaterial3D>();
+    decal->shading_mode = ShadingMode::Unshaded;
+    decal->transparency = Transparency::Alpha;
+    decal->albedo_texture = make_texture(make_gradient_image(64, 64, {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}},
+                                                             GradientFill::Radial, {0.5f, 0.5f}, {1.0f, 0.5f}));
+    auto mm = std::make_shared<MultiMesh>();
+    mm->mesh = quad_mesh();
+    mm->set_instance_count(2000);
+    for (int i = 0; i < 2000; ++i) {
+        Transform3D t(basis_from_euler({-1.5707963f, rf(0, 6.28f), 0}) * rf(0.3f, 1.2f),
+                      {rf(-20, 20), 0.01f, rf(-20, 20)});
+        mm->set_instance_transform(i, t);
+        mm->set_instance_color(i, {rf(0, 1), rf(0, 1), rf(0, 1), 0.9f});
+    }
+    auto* decals = root->make_child<MultiMeshInstance3D>();
+    decals->multimesh = mm;
+    decals->material_override = decal;
+    decals->cast_shadow = false;
+    auto* cam = root->make_child<Camera3D>();
+    cam->set_transform(Transform3D::from_position({0, 12, 24}).looking_at({0, 0, 0}));
+    tree.service<RenderWorld>().main_viewport().set_size(size);
+}
+
+void BM_BuildDrawList(benchmark::State& state) {
+    SceneTree tree;
+    build_arena(tree, static_cast<int>(state.range(0)), {1280, 720});
+    RenderWorld& world = tree.service<RenderWorld>();
+    Camera3D* cam = world.main_viewport().camera();
+    DrawList list;
+    for (auto _ : state) {
+        ViewSetup v = RenderWorld::make_view(*cam, {1280, 720}, 0.5);
+        world.build_draw_list(v, 0.5, list, true);
+        benchmark::DoNotOptimize(list.opaque.data());
+    }
+    state.counters["visible"] = list.visible_instances;
+    state.counters["culled"] = list.culled_instances;
+    state.counters["draws"] = static_cast<double>(list.opaque.size() + list.transparent.size());
+}
+BENCHMARK(BM_BuildDrawList)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_NullFrame(benchmark::State& state) {
+    SceneTree tree;
+    build_arena(tree, 300, {1280, 720});
+    auto r = make_null_renderer();
+    for (auto _ : state) r->draw_frame(tree, 0.5);
+}
+BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GlFrame(benchmark::State& state) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    set_resource_root(VANTREL_SOURCE_DIR);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video driver");
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext ctx = w ? SDL_GL_CreateContext(w) : nullptr;
+    if (!ctx) {
+        state.SkipWithError("no GL 3.3 context");
+        if (w) SDL_DestroyWindow(w);
+        return;
+    }
+    SDL_GL_SetSwapInterval(0);
+    {
+        SceneTree tree;
+        build_arena(tree, 300, {1280, 720});
+        std::string error;
+        auto r = make_gl_renderer(&error);
+        if (!r) {
+            state.SkipWithError(error.c_str());
+        } else {
+            r->draw_frame(tree, 0.5, {1280, 720});  // uploads and program builds
+            for (auto _ : state) {
+                r->draw_frame(tree, 0.5, {1280, 720});
+                SDL_GL_SwapWindow(w);
+            }
+            const RenderStats& s = tree.service<RenderWorld>().main_viewport().stats();
+            state.counters["draw_calls"] = s.draw_calls;
+            state.counters["instances"] = s.instances_drawn;
+            state.counters["visible"] = s.visible_instances;
+        }
+        tree.clear_root();
+    }
+    SDL_GL_DeleteContext(ctx);
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_GlFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
