@@ -35,14 +35,19 @@ KeyEvent key_event(int physical, bool pressed, bool repeat = false) {
 class StepProbe : public Node {
 public:
     StepProbe(Input& in, std::string action) : Node("probe"), in_(in), action_(std::move(action)) {}
+    void process(double) override {
+        ++frames;
+        if (in_.is_action_just_pressed(action_)) frame_just.push_back(frames);
+    }
     void physics_process(double) override {
         ++steps;
         if (in_.is_action_just_pressed(action_)) just.push_back(steps);
         if (in_.is_action_pressed(action_)) pressed.push_back(steps);
         if (in_.is_action_just_released(action_)) released.push_back(steps);
     }
-    int steps = 0;
+    int steps = 0, frames = 0;
     std::vector<int> just, pressed, released;
+    std::vector<int> frame_just;  // as a per-frame reader sees it
 
 private:
     Input& in_;
@@ -109,6 +114,31 @@ TEST_F(InputTreeTest, AHeldKeyIsJustPressedOnceAndRepeatsDoNotPressAgain) {
     tree.advance_frame(STEP);
     EXPECT_EQ(probe->just, (std::vector<int>{1, 5}));
     EXPECT_TRUE(input->is_action_pressed("jump"));
+}
+
+TEST_F(InputTreeTest, PerFrameReadersSeeEachPressOnceAtAnyFrameRate) {
+    // 240 frames a second: a fixed step every fourth frame.
+    input->parse_input_event(key_event(key::SPACE, true));
+    for (int i = 0; i < 8; ++i) tree.advance_frame(STEP / 4);
+    EXPECT_EQ(probe->frame_just, std::vector<int>{1});
+    EXPECT_EQ(probe->just.size(), 1u);
+    input->parse_input_event(key_event(key::SPACE, false));
+    // 20 frames a second: three steps a frame.
+    input->parse_input_event(key_event(key::SPACE, true));
+    input->parse_input_event(key_event(key::SPACE, false));
+    tree.advance_frame(STEP * 3);
+    tree.advance_frame(STEP * 3);
+    EXPECT_EQ(probe->frame_just, (std::vector<int>{1, 9}));
+    EXPECT_EQ(probe->just.size(), 2u);
+    // A press during frames nobody reads is old news by the time someone asks.
+    auto* late = tree.root()->make_child<StepProbe>(*input, "jump");
+    late->set_process_mode(ProcessMode::Disabled);
+    input->parse_input_event(key_event(key::SPACE, true));
+    tree.advance_frame(STEP / 4);
+    late->set_process_mode(ProcessMode::Inherit);
+    tree.advance_frame(STEP / 4);
+    EXPECT_TRUE(late->frame_just.empty());
+    EXPECT_EQ(probe->frame_just, (std::vector<int>{1, 9, 11}));
 }
 
 TEST_F(InputTreeTest, CodePressesAndTheWheelLatchLikeKeys) {
@@ -233,6 +263,23 @@ TEST(InputKeyNames, NamesFollowTheLayoutAtAPosition) {
     EXPECT_EQ(Input::physical_key_name(key::S), "S");
     Input::set_layout_override(nullptr);
     EXPECT_EQ(Input::physical_key_name(key::A), "A");
+}
+
+TEST(InputDevices, MouseCaptureGoesThroughTheDisplayAndVibrationThroughThePlatformsVibrator) {
+    SceneTree tree;
+    Display& display = tree.service<Display>();
+    Input& in = Input::of(tree);
+    in.set_mouse_captured(true);
+    EXPECT_TRUE(display.is_mouse_captured());
+    EXPECT_TRUE(in.is_mouse_captured());
+    display.set_mouse_captured(false);  // the window let it go (focus lost)
+    EXPECT_FALSE(in.is_mouse_captured());
+
+    in.vibrate_handheld(50);  // a desktop has no vibrator: nothing happens
+    std::vector<int> buzzes;
+    in.set_handheld_vibrator([&](int ms) { buzzes.push_back(ms); });
+    for (int ms : {24, 0, -5, 1000000}) in.vibrate_handheld(ms);
+    EXPECT_EQ(buzzes, (std::vector<int>{24, 10000}));
 }
 
 // ---------------------------------------------------------------- SDL events through the dispatch

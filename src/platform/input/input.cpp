@@ -24,7 +24,10 @@ float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 Input::Input() = default;
 
-Input::~Input() { step_connection_.disconnect(); }
+Input::~Input() {
+    step_connection_.disconnect();
+    frame_connection_.disconnect();
+}
 
 Input& Input::of(SceneTree& tree) {
     Input& in = tree.service<Input>();
@@ -36,7 +39,10 @@ void Input::attach(SceneTree& tree) {
     if (tree_ == &tree) return;
     step_connection_.disconnect();
     tree_ = &tree;
+    frame_connection_.disconnect();
     step_connection_ = tree.physics_step_started.connect([this] { begin_step(); });
+    // A frame nobody asked about still takes its sample, so an old press is not news next frame.
+    frame_connection_ = tree.process_frame_finished.connect([this] { sample_frame(); });
 }
 
 // ---------------------------------------------------------------- action map
@@ -166,44 +172,56 @@ void Input::refresh_action(Action& a) {
     const bool was = a.live_held();
     a.live_strength = 0.0f;
     for (const auto& e : a.events) a.live_strength = std::max(a.live_strength, binding_strength(*e, a.deadzone));
-    if (!was && a.live_held()) {
-        a.press_pending = true;
-        a.pending_strength = a.live_value();
-    }
+    if (!was && a.live_held()) a.went_down();
 }
 
 void Input::refresh_actions() {
     for (auto& a : actions_) refresh_action(a);
 }
 
+void Input::take_sample(const Action& a, Sample& s) {
+    const bool was = s.pressed;
+    // A press released before this sampling still counts as held for this one sampling.
+    const bool now = a.live_held() || s.pending;
+    s.just_pressed = s.pending || (now && !was);
+    s.just_released = was && !now;
+    s.pressed = now;
+    s.strength = a.live_held() ? a.live_value() : (s.pending ? s.pending_strength : 0.0f);
+    s.pending = false;
+}
+
 void Input::begin_step() {
-    for (auto& a : actions_) {
-        const bool was = a.pressed;
-        // A press released before this step still counts as held for this one step.
-        const bool now = a.live_held() || a.press_pending;
-        a.just_pressed = a.press_pending || (now && !was);
-        a.just_released = was && !now;
-        a.pressed = now;
-        a.strength = a.live_held() ? a.live_value() : (a.press_pending ? a.pending_strength : 0.0f);
-        a.press_pending = false;
-    }
+    for (auto& a : actions_) take_sample(a, a.step);
+}
+
+const Input::Sample& Input::sample(const Action& a) const {
+    if (!tree_ || tree_->is_in_physics_step()) return a.step;
+    // Taken on the first query of each frame; every event of the frame was pumped before it began.
+    const_cast<Input*>(this)->sample_frame();
+    return a.frame;
+}
+
+void Input::sample_frame() {
+    if (!tree_ || sampled_frame_ == tree_->process_frames()) return;
+    sampled_frame_ = tree_->process_frames();
+    for (auto& a : actions_) take_sample(a, a.frame);
 }
 
 bool Input::is_action_pressed(const std::string& action) const {
     const Action* a = find(action);
-    return a && a->pressed;
+    return a && sample(*a).pressed;
 }
 bool Input::is_action_just_pressed(const std::string& action) const {
     const Action* a = find(action);
-    return a && a->just_pressed;
+    return a && sample(*a).just_pressed;
 }
 bool Input::is_action_just_released(const std::string& action) const {
     const Action* a = find(action);
-    return a && a->just_released;
+    return a && sample(*a).just_released;
 }
 float Input::get_action_strength(const std::string& action) const {
     const Action* a = find(action);
-    return a ? a->strength : 0.0f;
+    return a ? sample(*a).strength : 0.0f;
 }
 float Input::get_axis(const std::string& negative, const std::string& positive) const {
     return get_action_strength(positive) - get_action_strength(negative);
@@ -221,10 +239,7 @@ void Input::action_press(const std::string& action, float strength) {
     const bool was = a->live_held();
     a->manual = true;
     a->manual_strength = std::clamp(finite_or_zero(strength), 0.0f, 1.0f);
-    if (!was) {
-        a->press_pending = true;
-        a->pending_strength = a->live_value();
-    }
+    if (!was) a->went_down();
 }
 
 void Input::action_release(const std::string& action) {

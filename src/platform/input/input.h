@@ -3,9 +3,12 @@
 // the connected controllers, mouse capture, text input and key names.
 //
 // Actions are sampled once per fixed step (the service hooks the tree's fixed step when it is first
-// reached through Input::of): is_action_just_pressed is true for exactly one step after a press, even
-// for a press and release that both fall between two steps, and however many steps a frame runs.
-// Read actions from physics_process; a per-frame reader sees the latest step's sample.
+// reached through Input::of): inside physics_process, is_action_just_pressed is true for exactly one
+// step after a press, even for a press and release that both fall between two steps, and however
+// many steps a frame runs. Outside the fixed step (process, per-frame code) the same queries read a
+// sample of their own, taken once per rendered frame, so a per-frame reader also sees each press
+// exactly once, however many frames run between two steps. Input handlers should test the event
+// itself (event_is_action).
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
@@ -139,6 +142,15 @@ public:
     void set_handheld_vibrator(std::function<void(int)> vibrator) { vibrator_ = std::move(vibrator); }
 
 private:
+    // What one sampling (a fixed step, or a rendered frame) saw of an action.
+    struct Sample {
+        bool pending = false;  // went down since this sampling last ran
+        float pending_strength = 0.0f;
+        bool pressed = false;
+        bool just_pressed = false;
+        bool just_released = false;
+        float strength = 0.0f;
+    };
     struct Action {
         std::string name;
         float deadzone = 0.5f;
@@ -146,15 +158,14 @@ private:
         float live_strength = 0.0f;  // from devices, now
         bool manual = false;
         float manual_strength = 0.0f;
-        bool press_pending = false;  // went down since the last sample
-        float pending_strength = 0.0f;
-        // the sample
-        bool pressed = false;
-        bool just_pressed = false;
-        bool just_released = false;
-        float strength = 0.0f;
+        Sample step;
+        Sample frame;
         bool live_held() const { return live_strength > 0.0f || manual; }
         float live_value() const { return std::max(live_strength, manual ? manual_strength : 0.0f); }
+        void went_down() {
+            step.pending = frame.pending = true;
+            step.pending_strength = frame.pending_strength = live_value();
+        }
     };
     struct Controller {
         ControllerInfo info;
@@ -170,6 +181,10 @@ private:
     float binding_strength(const InputEvent& binding, float deadzone) const;
     void refresh_action(Action& a);
     void refresh_actions();
+    static void take_sample(const Action& a, Sample& s);
+    // The sample a query reads: the step's inside a fixed step, else the current frame's.
+    const Sample& sample(const Action& a) const;
+    void sample_frame();
 
     std::vector<Action> actions_;
     std::bitset<key::COUNT> physical_held_;
@@ -182,6 +197,8 @@ private:
     std::function<void(int)> vibrator_;
     SceneTree* tree_ = nullptr;
     Connection step_connection_;
+    Connection frame_connection_;
+    uint64_t sampled_frame_ = UINT64_MAX;  // the tree frame the frame samples belong to
 };
 
 }  // namespace platform
