@@ -142,11 +142,13 @@ TEST_F(UiDraw, FlatStyleBoxAndContentMargins) {
 }
 
 TEST_F(UiDraw, TextureStyleBoxIsANinePatchTintedByItsModulate) {
-    auto pill = std::make_shared<StyleBoxTexture>(std::make_shared<Texture>(make_image(64, 32, 4, {255, 255, 255, 255})));
+    auto pill = std::make_shared<StyleBoxTexture>(
+        std::make_shared<Texture>(make_image(64, 32, 4, {255, 255, 255, 255})));
     pill->texture_margin = {12, 8, 30, 8};
     pill->modulate = {0.18f, 0.545f, 0.341f, 1};
     pill->set_content_margins(14, 6, 34, 6);
-    EXPECT_EQ(pill->minimum_size(), glm::vec2(48, 12)) << "explicit content margins win over the nine-patch's";
+    EXPECT_EQ(pill->minimum_size(), glm::vec2(48, 12))
+        << "explicit content margins win over the nine-patch's";
     auto* b = add<Button>(root, "b", "GO");
     b->add_theme_stylebox_override("normal", pill);
     b->set_rect({0, 0, 240, 54});
@@ -184,7 +186,10 @@ TEST_F(UiDraw, TexturePlacementByStretchMode) {
         {TextureStretchMode::KeepCentered, {50, 75, 100, 50}, {0, 0, 1, 1}, TextureStretch::Stretch},
         {TextureStretchMode::KeepAspect, {0, 0, 200, 100}, {0, 0, 1, 1}, TextureStretch::Stretch},
         {TextureStretchMode::KeepAspectCentered, {0, 50, 200, 100}, {0, 0, 1, 1}, TextureStretch::Stretch},
-        {TextureStretchMode::KeepAspectCovered, {0, 0, 200, 200}, {0.25f, 0, 0.5f, 1}, TextureStretch::Stretch},
+        {TextureStretchMode::KeepAspectCovered,
+         {0, 0, 200, 200},
+         {0.25f, 0, 0.5f, 1},
+         TextureStretch::Stretch},
     };
     auto* tr = add<TextureRect>(root);
     tr->set_texture(tex);
@@ -208,9 +213,11 @@ TEST_F(UiDraw, TexturePlacementByStretchMode) {
 TEST_F(UiDraw, ButtonStatesPickTheirStyleAndTextColour) {
     auto* b = add<Button>(root, "b", "PLAY");
     b->set_rect({0, 0, 240, 54});
-    const glm::vec4 colours[] = {{0.1f, 0.1f, 0.1f, 1}, {0.2f, 0.6f, 0.3f, 1}, {0.1f, 0.4f, 0.2f, 1}, {0.5f, 0.5f, 0.5f, 1}};
+    const glm::vec4 colours[] = {
+        {0.1f, 0.1f, 0.1f, 1}, {0.2f, 0.6f, 0.3f, 1}, {0.1f, 0.4f, 0.2f, 1}, {0.5f, 0.5f, 0.5f, 1}};
     const char* names[] = {"normal", "hover", "pressed", "disabled"};
-    for (int i = 0; i < 4; ++i) b->add_theme_stylebox_override(names[i], std::make_shared<StyleBoxFlat>(colours[i]));
+    for (int i = 0; i < 4; ++i)
+        b->add_theme_stylebox_override(names[i], std::make_shared<StyleBoxFlat>(colours[i]));
     b->add_theme_color_override("font_color", {0.97f, 0.97f, 0.95f, 1});
     b->add_theme_color_override("font_hover_color", {1, 1, 1, 1});
     auto fill = [&] {
@@ -248,11 +255,13 @@ TEST_F(UiDraw, TweensMoveControlsAndStopTouchingFreedOnes) {
     tween_modulate(*tween, c, {1, 1, 1, 0}, 1.0);
     tween_scale(*tween, c, {2, 2}, 1.0);
     tween_rotation(*tween, c, 1.0f, 1.0);
-    for (int i = 0; i < 30; ++i) tree.advance_frame(1.0 / 60.0);
+    for (int i = 0; i < 30; ++i)
+        tree.advance_frame(1.0 / 60.0);
     EXPECT_NEAR(c->position().x, 50.0f, 1.0f);
     EXPECT_NEAR(c->modulate().a, 0.5f, 0.02f);
     EXPECT_NEAR(c->scale().x, 1.5f, 0.02f);
-    for (int i = 0; i < 40; ++i) tree.advance_frame(1.0 / 60.0);
+    for (int i = 0; i < 40; ++i)
+        tree.advance_frame(1.0 / 60.0);
     EXPECT_EQ(c->position(), glm::vec2(100, 50));
     EXPECT_FLOAT_EQ(c->rotation(), 1.0f);
 
@@ -261,7 +270,8 @@ TEST_F(UiDraw, TweensMoveControlsAndStopTouchingFreedOnes) {
     tween_size(*t2, d, {300, 300}, 1.0);
     tree.advance_frame(0.1);
     d->queue_free();
-    for (int i = 0; i < 80; ++i) tree.advance_frame(1.0 / 60.0);  // must not touch the freed control
+    for (int i = 0; i < 80; ++i)
+        tree.advance_frame(1.0 / 60.0);  // must not touch the freed control
     EXPECT_FALSE(t2->is_valid());
 }
 
@@ -303,7 +313,8 @@ TEST_F(UiDraw, SampleMenuRendersToPixels) {
     for (int y = int(t.position.y); y < int(t.end().y); ++y)
         for (int x = int(t.position.x); x < int(t.end().x); ++x) {
             glm::vec4 p = pixel(img, x, y);
-            white += p.r > 0.95f && p.g > 0.95f && p.b > 0.95f && !near(p, {0.985f, 0.985f, 0.98f, 1}, 0.005f);
+            white +=
+                p.r > 0.95f && p.g > 0.95f && p.b > 0.95f && !near(p, {0.985f, 0.985f, 0.98f, 1}, 0.005f);
             dark_px += p.r < 0.1f;
         }
     EXPECT_GT(dark_px, 100);

@@ -22,7 +22,8 @@ protected:
 TEST_F(UiFont, WidthIsAdvancesPlusKerning) {
     const int size = 32;
     float sum = 0.0f;
-    for (char c : std::string("AVAV")) sum += font->glyph(uint32_t(c), size).advance;
+    for (char c : std::string("AVAV"))
+        sum += font->glyph(uint32_t(c), size).advance;
     const float kern = font->kerning('A', 'V', size);
     EXPECT_LT(kern, 0.0f) << "DejaVu Sans kerns A and V together";
     EXPECT_FLOAT_EQ(font->string_width("AVAV", size), sum + 3.0f * kern);
@@ -45,7 +46,8 @@ TEST_F(UiFont, StringSizeCountsLines) {
 
 TEST_F(UiFont, WrapKeepsLinesWithinTheWidth) {
     const int size = 15;
-    const std::string text = "Paint the arena in your colour before the timer runs out; the fighter with more turf wins.";
+    const std::string text =
+        "Paint the arena in your colour before the timer runs out; the fighter with more turf wins.";
     for (float width : {60.0f, 140.0f, 300.0f, 5000.0f}) {
         const auto lines = font->wrap_lines(text, size, width);
         std::string joined;
@@ -55,7 +57,8 @@ TEST_F(UiFont, WrapKeepsLinesWithinTheWidth) {
             joined += (joined.empty() ? "" : " ") + l;
         }
         EXPECT_EQ(joined, text) << "words are kept whole and in order at " << width;
-        EXPECT_FLOAT_EQ(font->wrapped_height(text, size, width), float(lines.size()) * font->line_height(size));
+        EXPECT_FLOAT_EQ(font->wrapped_height(text, size, width),
+                        float(lines.size()) * font->line_height(size));
     }
     EXPECT_EQ(font->wrap_lines(text, size, 5000.0f).size(), 1u);
 }
@@ -86,14 +89,16 @@ TEST_F(UiFont, GlyphRunsLandOnTheBaselineAndOutlinesComeFirst) {
     EXPECT_NEAR(h.rect.end().y, 50.0f, 1.0f) << "an H sits on the baseline";
     EXPECT_NEAR(h.rect.position.y, 50.0f - font->ascent(size) * 0.75f, 4.0f);
     const GlyphQuad& outlined = runs[0].glyphs[0];
-    EXPECT_NEAR(outlined.rect.size.x, h.rect.size.x + 4.0f, 1.0f) << "the outline adds its width on both sides";
+    EXPECT_NEAR(outlined.rect.size.x, h.rect.size.x + 4.0f, 1.0f)
+        << "the outline adds its width on both sides";
     // The coverage in the atlas under the H's quad is not blank.
     const Image& page = runs[1].atlas->image();
     ASSERT_EQ(page.channels, 1);
     int lit = 0;
     const int x0 = int(h.uv.position.x * page.width), y0 = int(h.uv.position.y * page.height);
     for (int y = 0; y < int(h.rect.size.y); ++y)
-        for (int x = 0; x < int(h.rect.size.x); ++x) lit += page.pixels[size_t((y0 + y) * page.width + x0 + x)] > 128;
+        for (int x = 0; x < int(h.rect.size.x); ++x)
+            lit += page.pixels[size_t((y0 + y) * page.width + x0 + x)] > 128;
     EXPECT_GT(lit, 20);
     EXPECT_TRUE(font->shape_line({0, 0}, "   ", size, {1, 1, 1, 1}).empty()) << "blanks draw nothing";
 }
@@ -101,7 +106,8 @@ TEST_F(UiFont, GlyphRunsLandOnTheBaselineAndOutlinesComeFirst) {
 TEST_F(UiFont, ManyGlyphsSpillIntoMorePagesWithoutMovingOldOnes) {
     const int size = 120;
     const FontGlyph first = font->glyph('A', size);
-    for (uint32_t cp = 'A'; cp <= 'z'; ++cp) font->glyph(cp, size);
+    for (uint32_t cp = 'A'; cp <= 'z'; ++cp)
+        font->glyph(cp, size);
     EXPECT_GT(font->pages(size).size(), 1u);
     const FontGlyph again = font->glyph('A', size);
     EXPECT_EQ(again.page, first.page);
@@ -126,7 +132,9 @@ TEST(UiFontFallback, Utf8RoundTripsAndStrayBytesAreReplaced) {
     const auto cps = Font::decode_utf8(s);
     EXPECT_EQ(cps, (std::vector<uint32_t>{'K', 0xE9, 0x20AC, 0x1F600}));
     EXPECT_EQ(Font::encode_utf8(cps), s);
-    EXPECT_EQ(Font::decode_utf8("a\xff" "b"), (std::vector<uint32_t>{'a', 0xFFFD, 'b'}));
+    EXPECT_EQ(Font::decode_utf8("a\xff"
+                                "b"),
+              (std::vector<uint32_t>{'a', 0xFFFD, 'b'}));
     EXPECT_EQ(Font::decode_utf8("\xe2\x82"), (std::vector<uint32_t>{0xFFFD, 0xFFFD})) << "cut short";
 }
 

@@ -230,11 +230,13 @@ TEST_F(UiFocusGrid, ControllerDirectionsWalkTheGrid) {
     };
     for (const Step& s : steps) {
         s.input();
-        EXPECT_EQ(gui.focus_owner(), s.want) << s.what << " -> " << (gui.focus_owner() ? gui.focus_owner()->name() : "none");
+        EXPECT_EQ(gui.focus_owner(), s.want)
+            << s.what << " -> " << (gui.focus_owner() ? gui.focus_owner()->name() : "none");
     }
     grid[1][0]->set_disabled(true);
     pad(PadButton::DpadLeft);
-    EXPECT_EQ(gui.focus_owner(), grid[0][0]) << "the disabled one is skipped for the nearest other to the left";
+    EXPECT_EQ(gui.focus_owner(), grid[0][0])
+        << "the disabled one is skipped for the nearest other to the left";
     grid[0][0]->hide();
     EXPECT_EQ(Gui::first_focusable(root), grid[0][1]) << "hidden and disabled controls are skipped";
 }
@@ -368,7 +370,8 @@ TEST_F(UiInput, WheelScrollsThroughButtonsButNotPastTheInterface) {
     auto* scroll = add<ScrollContainer>(root);
     scroll->set_rect({0, 0, 200, 100});
     auto* list = add<VBoxContainer>(scroll);
-    for (int i = 0; i < 8; ++i) add<Button>(list, "row", "Row")->set_custom_minimum_size({0, 40});
+    for (int i = 0; i < 8; ++i)
+        add<Button>(list, "row", "Row")->set_custom_minimum_size({0, 40});
     gui.update_layout();
     ASSERT_GT(scroll->max_scroll(), 0.0f);
     mouse_button({50, 50}, true, MOUSE_WHEEL_DOWN);

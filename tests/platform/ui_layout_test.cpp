@@ -169,7 +169,8 @@ TEST_F(UiLayout, LabelWrapHeightFollowsItsWidth) {
     const float lh = font.line_height(15);
     const auto lines = label->lines();
     ASSERT_GT(lines.size(), 2u);
-    for (const auto& l : lines) EXPECT_LE(font.string_width(l, 15), 120.0f) << l;
+    for (const auto& l : lines)
+        EXPECT_LE(font.string_width(l, 15), 120.0f) << l;
     EXPECT_FLOAT_EQ(label->content_height(), float(lines.size()) * lh);
     EXPECT_FLOAT_EQ(label->combined_minimum_size().y, float(lines.size()) * lh);
     EXPECT_GE(label->size().y, float(lines.size()) * lh) << "the label grew to hold its lines";
@@ -208,7 +209,8 @@ TEST_F(UiLayout, ScrollContainerClampsAndBringsFocusIntoView) {
 
 TEST_F(UiLayout, WrappedTextInAScrollAreaScrollsItsWholeHeight) {
     std::string text;
-    for (int i = 0; i < 120; ++i) text += "Permission is hereby granted, free of charge, to any person obtaining a copy. ";
+    for (int i = 0; i < 120; ++i)
+        text += "Permission is hereby granted, free of charge, to any person obtaining a copy. ";
     auto* scroll = add<ScrollContainer>(root);
     scroll->set_rect({0, 0, 400, 300});
     auto* body = add<Label>(scroll, "body", text);
@@ -221,7 +223,8 @@ TEST_F(UiLayout, WrappedTextInAScrollAreaScrollsItsWholeHeight) {
     EXPECT_GT(body->line_count(), 100);
     EXPECT_FLOAT_EQ(body->size().y, want);
     EXPECT_FLOAT_EQ(scroll->max_scroll(), want - 300.0f);
-    for (const auto& line : body->lines()) EXPECT_LE(body->get_theme_font()->string_width(line, 13), body->size().x);
+    for (const auto& line : body->lines())
+        EXPECT_LE(body->get_theme_font()->string_width(line, 13), body->size().x);
 }
 
 TEST(UiViewport, FollowsTheMainViewportUntilSetByHand) {

@@ -27,8 +27,8 @@ inline glm::vec4 sample(const platform::Texture& tex, glm::vec2 uv) {
     const float fx = uv.x * img.width - 0.5f, fy = uv.y * img.height - 0.5f;
     const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
     const float ax = fx - x0, ay = fy - y0;
-    return glm::mix(glm::mix(texel(x0, y0), texel(x0 + 1, y0), ax), glm::mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), ax),
-                    ay);
+    return glm::mix(glm::mix(texel(x0, y0), texel(x0 + 1, y0), ax),
+                    glm::mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), ax), ay);
 }
 
 // Draws a mesh onto RGBA float pixels (width * height, rows top to bottom).
@@ -70,7 +70,8 @@ inline void rasterize(const platform::CanvasMesh& mesh, std::vector<glm::vec4>& 
                     glm::vec4& d = px[size_t(y) * width + x];
                     const float out_a = c.a + d.a * (1.0f - c.a);
                     if (out_a > 0.0f) {
-                        const glm::vec3 rgb = (glm::vec3(c) * c.a + glm::vec3(d) * d.a * (1.0f - c.a)) / out_a;
+                        const glm::vec3 rgb =
+                            (glm::vec3(c) * c.a + glm::vec3(d) * d.a * (1.0f - c.a)) / out_a;
                         d = glm::vec4(rgb, out_a);
                     }
                 }
@@ -79,7 +80,8 @@ inline void rasterize(const platform::CanvasMesh& mesh, std::vector<glm::vec4>& 
 }
 
 // Every visible layer of a canvas, in draw order, over a background colour.
-inline platform::Image render_canvas(const platform::Canvas& canvas, int width, int height, glm::vec4 background) {
+inline platform::Image render_canvas(const platform::Canvas& canvas, int width, int height,
+                                     glm::vec4 background) {
     std::vector<glm::vec4> px(size_t(width) * height, background);
     for (const platform::CanvasLayerData* layer : canvas.draw_order()) {
         if (!layer->visible) continue;

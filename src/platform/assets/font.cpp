@@ -45,14 +45,18 @@ const char* const DEFAULT_FONT_CANDIDATES[] = {
     "assets/ui/fonts/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
-const char* const DEFAULT_KEY = "\x01" "default";
+const char* const DEFAULT_KEY =
+    "\x01"
+    "default";
 
 // The built-in blank font when no file loads: fixed proportions of the pixel size.
 constexpr float BLANK_ASCENT = 0.8f;
 constexpr float BLANK_DESCENT = 0.2f;
 constexpr float BLANK_ADVANCE = 0.5f;
 
-int clamp_size(int size) { return std::clamp(size, 1, Font::MAX_SIZE); }
+int clamp_size(int size) {
+    return std::clamp(size, 1, Font::MAX_SIZE);
+}
 
 }  // namespace
 
@@ -77,9 +81,11 @@ std::shared_ptr<Font> Font::open(const std::string& path, const std::string& fil
     auto font = std::shared_ptr<Font>(new Font());
     font->path_ = path;
     FT_Library lib = ft_library();
-    if (!lib || file.empty() || !read_file_bytes(file, font->file_data_) || font->file_data_.empty()) return nullptr;
+    if (!lib || file.empty() || !read_file_bytes(file, font->file_data_) || font->file_data_.empty())
+        return nullptr;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(lib, font->file_data_.data(), static_cast<FT_Long>(font->file_data_.size()), 0, &face) != 0)
+    if (FT_New_Memory_Face(lib, font->file_data_.data(), static_cast<FT_Long>(font->file_data_.size()), 0,
+                           &face) != 0)
         return nullptr;
     if (!FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);
@@ -96,7 +102,8 @@ std::shared_ptr<Font> Font::default_font() {
     if (it != cache.end()) return it->second;
     std::vector<std::string> candidates;
     if (!default_path_override().empty()) candidates.push_back(default_path_override());
-    for (const char* c : DEFAULT_FONT_CANDIDATES) candidates.emplace_back(c);
+    for (const char* c : DEFAULT_FONT_CANDIDATES)
+        candidates.emplace_back(c);
     FontPtr font;
     for (const auto& c : candidates) {
         font = open(c, resolve_resource_path(c));
@@ -116,7 +123,9 @@ void Font::set_default_path(const std::string& path) {
     font_cache().erase(DEFAULT_KEY);
 }
 
-void Font::clear_cache() { font_cache().clear(); }
+void Font::clear_cache() {
+    font_cache().clear();
+}
 
 std::shared_ptr<Font> Font::load(const std::string& path) {
     auto& cache = font_cache();
@@ -158,8 +167,12 @@ Font::SizeCache& Font::cache(int size, int outline) const {
     return *slot;
 }
 
-float Font::ascent(int size) const { return cache(size, 0).ascent; }
-float Font::descent(int size) const { return cache(size, 0).descent; }
+float Font::ascent(int size) const {
+    return cache(size, 0).ascent;
+}
+float Font::descent(int size) const {
+    return cache(size, 0).descent;
+}
 
 float Font::kerning(uint32_t left, uint32_t right, int size) const {
     if (!face_) return 0.0f;
@@ -171,7 +184,8 @@ float Font::kerning(uint32_t left, uint32_t right, int size) const {
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(c.size));
     FT_Vector k{0, 0};
     float px = 0.0f;
-    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &k) == 0)
+    if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),
+                       FT_KERNING_DEFAULT, &k) == 0)
         px = float(k.x) / 64.0f;
     c.kerning.emplace(key, px);
     return px;
@@ -193,7 +207,8 @@ void Font::rasterise(SizeCache& c, uint32_t codepoint, FontGlyph& g) const {
     }
     FT_Face face = static_cast<FT_Face>(face_);
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(c.size));
-    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, codepoint), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return;
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, codepoint), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+        return;
     g.advance = float(face->glyph->advance.x) / 64.0f;
 
     FT_Glyph glyph = nullptr;
@@ -201,7 +216,8 @@ void Font::rasterise(SizeCache& c, uint32_t codepoint, FontGlyph& g) const {
     if (c.outline > 0 && glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_Stroker stroker = nullptr;
         if (FT_Stroker_New(ft_library(), &stroker) == 0) {
-            FT_Stroker_Set(stroker, FT_Fixed(c.outline) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Stroker_Set(stroker, FT_Fixed(c.outline) * 64, FT_STROKER_LINECAP_ROUND,
+                           FT_STROKER_LINEJOIN_ROUND, 0);
             FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1);
             FT_Stroker_Done(stroker);
         }
@@ -244,7 +260,9 @@ void Font::rasterise(SizeCache& c, uint32_t codepoint, FontGlyph& g) const {
     FT_Done_Glyph(glyph);
 }
 
-const std::vector<TexturePtr>& Font::pages(int size, int outline) const { return cache(size, outline).pages; }
+const std::vector<TexturePtr>& Font::pages(int size, int outline) const {
+    return cache(size, outline).pages;
+}
 
 // ------------------------------------------------------------------ measuring
 
@@ -266,7 +284,8 @@ glm::vec2 Font::string_size(std::string_view text, int size) const {
     size_t start = 0;
     while (true) {
         size_t nl = text.find('\n', start);
-        w = std::max(w, string_width(text.substr(start, nl == std::string_view::npos ? nl : nl - start), size));
+        w = std::max(w,
+                     string_width(text.substr(start, nl == std::string_view::npos ? nl : nl - start), size));
         if (nl == std::string_view::npos) break;
         ++lines;
         start = nl + 1;
@@ -291,7 +310,8 @@ std::vector<std::string> Font::wrap_lines(std::string_view text, int size, float
     return out;
 }
 
-void Font::wrap_paragraph(const std::vector<uint32_t>& cps, int size, float width, std::vector<std::string>& out) const {
+void Font::wrap_paragraph(const std::vector<uint32_t>& cps, int size, float width,
+                          std::vector<std::string>& out) const {
     const size_t n = cps.size();
     // Prefix sums of advances and of kerning pairs make the width of any run O(1).
     std::vector<float> adv(n + 1, 0.0f), kern(n + 1, 0.0f);
@@ -299,14 +319,20 @@ void Font::wrap_paragraph(const std::vector<uint32_t>& cps, int size, float widt
         adv[i + 1] = adv[i] + glyph(cps[i], size).advance;
         kern[i + 1] = kern[i] + (i > 0 ? kerning(cps[i - 1], cps[i], size) : 0.0f);
     }
-    auto run_width = [&](size_t a, size_t b) { return b <= a ? 0.0f : (adv[b] - adv[a]) + (kern[b] - kern[a + 1]); };
-    auto text_of = [&](size_t a, size_t b) { return encode_utf8({cps.begin() + long(a), cps.begin() + long(b)}); };
+    auto run_width = [&](size_t a, size_t b) {
+        return b <= a ? 0.0f : (adv[b] - adv[a]) + (kern[b] - kern[a + 1]);
+    };
+    auto text_of = [&](size_t a, size_t b) {
+        return encode_utf8({cps.begin() + long(a), cps.begin() + long(b)});
+    };
 
     std::vector<std::pair<size_t, size_t>> words;
     for (size_t i = 0; i < n;) {
-        while (i < n && cps[i] == ' ') ++i;
+        while (i < n && cps[i] == ' ')
+            ++i;
         size_t j = i;
-        while (j < n && cps[j] != ' ') ++j;
+        while (j < n && cps[j] != ' ')
+            ++j;
         if (j > i) words.emplace_back(i, j);
         i = j;
     }
@@ -325,7 +351,8 @@ void Font::wrap_paragraph(const std::vector<uint32_t>& cps, int size, float widt
         // A word wider than the line is cut between characters (at least one per line).
         while (run_width(a, b) > width && b - a > 1) {
             size_t k = a + 1;
-            while (k < b && run_width(a, k + 1) <= width) ++k;
+            while (k < b && run_width(a, k + 1) <= width)
+                ++k;
             out.push_back(text_of(a, k));
             a = k;
         }
@@ -340,8 +367,9 @@ float Font::wrapped_height(std::string_view text, int size, float width) const {
     return float(std::max<size_t>(1, wrap_lines(text, size, width).size())) * line_height(size);
 }
 
-std::vector<DrawGlyphs> Font::shape_line(glm::vec2 baseline, std::string_view line, int size, const glm::vec4& color,
-                                         int outline, const glm::vec4& outline_color) const {
+std::vector<DrawGlyphs> Font::shape_line(glm::vec2 baseline, std::string_view line, int size,
+                                         const glm::vec4& color, int outline,
+                                         const glm::vec4& outline_color) const {
     std::vector<DrawGlyphs> runs;
     const auto cps = decode_utf8(line);
     auto pass = [&](int stroke, const glm::vec4& col) {

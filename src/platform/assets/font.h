@@ -27,7 +27,7 @@ struct FontGlyph {
     glm::vec2 offset{0.0f};
     glm::vec2 size{0.0f};  // bitmap pixels; zero for blanks
     float advance = 0.0f;
-    int page = -1;         // -1: nothing to draw
+    int page = -1;  // -1: nothing to draw
     Rect2 uv;
 };
 
@@ -71,8 +71,8 @@ public:
     // ---- drawing: the glyph runs of a line set at `baseline` (left end of the baseline), one run per
     // atlas page, ready for CanvasCommandList::draw_glyphs. With an outline its runs come first, so
     // the fill draws over them.
-    std::vector<DrawGlyphs> shape_line(glm::vec2 baseline, std::string_view line, int size, const glm::vec4& color,
-                                       int outline = 0,
+    std::vector<DrawGlyphs> shape_line(glm::vec2 baseline, std::string_view line, int size,
+                                       const glm::vec4& color, int outline = 0,
                                        const glm::vec4& outline_color = glm::vec4(0, 0, 0, 1)) const;
     // The atlas pages of one size and outline (tests look at them).
     const std::vector<TexturePtr>& pages(int size, int outline = 0) const;
@@ -89,7 +89,8 @@ private:
     Font() = default;
     static std::shared_ptr<Font> open(const std::string& path, const std::string& file);
     SizeCache& cache(int size, int outline) const;
-    void wrap_paragraph(const std::vector<uint32_t>& cps, int size, float width, std::vector<std::string>& out) const;
+    void wrap_paragraph(const std::vector<uint32_t>& cps, int size, float width,
+                        std::vector<std::string>& out) const;
     void rasterise(SizeCache& c, uint32_t codepoint, FontGlyph& g) const;
 
     std::string path_;

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-void draw_text_line(CanvasCommandList& list, const Font& font, glm::vec2 baseline, const std::string& text, int size,
-                    const glm::vec4& color, int outline, const glm::vec4& outline_color) {
+void draw_text_line(CanvasCommandList& list, const Font& font, glm::vec2 baseline, const std::string& text,
+                    int size, const glm::vec4& color, int outline, const glm::vec4& outline_color) {
     if (text.empty()) return;
     // Whole pixels keep the glyphs sharp.
     baseline = glm::floor(baseline + glm::vec2(0.5f));
@@ -40,10 +40,17 @@ void TextureRect::draw(CanvasCommandList& list) {
     cmd.texture = texture_;
     cmd.rect = Rect2({0, 0}, box);
     switch (stretch_) {
-        case TextureStretchMode::Scale: break;
-        case TextureStretchMode::Tile: cmd.stretch = TextureStretch::Tile; break;
-        case TextureStretchMode::Keep: cmd.rect = Rect2({0, 0}, tex); break;
-        case TextureStretchMode::KeepCentered: cmd.rect = Rect2(glm::floor((box - tex) * 0.5f), tex); break;
+        case TextureStretchMode::Scale:
+            break;
+        case TextureStretchMode::Tile:
+            cmd.stretch = TextureStretch::Tile;
+            break;
+        case TextureStretchMode::Keep:
+            cmd.rect = Rect2({0, 0}, tex);
+            break;
+        case TextureStretchMode::KeepCentered:
+            cmd.rect = Rect2(glm::floor((box - tex) * 0.5f), tex);
+            break;
         case TextureStretchMode::KeepAspect:
         case TextureStretchMode::KeepAspectCentered: {
             const float k = std::min(box.x / tex.x, box.y / tex.y);

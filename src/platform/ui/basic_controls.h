@@ -146,7 +146,8 @@ private:
 };
 
 // Records a line of text with a control's theme font at a baseline (used by the widgets).
-void draw_text_line(CanvasCommandList& list, const Font& font, glm::vec2 baseline, const std::string& text, int size,
-                    const glm::vec4& color, int outline = 0, const glm::vec4& outline_color = glm::vec4(0, 0, 0, 1));
+void draw_text_line(CanvasCommandList& list, const Font& font, glm::vec2 baseline, const std::string& text,
+                    int size, const glm::vec4& color, int outline = 0,
+                    const glm::vec4& outline_color = glm::vec4(0, 0, 0, 1));
 
 }  // namespace platform

@@ -9,7 +9,9 @@ namespace platform {
 
 // ------------------------------------------------------------------ BaseButton
 
-BaseButton::BaseButton(std::string name) : Control(std::move(name)) { set_focus_mode(FocusMode::All); }
+BaseButton::BaseButton(std::string name) : Control(std::move(name)) {
+    set_focus_mode(FocusMode::All);
+}
 
 void BaseButton::set_disabled(bool d) {
     if (d == disabled_) return;
@@ -78,7 +80,8 @@ void BaseButton::gui_input(InputEvent& event) {
     bool accept = false;
     if (auto* k = event_as<KeyEvent>(event)) {
         accept = k->pressed && !k->repeat &&
-                 (k->physical_key == key::ENTER || k->physical_key == key::KP_ENTER || k->physical_key == key::SPACE);
+                 (k->physical_key == key::ENTER || k->physical_key == key::KP_ENTER ||
+                  k->physical_key == key::SPACE);
     } else if (auto* b = event_as<PadButtonEvent>(event)) {
         accept = b->pressed && b->button == PadButton::Bottom;
     }
@@ -104,14 +107,18 @@ void Button::set_text(std::string t) {
 
 StyleBoxPtr Button::current_style() const {
     switch (draw_mode()) {
-        case DrawMode::Disabled: return get_theme_stylebox("disabled");
-        case DrawMode::Pressed: return get_theme_stylebox("pressed");
+        case DrawMode::Disabled:
+            return get_theme_stylebox("disabled");
+        case DrawMode::Pressed:
+            return get_theme_stylebox("pressed");
         case DrawMode::HoverPressed: {
             if (theme_overrides().styles.count("hover_pressed")) return get_theme_stylebox("hover_pressed");
             return get_theme_stylebox("pressed");
         }
-        case DrawMode::Hover: return get_theme_stylebox("hover");
-        case DrawMode::Normal: break;
+        case DrawMode::Hover:
+            return get_theme_stylebox("hover");
+        case DrawMode::Normal:
+            break;
     }
     return get_theme_stylebox("normal");
 }
@@ -119,11 +126,16 @@ StyleBoxPtr Button::current_style() const {
 glm::vec4 Button::current_font_color() const {
     const glm::vec4 base = get_theme_color("font_color");
     switch (draw_mode()) {
-        case DrawMode::Disabled: return get_theme_color("font_disabled_color", base);
-        case DrawMode::Pressed: return get_theme_color("font_pressed_color", base);
-        case DrawMode::HoverPressed: return get_theme_color("font_hover_pressed_color", base);
-        case DrawMode::Hover: return get_theme_color("font_hover_color", base);
-        case DrawMode::Normal: break;
+        case DrawMode::Disabled:
+            return get_theme_color("font_disabled_color", base);
+        case DrawMode::Pressed:
+            return get_theme_color("font_pressed_color", base);
+        case DrawMode::HoverPressed:
+            return get_theme_color("font_hover_pressed_color", base);
+        case DrawMode::Hover:
+            return get_theme_color("font_hover_color", base);
+        case DrawMode::Normal:
+            break;
     }
     return has_focus() ? get_theme_color("font_focus_color", base) : base;
 }
@@ -155,7 +167,8 @@ void Button::draw(CanvasCommandList& list) {
     if (align_ == HAlign::Right) x += content.size.x - w;
     const float y = content.position.y + (content.size.y - font->line_height(fs)) * 0.5f + font->ascent(fs);
     if (clip_text_) list.push_clip(content);
-    draw_text_line(list, *font, {x, y}, text_, fs, current_font_color(), int(get_theme_constant("outline_size")),
+    draw_text_line(list, *font, {x, y}, text_, fs, current_font_color(),
+                   int(get_theme_constant("outline_size")),
                    get_theme_color("font_outline_color", {0, 0, 0, 1}));
     if (clip_text_) list.pop_clip();
 }
@@ -186,20 +199,26 @@ void CheckButton::draw(CanvasCommandList& list) {
     FontPtr font = get_theme_font();
     const int fs = get_theme_font_size();
     if (!text().empty()) {
-        const float y = content.position.y + (content.size.y - font->line_height(fs)) * 0.5f + font->ascent(fs);
+        const float y =
+            content.position.y + (content.size.y - font->line_height(fs)) * 0.5f + font->ascent(fs);
         draw_text_line(list, *font, {content.position.x, y}, text(), fs, current_font_color(),
-                       int(get_theme_constant("outline_size")), get_theme_color("font_outline_color", {0, 0, 0, 1}));
+                       int(get_theme_constant("outline_size")),
+                       get_theme_color("font_outline_color", {0, 0, 0, 1}));
     }
-    const glm::vec2 origin(content.end().x - SWITCH_WIDTH, content.position.y + (content.size.y - SWITCH_HEIGHT) * 0.5f);
+    const glm::vec2 origin(content.end().x - SWITCH_WIDTH,
+                           content.position.y + (content.size.y - SWITCH_HEIGHT) * 0.5f);
     DrawStyleRect track;
     track.rect = Rect2(origin, {SWITCH_WIDTH, SWITCH_HEIGHT});
     track.color = get_theme_color(is_pressed() ? "track_on" : "track_off", {0.3f, 0.3f, 0.3f, 1});
     if (is_disabled()) track.color.a *= 0.5f;
-    track.corner_radii = {SWITCH_HEIGHT * 0.5f, SWITCH_HEIGHT * 0.5f, SWITCH_HEIGHT * 0.5f, SWITCH_HEIGHT * 0.5f};
+    track.corner_radii = {SWITCH_HEIGHT * 0.5f, SWITCH_HEIGHT * 0.5f, SWITCH_HEIGHT * 0.5f,
+                          SWITCH_HEIGHT * 0.5f};
     list.draw_style_rect(track);
     const float r = SWITCH_HEIGHT * 0.5f - 3.0f;
-    const float cx = is_pressed() ? origin.x + SWITCH_WIDTH - SWITCH_HEIGHT * 0.5f : origin.x + SWITCH_HEIGHT * 0.5f;
-    list.draw_circle({cx, origin.y + SWITCH_HEIGHT * 0.5f}, r, get_theme_color("knob", {1, 1, 1, 1}), true, 1.0f, true);
+    const float cx =
+        is_pressed() ? origin.x + SWITCH_WIDTH - SWITCH_HEIGHT * 0.5f : origin.x + SWITCH_HEIGHT * 0.5f;
+    list.draw_circle({cx, origin.y + SWITCH_HEIGHT * 0.5f}, r, get_theme_color("knob", {1, 1, 1, 1}), true,
+                     1.0f, true);
 }
 
 }  // namespace platform

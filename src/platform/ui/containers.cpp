@@ -9,7 +9,9 @@ namespace platform {
 
 // ------------------------------------------------------------------ Container
 
-Container::Container(std::string name) : Control(std::move(name)) { set_mouse_filter(MouseFilter::Pass); }
+Container::Container(std::string name) : Control(std::move(name)) {
+    set_mouse_filter(MouseFilter::Pass);
+}
 
 std::vector<Control*> Container::visible_children() const {
     std::vector<Control*> out;
@@ -27,8 +29,10 @@ void fit_axis(float start, float extent, float min, int flags, float& out_start,
     }
     out_extent = min;
     out_start = start;
-    if (flags & size_flags::SHRINK_CENTER) out_start = start + std::floor((extent - min) * 0.5f);
-    else if (flags & size_flags::SHRINK_END) out_start = start + extent - min;
+    if (flags & size_flags::SHRINK_CENTER)
+        out_start = start + std::floor((extent - min) * 0.5f);
+    else if (flags & size_flags::SHRINK_END)
+        out_start = start + extent - min;
 }
 }  // namespace
 
@@ -47,12 +51,14 @@ void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
 }
 
 void Container::sort_children() {
-    for (Control* c : visible_children()) fit_child_in_rect(c, Rect2({0, 0}, size()));
+    for (Control* c : visible_children())
+        fit_child_in_rect(c, Rect2({0, 0}, size()));
 }
 
 // ------------------------------------------------------------------ BoxContainer
 
-BoxContainer::BoxContainer(std::string name, bool vertical) : Container(std::move(name)), vertical_(vertical) {}
+BoxContainer::BoxContainer(std::string name, bool vertical)
+    : Container(std::move(name)), vertical_(vertical) {}
 
 glm::vec2 BoxContainer::minimum_size() const {
     const auto kids = visible_children();
@@ -95,8 +101,10 @@ void BoxContainer::sort_children() {
         float expandable_min = 0.0f;
         for (size_t i = 0; i < kids.size(); ++i) {
             const int flags = vertical_ ? kids[i]->v_size_flags() : kids[i]->h_size_flags();
-            if (flags & size_flags::EXPAND) expandable_min += extents[i];
-            else fixed[i] = true;
+            if (flags & size_flags::EXPAND)
+                expandable_min += extents[i];
+            else
+                fixed[i] = true;
         }
         float pool = extra + expandable_min;
         bool again = true;
@@ -128,8 +136,10 @@ void BoxContainer::sort_children() {
     if (align_ == BoxAlignment::End) pos = extra;
     for (size_t i = 0; i < kids.size(); ++i) {
         Rect2 r;
-        if (vertical_) r = Rect2(0.0f, pos, size().x, extents[i]);
-        else r = Rect2(pos, 0.0f, extents[i], size().y);
+        if (vertical_)
+            r = Rect2(0.0f, pos, size().x, extents[i]);
+        else
+            r = Rect2(pos, 0.0f, extents[i], size().y);
         fit_child_in_rect(kids[i], r);
         pos += extents[i] + sep;
     }
@@ -153,21 +163,24 @@ Rect2 MarginContainer::inner() const {
 
 glm::vec2 MarginContainer::minimum_size() const {
     glm::vec2 s(0.0f);
-    for (Control* c : visible_children()) s = glm::max(s, c->combined_minimum_size());
+    for (Control* c : visible_children())
+        s = glm::max(s, c->combined_minimum_size());
     return s + glm::vec2(get_theme_constant("margin_left") + get_theme_constant("margin_right"),
                          get_theme_constant("margin_top") + get_theme_constant("margin_bottom"));
 }
 
 void MarginContainer::sort_children() {
     const Rect2 r = inner();
-    for (Control* c : visible_children()) fit_child_in_rect(c, r);
+    for (Control* c : visible_children())
+        fit_child_in_rect(c, r);
 }
 
 // ------------------------------------------------------------------ CenterContainer
 
 glm::vec2 CenterContainer::minimum_size() const {
     glm::vec2 s(0.0f);
-    for (Control* c : visible_children()) s = glm::max(s, c->combined_minimum_size());
+    for (Control* c : visible_children())
+        s = glm::max(s, c->combined_minimum_size());
     return s;
 }
 
@@ -182,7 +195,8 @@ void CenterContainer::sort_children() {
 
 glm::vec2 PanelContainer::minimum_size() const {
     glm::vec2 s(0.0f);
-    for (Control* c : visible_children()) s = glm::max(s, c->combined_minimum_size());
+    for (Control* c : visible_children())
+        s = glm::max(s, c->combined_minimum_size());
     StyleBoxPtr st = get_theme_stylebox("panel");
     return s + (st ? st->minimum_size() : glm::vec2(0.0f));
 }
@@ -194,7 +208,8 @@ void PanelContainer::draw(CanvasCommandList& list) {
 void PanelContainer::sort_children() {
     StyleBoxPtr st = get_theme_stylebox("panel");
     const Rect2 r = st ? st->content_rect(Rect2({0, 0}, size())) : Rect2({0, 0}, size());
-    for (Control* c : visible_children()) fit_child_in_rect(c, r);
+    for (Control* c : visible_children())
+        fit_child_in_rect(c, r);
 }
 
 // ------------------------------------------------------------------ ScrollContainer
@@ -248,8 +263,10 @@ void ScrollContainer::ensure_control_visible(Control* target) {
     // Both rectangles in this container's pixels (the scroll is already in the child's position).
     const Transform2D to_here = global_transform().affine_inverse() * target->global_transform();
     const Rect2 r = to_here.xform_rect(Rect2({0, 0}, target->size()));
-    if (r.position.y < 0.0f) set_scroll_vertical(scroll_ + r.position.y);
-    else if (r.end().y > size().y) set_scroll_vertical(scroll_ + std::min(r.position.y, r.end().y - size().y));
+    if (r.position.y < 0.0f)
+        set_scroll_vertical(scroll_ + r.position.y);
+    else if (r.end().y > size().y)
+        set_scroll_vertical(scroll_ + std::min(r.position.y, r.end().y - size().y));
 }
 
 Rect2 ScrollContainer::grabber_rect() const {

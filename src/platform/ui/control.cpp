@@ -14,9 +14,13 @@ Control::Control(std::string name) : Node(std::move(name)), id_(next_id_++) {}
 
 Control::~Control() = default;
 
-Gui* Control::gui() const { return tree() ? tree()->find_service<Gui>() : nullptr; }
+Gui* Control::gui() const {
+    return tree() ? tree()->find_service<Gui>() : nullptr;
+}
 
-Control* Control::parent_control() const { return dynamic_cast<Control*>(parent()); }
+Control* Control::parent_control() const {
+    return dynamic_cast<Control*>(parent());
+}
 
 glm::vec2 Control::parent_size() const {
     if (Control* p = parent_control()) return p->size_;
@@ -56,22 +60,38 @@ void Control::set_offsets(float left, float top, float right, float bottom) {
 namespace {
 std::array<float, 4> preset_anchors(LayoutPreset p) {
     switch (p) {
-        case LayoutPreset::TopLeft: return {0, 0, 0, 0};
-        case LayoutPreset::TopRight: return {1, 0, 1, 0};
-        case LayoutPreset::BottomLeft: return {0, 1, 0, 1};
-        case LayoutPreset::BottomRight: return {1, 1, 1, 1};
-        case LayoutPreset::CenterLeft: return {0, 0.5f, 0, 0.5f};
-        case LayoutPreset::CenterTop: return {0.5f, 0, 0.5f, 0};
-        case LayoutPreset::CenterRight: return {1, 0.5f, 1, 0.5f};
-        case LayoutPreset::CenterBottom: return {0.5f, 1, 0.5f, 1};
-        case LayoutPreset::Center: return {0.5f, 0.5f, 0.5f, 0.5f};
-        case LayoutPreset::LeftWide: return {0, 0, 0, 1};
-        case LayoutPreset::TopWide: return {0, 0, 1, 0};
-        case LayoutPreset::RightWide: return {1, 0, 1, 1};
-        case LayoutPreset::BottomWide: return {0, 1, 1, 1};
-        case LayoutPreset::VCenterWide: return {0.5f, 0, 0.5f, 1};
-        case LayoutPreset::HCenterWide: return {0, 0.5f, 1, 0.5f};
-        case LayoutPreset::FullRect: return {0, 0, 1, 1};
+        case LayoutPreset::TopLeft:
+            return {0, 0, 0, 0};
+        case LayoutPreset::TopRight:
+            return {1, 0, 1, 0};
+        case LayoutPreset::BottomLeft:
+            return {0, 1, 0, 1};
+        case LayoutPreset::BottomRight:
+            return {1, 1, 1, 1};
+        case LayoutPreset::CenterLeft:
+            return {0, 0.5f, 0, 0.5f};
+        case LayoutPreset::CenterTop:
+            return {0.5f, 0, 0.5f, 0};
+        case LayoutPreset::CenterRight:
+            return {1, 0.5f, 1, 0.5f};
+        case LayoutPreset::CenterBottom:
+            return {0.5f, 1, 0.5f, 1};
+        case LayoutPreset::Center:
+            return {0.5f, 0.5f, 0.5f, 0.5f};
+        case LayoutPreset::LeftWide:
+            return {0, 0, 0, 1};
+        case LayoutPreset::TopWide:
+            return {0, 0, 1, 0};
+        case LayoutPreset::RightWide:
+            return {1, 0, 1, 1};
+        case LayoutPreset::BottomWide:
+            return {0, 1, 1, 1};
+        case LayoutPreset::VCenterWide:
+            return {0.5f, 0, 0.5f, 1};
+        case LayoutPreset::HCenterWide:
+            return {0, 0.5f, 1, 0.5f};
+        case LayoutPreset::FullRect:
+            return {0, 0, 1, 1};
     }
     return {0, 0, 0, 0};
 }
@@ -360,7 +380,8 @@ FontPtr Control::get_theme_font(const std::string& name) const {
     };
     if (const ThemeItems* items = find_theme_items(has)) return items->fonts.at(name);
     for (const Node* n = this; n; n = n->parent()) {
-        if (auto* c = dynamic_cast<const Control*>(n); c && c->theme_ && c->theme_->default_font) return c->theme_->default_font;
+        if (auto* c = dynamic_cast<const Control*>(n); c && c->theme_ && c->theme_->default_font)
+            return c->theme_->default_font;
     }
     if (Theme::fallback().default_font) return Theme::fallback().default_font;
     return Font::default_font();

@@ -37,9 +37,22 @@ enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
 enum class LayoutPreset {
-    TopLeft, TopRight, BottomLeft, BottomRight,
-    CenterLeft, CenterTop, CenterRight, CenterBottom, Center,
-    LeftWide, TopWide, RightWide, BottomWide, VCenterWide, HCenterWide, FullRect,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    CenterLeft,
+    CenterTop,
+    CenterRight,
+    CenterBottom,
+    Center,
+    LeftWide,
+    TopWide,
+    RightWide,
+    BottomWide,
+    VCenterWide,
+    HCenterWide,
+    FullRect,
 };
 
 // How a container sizes a child along one axis.
@@ -113,9 +126,13 @@ public:
     void set_scale(glm::vec2 s) { scale_ = s; }
     float rotation() const { return rotation_; }  // radians, clockwise on screen
     void set_rotation(float r) { rotation_ = r; }
-    Transform2D local_transform() const { return Transform2D::from_parts(position_, rotation_, scale_, pivot_); }
+    Transform2D local_transform() const {
+        return Transform2D::from_parts(position_, rotation_, scale_, pivot_);
+    }
     Transform2D global_transform() const;
-    glm::vec2 to_local(glm::vec2 canvas_point) const { return global_transform().affine_inverse().xform(canvas_point); }
+    glm::vec2 to_local(glm::vec2 canvas_point) const {
+        return global_transform().affine_inverse().xform(canvas_point);
+    }
 
     // ---- visibility and colour
     bool is_visible() const { return visible_; }

@@ -17,7 +17,6 @@ ValueTweener<T>& tween_of(Tween& tween, Control* c, T to, double seconds, Get ge
     return tween.tween_property<T>(std::move(getter), std::move(setter), to, seconds);
 }
 
-
 }  // namespace
 
 ValueTweener<glm::vec2>& tween_position(Tween& tween, Control* c, glm::vec2 to, double seconds) {

@@ -44,16 +44,19 @@ std::vector<Gui::LayerGroup> Gui::collect_layers() const {
             groups[g].roots.push_back(c);
             return;
         }
-        for (const auto& child : n->children()) visit(child.get(), g);
+        for (const auto& child : n->children())
+            visit(child.get(), g);
     };
     visit(tree_->root(), 0);
-    std::stable_sort(groups.begin(), groups.end(), [](const LayerGroup& a, const LayerGroup& b) { return a.index < b.index; });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const LayerGroup& a, const LayerGroup& b) { return a.index < b.index; });
     return groups;
 }
 
 void Gui::update_layout() {
     for (const LayerGroup& g : collect_layers())
-        for (Control* c : g.roots) c->update_layout();
+        for (Control* c : g.roots)
+            c->update_layout();
 }
 
 void Gui::update() {
@@ -67,7 +70,8 @@ void Gui::update() {
     }
     auto groups = collect_layers();
     for (const LayerGroup& g : groups)
-        for (Control* c : g.roots) c->update_layout();
+        for (Control* c : g.roots)
+            c->update_layout();
     Canvas& canvas = tree_->service<Canvas>();
     for (const LayerGroup& g : groups) {
         const std::string name = g.layer ? g.layer->canvas_name() : std::string("ui");
@@ -79,7 +83,8 @@ void Gui::update() {
         data.list.clear();
         if (!data.visible) continue;
         if (g.layer) data.list.push_transform(g.layer->transform());
-        for (Control* c : g.roots) record(c, data.list);
+        for (Control* c : g.roots)
+            record(c, data.list);
         if (g.layer) data.list.pop_transform();
     }
     canvas.bump_version();
@@ -153,7 +158,8 @@ std::unique_ptr<InputEvent> localized(const InputEvent& e, const Control& c) {
 }
 
 bool is_pointer_event(const InputEvent& e) {
-    return event_as<MouseEvent>(e) || event_as<TouchEvent>(e) || event_as<DragEvent>(e) || event_as<PinchEvent>(e);
+    return event_as<MouseEvent>(e) || event_as<TouchEvent>(e) || event_as<DragEvent>(e) ||
+           event_as<PinchEvent>(e);
 }
 
 }  // namespace
@@ -263,8 +269,10 @@ void Gui::handle_pointer(InputEvent& event) {
     }
     if (auto* d = event_as<DragEvent>(event)) {
         Control* target = nullptr;
-        if (auto it = touch_owner_.find(d->index); it != touch_owner_.end()) target = it->second.get();
-        else target = control_at(d->position);
+        if (auto it = touch_owner_.find(d->index); it != touch_owner_.end())
+            target = it->second.get();
+        else
+            target = control_at(d->position);
         if (target) deliver(target, event);
         return;
     }
@@ -292,26 +300,46 @@ void Gui::handle_input(InputEvent& event) {
 }
 
 bool Gui::navigate(InputEvent& event) {
-    int dir = -1;      // FocusDirection
-    int tab = 0;       // 1 next, -1 previous
+    int dir = -1;  // FocusDirection
+    int tab = 0;   // 1 next, -1 previous
     if (auto* k = event_as<KeyEvent>(event)) {
         if (!k->pressed) return false;
         switch (k->physical_key) {
-            case key::LEFT: dir = int(FocusDirection::Left); break;
-            case key::RIGHT: dir = int(FocusDirection::Right); break;
-            case key::UP: dir = int(FocusDirection::Up); break;
-            case key::DOWN: dir = int(FocusDirection::Down); break;
-            case key::TAB: tab = k->mods.shift ? -1 : 1; break;
-            default: break;
+            case key::LEFT:
+                dir = int(FocusDirection::Left);
+                break;
+            case key::RIGHT:
+                dir = int(FocusDirection::Right);
+                break;
+            case key::UP:
+                dir = int(FocusDirection::Up);
+                break;
+            case key::DOWN:
+                dir = int(FocusDirection::Down);
+                break;
+            case key::TAB:
+                tab = k->mods.shift ? -1 : 1;
+                break;
+            default:
+                break;
         }
     } else if (auto* b = event_as<PadButtonEvent>(event)) {
         if (!b->pressed) return false;
         switch (b->button) {
-            case PadButton::DpadLeft: dir = int(FocusDirection::Left); break;
-            case PadButton::DpadRight: dir = int(FocusDirection::Right); break;
-            case PadButton::DpadUp: dir = int(FocusDirection::Up); break;
-            case PadButton::DpadDown: dir = int(FocusDirection::Down); break;
-            default: break;
+            case PadButton::DpadLeft:
+                dir = int(FocusDirection::Left);
+                break;
+            case PadButton::DpadRight:
+                dir = int(FocusDirection::Right);
+                break;
+            case PadButton::DpadUp:
+                dir = int(FocusDirection::Up);
+                break;
+            case PadButton::DpadDown:
+                dir = int(FocusDirection::Down);
+                break;
+            default:
+                break;
         }
     } else if (auto* a = event_as<PadAxisEvent>(event)) {
         if (a->axis != PadAxis::LeftX && a->axis != PadAxis::LeftY) return false;
@@ -321,15 +349,20 @@ bool Gui::navigate(InputEvent& event) {
         const bool fresh = now != 0 && now != before;
         before = now;
         if (!fresh) return false;
-        if (a->axis == PadAxis::LeftX) dir = int(now > 0 ? FocusDirection::Right : FocusDirection::Left);
-        else dir = int(now > 0 ? FocusDirection::Down : FocusDirection::Up);
+        if (a->axis == PadAxis::LeftX)
+            dir = int(now > 0 ? FocusDirection::Right : FocusDirection::Left);
+        else
+            dir = int(now > 0 ? FocusDirection::Down : FocusDirection::Up);
     }
     Control* from = focus_.get();
     if (!from || !from->is_visible_in_tree()) return false;
     Control* to = nullptr;
-    if (dir >= 0) to = find_focus_neighbor(from, FocusDirection(dir));
-    else if (tab != 0) to = find_next_focus(from, tab < 0);
-    else return false;
+    if (dir >= 0)
+        to = find_focus_neighbor(from, FocusDirection(dir));
+    else if (tab != 0)
+        to = find_next_focus(from, tab < 0);
+    else
+        return false;
     if (!to) return false;
     set_focus(to);
     event.handled = true;
@@ -348,7 +381,8 @@ void Gui::set_focus(Control* c) {
     }
     if (c && focus_.get() == c) {
         c->queue_redraw();
-        for (Control* p = c->parent_control(); p; p = p->parent_control()) p->descendant_focused(c);
+        for (Control* p = c->parent_control(); p; p = p->parent_control())
+            p->descendant_focused(c);
         c->focus_entered.emit();
     }
     focus_changed.emit(focus_.get());
@@ -366,7 +400,8 @@ std::vector<Control*> Gui::focusable_controls(const Node* near_node) const {
     for (const LayerGroup& g : collect_layers()) {
         if (near_node && g.layer != want) continue;
         if (g.layer && !g.layer->is_visible()) continue;
-        for (Control* c : g.roots) walk(c);
+        for (Control* c : g.roots)
+            walk(c);
     }
     return out;
 }
@@ -385,10 +420,18 @@ Control* Gui::find_focus_neighbor(Control* from, FocusDirection dir) const {
         const glm::vec2 d = r.center() - fc;
         float along = 0.0f;
         switch (dir) {
-            case FocusDirection::Left: along = -d.x; break;
-            case FocusDirection::Right: along = d.x; break;
-            case FocusDirection::Up: along = -d.y; break;
-            case FocusDirection::Down: along = d.y; break;
+            case FocusDirection::Left:
+                along = -d.x;
+                break;
+            case FocusDirection::Right:
+                along = d.x;
+                break;
+            case FocusDirection::Up:
+                along = -d.y;
+                break;
+            case FocusDirection::Down:
+                along = d.y;
+                break;
         }
         if (along <= 0.5f) continue;
         // Distance across the direction: the gap between the two rectangles' spans (0 when they
@@ -442,8 +485,10 @@ void Gui::_control_exiting(Control* c) {
     for (auto& o : mouse_owner_)
         if (o.get() == c) o.reset();
     for (auto it = touch_owner_.begin(); it != touch_owner_.end();) {
-        if (it->second.get() == c) it = touch_owner_.erase(it);
-        else ++it;
+        if (it->second.get() == c)
+            it = touch_owner_.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -454,8 +499,10 @@ void Gui::_control_hidden(Control* c) {
     for (auto& o : mouse_owner_)
         if (under(o.get())) o.reset();
     for (auto it = touch_owner_.begin(); it != touch_owner_.end();) {
-        if (under(it->second.get())) it = touch_owner_.erase(it);
-        else ++it;
+        if (under(it->second.get()))
+            it = touch_owner_.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -40,7 +40,9 @@ void LineEdit::_platform_exit_tree() {
     Control::_platform_exit_tree();
 }
 
-std::string LineEdit::text() const { return Font::encode_utf8(text_); }
+std::string LineEdit::text() const {
+    return Font::encode_utf8(text_);
+}
 
 void LineEdit::set_text(const std::string& t) {
     text_ = printable(t);
@@ -60,8 +62,10 @@ void LineEdit::set_max_length(int n) {
 
 void LineEdit::set_editable(bool e) {
     editable_ = e;
-    if (!e) set_text_input(false);
-    else if (has_focus()) set_text_input(true);
+    if (!e)
+        set_text_input(false);
+    else if (has_focus())
+        set_text_input(true);
     queue_redraw();
 }
 
@@ -122,11 +126,20 @@ void LineEdit::gui_input(InputEvent& event) {
         case key::UP:
         case key::DOWN:
         case key::TAB:
-        case key::ESCAPE: return;
-        case key::LEFT: set_caret_column(caret_ - 1); break;
-        case key::RIGHT: set_caret_column(caret_ + 1); break;
-        case key::HOME: set_caret_column(0); break;
-        case key::END: set_caret_column(int(text_.size())); break;
+        case key::ESCAPE:
+            return;
+        case key::LEFT:
+            set_caret_column(caret_ - 1);
+            break;
+        case key::RIGHT:
+            set_caret_column(caret_ + 1);
+            break;
+        case key::HOME:
+            set_caret_column(0);
+            break;
+        case key::END:
+            set_caret_column(int(text_.size()));
+            break;
         case key::BACKSPACE:
             if (editable_) delete_char_before_caret();
             break;
@@ -201,18 +214,22 @@ void LineEdit::draw(CanvasCommandList& list) {
     if (full <= content.size.x) {
         scroll_ = 0.0f;
     } else {
-        if (caret_px - scroll_ > content.size.x - CARET_WIDTH) scroll_ = caret_px - content.size.x + CARET_WIDTH;
+        if (caret_px - scroll_ > content.size.x - CARET_WIDTH)
+            scroll_ = caret_px - content.size.x + CARET_WIDTH;
         if (caret_px - scroll_ < 0.0f) scroll_ = caret_px;
         scroll_ = std::clamp(scroll_, 0.0f, full - content.size.x + CARET_WIDTH);
     }
     const float x = text_x();
-    const float baseline = content.position.y + (content.size.y - font->line_height(fs)) * 0.5f + font->ascent(fs);
+    const float baseline =
+        content.position.y + (content.size.y - font->line_height(fs)) * 0.5f + font->ascent(fs);
     list.push_clip(content.grown(1.0f));
     if (!t.empty()) {
-        const glm::vec4 col = editable_ ? get_theme_color("font_color") : get_theme_color("font_uneditable_color");
+        const glm::vec4 col =
+            editable_ ? get_theme_color("font_color") : get_theme_color("font_uneditable_color");
         draw_text_line(list, *font, {x, baseline}, t, fs, col);
     } else if (!placeholder_.empty()) {
-        draw_text_line(list, *font, {x, baseline}, placeholder_, fs, get_theme_color("font_placeholder_color"));
+        draw_text_line(list, *font, {x, baseline}, placeholder_, fs,
+                       get_theme_color("font_placeholder_color"));
     }
     if (has_focus() && editable_) {
         const float cx = std::floor(x + caret_px);

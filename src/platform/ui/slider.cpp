@@ -12,7 +12,9 @@ constexpr float STICK_THRESHOLD = 0.5f;
 constexpr float TRACK_HEIGHT = 6.0f;  // px, when the track style gives none
 }  // namespace
 
-HSlider::HSlider(std::string name) : Control(std::move(name)) { set_focus_mode(FocusMode::All); }
+HSlider::HSlider(std::string name) : Control(std::move(name)) {
+    set_focus_mode(FocusMode::All);
+}
 
 void HSlider::set_range(double min, double max) {
     if (!std::isfinite(min) || !std::isfinite(max)) return;
@@ -48,9 +50,13 @@ void HSlider::set_value_no_signal(double v) {
     queue_redraw();
 }
 
-double HSlider::ratio() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0; }
+double HSlider::ratio() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0;
+}
 
-float HSlider::grabber_radius() const { return std::max(1.0f, get_theme_constant("grabber_radius", 8.0f)); }
+float HSlider::grabber_radius() const {
+    return std::max(1.0f, get_theme_constant("grabber_radius", 8.0f));
+}
 
 double HSlider::value_at(float x) const {
     const float r = grabber_radius();

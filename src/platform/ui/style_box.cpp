@@ -24,9 +24,11 @@ void StyleBoxFlat::draw(CanvasCommandList& list, const Rect2& rect) const {
     cmd.shadow_color = shadow_color;
     cmd.shadow_size = shadow_size;
     cmd.shadow_offset = shadow_offset;
-    bool any_border = border_width[0] > 0 || border_width[1] > 0 || border_width[2] > 0 || border_width[3] > 0;
+    bool any_border =
+        border_width[0] > 0 || border_width[1] > 0 || border_width[2] > 0 || border_width[3] > 0;
     bool any_shadow = shadow_size > 0 && shadow_color.a > 0;
-    if ((!draw_center || bg_color.a <= 0.0f) && (!any_border || border_color.a <= 0.0f) && !any_shadow) return;
+    if ((!draw_center || bg_color.a <= 0.0f) && (!any_border || border_color.a <= 0.0f) && !any_shadow)
+        return;
     list.draw_style_rect(std::move(cmd));
 }
 
@@ -39,7 +41,8 @@ void StyleBoxTexture::draw(CanvasCommandList& list, const Rect2& rect) const {
     const glm::vec2 tex_size(float(texture->width()), float(texture->height()));
     if (region.has_area()) cmd.uv = Rect2(region.position / tex_size, region.size / tex_size);
     cmd.modulate = modulate;
-    bool nine = texture_margin[0] > 0 || texture_margin[1] > 0 || texture_margin[2] > 0 || texture_margin[3] > 0;
+    bool nine =
+        texture_margin[0] > 0 || texture_margin[1] > 0 || texture_margin[2] > 0 || texture_margin[3] > 0;
     cmd.stretch = nine || !draw_center ? TextureStretch::NinePatch : TextureStretch::Stretch;
     cmd.margins = texture_margin;
     cmd.draw_center = draw_center;

@@ -76,7 +76,7 @@ protected:
 class StyleBoxTexture : public StyleBox {
 public:
     TexturePtr texture;
-    Rect2 region;  // texture pixels; empty means the whole texture
+    Rect2 region;                                     // texture pixels; empty means the whole texture
     std::array<float, 4> texture_margin{0, 0, 0, 0};  // nine-patch margins, texture pixels
     glm::vec4 modulate{1.0f};
     bool draw_center = true;

@@ -4,7 +4,8 @@ namespace platform {
 
 namespace {
 
-std::shared_ptr<StyleBoxFlat> flat(glm::vec4 color, float radius = 3.0f, float margin_x = 8.0f, float margin_y = 4.0f) {
+std::shared_ptr<StyleBoxFlat> flat(glm::vec4 color, float radius = 3.0f, float margin_x = 8.0f,
+                                   float margin_y = 4.0f) {
     auto s = std::make_shared<StyleBoxFlat>(color);
     s->set_corner_radius_all(radius);
     s->set_content_margins(margin_x, margin_y, margin_x, margin_y);

@@ -28,10 +28,18 @@ public:
     void set_stylebox(const std::string& type, const std::string& name, StyleBoxPtr style) {
         types_[type].styles[name] = std::move(style);
     }
-    void set_color(const std::string& type, const std::string& name, const glm::vec4& c) { types_[type].colors[name] = c; }
-    void set_constant(const std::string& type, const std::string& name, float v) { types_[type].constants[name] = v; }
-    void set_font(const std::string& type, const std::string& name, FontPtr f) { types_[type].fonts[name] = std::move(f); }
-    void set_font_size(const std::string& type, const std::string& name, int s) { types_[type].font_sizes[name] = s; }
+    void set_color(const std::string& type, const std::string& name, const glm::vec4& c) {
+        types_[type].colors[name] = c;
+    }
+    void set_constant(const std::string& type, const std::string& name, float v) {
+        types_[type].constants[name] = v;
+    }
+    void set_font(const std::string& type, const std::string& name, FontPtr f) {
+        types_[type].fonts[name] = std::move(f);
+    }
+    void set_font_size(const std::string& type, const std::string& name, int s) {
+        types_[type].font_sizes[name] = s;
+    }
     // Used for any type without its own font or font size.
     FontPtr default_font;
     int default_font_size = 0;
