@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -257,6 +258,38 @@ TEST_F(GlFeatureTest, BlendModesAndAlphaScissor) {
     EXPECT_TRUE(near(at({0, 0, 0}), {128, 0, 128}, 4));    // half over blue
     EXPECT_TRUE(near(at({1.25f, 0, 0}), {0, 255, 0}, 3));  // kept half
     EXPECT_TRUE(near(at({0.75f, 0, 0}), {0, 0, 255}, 3));  // cut half shows the back
+}
+
+}  // namespace
+
+namespace {
+
+// Every program under shaders/ parses, compiles and links on this driver, drawn once on a box (or
+// as a screen pass), with no warning from the renderer.
+TEST_F(GlFeatureTest, EveryGameShaderProgramBuilds) {
+    int programs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VANTREL_SOURCE_DIR) + "/shaders")) {
+        if (entry.path().extension() != ".glsl") continue;
+        const std::string path = "shaders/" + entry.path().stem().string();
+        SCOPED_TRACE(path);
+        LogCapture log;
+        ShaderPtr s = load_shader(path);
+        ASSERT_NE(s, nullptr) << (log.warnings().empty() ? "" : log.warnings()[0]);
+        auto m = std::make_shared<ShaderMaterial>(s);
+        auto& vp = tree_.service<RenderWorld>().main_viewport();
+        vp.screen_shaders.clear();
+        MeshInstance3D* box = nullptr;
+        if (s->kind() == ShaderKind::Screen)
+            vp.screen_shaders.push_back(m);
+        else
+            box = root->make_child<MeshInstance3D>(box_mesh(), m);
+        frame();
+        EXPECT_TRUE(log.warnings().empty()) << log.warnings()[0];
+        if (box) root->remove_child(box);
+        vp.screen_shaders.clear();
+        ++programs;
+    }
+    EXPECT_GE(programs, 7);
 }
 
 }  // namespace

@@ -165,16 +165,20 @@ void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawLi
     auto opaque_less = [](const DrawItem& a, const DrawItem& b) {
         if (a.priority != b.priority) return a.priority < b.priority;
         if (a.serial != b.serial) return a.serial < b.serial;
+        if (a.surface != b.surface) return a.surface < b.surface;
         return a.pass < b.pass;
     };
     auto transparent_less = [](const DrawItem& a, const DrawItem& b) {
         if (a.priority != b.priority) return a.priority < b.priority;
         if (a.depth != b.depth) return a.depth > b.depth;  // far first
         if (a.serial != b.serial) return a.serial < b.serial;
+        if (a.surface != b.surface) return a.surface < b.surface;
         return a.pass < b.pass;
     };
-    std::stable_sort(out.opaque.begin(), out.opaque.end(), opaque_less);
-    std::stable_sort(out.transparent.begin(), out.transparent.end(), transparent_less);
+    // Both orders are total (serials are unique), so a plain sort is stable enough and, unlike
+    // stable_sort, needs no buffer each frame.
+    std::sort(out.opaque.begin(), out.opaque.end(), opaque_less);
+    std::sort(out.transparent.begin(), out.transparent.end(), transparent_less);
 }
 
 void RenderWorld::_add_instance(VisualInstance3D* v) {

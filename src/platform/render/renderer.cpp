@@ -54,10 +54,9 @@ void Renderer::draw_frame(SceneTree& tree, double fraction, glm::ivec2 target_si
     if (target_size.x > 0 && target_size.y > 0) main.set_size(target_size);
     time_ += tree.real_process_delta();
     begin_frame(world, main.size());
-    // Sub-viewports first: the main view's canvas may show their pictures this same frame. The list
-    // is copied because drawing must not be disturbed by a viewport leaving during it.
-    const std::vector<SubViewport*> subs = world.sub_viewports();
-    for (SubViewport* s : subs) {
+    // Sub-viewports first: the main view's canvas may show their pictures this same frame.
+    for (size_t i = 0; i < world.sub_viewports().size(); ++i) {
+        SubViewport* s = world.sub_viewports()[i];
         if (!s->_should_render()) continue;
         prepare_viewport(world, *s, fraction);
         s->_rendered();

@@ -318,11 +318,14 @@ void Label3D::_sync() {
     auto& fn = layout_function();
     uint64_t atlas_version = 0;
     // The layout is cheap to ask for but the atlas may have grown: compare its version too.
+    auto atlas_sum = [](const TexturePtr& fill, const TexturePtr& outline) {
+        return (fill ? fill->version() : 0) + (outline ? outline->version() * 7919 : 0);
+    };
     if (text == built_text_ && key == built_key_ && mesh_->surface_count() == 2) {
-        if (!fn) return;
+        // Nothing changed, not even the atlases the quads point into: no layout needed.
+        if (!fn || atlas_sum(fill_->albedo_texture, outline_->albedo_texture) == built_atlas_version_) return;
         have = fn(font_path, font_size, outline_size, text, layout);
-        atlas_version = (layout.fill_atlas ? layout.fill_atlas->version() : 0) +
-                        (layout.outline_atlas ? layout.outline_atlas->version() * 7919 : 0);
+        atlas_version = atlas_sum(layout.fill_atlas, layout.outline_atlas);
         if (atlas_version == built_atlas_version_) {
             fill_->albedo_texture = layout.fill_atlas;
             outline_->albedo_texture = layout.outline_atlas;
@@ -330,8 +333,7 @@ void Label3D::_sync() {
         }
     } else if (fn) {
         have = fn(font_path, font_size, outline_size, text, layout);
-        atlas_version = (layout.fill_atlas ? layout.fill_atlas->version() : 0) +
-                        (layout.outline_atlas ? layout.outline_atlas->version() * 7919 : 0);
+        atlas_version = atlas_sum(layout.fill_atlas, layout.outline_atlas);
     }
     if (!have) {
         layout = Layout{};

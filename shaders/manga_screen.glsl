@@ -1,0 +1,21 @@
+// The manga filter: the picture in ink greys with a dot screen in the mid tones and dark contour
+// lines where brightness changes sharply.
+@kind screen
+
+float luma(vec2 uv) { return dot(texture(SCREEN_TEXTURE, uv).rgb, vec3(0.3, 0.59, 0.11)); }
+
+@fragment
+void fragment_main() {
+    vec2 px = SCREEN_PIXEL_SIZE;
+    float l = luma(SCREEN_UV);
+    float gx = luma(SCREEN_UV + vec2(px.x, 0.0)) - luma(SCREEN_UV - vec2(px.x, 0.0));
+    float gy = luma(SCREEN_UV + vec2(0.0, px.y)) - luma(SCREEN_UV - vec2(0.0, px.y));
+    float edge = smoothstep(0.08, 0.2, length(vec2(gx, gy)));
+    // Dots on a 45-degree grid, larger where the picture is darker.
+    vec2 cell = mat2(0.7071, -0.7071, 0.7071, 0.7071) * (FRAGCOORD.xy / 5.0);
+    float d = length(fract(cell) - 0.5);
+    float dots = step(d, (1.0 - l) * 0.6);
+    float ink = l > 0.75 ? 1.0 : (l < 0.22 ? 0.08 : mix(1.0, 0.15, dots));
+    ink = mix(ink, 0.05, edge);
+    COLOR = vec4(vec3(ink), 1.0);
+}
