@@ -627,6 +627,7 @@ TEST(ArenaLookTest, DayArenaFromBothSpawnsAndAbove) {
         const char* theme;
         vec3 eye, target;
         bool sees_sky;
+        double min_light = 0.05;
     } shots[] = {
         {"arena_player_spawn", "day", ArenaBuilder::PLAYER_SPAWN + vec3(0, 2.6f, 0) - to_enemy * 4.0f,
          ArenaBuilder::PLAYER_SPAWN + vec3(0, 1.6f, 0) + to_enemy * 12.0f, true},
@@ -636,6 +637,8 @@ TEST(ArenaLookTest, DayArenaFromBothSpawnsAndAbove) {
         {"arena_start_camera", "day", ArenaBuilder::PLAYER_SPAWN + vec3(0, ArenaBuilder::CAMERA_START_HEIGHT + 1.2f, -4.5f),
          ArenaBuilder::PLAYER_SPAWN + vec3(0, 1.4f, 6.0f), false},
         {"arena_above", "day", {0, 95, 34}, {0, 0, -2}, false},
+        // Under the north tower's ramp: the west shop's ladder, its billboard, graffiti with drips (in shade).
+        {"arena_west_shop_ladder", "day", {-7.8f, 1.9f, -8.6f}, {-12.6f, 2.2f, -10.5f}, false, 0.005},
         {"arena_night_player_spawn", "night", ArenaBuilder::PLAYER_SPAWN + vec3(0, 2.6f, 0) - to_enemy * 4.0f,
          ArenaBuilder::PLAYER_SPAWN + vec3(0, 1.6f, 0) + to_enemy * 12.0f, false},
     };
@@ -655,7 +658,7 @@ TEST(ArenaLookTest, DayArenaFromBothSpawnsAndAbove) {
             EXPECT_GT(look.dark, 0.3) << shot.name << ": not a night";
             continue;
         }
-        EXPECT_GT(look.light, 0.05) << shot.name << ": too few pale blocks";
+        EXPECT_GT(look.light, shot.min_light) << shot.name << ": too few pale blocks";
         EXPECT_GT(look.dark, 0.005) << shot.name << ": no outlines or dark roofs";
         if (shot.sees_sky) EXPECT_GT(look.sky, 0.03) << shot.name << ": no sky";
     }
