@@ -318,6 +318,31 @@ TEST_F(AudioTreeTest, OneShotsFreeThemselvesLoopsAndStopsDoNot) {
     EXPECT_EQ(root->child_count(), 2u);
 }
 
+TEST_F(AudioTreeTest, OneShotHelperLoadsPlaysFromTheParentAndFreesItself) {
+    const std::string dir = temp_dir();
+    const std::string wav = dir + "/landing.wav";
+    ASSERT_TRUE(write_sound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 0.1));
+    auto* fighter = root->make_child<Node3D>("fighter");
+    fighter->set_position({8.0f, 0.0f, 0.0f});
+    LogCapture log;
+    EXPECT_EQ(AudioPlayer3D::play_one_shot(*fighter, dir + "/missing.wav", "SFX"), nullptr);
+    EXPECT_EQ(fighter->child_count(), 0u);
+    AudioPlayer3D* p = AudioPlayer3D::play_one_shot(*fighter, wav, "SFX", -6.0f, 1.25f, 28.0f, 4.0f);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(fighter->child(0), p);
+    EXPECT_EQ(p->bus(), "SFX");
+    EXPECT_FLOAT_EQ(p->pitch_scale(), 1.25f);
+    EXPECT_TRUE(p->frees_on_finish());
+    Ref<AudioPlayer3D> ref(p);
+    tree.advance_frame(FRAME);
+    EXPECT_NEAR(p->effective_gain(), AudioServer::db_to_linear(-6.0f) * 0.5f, 1e-4) << "4 m unit at 8 m";
+    // 0.1 s at pitch 1.25 is 0.08 s: gone within the fifth frame.
+    for (int i = 0; i < 4; ++i) tree.advance_frame(FRAME);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(fighter->child_count(), 0u);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(AudioTreeTest, PlayersOnlySoundInTheTreeAndStartOverAfterLeaving) {
     auto owned = std::make_unique<AudioPlayer>();
     owned->set_stream(tone(1.0));

@@ -163,6 +163,24 @@ void AudioPlayer3D::_platform_exit_tree() {
     Node3D::_platform_exit_tree();
 }
 
+AudioPlayer3D* AudioPlayer3D::play_one_shot(Node& parent, const std::string& path, const std::string& bus,
+                                           float volume_db, float pitch, float max_distance, float unit_size) {
+    SceneTree* tree = parent.tree();
+    if (!tree) return nullptr;
+    auto sound = AudioServer::of(*tree).load(path);
+    if (!sound) return nullptr;
+    auto* p = parent.make_child<AudioPlayer3D>("OneShot");
+    p->set_stream(std::move(sound));
+    p->set_bus(bus);
+    p->set_volume_db(volume_db);
+    p->set_pitch_scale(pitch);
+    p->set_max_distance(max_distance);
+    p->set_unit_size(unit_size);
+    p->set_free_on_finish(true);
+    p->play();
+    return p;
+}
+
 void AudioPlayer3D::set_unit_size(float metres) {
     if (std::isfinite(metres)) unit_size_ = std::max(metres, 0.001f);
 }

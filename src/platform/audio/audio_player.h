@@ -120,6 +120,13 @@ public:
     explicit AudioPlayer3D(std::string name = "AudioPlayer3D");
     ~AudioPlayer3D() override;
 
+    // A one-shot: a new player, the last child of `parent` (which must be in a tree), that plays the
+    // sound once from where it stands and frees itself at the end. Null, and nothing added, when the
+    // sound cannot be loaded.
+    static AudioPlayer3D* play_one_shot(Node& parent, const std::string& path, const std::string& bus,
+                                        float volume_db = 0.0f, float pitch = 1.0f, float max_distance = 0.0f,
+                                        float unit_size = DEFAULT_UNIT_SIZE);
+
     // Full volume within this distance, then falling off as unit_size / distance.
     void set_unit_size(float metres);
     float unit_size() const { return unit_size_; }
