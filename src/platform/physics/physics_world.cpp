@@ -56,41 +56,119 @@ const btConvexShape* convex_child(const btCollisionObject* o, int child, btTrans
 }
 
 bool point_inside(const btConvexShape* shape, const btTransform& world, const btVector3& p) {
+    btVector3 lo, hi;
+    shape->getAabb(world, lo, hi);
+    if (p.x() < lo.x() || p.y() < lo.y() || p.z() < lo.z() || p.x() > hi.x() || p.y() > hi.y() || p.z() > hi.z())
+        return false;
     btGjkEpaSolver2::sResults res;
     return btGjkEpaSolver2::SignedDistance(p, 0.0f, shape, world, res) < 0.0f;
 }
 
-// The first hit along a ray, skipping shapes that contain its start when asked.
-struct RayCallback : btCollisionWorld::RayResultCallback {
+// The nearest hit of a ray against one leaf shape, through the library's general ray test.
+struct LeafRayCallback : btCollisionWorld::RayResultCallback {
+    btVector3 normal{0, 1, 0};
+    const btTransform* leaf_world = nullptr;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normal_in_world ? r.m_hitNormalLocal : leaf_world->getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+// The first hit along a ray. Boxes (nearly every block of an arena) are met by a slab test; other
+// shapes go through the library. Shapes that contain the ray's start are skipped when asked.
+struct RayCast : btBroadphaseRayCallback {
     QueryFilter filter;
     btVector3 from, to;
     bool skip_inside = true;
+    btScalar best = 1.0f;
     const btCollisionObject* hit_object = nullptr;
     btVector3 hit_normal{0, 1, 0};
     int hit_part = 0;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-        const btCollisionObject* o = r.m_collisionObject;
-        int part = 0;
-        if (o->getCollisionShape()->isCompound() && r.m_localShapeInfo) part = r.m_localShapeInfo->m_triangleIndex;
-        btVector3 n = normal_in_world ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (skip_inside) {
-            btTransform w;
-            if (const btConvexShape* cs = convex_child(o, part, w); cs && point_inside(cs, w, from))
-                return m_closestHitFraction;
+    RayCast(const btVector3& a, const btVector3& b) : from(a), to(b) {
+        btVector3 dir = b - a;
+        const btScalar len = dir.length();
+        dir /= len;
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
         }
-        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = o;
-        hit_object = o;
-        hit_part = part;
+        m_lambda_max = len;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.accepts(o)) return true;
+        const btCollisionShape* s = o->getCollisionShape();
+        if (s->isCompound()) {
+            auto* c = static_cast<const btCompoundShape*>(s);
+            for (int i = 0; i < c->getNumChildShapes(); ++i)
+                leaf(o, c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i), i);
+        } else {
+            leaf(o, s, o->getWorldTransform(), 0);
+        }
+        return true;
+    }
+
+    void take(const btCollisionObject* o, int part, btScalar fraction, btVector3 n) {
+        if (fraction >= best && hit_object) return;
         // A ray meets a surface from its front; triangle soups report their back faces too.
         if (n.dot(to - from) > 0.0f) n = -n;
+        best = fraction;
+        hit_object = o;
+        hit_part = part;
         hit_normal = n.fuzzyZero() ? btVector3(0, 1, 0) : n.normalized();
-        return r.m_hitFraction;
+    }
+
+    void leaf(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& world, int part) {
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            box(o, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), world, part);
+            return;
+        }
+        if (skip_inside && shape->isConvex() && point_inside(static_cast<const btConvexShape*>(shape), world, from))
+            return;
+        LeafRayCallback cb;
+        cb.m_closestHitFraction = best;
+        cb.leaf_world = &world;
+        btTransform a(btMatrix3x3::getIdentity(), from), b(btMatrix3x3::getIdentity(), to);
+        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(o), const_cast<btCollisionShape*>(shape),
+                                        world, cb);
+        if (cb.m_collisionObject) take(o, part, cb.m_closestHitFraction, cb.normal);
+    }
+
+    void box(const btCollisionObject* o, const btVector3& half, const btTransform& world, int part) {
+        const btTransform inv = world.inverse();
+        const btVector3 p = inv * from;
+        const btVector3 d = inv.getBasis() * (to - from);
+        btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-12f) {
+                if (p[i] < -half[i] || p[i] > half[i]) return;
+                continue;
+            }
+            btScalar t0 = (-half[i] - p[i]) / d[i], t1 = (half[i] - p[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return;
+        }
+        if (leave < 0.0f || enter > 1.0f) return;
+        if (enter < 0.0f) {
+            // The ray starts inside the box.
+            if (skip_inside) return;
+            take(o, part, 0.0f, -(to - from));
+            return;
+        }
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+        take(o, part, enter, world.getBasis() * n);
     }
 };
 
@@ -331,13 +409,11 @@ size_t PhysicsWorld::object_count() const { return impl_->count; }
 
 std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& query) const {
     if (!ray_length_ok(query.from, query.to)) return std::nullopt;
-    RayCallback cb;
+    RayCast cb(to_bt(query.from), to_bt(query.to));
     cb.filter.mask = query.collision_mask;
     cb.filter.exclude = &query.exclude;
     cb.filter.bodies = query.collide_with_bodies;
     cb.filter.areas = query.collide_with_areas;
-    cb.from = to_bt(query.from);
-    cb.to = to_bt(query.to);
     cb.skip_inside = !query.hit_from_inside;
     if (query.hit_from_inside) {
         // The library never reports the shape a ray starts in; asked for, it is the hit, at the start.
@@ -354,10 +430,10 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& query) const {
             return hit;
         }
     }
-    impl_->world.rayTest(cb.from, cb.to, cb);
+    impl_->broadphase.rayTest(cb.from, cb.to, cb, btVector3(0, 0, 0), btVector3(0, 0, 0));
     if (!cb.hit_object) return std::nullopt;
     RayHit hit;
-    hit.fraction = cb.m_closestHitFraction;
+    hit.fraction = cb.best;
     hit.position = query.from + (query.to - query.from) * hit.fraction;
     hit.normal = to_glm(cb.hit_normal);
     hit.collider = node_of(cb.hit_object);
