@@ -273,6 +273,64 @@ TEST_F(UiFocusGrid, FocusStaysWithinTheFocusedLayerAndHidingDropsIt) {
     EXPECT_EQ(gui.focus_owner(), nullptr) << "a freed control lets the focus go";
 }
 
+TEST(UiActions, KeysAndPadButtonsMapToMenuActions) {
+    auto key_event = [](int physical, bool pressed, bool shift = false) {
+        auto e = std::make_unique<KeyEvent>();
+        e->physical_key = physical;
+        e->pressed = pressed;
+        e->mods.shift = shift;
+        return std::unique_ptr<InputEvent>(std::move(e));
+    };
+    auto pad_event = [](PadButton b, bool pressed) {
+        auto e = std::make_unique<PadButtonEvent>();
+        e->button = b;
+        e->pressed = pressed;
+        return std::unique_ptr<InputEvent>(std::move(e));
+    };
+    struct Case {
+        std::unique_ptr<InputEvent> event;
+        UiAction want;
+    };
+    Case cases[] = {
+        {key_event(key::UP, true), UiAction::Up},
+        {key_event(key::UP, false), UiAction::None},
+        {key_event(key::ENTER, true), UiAction::Accept},
+        {key_event(key::KP_ENTER, true), UiAction::Accept},
+        {key_event(key::SPACE, true), UiAction::Accept},
+        {key_event(key::ESCAPE, true), UiAction::Cancel},
+        {key_event(key::TAB, true), UiAction::FocusNext},
+        {key_event(key::TAB, true, true), UiAction::FocusPrevious},
+        {key_event(key::W, true), UiAction::None},
+        {pad_event(PadButton::DpadLeft, true), UiAction::Left},
+        {pad_event(PadButton::Bottom, true), UiAction::Accept},
+        {pad_event(PadButton::Right, true), UiAction::Cancel},
+        {pad_event(PadButton::Right, false), UiAction::None},
+        {pad_event(PadButton::Start, true), UiAction::None},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(ui_action_of(*cases[i].event), cases[i].want) << i;
+}
+
+TEST_F(UiInput, StickStateIsFollowedWhileASliderTakesIt) {
+    auto* s = add<HSlider>(root);
+    s->set_rect({0, 0, 200, 20});
+    s->set_range(0, 10);
+    auto* below = add<Button>(root, "below", "OK");
+    below->set_rect({0, 60, 200, 40});
+    auto* right = add<Button>(root, "right", "R");
+    right->set_rect({300, 60, 100, 40});
+    s->grab_focus();
+    EXPECT_TRUE(stick(PadAxis::LeftX, 1.0f));
+    EXPECT_DOUBLE_EQ(s->value(), 1.0);
+    pad(PadButton::DpadDown);
+    ASSERT_EQ(gui.focus_owner(), below);
+    stick(PadAxis::LeftX, 0.9f);  // still held from the slider: no new crossing
+    EXPECT_EQ(gui.focus_owner(), below);
+    stick(PadAxis::LeftX, 0.0f);
+    stick(PadAxis::LeftX, 0.9f);
+    EXPECT_EQ(gui.focus_owner(), right);
+}
+
 TEST_F(UiInput, SliderDragsAndStepsWithKeys) {
     auto* s = add<HSlider>(root);
     s->set_range(0, 10);

@@ -4,6 +4,7 @@
 
 #include "platform/input/input_events.h"
 #include "platform/ui/basic_controls.h"
+#include "platform/ui/gui.h"
 
 namespace platform {
 
@@ -77,14 +78,7 @@ void BaseButton::gui_input(InputEvent& event) {
         event.handled = true;
         return;
     }
-    bool accept = false;
-    if (auto* k = event_as<KeyEvent>(event)) {
-        accept = k->pressed && !k->repeat &&
-                 (k->physical_key == key::ENTER || k->physical_key == key::KP_ENTER ||
-                  k->physical_key == key::SPACE);
-    } else if (auto* b = event_as<PadButtonEvent>(event)) {
-        accept = b->pressed && b->button == PadButton::Bottom;
-    }
+    const bool accept = ui_action_of(event) == UiAction::Accept && !event_is_repeat(event);
     if (accept) {
         event.handled = true;
         Ref<Control> self(this);

@@ -287,6 +287,8 @@ void Gui::handle_input(InputEvent& event) {
         handle_pointer(event);
         return;
     }
+    // The stick's state is followed even when the focused control takes the motion (a slider).
+    const int stick_dir = stick_direction(event);
     Control* f = focus_.get();
     if (f && (!f->is_visible_in_tree() || !f->can_process())) f = nullptr;
     if (f) {
@@ -296,64 +298,94 @@ void Gui::handle_input(InputEvent& event) {
         if (event.handled) return;
         if (!keep) return;
     }
-    navigate(event);
+    navigate(event, stick_dir);
 }
 
-bool Gui::navigate(InputEvent& event) {
-    int dir = -1;  // FocusDirection
-    int tab = 0;   // 1 next, -1 previous
+UiAction ui_action_of(const InputEvent& event) {
     if (auto* k = event_as<KeyEvent>(event)) {
-        if (!k->pressed) return false;
+        if (!k->pressed) return UiAction::None;
         switch (k->physical_key) {
             case key::LEFT:
-                dir = int(FocusDirection::Left);
-                break;
+                return UiAction::Left;
             case key::RIGHT:
-                dir = int(FocusDirection::Right);
-                break;
+                return UiAction::Right;
             case key::UP:
-                dir = int(FocusDirection::Up);
-                break;
+                return UiAction::Up;
             case key::DOWN:
-                dir = int(FocusDirection::Down);
-                break;
+                return UiAction::Down;
+            case key::ENTER:
+            case key::KP_ENTER:
+            case key::SPACE:
+                return UiAction::Accept;
+            case key::ESCAPE:
+                return UiAction::Cancel;
             case key::TAB:
-                tab = k->mods.shift ? -1 : 1;
-                break;
+                return k->mods.shift ? UiAction::FocusPrevious : UiAction::FocusNext;
             default:
-                break;
+                return UiAction::None;
         }
-    } else if (auto* b = event_as<PadButtonEvent>(event)) {
-        if (!b->pressed) return false;
+    }
+    if (auto* b = event_as<PadButtonEvent>(event)) {
+        if (!b->pressed) return UiAction::None;
         switch (b->button) {
             case PadButton::DpadLeft:
-                dir = int(FocusDirection::Left);
-                break;
+                return UiAction::Left;
             case PadButton::DpadRight:
-                dir = int(FocusDirection::Right);
-                break;
+                return UiAction::Right;
             case PadButton::DpadUp:
-                dir = int(FocusDirection::Up);
-                break;
+                return UiAction::Up;
             case PadButton::DpadDown:
-                dir = int(FocusDirection::Down);
-                break;
+                return UiAction::Down;
+            case PadButton::Bottom:
+                return UiAction::Accept;
+            case PadButton::Right:
+                return UiAction::Cancel;
             default:
-                break;
+                return UiAction::None;
         }
-    } else if (auto* a = event_as<PadAxisEvent>(event)) {
-        if (a->axis != PadAxis::LeftX && a->axis != PadAxis::LeftY) return false;
-        const float v = std::isfinite(a->value) ? a->value : 0.0f;
-        const int now = v > STICK_NAV_THRESHOLD ? 1 : v < -STICK_NAV_THRESHOLD ? -1 : 0;
-        int& before = stick_dir_[{a->device, int(a->axis)}];
-        const bool fresh = now != 0 && now != before;
-        before = now;
-        if (!fresh) return false;
-        if (a->axis == PadAxis::LeftX)
-            dir = int(now > 0 ? FocusDirection::Right : FocusDirection::Left);
-        else
-            dir = int(now > 0 ? FocusDirection::Down : FocusDirection::Up);
     }
+    return UiAction::None;
+}
+
+int Gui::stick_direction(const InputEvent& event) {
+    auto* a = event_as<PadAxisEvent>(event);
+    if (!a || (a->axis != PadAxis::LeftX && a->axis != PadAxis::LeftY)) return -1;
+    const float v = std::isfinite(a->value) ? a->value : 0.0f;
+    const int now = v > STICK_NAV_THRESHOLD ? 1 : v < -STICK_NAV_THRESHOLD ? -1 : 0;
+    int& before = stick_dir_[{a->device, int(a->axis)}];
+    const bool fresh = now != 0 && now != before;
+    before = now;
+    if (!fresh) return -1;
+    if (a->axis == PadAxis::LeftX) return int(now > 0 ? FocusDirection::Right : FocusDirection::Left);
+    return int(now > 0 ? FocusDirection::Down : FocusDirection::Up);
+}
+
+bool Gui::navigate(InputEvent& event, int stick_dir) {
+    int dir = -1;  // FocusDirection
+    int tab = 0;   // 1 next, -1 previous
+    switch (ui_action_of(event)) {
+        case UiAction::Left:
+            dir = int(FocusDirection::Left);
+            break;
+        case UiAction::Right:
+            dir = int(FocusDirection::Right);
+            break;
+        case UiAction::Up:
+            dir = int(FocusDirection::Up);
+            break;
+        case UiAction::Down:
+            dir = int(FocusDirection::Down);
+            break;
+        case UiAction::FocusNext:
+            tab = 1;
+            break;
+        case UiAction::FocusPrevious:
+            tab = -1;
+            break;
+        default:
+            break;
+    }
+    if (stick_dir >= 0) dir = stick_dir;
     Control* from = focus_.get();
     if (!from || !from->is_visible_in_tree()) return false;
     Control* to = nullptr;

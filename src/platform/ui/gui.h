@@ -21,6 +21,13 @@
 
 namespace platform {
 
+// What an event means to menus: a direction, accept, cancel, or the next or previous control.
+enum class UiAction { None, Left, Up, Right, Down, Accept, Cancel, FocusNext, FocusPrevious };
+// Pressed keys (arrows, Enter, keypad Enter and Space to accept, Escape to cancel, Tab and
+// Shift+Tab; repeats count) and controller buttons (d-pad, the bottom face button to accept, the
+// right one to cancel). Stick motion is none by itself: the Gui turns its crossings into directions.
+UiAction ui_action_of(const InputEvent& event);
+
 class Gui : public TreeService {
 public:
     // The tree's Gui, hooked up as its GUI input handler and after its frames.
@@ -78,7 +85,9 @@ private:
     Control* hit(Control* c, const Transform2D& parent, glm::vec2 point) const;
     bool deliver(Control* target, InputEvent& event);
     void set_hovered(Control* c);
-    bool navigate(InputEvent& event);
+    bool navigate(InputEvent& event, int stick_dir);
+    // A fresh stick crossing as a FocusDirection, or -1.
+    int stick_direction(const InputEvent& event);
     void handle_pointer(InputEvent& event);
 
     SceneTree* tree_ = nullptr;
