@@ -13,14 +13,14 @@
 #include "game/world/arena_layout.h"
 #include "platform/app/app.h"
 #include "platform/assets/image.h"
-#include "platform/render/camera3d.h"
-#include "platform/render/renderer.h"
 #include "platform/core/node3d.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/collision_object.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/camera3d.h"
 #include "platform/render/light3d.h"
+#include "platform/render/renderer.h"
 #include "platform/render/visual_instance.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,7 +32,9 @@ using glm::vec3;
 
 namespace {
 
-platform::TexturePtr tiny_texture() { return platform::make_texture(platform::make_image(2, 2, 4, {255, 255, 255, 255})); }
+platform::TexturePtr tiny_texture() {
+    return platform::make_texture(platform::make_image(2, 2, 4, {255, 255, 255, 255}));
+}
 
 // Whether a world point lies inside a piece's collision box (rotated boxes included).
 bool inside_shape(const ArenaLayout& layout, int i, vec3 p, float margin = 0.0f) {
@@ -87,14 +89,16 @@ TEST(ArenaLayoutTest, OnlyLaddersSkylineTowersAndBackdropBlocksAreClimbable) {
             ++climbable[p.name];
             EXPECT_TRUE(p.collides()) << p.name;
         }
-    const std::map<std::string, int> want = {{"LadderClimb", 3},    {"SkylineTower", 14}, {"NorthBackdropA", 1},
-                                             {"NorthBackdropB", 1}, {"NorthBackdropC", 1}, {"EastBackdrop", 1},
-                                             {"WestBackdrop", 1}};
+    const std::map<std::string, int> want = {
+        {"LadderClimb", 3},    {"SkylineTower", 14}, {"NorthBackdropA", 1}, {"NorthBackdropB", 1},
+        {"NorthBackdropC", 1}, {"EastBackdrop", 1},  {"WestBackdrop", 1}};
     EXPECT_EQ(climbable, want);
-    // The roofs over the backdrops carry "Backdrop" in their names but came after the backdrops were collected.
+    // The roofs over the backdrops carry "Backdrop" in their names but came after the backdrops were
+    // collected.
     auto roofs = layout.find_all("BackdropRoof");
     ASSERT_EQ(roofs.size(), 5u);
-    for (int r : roofs) EXPECT_FALSE(layout.pieces()[static_cast<size_t>(r)].climbable);
+    for (int r : roofs)
+        EXPECT_FALSE(layout.pieces()[static_cast<size_t>(r)].climbable);
 }
 
 TEST(ArenaLayoutTest, WhatCollidesAndWhatIsOnlyDrawn) {
@@ -105,23 +109,48 @@ TEST(ArenaLayoutTest, WhatCollidesAndWhatIsOnlyDrawn) {
         int count;
         bool collides;
     } cases[] = {
-        {"Floor", 1, true},          {"NorthWall", 1, true},     {"EastWall", 1, true},
-        {"Cover", 8, true},          {"InkCrate", 6, true},      {"NorthAccent", 1, true},
-        {"WestBridgeRamp", 1, true}, {"EastHighSkybridge", 1, true}, {"SkylineTower", 14, true},
-        {"SkylineRoof", 14, true},   {"BackdropRoof", 5, true},  {"SkylineTankCollision", 5, true},
-        {"WaterTankCollision", 1, true}, {"ACUnit", 6, true},    {"LadderClimb", 3, true},
-        {"SkylineTank", 5, false},   {"WaterTank", 1, false},    {"WaterTankCap", 1, false},
-        {"TankLeg", 4, false},       {"InkMural", 6, false},     {"InkGraffiti", 10, false},
-        {"PowerCable", 56, false},   {"WestWindow", 9, false},   {"EastHighWindow", 9, false},
-        {"WestBillboard", 1, false}, {"LadderRail", 6, false},   {"Antenna", 1, false},
-        {"AntennaBar", 2, false},    {"UtilityPole", 5, false},  {"PoleArm", 5, false},
-        {"DrainGrate", 4, false},    {"GrateBar", 20, false},    {"Manhole", 2, false},
-        {"ManholeInner", 2, false},  {"ACGrille", 24, false},    {"ACFan", 6, false},
+        {"Floor", 1, true},
+        {"NorthWall", 1, true},
+        {"EastWall", 1, true},
+        {"Cover", 8, true},
+        {"InkCrate", 6, true},
+        {"NorthAccent", 1, true},
+        {"WestBridgeRamp", 1, true},
+        {"EastHighSkybridge", 1, true},
+        {"SkylineTower", 14, true},
+        {"SkylineRoof", 14, true},
+        {"BackdropRoof", 5, true},
+        {"SkylineTankCollision", 5, true},
+        {"WaterTankCollision", 1, true},
+        {"ACUnit", 6, true},
+        {"LadderClimb", 3, true},
+        {"SkylineTank", 5, false},
+        {"WaterTank", 1, false},
+        {"WaterTankCap", 1, false},
+        {"TankLeg", 4, false},
+        {"InkMural", 6, false},
+        {"InkGraffiti", 10, false},
+        {"PowerCable", 56, false},
+        {"WestWindow", 9, false},
+        {"EastHighWindow", 9, false},
+        {"WestBillboard", 1, false},
+        {"LadderRail", 6, false},
+        {"Antenna", 1, false},
+        {"AntennaBar", 2, false},
+        {"UtilityPole", 5, false},
+        {"PoleArm", 5, false},
+        {"DrainGrate", 4, false},
+        {"GrateBar", 20, false},
+        {"Manhole", 2, false},
+        {"ManholeInner", 2, false},
+        {"ACGrille", 24, false},
+        {"ACFan", 6, false},
     };
     for (const Case& c : cases) {
         auto found = layout.find_all(c.name);
         EXPECT_EQ(static_cast<int>(found.size()), c.count) << c.name;
-        for (int i : found) EXPECT_EQ(layout.pieces()[static_cast<size_t>(i)].collides(), c.collides) << c.name;
+        for (int i : found)
+            EXPECT_EQ(layout.pieces()[static_cast<size_t>(i)].collides(), c.collides) << c.name;
     }
 }
 
@@ -159,8 +188,8 @@ TEST(ArenaLayoutTest, LaddersStandOnTheirFacesWithRungsAcrossTheWidth) {
 
     // The 14 rungs of that ladder follow its body in build order, after the two rails.
     int rungs = 0;
-    for (size_t i = static_cast<size_t>(first) + 3; i < layout.pieces().size() && layout.pieces()[i].name == "LadderRung";
-         ++i, ++rungs) {
+    for (size_t i = static_cast<size_t>(first) + 3;
+         i < layout.pieces().size() && layout.pieces()[i].name == "LadderRung"; ++i, ++rungs) {
         const platform::Transform3D r = layout.world_transform(static_cast<int>(i));
         EXPECT_NEAR(r.origin.y, 0.32f * static_cast<float>(rungs + 1), 1e-4f);
         EXPECT_NEAR(r.origin.x, -12.53f, 1e-4f);
@@ -171,7 +200,8 @@ TEST(ArenaLayoutTest, LaddersStandOnTheirFacesWithRungsAcrossTheWidth) {
 }
 
 TEST(ArenaLayoutTest, CablesHangFromPoleToPoleLowestAtTheMiddle) {
-    EXPECT_NEAR(ArenaLayout::cable_point({-22.4f, 13.9f, 17.4f}, {22.4f, 13.9f, -17.4f}, 1.8f, 0.5f).y, 12.1f, 1e-4f);
+    EXPECT_NEAR(ArenaLayout::cable_point({-22.4f, 13.9f, 17.4f}, {22.4f, 13.9f, -17.4f}, 1.8f, 0.5f).y, 12.1f,
+                1e-4f);
     platform::Random rng(7);
     ArenaLayout layout(rng, 0);
     auto segments = layout.find_all("PowerCable");
@@ -231,14 +261,15 @@ TEST(ArenaLayoutTest, GraffitiOnlyFromTexturesThatLoadedWithDripsBeneath) {
     auto graffiti = layout.find_all("InkGraffiti");
     ASSERT_EQ(graffiti.size(), 10u);
     for (size_t k = 0; k < graffiti.size(); ++k)
-        EXPECT_EQ(layout.pieces()[static_cast<size_t>(graffiti[k])].material.texture_slot, static_cast<int>(k % 3));
+        EXPECT_EQ(layout.pieces()[static_cast<size_t>(graffiti[k])].material.texture_slot,
+                  static_cast<int>(k % 3));
     // 2 to 4 drips follow each graffiti, hanging under it on the same surface.
     for (size_t k = 0; k < graffiti.size(); ++k) {
         const ArenaPiece& g = layout.pieces()[static_cast<size_t>(graffiti[k])];
         const float size = g.mesh_size.x;
         int drips = 0;
-        for (size_t i = static_cast<size_t>(graffiti[k]) + 1; i < layout.pieces().size() && layout.pieces()[i].name == "InkDrip";
-             ++i, ++drips) {
+        for (size_t i = static_cast<size_t>(graffiti[k]) + 1;
+             i < layout.pieces().size() && layout.pieces()[i].name == "InkDrip"; ++i, ++drips) {
             const ArenaPiece& d = layout.pieces()[i];
             EXPECT_GE(d.mesh_size.y, 0.5f);
             EXPECT_LT(d.mesh_size.y, 1.4f);
@@ -267,7 +298,8 @@ TEST(ArenaLayoutTest, SpawnPointsStandOnTheOpenFloor) {
         for (size_t i = 0; i < layout.pieces().size(); ++i) {
             if (!layout.pieces()[i].collides() || static_cast<int>(i) == floor) continue;
             for (float y : {0.05f, 0.9f, ArenaBuilder::FIGHTER_HEIGHT})
-                EXPECT_FALSE(inside_shape(layout, static_cast<int>(i), spawn + vec3(0, y, 0), ArenaBuilder::FIGHTER_CLEARANCE))
+                EXPECT_FALSE(inside_shape(layout, static_cast<int>(i), spawn + vec3(0, y, 0),
+                                          ArenaBuilder::FIGHTER_CLEARANCE))
                     << layout.pieces()[i].name << " at the spawn " << spawn.x << ", " << spawn.z;
         }
     }
@@ -279,8 +311,8 @@ TEST(ArenaLayoutTest, RampsRiseTowardTheEndTheyLead) {
     struct Case {
         const char* name;
         vec3 high_end;  // local direction of the end that must be higher
-    } cases[] = {{"WestBridgeRamp", {1, 0, 0}},  {"EastBridgeRamp", {-1, 0, 0}}, {"EastRoofRamp", {0, 0, 1}},
-                 {"SouthRamp", {0, 0, 1}},       {"NorthTowerRamp", {0, 0, 1}}, {"EastHighRamp", {0, 0, 1}}};
+    } cases[] = {{"WestBridgeRamp", {1, 0, 0}}, {"EastBridgeRamp", {-1, 0, 0}}, {"EastRoofRamp", {0, 0, 1}},
+                 {"SouthRamp", {0, 0, 1}},      {"NorthTowerRamp", {0, 0, 1}},  {"EastHighRamp", {0, 0, 1}}};
     for (const Case& c : cases) {
         const int i = layout.find(c.name);
         ASSERT_GE(i, 0) << c.name;
@@ -300,7 +332,8 @@ TEST(ArenaLayoutTest, RampsRiseTowardTheEndTheyLead) {
 TEST_F(ArenaFixture, ClimbableGroupHoldsTheLaddersTowersAndBackdrops) {
     build();
     std::map<std::string, int> names;
-    for (platform::Node* n : tree.nodes_in_group(ArenaBuilder::CLIMBABLE_GROUP)) ++names[n->name()];
+    for (platform::Node* n : tree.nodes_in_group(ArenaBuilder::CLIMBABLE_GROUP))
+        ++names[n->name()];
     EXPECT_EQ(names["LadderClimb"], 3);
     EXPECT_EQ(names["SkylineTower"], 14);
     EXPECT_EQ(names.count("BackdropRoof"), 0u);
@@ -313,7 +346,7 @@ TEST_F(ArenaFixture, BodiesHoldTheirMeshThenAnOutlineOnlyWhenLight) {
     struct Case {
         const char* name;
         bool outline;
-    } cases[] = {{"Floor", true}, {"CenterLeft", true}, {"Cover", true}, {"InkCrate", false},
+    } cases[] = {{"Floor", true},         {"CenterLeft", true},   {"Cover", true},        {"InkCrate", false},
                  {"WestShopRoof", false}, {"SkylineRoof", false}, {"SkylineTower", true}, {"ACUnit", true}};
     for (const Case& c : cases) {
         auto nodes = builder.nodes_named(c.name);
@@ -360,10 +393,13 @@ TEST_F(ArenaFixture, HalftoneOnlyWhereAskedOnLightBlocksAndFacadesOnClimbableBlo
 TEST_F(ArenaFixture, MissingTexturesLeavePlainBlocksAndNoGraffiti) {
     with_textures = false;
     build();
-    auto* tower = static_cast<platform::MeshInstance3D*>(builder.nodes_named("SkylineTower").front()->child(0));
-    EXPECT_EQ(static_cast<platform::StandardMaterial3D*>(tower->material_override.get())->albedo_texture, nullptr);
+    auto* tower =
+        static_cast<platform::MeshInstance3D*>(builder.nodes_named("SkylineTower").front()->child(0));
+    EXPECT_EQ(static_cast<platform::StandardMaterial3D*>(tower->material_override.get())->albedo_texture,
+              nullptr);
     auto* block = static_cast<platform::MeshInstance3D*>(builder.nodes_named("CenterLeft").front()->child(0));
-    EXPECT_EQ(static_cast<platform::StandardMaterial3D*>(block->material_override.get())->albedo_texture, nullptr);
+    EXPECT_EQ(static_cast<platform::StandardMaterial3D*>(block->material_override.get())->albedo_texture,
+              nullptr);
     EXPECT_TRUE(builder.nodes_named("InkGraffiti").empty());
     EXPECT_TRUE(builder.nodes_named("InkDrip").empty());
     EXPECT_EQ(builder.nodes_named("InkMural").size(), 6u);
@@ -388,8 +424,10 @@ TEST_F(ArenaFixture, ThemeComparesExactlyAndSetsSkyAmbientAndSun) {
         float sun_energy;
         float ambient_energy;
         float sky_top_r;
-    } cases[] = {{"night", "night", 0.35f, 0.22f, 0.02f}, {"Night", "day", 1.5f, 0.6f, 0.21f},
-                 {"day", "day", 1.5f, 0.6f, 0.21f},       {"", "day", 1.5f, 0.6f, 0.21f}};
+    } cases[] = {{"night", "night", 0.35f, 0.22f, 0.02f},
+                 {"Night", "day", 1.5f, 0.6f, 0.21f},
+                 {"day", "day", 1.5f, 0.6f, 0.21f},
+                 {"", "day", 1.5f, 0.6f, 0.21f}};
     for (const Case& c : cases) {
         EXPECT_EQ(builder.set_arena_theme(c.asked), c.applied);
         EXPECT_EQ(builder.arena_theme(), c.applied);
@@ -415,18 +453,23 @@ TEST_F(ArenaFixture, FirstNightBuildsTheSignsOnceAndQualityDimsEveryOtherLight) 
     builder.set_arena_theme("night");
     EXPECT_EQ(builder._night_nodes().size(), 24u);
     builder.set_arena_theme("day");
-    for (const auto& n : builder._night_nodes()) EXPECT_FALSE(n->is_visible());
+    for (const auto& n : builder._night_nodes())
+        EXPECT_FALSE(n->is_visible());
 
     builder.set_arena_theme("night");
     builder.apply_night_quality(0);
     std::vector<bool> lit;
     for (const auto& n : builder._night_nodes())
-        if (dynamic_cast<platform::OmniLight3D*>(n.get())) lit.push_back(n->is_visible());
-        else EXPECT_TRUE(n->is_visible());
+        if (dynamic_cast<platform::OmniLight3D*>(n.get()))
+            lit.push_back(n->is_visible());
+        else
+            EXPECT_TRUE(n->is_visible());
     EXPECT_EQ(lit, (std::vector<bool>{true, false, true, false, true, false}));
     builder.apply_night_quality(1);
-    for (const auto& n : builder._night_nodes()) EXPECT_TRUE(n->is_visible());
-    // The second sign faces west off the east billboard: its halo turned a quarter to -x, its light 0.7 m out.
+    for (const auto& n : builder._night_nodes())
+        EXPECT_TRUE(n->is_visible());
+    // The second sign faces west off the east billboard: its halo turned a quarter to -x, its light 0.7 m
+    // out.
     auto* light = static_cast<platform::OmniLight3D*>(builder._night_nodes()[7].get());
     EXPECT_NEAR(glm::distance(light->position(), vec3(11.04f, 3.26f, 7.9f)), 0.0f, 1e-4f);
     EXPECT_NEAR(builder._night_nodes()[4]->transform().basis[2].x, -1.0f, 1e-5f);
@@ -453,14 +496,19 @@ TEST_F(ArenaFixture, LowQualityHidesTheSmallDecorButKeepsTankCollision) {
     for (const auto& [name, count] : hidden) {
         auto nodes = builder.nodes_named(name);
         EXPECT_EQ(nodes.size(), count) << name;
-        for (auto* n : nodes) EXPECT_FALSE(n->is_visible_in_tree()) << name;
+        for (auto* n : nodes)
+            EXPECT_FALSE(n->is_visible_in_tree()) << name;
     }
     EXPECT_FALSE(builder.nodes_named("InkDrip").empty());
-    for (auto* n : builder.nodes_named("InkDrip")) EXPECT_FALSE(n->is_visible());
-    for (auto* n : builder.nodes_named("SkylineTankCollision")) EXPECT_TRUE(n->is_visible());
-    for (auto* n : builder.nodes_named("Antenna")) EXPECT_TRUE(n->is_visible());
+    for (auto* n : builder.nodes_named("InkDrip"))
+        EXPECT_FALSE(n->is_visible());
+    for (auto* n : builder.nodes_named("SkylineTankCollision"))
+        EXPECT_TRUE(n->is_visible());
+    for (auto* n : builder.nodes_named("Antenna"))
+        EXPECT_TRUE(n->is_visible());
     builder.set_decor_details_visible(true);
-    for (auto* n : builder.nodes_named("PowerCable")) EXPECT_TRUE(n->is_visible());
+    for (auto* n : builder.nodes_named("PowerCable"))
+        EXPECT_TRUE(n->is_visible());
 }
 
 TEST_F(ArenaFixture, BuildsOnceAndDirectChildrenComeInBuildOrder) {
@@ -475,7 +523,8 @@ TEST_F(ArenaFixture, BuildsOnceAndDirectChildrenComeInBuildOrder) {
     // The AC units' grilles and fans are the unit's own children, not Main's.
     platform::Node3D* unit = builder.nodes_named("ACUnit").front();
     int grilles = 0;
-    for (const auto& c : unit->children()) grilles += c->name() == "ACGrille";
+    for (const auto& c : unit->children())
+        grilles += c->name() == "ACGrille";
     EXPECT_EQ(grilles, 4);
     EXPECT_EQ(main_node->find_child("ACGrille", false), nullptr);
 }
@@ -493,19 +542,53 @@ TEST_F(ArenaFixture, WorldRaysHitSolidsAndPassEverythingOnlyDrawn) {
         vec3 point;
         bool climbable;
     } cases[] = {
-        {"west from the player's chest", chest, chest + vec3(-20, 0, 0), "WestAlleyWallA", {-11.63f, 1.2f, 13.2f}, false},
-        {"south from the player's chest", chest, chest + vec3(0, 0, 20), "SouthSign", {-11.25f, 1.2f, 14.86f}, false},
+        {"west from the player's chest",
+         chest,
+         chest + vec3(-20, 0, 0),
+         "WestAlleyWallA",
+         {-11.63f, 1.2f, 13.2f},
+         false},
+        {"south from the player's chest",
+         chest,
+         chest + vec3(0, 0, 20),
+         "SouthSign",
+         {-11.25f, 1.2f, 14.86f},
+         false},
         {"down at the player's spawn", chest, chest - vec3(0, 5, 0), "Floor", {-11.25f, 0, 13.2f}, false},
         {"through a mural", {1, 5.2f, 0}, {1, 5.2f, -30}, "NorthWall", {1, 5.2f, -17.84f}, false},
         {"through two cables", {0, 20, 0}, {0, -1, 0}, "CenterBridge", {0, 3.63f, 0}, false},
-        {"through a window box", {-16.7f, 2.1f, -3}, {-16.7f, 2.1f, -8}, "WestShop", {-16.7f, 2.1f, -5.9f}, false},
-        {"into the water tank", {-15.4f, 11, -5}, {-15.4f, 11, -20}, "WaterTankCollision", {-15.4f, 11, -13.55f}, false},
-        {"into a skyline tank", {-32.2f, 27.3f, -20}, {-32.2f, 27.3f, -40}, "SkylineTankCollision",
-         {-32.2f, 27.3f, -29.9f}, false},
+        {"through a window box",
+         {-16.7f, 2.1f, -3},
+         {-16.7f, 2.1f, -8},
+         "WestShop",
+         {-16.7f, 2.1f, -5.9f},
+         false},
+        {"into the water tank",
+         {-15.4f, 11, -5},
+         {-15.4f, 11, -20},
+         "WaterTankCollision",
+         {-15.4f, 11, -13.55f},
+         false},
+        {"into a skyline tank",
+         {-32.2f, 27.3f, -20},
+         {-32.2f, 27.3f, -40},
+         "SkylineTankCollision",
+         {-32.2f, 27.3f, -29.9f},
+         false},
         {"into a ladder", {-11, 1, -10.5f}, {-14, 1, -10.5f}, "LadderClimb", {-12.43f, 1, -10.5f}, true},
         {"down onto a ramp", {-10.21f, 10, 1}, {-10.21f, 0, 1}, "WestBridgeRamp", {-10.21f, 1.87f, 1}, false},
-        {"over the wall into a backdrop", {2.5f, 15, 0}, {2.5f, 15, -30}, "NorthBackdropB", {2.5f, 15, -19.1f}, true},
-        {"down onto a backdrop roof", {2.5f, 30, -21.3f}, {2.5f, 10, -21.3f}, "BackdropRoof", {2.5f, 22.4f, -21.3f}, false},
+        {"over the wall into a backdrop",
+         {2.5f, 15, 0},
+         {2.5f, 15, -30},
+         "NorthBackdropB",
+         {2.5f, 15, -19.1f},
+         true},
+        {"down onto a backdrop roof",
+         {2.5f, 30, -21.3f},
+         {2.5f, 10, -21.3f},
+         "BackdropRoof",
+         {2.5f, 22.4f, -21.3f},
+         false},
         {"outside the walls to the skyline", {0, 5, 19}, {0, 5, 45}, "SkylineTower", {0, 5, 32.5f}, true},
         {"over everything", {0, 40, 0}, {0, 40, -60}, nullptr, {}, false},
     };
@@ -534,7 +617,8 @@ TEST_F(ArenaFixture, ArenaBodiesSitOnTheWorldLayerAndDetectNothing) {
         EXPECT_EQ(body->collision_mask(), 0u) << body->name();
         EXPECT_EQ(body->shape_count(), 1u) << body->name();
     }
-    // Floor and walls, the layout, covers, crates, accents, skyline, backdrop roofs, tanks, ladders, AC units.
+    // Floor and walls, the layout, covers, crates, accents, skyline, backdrop roofs, tanks, ladders, AC
+    // units.
     EXPECT_EQ(bodies, 5 + 56 + 8 + 6 + 3 + 14 * 2 + 5 + 5 + 1 + 3 + 6);
 }
 
@@ -634,10 +718,12 @@ TEST(ArenaLookTest, DayArenaFromBothSpawnsAndAbove) {
         {"arena_enemy_spawn", "day", ArenaBuilder::ENEMY_SPAWN + vec3(0, 3.6f, 0) + to_enemy * 4.0f,
          ArenaBuilder::ENEMY_SPAWN + vec3(0, 1.6f, 0) - to_enemy * 12.0f, true},
         // Where the player's camera starts: behind the fighter, facing the south wall.
-        {"arena_start_camera", "day", ArenaBuilder::PLAYER_SPAWN + vec3(0, ArenaBuilder::CAMERA_START_HEIGHT + 1.2f, -4.5f),
+        {"arena_start_camera", "day",
+         ArenaBuilder::PLAYER_SPAWN + vec3(0, ArenaBuilder::CAMERA_START_HEIGHT + 1.2f, -4.5f),
          ArenaBuilder::PLAYER_SPAWN + vec3(0, 1.4f, 6.0f), false},
         {"arena_above", "day", {0, 95, 34}, {0, 0, -2}, false},
-        // Under the north tower's ramp: the west shop's ladder, its billboard, graffiti with drips (in shade).
+        // Under the north tower's ramp: the west shop's ladder, its billboard, graffiti with drips (in
+        // shade).
         {"arena_west_shop_ladder", "day", {-7.8f, 1.9f, -8.6f}, {-12.6f, 2.2f, -10.5f}, false, 0.005},
         {"arena_night_player_spawn", "night", ArenaBuilder::PLAYER_SPAWN + vec3(0, 2.6f, 0) - to_enemy * 4.0f,
          ArenaBuilder::PLAYER_SPAWN + vec3(0, 1.6f, 0) + to_enemy * 12.0f, false},
@@ -649,7 +735,8 @@ TEST(ArenaLookTest, DayArenaFromBothSpawnsAndAbove) {
         app.tree().physics_step();
         camera->reset_physics_interpolation();
         // Two frames: the first uploads meshes and textures.
-        for (int i = 0; i < 2; ++i) renderer->draw_frame(app.tree(), 0.0, {config.width, config.height});
+        for (int i = 0; i < 2; ++i)
+            renderer->draw_frame(app.tree(), 0.0, {config.width, config.height});
         auto image = renderer->capture_frame();
         ASSERT_TRUE(image.has_value()) << shot.name;
         ASSERT_TRUE(platform::save_png(dir + "/" + shot.name + ".png", *image)) << shot.name;

@@ -29,10 +29,18 @@ struct ThemeColors {
     float sun_energy;
 };
 
-constexpr ThemeColors kDay{{0.21f, 0.5f, 0.92f}, {0.84f, 0.9f, 0.98f}, {0.84f, 0.86f, 0.9f}, {0.78f, 0.8f, 0.84f},
-                           {0.86f, 0.88f, 0.94f}, 0.6f, {1, 1, 1}, 1.5f};
-constexpr ThemeColors kNight{{0.02f, 0.03f, 0.09f}, {0.13f, 0.07f, 0.24f}, {0.07f, 0.05f, 0.13f},
-                             {0.03f, 0.03f, 0.06f}, {0.3f, 0.32f, 0.55f}, 0.22f, {0.62f, 0.72f, 1.0f}, 0.35f};
+constexpr ThemeColors kDay{{0.21f, 0.5f, 0.92f},
+                           {0.84f, 0.9f, 0.98f},
+                           {0.84f, 0.86f, 0.9f},
+                           {0.78f, 0.8f, 0.84f},
+                           {0.86f, 0.88f, 0.94f},
+                           0.6f,
+                           {1, 1, 1},
+                           1.5f};
+constexpr ThemeColors kNight{{0.02f, 0.03f, 0.09f}, {0.13f, 0.07f, 0.24f},
+                             {0.07f, 0.05f, 0.13f}, {0.03f, 0.03f, 0.06f},
+                             {0.3f, 0.32f, 0.55f},  0.22f,
+                             {0.62f, 0.72f, 1.0f},  0.35f};
 
 struct NightSign {
     vec3 face;
@@ -57,8 +65,8 @@ constexpr float MANGA_ROUGHNESS = 0.98f;
 }  // namespace
 
 const std::vector<std::string>& ArenaBuilder::DECOR_DETAIL_NAMES() {
-    static const std::vector<std::string> names = {"PowerCable", "GrateBar",     "DrainGrate", "Manhole",
-                                                   "ManholeInner", "InkDrip",    "AntennaBar", "SkylineTank"};
+    static const std::vector<std::string> names = {"PowerCable",   "GrateBar", "DrainGrate", "Manhole",
+                                                   "ManholeInner", "InkDrip",  "AntennaBar", "SkylineTank"};
     return names;
 }
 
@@ -141,7 +149,8 @@ platform::MaterialPtr ArenaBuilder::material_for(const ArenaMaterialSpec& spec) 
 void ArenaBuilder::_set_body_material(platform::Node& body, const platform::MaterialPtr& material) {
     for (const auto& child : body.children()) {
         if (child->name() == "Outline") continue;
-        if (auto* mesh = dynamic_cast<platform::MeshInstance3D*>(child.get())) mesh->material_override = material;
+        if (auto* mesh = dynamic_cast<platform::MeshInstance3D*>(child.get()))
+            mesh->material_override = material;
     }
 }
 
@@ -189,12 +198,14 @@ platform::ShapePtr ArenaBuilder::shape_for(const ArenaPiece& piece) {
 
 platform::Node3D* ArenaBuilder::make_piece(const ArenaPiece& piece, platform::Node& parent) {
     auto add_mesh = [&](platform::Node& holder, const std::string& name) -> platform::MeshInstance3D* {
-        auto* mi = holder.make_child<platform::MeshInstance3D>(mesh_for(piece), material_for(piece.material), name);
+        auto* mi =
+            holder.make_child<platform::MeshInstance3D>(mesh_for(piece), material_for(piece.material), name);
         mi->cast_shadow = piece.cast_shadow;
         return mi;
     };
     auto add_outline = [&](platform::Node& holder, const std::string& name) {
-        auto* hull = holder.make_child<platform::MeshInstance3D>(mesh_for(piece), _outline_world_material(), name);
+        auto* hull =
+            holder.make_child<platform::MeshInstance3D>(mesh_for(piece), _outline_world_material(), name);
         hull->set_scale(vec3(piece.outline_scale));
         hull->cast_shadow = false;
     };
@@ -292,7 +303,9 @@ std::vector<platform::Node3D*> ArenaBuilder::nodes_named(const std::string& name
 
 // ---------------------------------------------------------------- theme and quality
 
-std::string ArenaBuilder::resolve_theme(const std::string& theme) { return theme == "night" ? "night" : "day"; }
+std::string ArenaBuilder::resolve_theme(const std::string& theme) {
+    return theme == "night" ? "night" : "day";
+}
 
 std::string ArenaBuilder::set_arena_theme(const std::string& theme) {
     arena_theme_ = resolve_theme(theme);
@@ -321,14 +334,15 @@ void ArenaBuilder::apply_night_quality(int quality) {
     night_quality_ = std::clamp(quality, 0, 2);
     const bool night = arena_theme_ == "night";
     for (size_t i = 0; i < sign_lights_.size(); ++i)
-        if (auto* light = sign_lights_[i].get()) light->set_visible(night && (night_quality_ > 0 || i % 2 == 0));
+        if (auto* light = sign_lights_[i].get())
+            light->set_visible(night && (night_quality_ > 0 || i % 2 == 0));
 }
 
 void ArenaBuilder::build_night_dressing() {
     if (!parent_) return;
     auto halo = platform::make_texture(platform::make_gradient_image(
-        256, 64, {{0.0f, {1, 1, 1, 1}}, {0.35f, {1, 1, 1, 0.55f}}, {1.0f, {1, 1, 1, 0}}}, platform::GradientFill::Radial,
-        {0.5f, 0.5f}, {0.5f, 0.0f}));
+        256, 64, {{0.0f, {1, 1, 1, 1}}, {0.35f, {1, 1, 1, 0.55f}}, {1.0f, {1, 1, 1, 0}}},
+        platform::GradientFill::Radial, {0.5f, 0.5f}, {0.5f, 0.0f}));
     for (const NightSign& sign : kNightSigns) {
         const vec3 n = glm::normalize(sign.normal);
         float yaw = 0.0f;
@@ -399,6 +413,8 @@ platform::ProceduralSky* ArenaBuilder::_sky_material() const {
     return env ? &env->sky : nullptr;
 }
 
-platform::DirectionalLight3D* ArenaBuilder::_sun() const { return sun_.get(); }
+platform::DirectionalLight3D* ArenaBuilder::_sun() const {
+    return sun_.get();
+}
 
 }  // namespace vantrel

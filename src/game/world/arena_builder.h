@@ -14,9 +14,9 @@
 
 #include "game/world/arena_layout.h"
 #include "platform/core/ref.h"
+#include "platform/physics/shape.h"
 #include "platform/render/environment.h"
 #include "platform/render/material.h"
-#include "platform/physics/shape.h"
 #include "platform/render/mesh.h"
 
 namespace platform {

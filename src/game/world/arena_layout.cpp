@@ -16,9 +16,13 @@ using glm::vec4;
 
 constexpr float DEG = glm::pi<float>() / 180.0f;
 
-platform::Transform3D at(vec3 pos, const glm::mat3& basis = glm::mat3(1.0f)) { return {basis, pos}; }
+platform::Transform3D at(vec3 pos, const glm::mat3& basis = glm::mat3(1.0f)) {
+    return {basis, pos};
+}
 
-bool takes_outline(vec4 color) { return color.r > ArenaLayout::OUTLINE_RED_MIN; }
+bool takes_outline(vec4 color) {
+    return color.r > ArenaLayout::OUTLINE_RED_MIN;
+}
 
 struct LayoutRow {
     const char* name;
@@ -71,13 +75,25 @@ const LayoutRow kCoverLayout[] = {
     {"WestRoofTower", false, {-19, 7.45f, -2.8f}, {4.2f, 3.6f, 4.6f}, {}, ArenaLayout::WHITE, true},
     {"WestRoofCap", false, {-19, 9.34f, -2.8f}, {4.6f, 0.18f, 5}, {}, ArenaLayout::BLACK, false},
     {"UpperConnector", false, {7.2f, 5.55f, -9.2f}, {11, 0.34f, 2.4f}, {}, ArenaLayout::PALE, false},
-    {"UpperConnectorRailA", false, {7.2f, 6.1f, -10.32f}, {11.2f, 0.7f, 0.12f}, {}, ArenaLayout::BLACK, false},
+    {"UpperConnectorRailA",
+     false,
+     {7.2f, 6.1f, -10.32f},
+     {11.2f, 0.7f, 0.12f},
+     {},
+     ArenaLayout::BLACK,
+     false},
     {"UpperConnectorRailB", false, {7.2f, 6.1f, -8.08f}, {11.2f, 0.7f, 0.12f}, {}, ArenaLayout::BLACK, false},
     {"CenterWestStep", false, {-8.7f, 2.42f, -4.02f}, {3.8f, 0.3f, 3.6f}, {}, ArenaLayout::PALE, false},
     {"CenterEastStep", false, {8.8f, 2.55f, 4.8f}, {3.6f, 0.3f, 3.8f}, {}, ArenaLayout::PALE, false},
     {"NorthMidStep", false, {-9.5f, 5.18f, -13.2f}, {4.4f, 0.3f, 2.8f}, {}, ArenaLayout::PALE, false},
     {"EastMidStep", false, {13.2f, 5.18f, -2}, {4.2f, 0.3f, 3.2f}, {}, ArenaLayout::PALE, false},
-    {"WestNorthSkybridge", true, {-9.59f, 4.72f, -10.33f}, {6.5f, 0.4f, 2.1f}, {0, -27, 0}, ArenaLayout::PALE, false},
+    {"WestNorthSkybridge",
+     true,
+     {-9.59f, 4.72f, -10.33f},
+     {6.5f, 0.4f, 2.1f},
+     {0, -27, 0},
+     ArenaLayout::PALE,
+     false},
     {"EastHighSkybridge", true, {13.6f, 5.54f, -5}, {9.6f, 0.4f, 2.1f}, {0, 31, 0}, ArenaLayout::PALE, false},
     {"WestRoofCover", false, {-17, 5.26f, -8.2f}, {3.6f, 1.05f, 0.26f}, {}, ArenaLayout::WHITE, true},
     {"NorthRoofCover", false, {-4.3f, 4.34f, -13}, {3, 1, 0.26f}, {}, ArenaLayout::WHITE, true},
@@ -90,9 +106,9 @@ const LayoutRow kCoverLayout[] = {
     {"WestBackdrop", false, {-25, 7.5f, 7}, {4, 15, 8}, {}, ArenaLayout::WHITE, true},
 };
 
-const vec2 kCoverSpots[] = {{-8.4f, -7.0f}, {-4.0f, -10.6f}, {7.8f, 6.8f},  {4.6f, 11.0f},
-                            {14.0f, -3.3f}, {-15.0f, 0.8f}, {0.0f, -10.2f}, {-6.2f, 12.0f}};
-const vec2 kCrateSpots[] = {{-7.2f, 5.6f},  {7.2f, -5.6f},  {18.6f, 2.0f},
+const vec2 kCoverSpots[] = {{-8.4f, -7.0f}, {-4.0f, -10.6f}, {7.8f, 6.8f},   {4.6f, 11.0f},
+                            {14.0f, -3.3f}, {-15.0f, 0.8f},  {0.0f, -10.2f}, {-6.2f, 12.0f}};
+const vec2 kCrateSpots[] = {{-7.2f, 5.6f},   {7.2f, -5.6f},  {18.6f, 2.0f},
                             {-19.0f, -2.2f}, {12.6f, 14.0f}, {-13.0f, -14.4f}};
 
 struct VisualRow {
@@ -133,9 +149,9 @@ struct QuadRow {
 };
 
 const QuadRow kMurals[] = {
-    {{1.0f, 5.2f, -17.84f}, {0, 0, 1}, 0},   {{14.5f, 4.6f, -17.84f}, {0, 0, 1}, 1},
-    {{-3.0f, 4.8f, 17.84f}, {0, 0, -1}, 2},  {{12.5f, 5.0f, 17.84f}, {0, 0, -1}, 3},
-    {{-22.84f, 4.8f, 10.0f}, {1, 0, 0}, 1},  {{22.84f, 4.8f, -10.0f}, {-1, 0, 0}, 0},
+    {{1.0f, 5.2f, -17.84f}, {0, 0, 1}, 0},  {{14.5f, 4.6f, -17.84f}, {0, 0, 1}, 1},
+    {{-3.0f, 4.8f, 17.84f}, {0, 0, -1}, 2}, {{12.5f, 5.0f, 17.84f}, {0, 0, -1}, 3},
+    {{-22.84f, 4.8f, 10.0f}, {1, 0, 0}, 1}, {{22.84f, 4.8f, -10.0f}, {-1, 0, 0}, 0},
 };
 
 const QuadRow kGraffiti[] = {
@@ -153,16 +169,16 @@ struct LadderRow {
 };
 
 const LadderRow kLadders[] = {
-    {{-12.62f, 0, -10.5f}, {1, 0, 0}, 4.9f},   // east face of the west shop
-    {{12.12f, 0, 10.2f}, {-1, 0, 0}, 4.2f},    // west face of the east studio
-    {{-10.62f, 0, -15.5f}, {1, 0, 0}, 4.4f},   // east face of the north tower's base
+    {{-12.62f, 0, -10.5f}, {1, 0, 0}, 4.9f},  // east face of the west shop
+    {{12.12f, 0, 10.2f}, {-1, 0, 0}, 4.2f},   // west face of the east studio
+    {{-10.62f, 0, -15.5f}, {1, 0, 0}, 4.4f},  // east face of the north tower's base
 };
 
 const vec3 kAcUnits[] = {{-18.8f, 5.16f, -10.2f}, {-15.0f, 5.16f, -7.6f}, {14.2f, 4.46f, 10.3f},
                          {0.0f, 3.97f, 15.2f},    {4.8f, 3.97f, 13.2f},   {-6.8f, 4.26f, -15.2f}};
 
-const vec3 kPoles[] = {{-22.4f, 10, -17.4f}, {22.4f, 10, -17.4f}, {-22.4f, 10, 17.4f}, {22.4f, 10, 17.4f},
-                       {0, 10, -17.5f}};
+const vec3 kPoles[] = {
+    {-22.4f, 10, -17.4f}, {22.4f, 10, -17.4f}, {-22.4f, 10, 17.4f}, {22.4f, 10, 17.4f}, {0, 10, -17.5f}};
 
 struct CableRow {
     vec3 a, b;
@@ -176,7 +192,8 @@ const CableRow kCables[] = {
     {{-22.4f, 13.9f, -17.4f}, {22.4f, 13.9f, 17.4f}, 2.2f},
 };
 
-const vec3 kDrainGrates[] = {{0, 0.012f, 8.5f}, {9.5f, 0.012f, -6.0f}, {-5.0f, 0.012f, 9.0f}, {13.0f, 0.012f, 0.4f}};
+const vec3 kDrainGrates[] = {
+    {0, 0.012f, 8.5f}, {9.5f, 0.012f, -6.0f}, {-5.0f, 0.012f, 9.0f}, {13.0f, 0.012f, 0.4f}};
 const vec3 kManholes[] = {{6.0f, 0.01f, 9.5f}, {-12.0f, 0.01f, -1.0f}};
 
 }  // namespace
@@ -194,7 +211,8 @@ int ArenaLayout::push(ArenaPiece piece) {
 
 platform::Transform3D ArenaLayout::world_transform(int index) const {
     platform::Transform3D t = pieces_.at(static_cast<size_t>(index)).transform;
-    for (int p = pieces_[static_cast<size_t>(index)].parent; p >= 0; p = pieces_[static_cast<size_t>(p)].parent)
+    for (int p = pieces_[static_cast<size_t>(index)].parent; p >= 0;
+         p = pieces_[static_cast<size_t>(p)].parent)
         t = pieces_[static_cast<size_t>(p)].transform * t;
     return t;
 }
@@ -262,13 +280,15 @@ vec3 ArenaLayout::cable_point(vec3 a, vec3 b, float sag, float t) {
 std::vector<float> ArenaLayout::ladder_rung_heights(float height) {
     std::vector<float> out;
     const int count = static_cast<int>(std::floor(height / LADDER_RUNG_STEP));
-    for (int i = 1; i <= count - 1; ++i) out.push_back(static_cast<float>(i) * LADDER_RUNG_STEP);
+    for (int i = 1; i <= count - 1; ++i)
+        out.push_back(static_cast<float>(i) * LADDER_RUNG_STEP);
     return out;
 }
 
 // ---------------------------------------------------------------- makers
 
-int ArenaLayout::_add_box_world(const std::string& node_name, vec3 pos, vec3 box_size, vec4 color, bool use_halftone) {
+int ArenaLayout::_add_box_world(const std::string& node_name, vec3 pos, vec3 box_size, vec4 color,
+                                bool use_halftone) {
     ArenaPiece p;
     p.name = node_name;
     p.kind = ArenaPieceKind::Body;
@@ -290,8 +310,8 @@ int ArenaLayout::_add_ramp_world(const std::string& node_name, vec3 pos, vec3 bo
     return i;
 }
 
-int ArenaLayout::_add_visual_box(const std::string& node_name, vec3 pos, vec3 box_size, vec4 color, bool use_halftone,
-                                 vec3 rotation_deg) {
+int ArenaLayout::_add_visual_box(const std::string& node_name, vec3 pos, vec3 box_size, vec4 color,
+                                 bool use_halftone, vec3 rotation_deg) {
     ArenaPiece p;
     p.name = node_name;
     p.kind = ArenaPieceKind::VisualBox;
@@ -367,8 +387,8 @@ void ArenaLayout::_add_ladder(vec3 base, vec3 normal, float height) {
         _add_decor_mesh("LadderRail", ArenaMeshShape::Box, {0.05f, height, 0.05f},
                         base + offset + along * side + vec3(0, height * 0.5f, 0), iron);
     for (float h : ladder_rung_heights(height)) {
-        int r = _add_decor_mesh("LadderRung", ArenaMeshShape::Box, {0.44f, 0.035f, 0.035f}, base + offset + vec3(0, h, 0),
-                                iron);
+        int r = _add_decor_mesh("LadderRung", ArenaMeshShape::Box, {0.44f, 0.035f, 0.035f},
+                                base + offset + vec3(0, h, 0), iron);
         pieces_[static_cast<size_t>(r)].transform.basis = turned;
     }
 }
@@ -381,7 +401,8 @@ void ArenaLayout::_add_ac_unit(vec3 center) {
                                   {0, -0.22f + 0.14f * static_cast<float>(k), 0.46f}, detail);
         pieces_[static_cast<size_t>(bar)].parent = unit;
     }
-    int fan = _add_decor_mesh("ACFan", ArenaMeshShape::Cylinder, {0.32f, 0.32f, 0.04f}, {0, 0.39f, 0}, detail);
+    int fan =
+        _add_decor_mesh("ACFan", ArenaMeshShape::Cylinder, {0.32f, 0.32f, 0.04f}, {0, 0.39f, 0}, detail);
     pieces_[static_cast<size_t>(fan)].parent = unit;
 }
 
@@ -423,8 +444,10 @@ void ArenaLayout::_build_cover_layout() {
         else
             _add_box_world(r.name, r.pos, r.size, r.color, r.halftone);
     }
-    for (vec2 s : kCoverSpots) _add_box_world("Cover", {s.x, 0.72f, s.y}, {2.1f, 1.44f, 1.4f}, PALE);
-    for (vec2 s : kCrateSpots) _add_box_world("InkCrate", {s.x, 0.42f, s.y}, {1.2f, 0.84f, 1.2f}, BLACK);
+    for (vec2 s : kCoverSpots)
+        _add_box_world("Cover", {s.x, 0.72f, s.y}, {2.1f, 1.44f, 1.4f}, PALE);
+    for (vec2 s : kCrateSpots)
+        _add_box_world("InkCrate", {s.x, 0.42f, s.y}, {1.2f, 0.84f, 1.2f}, BLACK);
     _add_box_world("NorthAccent", {0, 2.7f, -17.76f}, {33, 0.12f, 0.12f}, BLACK);
     _add_box_world("WestAccent", {-22.76f, 2.2f, 0}, {0.12f, 0.12f, 25}, BLACK);
     _add_box_world("SouthAccent", {6, 2.35f, 17.76f}, {23, 0.12f, 0.12f}, BLACK);
@@ -433,11 +456,14 @@ void ArenaLayout::_build_cover_layout() {
 }
 
 void ArenaLayout::_add_presentation_details() {
-    for (const VisualRow& r : kPresentation) _add_visual_box(r.name, r.pos, r.size, r.color, r.halftone);
+    for (const VisualRow& r : kPresentation)
+        _add_visual_box(r.name, r.pos, r.size, r.color, r.halftone);
     for (float x : {-18.9f, -16.7f, -14.5f})
-        for (float y : {1.3f, 2.1f, 2.9f}) _add_visual_box("WestWindow", {x, y, -5.88f}, {1.0f, 0.36f, 0.08f}, DETAIL_BLACK);
+        for (float y : {1.3f, 2.1f, 2.9f})
+            _add_visual_box("WestWindow", {x, y, -5.88f}, {1.0f, 0.36f, 0.08f}, DETAIL_BLACK);
     for (float x : {13.7f, 16.4f, 19.1f})
-        for (float y : {1.2f, 2.0f, 2.8f}) _add_visual_box("EastWindow", {x, y, 5.18f}, {1.1f, 0.34f, 0.08f}, DETAIL_BLACK);
+        for (float y : {1.2f, 2.0f, 2.8f})
+            _add_visual_box("EastWindow", {x, y, 5.18f}, {1.1f, 0.34f, 0.08f}, DETAIL_BLACK);
     for (float x : {-16.0f, -14.8f})
         for (float y : {6.1f, 6.9f, 7.7f})
             _add_visual_box("NorthTowerWindow", {x, y, -12.38f}, {0.82f, 0.3f, 0.08f}, DETAIL_BLACK);
@@ -455,8 +481,10 @@ void ArenaLayout::_add_art_pass() {
     add_backdrops();
     add_murals();
     add_graffiti();
-    for (const LadderRow& l : kLadders) _add_ladder(l.base, l.normal, l.height);
-    for (vec3 c : kAcUnits) _add_ac_unit(c);
+    for (const LadderRow& l : kLadders)
+        _add_ladder(l.base, l.normal, l.height);
+    for (vec3 c : kAcUnits)
+        _add_ac_unit(c);
     add_rooftop_props();
     add_poles_and_cables();
     add_floor_details();
@@ -469,7 +497,8 @@ void ArenaLayout::add_skyline() {
         int tower = _add_box_world("SkylineTower", t.base + vec3(0, h * 0.5f, 0), t.size, CONCRETE);
         pieces_[static_cast<size_t>(tower)].material = facade();
         pieces_[static_cast<size_t>(tower)].climbable = true;
-        _add_box_world("SkylineRoof", t.base + vec3(0, h + 0.2f, 0), {t.size.x + 0.3f, 0.4f, t.size.z + 0.3f}, DARK);
+        _add_box_world("SkylineRoof", t.base + vec3(0, h + 0.2f, 0), {t.size.x + 0.3f, 0.4f, t.size.z + 0.3f},
+                       DARK);
         if (i % 3 == 0)
             _add_solid_cylinder("SkylineTank", t.base + vec3(0.2f * t.size.x, h + 1.3f, 0), 1.1f, 1.8f,
                                 decor(CONCRETE));
@@ -490,15 +519,16 @@ void ArenaLayout::add_backdrops() {
         if (b.mesh != ArenaMeshShape::Box) continue;
         const vec3 pos = b.transform.origin;
         const vec3 size = b.mesh_size;
-        _add_box_world("BackdropRoof", pos + vec3(0, size.y * 0.5f + 0.2f, 0), {size.x + 0.3f, 0.4f, size.z + 0.3f},
-                       DARK);
+        _add_box_world("BackdropRoof", pos + vec3(0, size.y * 0.5f + 0.2f, 0),
+                       {size.x + 0.3f, 0.4f, size.z + 0.3f}, DARK);
     }
 }
 
 void ArenaLayout::add_murals() {
     for (const QuadRow& m : kMurals) {
         ArenaMaterialSpec mat = decor(WHITE, true);
-        mat.texture = std::string(WORLD_FOLDER) + "mural_" + std::to_string(static_cast<int>(m.size_or_index)) + ".png";
+        mat.texture =
+            std::string(WORLD_FOLDER) + "mural_" + std::to_string(static_cast<int>(m.size_or_index)) + ".png";
         mat.alpha_scissor = 0.5f;
         mat.double_sided = true;
         _add_wall_quad("InkMural", m.center, m.normal, {7, 3}, mat);
@@ -545,7 +575,8 @@ void ArenaLayout::add_rooftop_props() {
     const vec3 base(-15.4f, 9.81f, -14.5f);
     for (float sx : {-0.6f, 0.6f})
         for (float sz : {-0.6f, 0.6f})
-            _add_decor_mesh("TankLeg", ArenaMeshShape::Box, {0.12f, 0.95f, 0.12f}, base + vec3(sx, 0.47f, sz), decor(DARK));
+            _add_decor_mesh("TankLeg", ArenaMeshShape::Box, {0.12f, 0.95f, 0.12f}, base + vec3(sx, 0.47f, sz),
+                            decor(DARK));
     _add_decor_mesh("WaterTank", ArenaMeshShape::Cylinder, {0.95f, 0.95f, 1.5f}, base + vec3(0, 1.7f, 0),
                     decor(CONCRETE), true);
     ArenaPiece tank;
@@ -562,15 +593,19 @@ void ArenaLayout::add_rooftop_props() {
     const vec3 antenna(20.3f, 8.23f, 5.2f);
     _add_decor_mesh("Antenna", ArenaMeshShape::Cylinder, {0.04f, 0.04f, 2.4f}, antenna, decor(DARK));
     for (float y : {8.73f, 9.13f})
-        _add_decor_mesh("AntennaBar", ArenaMeshShape::Box, {0.9f, 0.04f, 0.04f}, {antenna.x, y, antenna.z}, decor(DARK));
+        _add_decor_mesh("AntennaBar", ArenaMeshShape::Box, {0.9f, 0.04f, 0.04f}, {antenna.x, y, antenna.z},
+                        decor(DARK));
 }
 
 void ArenaLayout::add_poles_and_cables() {
     for (vec3 p : kPoles) {
-        _add_decor_mesh("UtilityPole", ArenaMeshShape::Cylinder, {0.09f, 0.11f, 4.2f}, p + vec3(0, 2.1f, 0), decor(DARK));
-        _add_decor_mesh("PoleArm", ArenaMeshShape::Box, {1.4f, 0.08f, 0.08f}, p + vec3(0, 3.9f, 0), decor(DARK));
+        _add_decor_mesh("UtilityPole", ArenaMeshShape::Cylinder, {0.09f, 0.11f, 4.2f}, p + vec3(0, 2.1f, 0),
+                        decor(DARK));
+        _add_decor_mesh("PoleArm", ArenaMeshShape::Box, {1.4f, 0.08f, 0.08f}, p + vec3(0, 3.9f, 0),
+                        decor(DARK));
     }
-    for (const CableRow& c : kCables) _add_cable(c.a, c.b, c.sag);
+    for (const CableRow& c : kCables)
+        _add_cable(c.a, c.b, c.sag);
 }
 
 void ArenaLayout::add_floor_details() {
@@ -582,7 +617,8 @@ void ArenaLayout::add_floor_details() {
     }
     for (vec3 m : kManholes) {
         _add_decor_mesh("Manhole", ArenaMeshShape::Cylinder, {0.56f, 0.56f, 0.02f}, m, decor(DARK));
-        _add_decor_mesh("ManholeInner", ArenaMeshShape::Cylinder, {0.46f, 0.46f, 0.024f}, m, decor(MANHOLE_INNER));
+        _add_decor_mesh("ManholeInner", ArenaMeshShape::Cylinder, {0.46f, 0.46f, 0.024f}, m,
+                        decor(MANHOLE_INNER));
     }
 }
 

@@ -41,7 +41,7 @@ public:
     static constexpr float OUTLINE_RED_MIN = 0.2f;
     static constexpr float BOX_OUTLINE_SCALE = 1.012f;
     static constexpr float DECOR_OUTLINE_SCALE = 1.02f;
-    static constexpr float WALL_QUAD_LIFT = 0.03f;  // m off the surface
+    static constexpr float WALL_QUAD_LIFT = 0.03f;    // m off the surface
     static constexpr float LADDER_RUNG_STEP = 0.32f;  // m
     static constexpr int CABLE_SEGMENTS = 14;
 
@@ -65,8 +65,8 @@ public:
     // ---- the pieces' makers (each appends and returns the new piece's index)
     int _add_box_world(const std::string& node_name, glm::vec3 pos, glm::vec3 box_size, glm::vec4 color,
                        bool use_halftone = false);
-    int _add_ramp_world(const std::string& node_name, glm::vec3 pos, glm::vec3 box_size, glm::vec3 rotation_deg,
-                        glm::vec4 color);
+    int _add_ramp_world(const std::string& node_name, glm::vec3 pos, glm::vec3 box_size,
+                        glm::vec3 rotation_deg, glm::vec4 color);
     int _add_visual_box(const std::string& node_name, glm::vec3 pos, glm::vec3 box_size, glm::vec4 color,
                         bool use_halftone = false, glm::vec3 rotation_deg = glm::vec3(0.0f));
     int _add_decor_mesh(const std::string& node_name, ArenaMeshShape mesh, glm::vec3 mesh_size, glm::vec3 pos,

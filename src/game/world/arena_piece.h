@@ -11,10 +11,10 @@ namespace vantrel {
 
 // What the builder makes for a piece.
 enum class ArenaPieceKind {
-    Body,        // a static body: visible mesh, optional "Outline" hull, collision shape
-    VisualBox,   // a plain 3D node holding a box mesh and an unnamed outline hull; no collision
-    Decor,       // a named mesh instance, optionally with an outline hull child; no collision
-    ShapeOnly,   // a static body with a collision shape and nothing to draw
+    Body,       // a static body: visible mesh, optional "Outline" hull, collision shape
+    VisualBox,  // a plain 3D node holding a box mesh and an unnamed outline hull; no collision
+    Decor,      // a named mesh instance, optionally with an outline hull child; no collision
+    ShapeOnly,  // a static body with a collision shape and nothing to draw
 };
 
 enum class ArenaMeshShape { None, Box, Cylinder, Quad };
@@ -30,8 +30,8 @@ struct ArenaMaterialSpec {
     ArenaMaterialKind kind = ArenaMaterialKind::Manga;
     glm::vec4 color{1.0f};
     bool halftone = false;
-    std::string texture;          // a resource path; empty for none
-    int texture_slot = -1;        // for graffiti: index into the loaded splat textures
+    std::string texture;    // a resource path; empty for none
+    int texture_slot = -1;  // for graffiti: index into the loaded splat textures
     float triplanar_scale = 0.0f;
     bool unshaded = false;
     float alpha_scissor = -1.0f;  // < 0: opaque
