@@ -95,6 +95,12 @@ void BM_GlFrame(benchmark::State& state) {
     {
         SceneTree tree;
         build_arena(tree, 300, {1280, 720});
+        // Argument: the sun's shadow map size, 0 for no shadows.
+        RenderWorld& world = tree.service<RenderWorld>();
+        if (state.range(0) > 0)
+            world.set_directional_shadow_size(static_cast<int>(state.range(0)));
+        else
+            world.sun()->shadow_enabled = false;
         std::string error;
         auto r = make_gl_renderer(&error);
         if (!r) {
@@ -116,6 +122,6 @@ void BM_GlFrame(benchmark::State& state) {
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_GlFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlFrame)->Arg(0)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
