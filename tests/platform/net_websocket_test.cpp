@@ -338,12 +338,16 @@ TEST_F(NetWebSocket, SendsAreRefusedWhenNotOpenOrTheQueueIsFull) {
 TEST_F(NetWebSocket, ServerCloseCodeAndReasonReachTheClient) {
     listen();
     ConnectionId id = open_pair();
+    ASSERT_TRUE(server.send_text(id, R"({"type":"error","message":"Host left the game."})"));
     server.close(id, 4001, "kicked");
     EXPECT_EQ(server.state(id), WebSocketState::Closed);  // released at once
     EXPECT_EQ(server.connection_count(), 0u);
     ASSERT_TRUE(pump_until([&] { return client.state() == WebSocketState::Closed; }));
     EXPECT_EQ(client.close_code(), 4001);
     EXPECT_EQ(client.close_reason(), "kicked");
+    // What arrived before the close can still be read.
+    EXPECT_EQ(client.receive(), R"({"type":"error","message":"Host left the game."})");
+    EXPECT_FALSE(client.receive());
 }
 
 TEST_F(NetWebSocket, ClientCloseSendsQueuedMessagesFirst) {

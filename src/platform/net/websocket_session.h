@@ -126,7 +126,10 @@ public:
         if (state != WebSocketState::Open) return;
         state = WebSocketState::Closing;
         deadline = std::chrono::steady_clock::now() + limits_.close_timeout;
-        if (code < 1000 || code > 4999) code = 1000;
+        // Codes a peer may send; the reserved ones (1004-1006, 1015) and unassigned ranges become 1000.
+        bool sendable = (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
+                        (code >= 3000 && code <= 4999);
+        if (!sendable) code = 1000;
         // A close frame carries at most 123 bytes of reason.
         if (reason.size() > 123) reason.resize(123);
         websocket::close_reason frame;
