@@ -194,6 +194,33 @@ TEST_F(PhysicsCharacterTest, SixtyDegreeSlopeIsAWallNotAFloor) {
     EXPECT_LT(body->global_position().x, 2.0f);
 }
 
+TEST_F(PhysicsCharacterTest, StopOnSlopeHoldsABodyThatAlwaysFalls) {
+    ramp(w, 30.0f, 8.0f);
+    // Bodies whose code pulls them down every move, standing mid-ramp.
+    auto* held = w.fighter("Held", {5, 3, -1});
+    auto* loose = w.fighter("Loose", {5, 3, 1});
+    held->floor_stop_on_slope = true;
+    auto pull = [](CharacterBody3D* b) {
+        b->velocity.y -= GRAVITY * STEP;
+        b->move_and_slide(STEP);
+    };
+    for (int i = 0; i < 30; ++i) {
+        pull(held);
+        pull(loose);
+    }
+    ASSERT_TRUE(held->is_on_floor());
+    const glm::vec3 rest = held->global_position();
+    for (int i = 0; i < 120; ++i) {
+        pull(held);
+        pull(loose);
+        ASSERT_TRUE(held->is_on_floor()) << "step " << i;
+    }
+    EXPECT_LT(glm::distance(held->global_position(), rest), 1e-3f);
+    EXPECT_GE(held->velocity.y, -GRAVITY * STEP - 1e-4f);  // never gathers a fall
+    // Without the hold the same pull slides the body down the ramp.
+    EXPECT_LT(loose->global_position().x, 4.0f);
+}
+
 TEST_F(PhysicsCharacterTest, StepsOffALedgeSnapsButAJumpOffItDoesNot) {
     // A ledge 0.2 m high ending at x = 0; the floor below continues.
     w.box("Ledge", {-5, 0.1f, 0}, {10, 0.2f, 6});

@@ -248,6 +248,13 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
         recover(xf, &deep);
 
         glm::vec3 motion = velocity * delta;
+        // A body standing on a floor with nothing but a downward pull stays where it stands: on a
+        // slope the pull would otherwise creep it down a little every move.
+        const glm::vec3 run = velocity - up * glm::dot(velocity, up);
+        const bool hold_on_slope =
+            grounded && floor_stop_on_slope && glm::length(run) < 1e-3f && glm::dot(velocity, up) <= 0.0f;
+        const bool standing = hold_on_slope && was_on_floor;
+        if (standing) motion = glm::vec3(0.0f);
         std::vector<glm::vec3> met;
         const int slides = std::max(1, max_slides);
         for (int i = 0; i < slides && glm::length(motion) > MIN_MOTION; ++i) {
@@ -270,8 +277,7 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
             recover(xf, nullptr);
 
             const ContactKind kind = kind_of(s.normal, up, floor_max_angle, !grounded);
-            if (kind == ContactKind::Floor && floor_stop_on_slope && glm::length(velocity) > 0.0f &&
-                glm::dot(glm::normalize(velocity), -up) > 0.999f) {
+            if (kind == ContactKind::Floor && hold_on_slope) {
                 // Standing on a slope: falling straight onto it does not start a slide down it.
                 xf.origin = start + up * glm::dot(xf.origin - start, up);
                 recover(xf, nullptr);
@@ -330,7 +336,10 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
             const glm::vec3 n = rc.normal / l;
             if (glm::dot(velocity_before_, n) > LEAVING_SPEED) continue;
             const ContactKind kind = kind_of(n, up, floor_max_angle, !grounded);
-            velocity = slide(velocity, kind == ContactKind::Wall && grounded ? level_normal(n, up) : n);
+            if (hold_on_slope && kind == ContactKind::Floor)
+                velocity -= up * std::min(0.0f, glm::dot(velocity, up));
+            else
+                velocity = slide(velocity, kind == ContactKind::Wall && grounded ? level_normal(n, up) : n);
             const bool known = (kind == ContactKind::Floor && on_floor_) || (kind == ContactKind::Wall && on_wall_) ||
                                (kind == ContactKind::Ceiling && on_ceiling_);
             if (known) continue;
@@ -355,8 +364,8 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
 
         // Rounding of the slides leaves crumbs of upward speed; only a real climb counts as rising.
         const bool rising = glm::dot(velocity_before_, up) > RISING_SPEED || glm::dot(velocity, up) > RISING_SPEED;
-        const glm::vec3 run = velocity_before_ * delta;
-        snap_to_floor(xf, was_on_floor, rising, glm::length(run - up * glm::dot(run, up)));
+        const glm::vec3 step = velocity_before_ * delta;
+        snap_to_floor(xf, was_on_floor, rising, glm::length(step - up * glm::dot(step, up)));
     }
 
     position_delta_ = xf.origin - start;
