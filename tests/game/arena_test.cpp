@@ -459,17 +459,18 @@ TEST_F(ArenaFixture, FirstNightBuildsTheSignsOnceAndQualityDimsEveryOtherLight) 
     builder.set_arena_theme("night");
     builder.apply_night_quality(0);
     std::vector<bool> lit;
-    for (const auto& n : builder._night_nodes())
-        if (dynamic_cast<platform::OmniLight3D*>(n.get()))
+    for (const auto& n : builder._night_nodes()) {
+        if (dynamic_cast<platform::OmniLight3D*>(n.get())) {
             lit.push_back(n->is_visible());
-        else
+        } else {
             EXPECT_TRUE(n->is_visible());
+        }
+    }
     EXPECT_EQ(lit, (std::vector<bool>{true, false, true, false, true, false}));
     builder.apply_night_quality(1);
     for (const auto& n : builder._night_nodes())
         EXPECT_TRUE(n->is_visible());
-    // The second sign faces west off the east billboard: its halo turned a quarter to -x, its light 0.7 m
-    // out.
+    // The second sign faces west off the east billboard: halo turned to -x, light 0.7 m out.
     auto* light = static_cast<platform::OmniLight3D*>(builder._night_nodes()[7].get());
     EXPECT_NEAR(glm::distance(light->position(), vec3(11.04f, 3.26f, 7.9f)), 0.0f, 1e-4f);
     EXPECT_NEAR(builder._night_nodes()[4]->transform().basis[2].x, -1.0f, 1e-5f);
@@ -747,6 +748,8 @@ TEST(ArenaLookTest, DayArenaFromBothSpawnsAndAbove) {
         }
         EXPECT_GT(look.light, shot.min_light) << shot.name << ": too few pale blocks";
         EXPECT_GT(look.dark, 0.005) << shot.name << ": no outlines or dark roofs";
-        if (shot.sees_sky) EXPECT_GT(look.sky, 0.03) << shot.name << ": no sky";
+        if (shot.sees_sky) {
+            EXPECT_GT(look.sky, 0.03) << shot.name << ": no sky";
+        }
     }
 }
