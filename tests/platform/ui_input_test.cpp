@@ -151,6 +151,21 @@ TEST_F(UiInput, ButtonPressesOnReleaseInsideOnly) {
     EXPECT_EQ(b->draw_mode(), BaseButton::DrawMode::Disabled);
 }
 
+TEST_F(UiInput, AReleaseThatNeverCameEndsTheDragAtTheNextMotion) {
+    auto* s = add<HSlider>(root);
+    s->set_rect({0, 0, 216, 20});
+    std::vector<bool> ended;
+    s->drag_ended.connect([&](bool changed) { ended.push_back(changed); });
+    mouse_button({108, 10}, true);
+    ASSERT_TRUE(s->is_dragging());
+    mouse_move({150, 10}, 0);  // the button is no longer held
+    EXPECT_FALSE(s->is_dragging());
+    EXPECT_EQ(ended.size(), 1u);
+    const double v = s->value();
+    mouse_move({200, 10}, 0);
+    EXPECT_DOUBLE_EQ(s->value(), v) << "plain motion no longer drags";
+}
+
 TEST_F(UiInput, ToggleButtonsAndQuietChanges) {
     auto* t = add<CheckButton>(root, "t", "Invert");
     t->set_rect({0, 0, 200, 40});

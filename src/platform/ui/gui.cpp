@@ -235,6 +235,18 @@ void Gui::handle_pointer(InputEvent& event) {
     }
     if (auto* mm = event_as<MouseMotionEvent>(event)) {
         pointer_ = mm->position;
+        // A release that never came (the window lost the pointer meanwhile) is made up here, so a
+        // drag or a held button never sticks.
+        for (size_t b = 1; b < mouse_owner_.size(); ++b) {
+            Control* o = mouse_owner_[b].get();
+            if (!o || (mm->button_mask & mouse_button_bit(int(b)))) continue;
+            mouse_owner_[b].reset();
+            MouseButtonEvent up;
+            up.position = mm->position;
+            up.button = int(b);
+            up.button_mask = mm->button_mask;
+            deliver(o, up);
+        }
         Control* owner = nullptr;
         for (const auto& o : mouse_owner_)
             if (o) {

@@ -76,7 +76,7 @@ void HSlider::gui_input(InputEvent& event) {
         if (mb->button != MOUSE_LEFT) return;
         event.handled = true;
         Ref<Control> self(this);
-        if (mb->pressed && !dragging_) {
+        if (mb->pressed) {
             dragging_ = true;
             drag_start_value_ = value_;
             drag_started.emit();
