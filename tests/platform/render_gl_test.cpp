@@ -293,3 +293,69 @@ TEST_F(GlFeatureTest, EveryGameShaderProgramBuilds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The environment's tone mapping, exposure and fog, checked against the curve the code exposes.
+TEST_F(GlFeatureTest, ToneMappingExposureAndFogFollowTheEnvironment) {
+    auto env = tree_.service<RenderWorld>().environment();
+    ASSERT_TRUE(env);
+    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({0.25f, 0.25f, 0.25f, 1}));
+    struct Case {
+        Environment::ToneMap map;
+        float exposure;
+        float expected;  // 0..1
+    } cases[] = {
+        {Environment::ToneMap::Linear, 1.0f, 0.25f},
+        {Environment::ToneMap::Linear, 2.0f, 0.5f},
+        {Environment::ToneMap::Filmic, 1.0f, filmic_tonemap(0.25f, 4.0f)},
+        {Environment::ToneMap::Filmic, 3.0f, filmic_tonemap(0.75f, 4.0f)},
+    };
+    env->white = 4.0f;
+    for (const Case& c : cases) {
+        env->tonemap = c.map;
+        env->exposure = c.exposure;
+        Image img = frame();
+        EXPECT_NEAR(pixel_at(img, W / 2, H / 2).g, c.expected * 255.0f, 2.0f) << int(c.map) << " " << c.exposure;
+    }
+    env->tonemap = Environment::ToneMap::Linear;
+    env->exposure = 1.0f;
+    env->fog_enabled = true;
+    env->fog_color = {1, 1, 1};
+    env->fog_density = 0.1f;
+    Image img = frame();
+    // The box's front face is 4.5 m away: 1 - e^-0.45 of the way to white.
+    const float f = 1.0f - std::exp(-0.1f * 4.5f);
+    EXPECT_NEAR(pixel_at(img, W / 2, H / 2).g, (0.25f + (1.0f - 0.25f) * f) * 255.0f, 3.0f);
+}
+
+TEST_F(GlFeatureTest, PointLightsReachTheirRangeAndNoFurther) {
+    auto white = std::make_shared<StandardMaterial3D>();
+    white->specular_mode = SpecularMode::Disabled;
+    root->make_child<MeshInstance3D>(quad_mesh({6, 3}), white);
+    auto* omni = root->make_child<OmniLight3D>();
+    omni->range = 2.0f;
+    omni->set_position({-1.5f, 0, 0.5f});
+    auto at = [&](const Image& img, glm::vec3 p) {
+        glm::vec2 s = camera->unproject_position(p);
+        return pixel_at(img, int(s.x), int(s.y));
+    };
+    Image img = frame();
+    const int under = at(img, {-1.5f, 0, 0}).r, edge = at(img, {0.0f, 0, 0}).r, beyond = at(img, {2.0f, 0, 0}).r;
+    EXPECT_GT(under, 150);
+    EXPECT_GT(under, edge);
+    EXPECT_LE(beyond, 1);  // no ambient, no sun: outside the range stays dark
+    // A spot light pointing away lights nothing.
+    root->remove_child(omni);
+    auto* spot = root->make_child<SpotLight3D>();
+    spot->range = 5.0f;
+    spot->set_position({0, 0, 1});
+    spot->look_at({0, 0, 5});
+    img = frame();
+    EXPECT_LE(at(img, {0, 0, 0}).r, 1);
+    spot->look_at({0, 0, 0});
+    img = frame();
+    EXPECT_GT(at(img, {0, 0, 0}).r, 100);
+}
+
+}  // namespace
