@@ -359,3 +359,68 @@ TEST_F(GlFeatureTest, PointLightsReachTheirRangeAndNoFurther) {
 }
 
 }  // namespace
+
+namespace {
+
+// The canvas over the 3D view: layer order, clipping (GL's scissor counts from the bottom), coverage
+// textures, and the frame saved as a PNG that reads back the same.
+TEST_F(GlFeatureTest, CanvasLayersClipAndCoverageTexturesDrawOverTheView) {
+    auto& canvas = tree_.service<Canvas>();
+    auto& low = canvas.layer("low", 1).list;
+    auto& high = canvas.layer("high", 2).list;
+    high.draw_rect(Rect2(0, 0, 100, 100), {0, 1, 0, 1});   // over the red one
+    low.draw_rect(Rect2(0, 0, 200, 100), {1, 0, 0, 1});
+    low.push_clip(Rect2(0, 200, 100, 60));                  // only the top 60 px of the band show
+    low.draw_rect(Rect2(0, 150, 300, 200), {0, 0, 1, 1});
+    low.pop_clip();
+    Image mask = make_image(2, 1, 1, {0, 0, 0, 0});
+    mask.pixels = {255, 0};                                  // left texel covered, right clear
+    DrawTextureRect t;
+    t.texture = make_texture(mask, TextureFilter::Nearest, TextureWrap::Clamp, false);
+    t.rect = Rect2(400, 0, 200, 100);
+    t.modulate = {1, 1, 0, 1};
+    low.draw_texture_rect(t);
+    Image img = frame();
+    EXPECT_TRUE(near(pixel_at(img, 50, 50), {0, 255, 0}, 2));     // the higher layer on top
+    EXPECT_TRUE(near(pixel_at(img, 150, 50), {255, 0, 0}, 2));
+    EXPECT_TRUE(near(pixel_at(img, 50, 230), {0, 0, 255}, 2));    // inside the clip
+    EXPECT_TRUE(near(pixel_at(img, 50, 180), {0, 0, 0}, 2));      // above it
+    EXPECT_TRUE(near(pixel_at(img, 50, 300), {0, 0, 0}, 2));      // below it
+    EXPECT_TRUE(near(pixel_at(img, 150, 230), {0, 0, 0}, 2));     // right of it
+    EXPECT_TRUE(near(pixel_at(img, 450, 50), {255, 255, 0}, 2));  // covered texel in the colour
+    EXPECT_TRUE(near(pixel_at(img, 550, 50), {0, 0, 0}, 2));      // clear texel: nothing
+    EXPECT_EQ(tree_.service<RenderWorld>().main_viewport().stats().canvas_commands, 4);
+
+    const std::string path = std::string(VANTREL_BINARY_DIR) + "/render_canvas_test.png";
+    ASSERT_TRUE(renderer_->save_screenshot(path));
+    auto back = load_image(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, W);
+    EXPECT_EQ(pixel_at(*back, 50, 230), pixel_at(img, 50, 230));
+    EXPECT_EQ(pixel_at(*back, 150, 50), pixel_at(img, 150, 50));
+}
+
+TEST_F(GlFeatureTest, SubViewportPicturesKeepTheirTopRowFirst) {
+    // A view of a red box above a blue one, shown by the canvas: red must stay on top.
+    auto* sub = root->make_child<SubViewport>();
+    sub->set_size({100, 100});
+    sub->transparent_background = true;
+    auto* cam = sub->make_child<Camera3D>();
+    cam->set_position({0, 0, 6});
+    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({1, 0, 0, 1}))->set_position({0, 1, 0});
+    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({0, 0, 1, 1}))->set_position({0, -1, 0});
+    camera->set_position({0, 0, -50});  // the main view looks away: only the canvas shows the boxes
+    auto& list = tree_.service<Canvas>().layer("view").list;
+    list.draw_rect(Rect2(0, 0, 200, 200), {0, 1, 0, 1});
+    DrawTextureRect t;
+    t.texture = sub->texture();
+    t.rect = Rect2(0, 0, 200, 200);
+    list.draw_texture_rect(t);
+    Image img = frame();
+    EXPECT_TRUE(near(pixel_at(img, 100, 70), {255, 0, 0}, 3));
+    EXPECT_TRUE(near(pixel_at(img, 100, 130), {0, 0, 255}, 3));
+    // The transparent background lets the green underneath through.
+    EXPECT_TRUE(near(pixel_at(img, 5, 5), {0, 255, 0}, 3));
+}
+
+}  // namespace
