@@ -84,6 +84,18 @@ TEST_F(UiLayout, MinimumSizeGrowsInTheGrowDirection) {
     expect_rect(*c, {610, 330, 60, 40}, "grows both ways and upward");
 }
 
+TEST_F(UiLayout, NonFinitePlacementIsIgnored) {
+    auto* c = add<Control>(root, "c");
+    c->set_rect({10, 20, 30, 40});
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    c->set_position({nan, 0});
+    c->set_size({inf, 5});
+    c->set_offset(UiSide::Left, nan);
+    c->set_anchors(0, 0, inf, 1);
+    c->set_custom_minimum_size({nan, nan});
+    expect_rect(*c, {10, 20, 30, 40}, "unchanged");
+}
+
 TEST_F(UiLayout, TransformsComposeAboutThePivot) {
     auto* parent = add<Control>(root, "parent");
     parent->set_position({100, 50});

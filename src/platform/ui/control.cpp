@@ -1,6 +1,7 @@
 #include "platform/ui/control.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/scene_tree.h"
 #include "platform/ui/canvas_layer.h"
@@ -37,22 +38,36 @@ glm::vec2 Control::parent_size() const {
 
 // ------------------------------------------------------------------ placement
 
+namespace {
+// Placement from a NaN or an infinity would poison every rectangle below; such calls are ignored.
+bool finite(float v) {
+    return std::isfinite(v);
+}
+bool finite(glm::vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+}  // namespace
+
 void Control::set_anchor(UiSide side, float value) {
+    if (!finite(value)) return;
     anchors_[int(side)] = value;
     update_layout();
 }
 
 void Control::set_offset(UiSide side, float value) {
+    if (!finite(value)) return;
     offsets_[int(side)] = value;
     update_layout();
 }
 
 void Control::set_anchors(float left, float top, float right, float bottom) {
+    if (!finite(glm::vec2(left, top)) || !finite(glm::vec2(right, bottom))) return;
     anchors_ = {left, top, right, bottom};
     update_layout();
 }
 
 void Control::set_offsets(float left, float top, float right, float bottom) {
+    if (!finite(glm::vec2(left, top)) || !finite(glm::vec2(right, bottom))) return;
     offsets_ = {left, top, right, bottom};
     update_layout();
 }
@@ -128,6 +143,7 @@ void Control::set_grow_direction(GrowDirection horizontal, GrowDirection vertica
 }
 
 void Control::set_position(glm::vec2 p) {
+    if (!finite(p)) return;
     const glm::vec2 ps = parent_size();
     offsets_[0] = p.x - anchors_[0] * ps.x;
     offsets_[2] = p.x + size_.x - anchors_[2] * ps.x;
@@ -137,6 +153,7 @@ void Control::set_position(glm::vec2 p) {
 }
 
 void Control::set_size(glm::vec2 s) {
+    if (!finite(s)) return;
     s = glm::max(s, combined_minimum_size());
     const glm::vec2 ps = parent_size();
     offsets_[2] = position_.x + s.x - anchors_[2] * ps.x;
@@ -145,6 +162,7 @@ void Control::set_size(glm::vec2 s) {
 }
 
 void Control::set_rect(const Rect2& r) {
+    if (!finite(r.position) || !finite(r.size)) return;
     const glm::vec2 ps = parent_size();
     const glm::vec2 s = r.size;  // update_layout grows it to the minimum
     offsets_ = {r.position.x - anchors_[0] * ps.x, r.position.y - anchors_[1] * ps.y,
@@ -153,6 +171,7 @@ void Control::set_rect(const Rect2& r) {
 }
 
 void Control::set_global_position(glm::vec2 p) {
+    if (!finite(p)) return;
     Transform2D parent_xf;
     if (Control* pc = parent_control()) {
         parent_xf = pc->global_transform();
@@ -163,6 +182,7 @@ void Control::set_global_position(glm::vec2 p) {
 }
 
 void Control::set_custom_minimum_size(glm::vec2 s) {
+    if (!finite(s)) return;
     custom_minimum_size_ = glm::max(s, glm::vec2(0.0f));
     update_minimum_size();
     update_layout();
