@@ -396,6 +396,17 @@ TEST_F(NetWebSocket, ReconnectingReplacesTheOldConnection) {
     }
 }
 
+TEST_F(NetWebSocket, HostNamesAreLookedUp) {
+    listen();
+    const std::string by_name = "ws://localhost:" + std::to_string(server.port()) + "/vantrel/ws";
+    // Abandoned during the lookup: nothing follows.
+    ASSERT_TRUE(client.connect(by_name));
+    client.close();
+    EXPECT_EQ(client.state(), WebSocketState::Closed);
+    ASSERT_TRUE(client.connect(by_name));
+    EXPECT_TRUE(pump_until([&] { return client.state() == WebSocketState::Open; })) << client.error();
+}
+
 // ---------------------------------------------------------------- failures
 
 TEST_F(NetWebSocket, NoListenerMeansClosedWithoutOpening) {
