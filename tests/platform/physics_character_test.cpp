@@ -148,8 +148,27 @@ TEST_F(PhysicsCharacterTest, WalksUpAndDownAThirtyDegreeRampWithoutLeavingIt) {
     const glm::vec3 p = body->global_position();
     EXPECT_NEAR(p.y, surface_height(p.x) + lift, 0.005f);
 
+    // Over the crest onto the level top: held to it, not thrown off the ramp's end.
+    for (int i = 0; i < 30; ++i) {
+        TestWorld::step(body, {RUN, 0, 0});
+        ASSERT_TRUE(body->is_on_floor()) << "crest, step " << i << " x " << body->global_position().x;
+    }
+    EXPECT_GT(body->global_position().x, 10.0f);
+    EXPECT_NEAR(body->global_position().y, top + 0.024f, 0.005f);
+    EXPECT_NEAR(body->velocity.y, 0.0f, 1e-3f);
+    // A jump from the ramp still leaves it.
+    body->set_global_position({6, surface_height(6) + lift, 0});
+    for (int i = 0; i < 3; ++i) TestWorld::step(body, {RUN, 0, 0});
+    ASSERT_TRUE(body->is_on_floor());
+    body->velocity.y = 11.2f;
+    TestWorld::step(body, {RUN, 0, 0});
+    EXPECT_FALSE(body->is_on_floor());
+    EXPECT_GT(body->velocity.y, 10.0f);
+
     // And back down at full speed: snap keeps it on the surface.
+    body->set_global_position({8.5f, surface_height(8.5f) + lift, 0});
     body->velocity = glm::vec3(0.0f);
+    settle(body, 3);
     on_ramp_steps = 0;
     for (int i = 0; i < 120 && body->global_position().x > 2.6f; ++i) {
         TestWorld::step(body, {-RUN, 0, 0});

@@ -210,6 +210,8 @@ void CharacterBody3D::snap_to_floor(Transform3D& xf, bool was_on_floor, bool ris
             xf = probe;
             on_floor_ = true;
             floor_normal_ = s.normal;
+            // The climb a slope gave the velocity ends where the body is held to the floor.
+            velocity -= up * std::max(0.0f, glm::dot(velocity, up));
             return;
         }
         remaining = slide(remaining * (1.0f - s.fraction), s.normal);
@@ -362,10 +364,13 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
             classify(d);
         }
 
-        // Rounding of the slides leaves crumbs of upward speed; only a real climb counts as rising.
-        const bool rising = glm::dot(velocity_before_, up) > RISING_SPEED || glm::dot(velocity, up) > RISING_SPEED;
+        // Rising is upward speed the body's own code gave it (a jump, a knock). What sliding up a
+        // floor gave it is not: a body running up a ramp is snapped onto the level top instead of
+        // being thrown off the crest. Rounding of the slides leaves crumbs; those never count.
+        const bool rising = glm::dot(velocity_before_, up) > slope_rise_ + RISING_SPEED;
         const glm::vec3 step = velocity_before_ * delta;
         snap_to_floor(xf, was_on_floor, rising, glm::length(step - up * glm::dot(step, up)));
+        slope_rise_ = on_floor_ ? std::max(0.0f, glm::dot(velocity, up)) : 0.0f;
     }
 
     position_delta_ = xf.origin - start;

@@ -88,6 +88,7 @@ private:
     glm::vec3 velocity_before_{0.0f};
     glm::vec3 position_delta_{0.0f};
     glm::vec3 real_velocity_{0.0f};
+    float slope_rise_ = 0.0f;  // m/s of upward speed that sliding on a floor gave the velocity
 };
 
 }  // namespace platform
