@@ -50,16 +50,21 @@ def facade():
     wobble = (K.fbm(size, size, 16, rng, octaves=3) - 0.5)
     paper_grain = K.fbm(size, size, 64, rng, octaves=2)
     img = np.ones((size, size, 3)) * PAPER * (0.96 + 0.04 * paper_grain[..., None])
-    # a window per cell, a few lit (left paper) and most dark glass
-    lit = rng.random((rows, cols)) < 0.25
+    # a window per cell: dark glass with a glint, lit paper, or drawn blinds
+    kind = rng.choice(3, size=(rows, cols), p=[0.6, 0.2, 0.2])
     wx0, wx1, wy0, wy1 = 0.16, 0.84, 0.14, 0.72
     e = 0.012 + wobble * 0.02
     inside = (u > wx0 + e) & (u < wx1 - e) & (v > wy0 + e) & (v < wy1 - e)
-    glass = np.where(lit[row, col], 0.86, 0.18)
-    # a diagonal glint across dark glass
-    glint = ((u - v * 0.6) % 0.5 < 0.07) & ~lit[row, col]
-    shade = np.where(glint, 0.38, glass)
+    k = kind[row, col]
+    glint = ((u - v * 0.6) % 0.5 < 0.07) & (k == 0)
+    blinds = (k == 2) & (((v - wy0) * rh) % 7 < 2.2)
+    shade = np.where(k == 1, 0.86, np.where(k == 2, 0.8, 0.18))
+    shade = np.where(glint, 0.38, shade)
+    shade = np.where(blinds, 0.3, shade)
     img = np.where(inside[..., None], shade[..., None] * PAPER + (1 - shade[..., None]) * SUMI * 0.4, img)
+    # the pillar between windows shaded on its right side with hatching, for depth
+    pillar = (u > wx1 + 0.03) & (u < wx1 + 0.12) & (v < 0.86) & (((x - y) % 6) < 1.4)
+    img = np.where(pillar[..., None], img * 0.55 + SUMI * 0.45, img)
     # brushed frame around the window and the floor line
     frame = np.abs(np.minimum.reduce([np.abs(u - wx0), np.abs(u - wx1)]) * cw)
     frame_h = np.abs(np.minimum.reduce([np.abs(v - wy0), np.abs(v - wy1)]) * rh)
