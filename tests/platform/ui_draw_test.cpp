@@ -171,6 +171,36 @@ TEST_F(UiDraw, TextureStyleBoxIsANinePatchTintedByItsModulate) {
         EXPECT_EQ(c->as<DrawTextureRect>(), nullptr) << "no texture, nothing drawn";
 }
 
+TEST_F(UiDraw, AThemeOnAnAncestorRestylesWhatIsBelowIt) {
+    auto* menu = add<Control>(root, "menu");
+    menu->set_rect({0, 0, 400, 400});
+    auto* b = add<Button>(menu, "b", "OK");
+    b->set_rect({0, 0, 100, 40});
+    auto* label = add<Label>(b, "caption", "hi");
+    gui.update();
+    auto theme = std::make_shared<Theme>();
+    const glm::vec4 green(0.18f, 0.545f, 0.341f, 1);
+    theme->set_stylebox("Button", "normal", std::make_shared<StyleBoxFlat>(green));
+    theme->set_color("Label", "font_color", {1, 0, 0, 1});
+    theme->default_font_size = 30;
+    menu->set_theme(theme);
+    gui.update();
+    const DrawStyleRect* fill = nullptr;
+    for (const CanvasCommand* c : commands_of(layer_of(tree, "ui"), b->id()))
+        if (!fill) fill = c->as<DrawStyleRect>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->color, green);
+    EXPECT_EQ(label->get_theme_font_size(), 30);
+    auto glyphs = commands_of(layer_of(tree, "ui"), label->id());
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_EQ(glyphs[0]->as<DrawGlyphs>()->color, glm::vec4(1, 0, 0, 1));
+    // The built-in look fills in what the theme does not have.
+    EXPECT_NE(b->get_theme_stylebox("hover"), nullptr);
+    auto empty = std::make_shared<StyleBoxEmpty>();
+    b->add_theme_stylebox_override("normal", empty);
+    EXPECT_EQ(b->get_theme_stylebox("normal"), empty) << "an override beats the theme";
+}
+
 TEST_F(UiDraw, TexturePlacementByStretchMode) {
     auto tex = std::make_shared<Texture>(make_image(100, 50, 4, {255, 255, 255, 255}));
     struct Case {

@@ -327,6 +327,17 @@ const Value& Control::get_meta(const std::string& name) const {
 
 // ------------------------------------------------------------------ theme
 
+void Control::set_theme(ThemePtr theme) {
+    theme_ = std::move(theme);
+    std::function<void(Control*)> refresh = [&](Control* c) {
+        c->theme_changed();
+        c->update_minimum_size();
+        for (const auto& child : c->children())
+            if (auto* cc = dynamic_cast<Control*>(child.get())) refresh(cc);
+    };
+    refresh(this);
+}
+
 void Control::add_theme_stylebox_override(const std::string& name, StyleBoxPtr s) {
     overrides_.styles[name] = std::move(s);
     theme_changed();

@@ -194,10 +194,8 @@ public:
     void remove_meta(const std::string& name) { meta_.erase(name); }
 
     // ---- theme
-    void set_theme(ThemePtr theme) {
-        theme_ = std::move(theme);
-        theme_changed();
-    }
+    // Every control below looks its items up again (and redraws).
+    void set_theme(ThemePtr theme);
     const ThemePtr& theme() const { return theme_; }
     ThemeItems& theme_overrides() { return overrides_; }
     const ThemeItems& theme_overrides() const { return overrides_; }
