@@ -3,6 +3,8 @@
 // a move's contacts, and fighters that pass through each other.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "physics_test_world.h"
 
 using namespace platform;
@@ -419,6 +421,44 @@ TEST_F(PhysicsCharacterTest, BrokenInputIsHarmless) {
     body->velocity = {0, -200, 0};
     body->move_and_slide(STEP);
     EXPECT_GE(body->global_position().y, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Many runs, jumps and dashes through a crowded block field: the body never ends a move inside a
+// block or below the floor, whatever it meets.
+TEST_F(PhysicsCharacterTest, LongRunsThroughABlockFieldNeverSinkIn) {
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> x(-12.0f, 12.0f), size(0.3f, 3.0f), h(0.2f, 3.0f), turn(-0.8f, 0.8f),
+        unit(0.0f, 1.0f);
+    for (int i = 0; i < 60; ++i) {
+        const float height = h(rng);
+        const bool sloped = i % 6 == 0;
+        w.box("Block", {x(rng), height / 2 + (i % 9 == 0 ? 1.5f : 0.0f), x(rng)}, {size(rng), height, size(rng)},
+              {sloped ? 25.0f : 0.0f, turn(rng) * 57.3f, 0});
+    }
+    w.box("WallN", {0, 2, -13}, {26, 4, 0.34f});
+    w.box("WallS", {0, 2, 13}, {26, 4, 0.34f});
+    w.box("WallW", {-13, 2, 0}, {0.34f, 4, 26});
+    w.box("WallE", {13, 2, 0}, {0.34f, 4, 26});
+    auto* body = w.fighter("Runner", {0, 6, 0});
+    float heading = 0.0f;
+    float travelled = 0.0f;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 40 == 0 || body->is_on_wall()) heading = unit(rng) * 6.283f;
+        const float speed = (i % 200 < 20) ? 18.5f : RUN;  // a dash now and then
+        if (body->is_on_floor() && unit(rng) < 0.02f) body->velocity.y = 11.2f;
+        TestWorld::step(body, glm::vec3(std::sin(heading), 0, std::cos(heading)) * speed);
+        ASSERT_FALSE(overlapping(body)) << "step " << i << " at " << body->global_position().x << ", "
+                                        << body->global_position().y << ", " << body->global_position().z;
+        ASSERT_GE(body->global_position().y, 0.0f) << "step " << i;
+        ASSERT_LT(std::abs(body->global_position().x), 13.0f) << "step " << i;
+        ASSERT_LT(std::abs(body->global_position().z), 13.0f) << "step " << i;
+        travelled += glm::length(body->get_position_delta());
+    }
+    EXPECT_GT(travelled, 150.0f);  // it ran about, it did not sit stuck in a corner
 }
 
 }  // namespace

@@ -2,6 +2,18 @@
 // CharacterBody3D: a kinematic body moved by code with move_and_slide. The move sweeps the body's
 // convex shapes through the world (objects on its collision_mask), slides along what it touches and
 // sorts every contact into floor, wall or ceiling by the angle of its normal to up_direction.
+//
+// How a move goes:
+// - First the body is pushed out of anything nearer than safe_margin (also after a teleport).
+// - Up to max_slides sweeps: at each contact the remaining motion and the velocity lose their
+//   into-contact part. In Grounded mode a wall (steeper than floor_max_angle) never lifts the body:
+//   pushing into a steep slope does not climb it, falling onto one slides down it.
+// - Contacts within safe_margin after the move that the body is not leaving count as touched, so a
+//   body resting on or walking along a floor is on the floor without pressing into it.
+// - Floor snap (Grounded): a body that began on the floor, ended off it and is not rising is moved
+//   down onto a floor up to floor_snap_length below (rolling off a square edge if it must). Rising
+//   means upward speed the caller gave; the upward speed that sliding up a floor gave the velocity
+//   does not count, so a body running over a ramp's crest stays on the level top.
 #include <vector>
 
 #include <glm/glm.hpp>
