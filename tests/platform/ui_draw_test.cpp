@@ -201,6 +201,35 @@ TEST_F(UiDraw, AThemeOnAnAncestorRestylesWhatIsBelowIt) {
     EXPECT_EQ(b->get_theme_stylebox("normal"), empty) << "an override beats the theme";
 }
 
+TEST_F(UiDraw, LineEditShowsPlaceholderTextAndCaret) {
+    auto* field = add<LineEdit>(root);
+    field->set_rect({0, 0, 200, 36});
+    field->set_placeholder("Room code");
+    auto texts = [&] {
+        gui.update();
+        std::vector<std::string> out;
+        for (const CanvasCommand* c : commands_of(layer_of(tree, "ui"), field->id()))
+            if (const auto* g = c->as<DrawGlyphs>()) out.push_back(g->text);
+        return out;
+    };
+    auto caret_drawn = [&] {
+        for (const CanvasCommand* c : commands_of(layer_of(tree, "ui"), field->id()))
+            if (const auto* r = c->as<DrawTextureRect>(); r && !r->texture && r->rect.size.x == 2.0f)
+                return true;
+        return false;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Room code"}));
+    EXPECT_FALSE(caret_drawn());
+    field->grab_focus();
+    field->set_text("AB12");
+    field->set_caret_column(4);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"AB12"}));
+    EXPECT_TRUE(caret_drawn());
+    field->set_editable(false);
+    texts();
+    EXPECT_FALSE(caret_drawn()) << "no caret where nothing can be typed";
+}
+
 TEST_F(UiDraw, TexturePlacementByStretchMode) {
     auto tex = std::make_shared<Texture>(make_image(100, 50, 4, {255, 255, 255, 255}));
     struct Case {

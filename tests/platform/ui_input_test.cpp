@@ -256,6 +256,21 @@ TEST_F(UiFocusGrid, ControllerDirectionsWalkTheGrid) {
     EXPECT_EQ(Gui::first_focusable(root), grid[0][1]) << "hidden and disabled controls are skipped";
 }
 
+TEST_F(UiFocusGrid, ClickFocusIsForThePointerOnlyAndNoneNeverTakesIt) {
+    grid[0][1]->set_focus_mode(FocusMode::Click);
+    grid[0][2]->set_focus_mode(FocusMode::None);
+    grid[0][0]->grab_focus();
+    pad(PadButton::DpadRight);
+    EXPECT_EQ(gui.focus_owner(), grid[1][1]) << "navigation passes over click-only and unfocusable controls";
+    click(grid[0][1]->global_rect().center());
+    EXPECT_EQ(gui.focus_owner(), grid[0][1]);
+    click(grid[0][2]->global_rect().center());
+    EXPECT_EQ(gui.focus_owner(), grid[0][1])
+        << "a click on an unfocusable button keeps the focus where it was";
+    grid[0][1]->set_focus_mode(FocusMode::None);
+    EXPECT_EQ(gui.focus_owner(), nullptr) << "turning focus off lets it go";
+}
+
 TEST_F(UiFocusGrid, AcceptPressesTheFocusedButtonAndNeighboursOverride) {
     int presses = 0;
     grid[1][1]->pressed.connect([&] { ++presses; });
