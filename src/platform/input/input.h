@@ -69,7 +69,7 @@ public:
     // Whether the event is one of the action's bindings (pressed or not).
     bool event_is_action(const InputEvent& event, const std::string& action) const;
 
-    // ---- action state as sampled at the start of the current fixed step
+    // ---- action state: in a fixed step as sampled at its start, elsewhere as sampled for this frame
     bool is_action_pressed(const std::string& action) const;
     bool is_action_just_pressed(const std::string& action) const;
     bool is_action_just_released(const std::string& action) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -101,6 +102,7 @@ struct SdlInputBridge::State {
     float pinch_distance = 0.0f;  // between fingers 0 and 1; 0 while fewer are down
     glm::vec2 mouse_position{0.0f};
     int mouse_mask = 0;
+    SDL_Haptic* handheld = nullptr;  // a phone's own vibrator
 
     explicit State(SceneTree& t) : tree(t), input(Input::of(t)) {}
 
@@ -271,10 +273,26 @@ SdlInputBridge::SdlInputBridge(SceneTree& tree) : s_(std::make_unique<State>(tre
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     // SDL turns text input on with the video layer; it stays off until a text field asks for it.
     if (SDL_WasInit(SDL_INIT_VIDEO) && !s_->input.is_text_input_on()) SDL_StopTextInput();
+    // On phones and tablets SDL's first haptic device is the handheld itself. On desktops haptic
+    // devices are controllers, which rumble through their own calls instead.
+    const std::string platform = SDL_GetPlatform();
+    if ((platform == "Android" || platform == "iOS") && SDL_WasInit(SDL_INIT_HAPTIC) && SDL_NumHaptics() > 0) {
+        SDL_Haptic* h = SDL_HapticOpen(0);
+        if (h && SDL_HapticRumbleInit(h) == 0) {
+            s_->handheld = h;
+            s_->input.set_handheld_vibrator([h](int ms) { SDL_HapticRumblePlay(h, 1.0f, static_cast<Uint32>(ms)); });
+        } else if (h) {
+            SDL_HapticClose(h);
+        }
+    }
 }
 
 SdlInputBridge::~SdlInputBridge() {
     while (!s_->pads.empty()) s_->close(s_->pads.begin()->first);
+    if (s_->handheld) {
+        s_->input.set_handheld_vibrator(nullptr);
+        SDL_HapticClose(s_->handheld);
+    }
 }
 
 void SdlInputBridge::open_connected_controllers() {
