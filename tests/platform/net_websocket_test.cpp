@@ -352,16 +352,33 @@ TEST_F(NetWebSocket, ServerCloseCodeAndReasonReachTheClient) {
 
 TEST_F(NetWebSocket, ClientCloseSendsQueuedMessagesFirst) {
     listen();
-    ConnectionId id = open_pair();
-    ASSERT_TRUE(client.send_text(R"({"type":"leave"})"));
-    client.close(1000, "bye");
-    EXPECT_EQ(client.state(), WebSocketState::Closing);
-    ASSERT_TRUE(pump_until([&] { return server.state(id) == WebSocketState::Closed; }));
-    EXPECT_EQ(server.receive(id), R"({"type":"leave"})");
-    EXPECT_EQ(server.close_code(id), 1000);
-    EXPECT_EQ(server.close_reason(id), "bye");
-    ASSERT_TRUE(pump_until([&] { return client.state() == WebSocketState::Closed; }));
-    EXPECT_EQ(client.error(), "");
+    struct Case {
+        int code;
+        std::string reason;
+        int code_seen;
+        std::string reason_seen;
+    };
+    // The reason is cut to the frame's 123 bytes without splitting the two-byte letters.
+    std::string long_reason;
+    for (int i = 0; i < 70; ++i) long_reason += "\xc3\xa9";
+    const Case cases[] = {
+        {1000, "bye", 1000, "bye"},
+        {4000, long_reason, 4000, long_reason.substr(0, 122)},
+        {1006, "", 1000, ""},  // reserved for "no close frame": never sent
+    };
+    for (const Case& c : cases) {
+        ConnectionId id = open_pair();
+        ASSERT_TRUE(client.send_text(R"({"type":"leave"})"));
+        client.close(c.code, c.reason);
+        EXPECT_EQ(client.state(), WebSocketState::Closing);
+        ASSERT_TRUE(pump_until([&] { return server.state(id) == WebSocketState::Closed; }));
+        EXPECT_EQ(server.receive(id), R"({"type":"leave"})");
+        EXPECT_EQ(server.close_code(id), c.code_seen);
+        EXPECT_EQ(server.close_reason(id), c.reason_seen);
+        ASSERT_TRUE(pump_until([&] { return client.state() == WebSocketState::Closed; }));
+        EXPECT_EQ(client.error(), "");
+        server.close(id);
+    }
 }
 
 TEST_F(NetWebSocket, StoppingTheServerDropsClientsWithoutCloseFrame) {

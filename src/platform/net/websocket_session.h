@@ -130,8 +130,12 @@ public:
         bool sendable = (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
                         (code >= 3000 && code <= 4999);
         if (!sendable) code = 1000;
-        // A close frame carries at most 123 bytes of reason.
-        if (reason.size() > 123) reason.resize(123);
+        // A close frame carries at most 123 bytes of reason, cut where no UTF-8 sequence is split.
+        if (reason.size() > 123) {
+            size_t n = 123;
+            while (n > 0 && (static_cast<unsigned char>(reason[n]) & 0xC0) == 0x80) --n;
+            reason.resize(n);
+        }
         websocket::close_reason frame;
         frame.code = static_cast<uint16_t>(code);
         frame.reason = reason;
