@@ -462,3 +462,59 @@ TEST_F(PhysicsCharacterTest, LongRunsThroughABlockFieldNeverSinkIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same 25-degree climb built three ways: a convex wedge, a triangle soup and a round tank to
+// slide around on the way.
+TEST_F(PhysicsCharacterTest, ClimbsRampsOfEveryShapeAndSlidesRoundCylinders) {
+    const float rise = std::tan(deg(25.0f)) * 6.0f;
+    auto add = [&](const char* name, ShapePtr shape, float z) {
+        auto body = std::make_unique<StaticBody3D>(name);
+        body->set_collision_mask(0);
+        body->set_position({2, 0, z});
+        body->add_shape(std::move(shape));
+        return w.root->add_child(std::move(body));
+    };
+    const std::vector<glm::vec3> wedge = {{0, 0, -1}, {6, 0, -1}, {6, rise, -1}, {0, 0, 1}, {6, 0, 1}, {6, rise, 1}};
+    add("Hull", Shape3D::convex_hull(wedge), -3);
+    // The slope and its top as two triangles each, wound to face up.
+    add("Soup",
+        Shape3D::triangle_mesh({{0, 0, -1}, {0, 0, 1}, {6, rise, 1}, {6, rise, -1}, {9, rise, 1}, {9, rise, -1}},
+                               {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5}),
+        3);
+    for (float z : {-3.0f, 3.0f}) {
+        SCOPED_TRACE(z);
+        auto* body = w.fighter("Climber", {0, 0.03f, z});
+        settle(body, 5);
+        for (int i = 0; i < 85; ++i) {
+            TestWorld::step(body, {RUN * 0.6f, 0, 0});
+            ASSERT_TRUE(body->is_on_floor()) << "step " << i << " x " << body->global_position().x;
+            if (body->global_position().x > 2.5f && body->global_position().x < 7.5f) {
+                EXPECT_NEAR(body->get_floor_angle(), deg(25.0f), 0.02f);
+            }
+        }
+        EXPECT_GT(body->global_position().y, 2.2f);
+        EXPECT_FALSE(overlapping(body));
+        body->queue_free();
+        w.tree.flush_deletions();
+    }
+
+    auto tank = std::make_unique<StaticBody3D>("Tank");
+    tank->set_collision_mask(0);
+    tank->set_position({-6, 1.45f, 0.2f});
+    tank->make_child<CollisionShape3D>(Shape3D::cylinder(0.95f, 2.9f));
+    w.root->add_child(std::move(tank));
+    auto* body = w.fighter("Runner", {-10, 0.03f, 0});
+    settle(body, 5);
+    bool touched = false;
+    for (int i = 0; i < 60; ++i) {
+        TestWorld::step(body, {RUN, 0, 0});
+        touched |= body->is_on_wall();
+        ASSERT_FALSE(overlapping(body)) << "step " << i;
+    }
+    EXPECT_TRUE(touched);
+    EXPECT_GT(body->global_position().x, -4.0f);  // slid round the tank and ran on
+}
+
+}  // namespace
