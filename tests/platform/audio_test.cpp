@@ -477,6 +477,22 @@ TEST_F(AudioLoopbackTest, BusVolumeAndMuteReachTheMix) {
     EXPECT_LT(peak(frame_and_render(), 0), 0.001f);
 }
 
+TEST_F(AudioLoopbackTest, AOneShotFreedByItsClockStillPlaysOutOnTheDevice) {
+    auto* p = root->make_child<AudioPlayer>();
+    p->set_stream(tone(0.1));
+    p->set_free_on_finish(true);
+    p->play();
+    Ref<AudioPlayer> ref(p);
+    // The clock runs ahead of a device that has mixed nothing yet.
+    for (int i = 0; i < 8; ++i) tree.advance_frame(FRAME);
+    EXPECT_FALSE(ref);
+    std::vector<float> out(static_cast<size_t>(AudioServer::LOOPBACK_RATE / 10) * 2);
+    ASSERT_TRUE(server->render_loopback(out.data(), AudioServer::LOOPBACK_RATE / 10));
+    EXPECT_GT(peak(out, 0), 0.1f) << "the sound was not cut off";
+    ASSERT_TRUE(server->render_loopback(out.data(), AudioServer::LOOPBACK_RATE / 10));
+    EXPECT_LT(peak(out, 0), 0.01f);
+}
+
 TEST_F(AudioLoopbackTest, PositionalSoundsPanAndStereoOnesPlayPositionally) {
     auto* p = root->make_child<AudioPlayer3D>();
     p->set_stream(tone(3.0, 2));  // stereo: played as mono so that it can be placed
