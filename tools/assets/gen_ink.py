@@ -172,7 +172,7 @@ def puddles():
 def floor_stroke(name, rng, w=512, h=128, dry=0.45, curve=0.0):
     """A single brush stroke left to right: loaded, pressed start, dry broken tail."""
     n = 8
-    xs = np.linspace(w * 0.05, w * 0.95, n)
+    xs = np.linspace(w * 0.1, w * 0.95, n)
     ys = h / 2 + np.sin(np.linspace(0, math.pi, n)) * curve * h + rng.normal(0, h * 0.02, n)
     pts = K.catmull(np.stack([xs, ys], 1), 16)
     full = h * rng.uniform(0.55, 0.68)
@@ -180,10 +180,11 @@ def floor_stroke(name, rng, w=512, h=128, dry=0.45, curve=0.0):
     def width(t):
         press = K.smoothstep(0.0, 0.08, t)
         lift = 1 - K.smoothstep(0.72, 1.0, t) * 0.75
-        return full * (0.35 + 0.65 * press) * lift
+        return full * (0.72 + 0.28 * press) * lift
 
     a = K.brush_stroke(w, h, pts, width, rng, bristles=60, dry=dry, dry_start=0.55, edge_rough=0.08)
-    K.save_alpha(f"assets/ink/{name}.png", a)
+    x, y = K.coords(h, w)
+    K.save_alpha(f"assets/ink/{name}.png", a * K.smoothstep(0, 4, np.minimum.reduce([x, y, w - x, h - y])))
 
 
 def ribbon_stroke(name, rng, w=512, h=128, dry=0.5):

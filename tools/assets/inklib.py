@@ -323,7 +323,8 @@ def brush_stroke(w, h, pts, width_fn, rng, bristles=70, dry=0.35, dry_start=0.6,
     keep = (lane_load[li] * 0.35 + streaks * 0.65) - dryness * 1.25 + np.clip(ink_left, -1, 0.2) * 1.5 * dry
     bristle = smoothstep(0.05, 0.2, keep)
     # the dry part shows lanes; the loaded part stays solid with faint streaks
-    solid = 1.0 - smoothstep(dry_start * 0.7, 1.0, t) * dry * 1.4
+    # (it fades out completely: a grey floor here would read as a ghost of the stroke, not dry bristles)
+    solid = 1.0 - smoothstep(dry_start * 0.7, 1.0, t) * min(1.0, dry * 2.5)
     tex = np.clip(np.maximum(bristle, solid), 0, 1)
     fine = 0.88 + 0.12 * smoothstep(0.3, 0.7, streaks)
     tone = tex * (1 - streak * 0.12) + tex * streak * 0.12 * fine
