@@ -425,6 +425,27 @@ TEST_F(AudioTreeTest, PositionalGainFollowsThePlayerAndTheListener) {
     EXPECT_EQ(server->listener_transform().origin, glm::vec3(32, 0, 0)) << "nothing keeps the last place";
 }
 
+TEST(AudioOutput, TheDefaultOutputKeepsTheSameClockAsTheNullDevice) {
+    // CI opens OpenAL's null output (ALSOFT_DRIVERS=null); a machine without one falls back to the
+    // null device. Either way the players' timing is the same.
+    SceneTree tree;
+    AudioServer& s = tree.set_service(std::make_unique<AudioServer>(AudioDeviceKind::OpenAL));
+    s.attach(tree);
+    EXPECT_TRUE(s.device_kind() == AudioDeviceKind::OpenAL || s.device_kind() == AudioDeviceKind::Null);
+    EXPECT_FALSE(s.device_name().empty());
+    Node* root = tree.set_root(std::make_unique<Node>("root"));
+    auto* p = root->make_child<AudioPlayer3D>();
+    p->set_volume_db(AudioServer::MIN_DB);  // never heard on a machine with speakers
+    p->set_stream(tone(0.5, 2));
+    p->set_free_on_finish(true);
+    p->play();
+    Ref<AudioPlayer3D> ref(p);
+    for (int i = 0; i < 29; ++i) tree.advance_frame(FRAME);
+    EXPECT_TRUE(ref);
+    tree.advance_frame(FRAME);
+    EXPECT_FALSE(ref);
+}
+
 // ---------------------------------------------------------------- the real mix (OpenAL loopback)
 
 float peak(const std::vector<float>& st, int channel) {
