@@ -1,19 +1,78 @@
 // VANTREL: builds the application and the root Main, then runs the loop.
+//
+// Options for checking the game by eye (or from a script):
+//   --screenshot FILE   write the frame to FILE (PNG) after --frames frames, then quit
+//   --frames N          frames to run before the screenshot (default 90)
+//   --start-match       start a duel at once instead of waiting at the main menu
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "game/main/main.h"
+#include "game/menus/match_flow.h"
 #include "platform/app/app.h"
+#include "platform/render/renderer.h"
 
-int main() {
+namespace {
+
+struct Options {
+    std::string screenshot;
+    int frames = 90;
+    bool start_match = false;
+    bool ok = true;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--screenshot") == 0 && i + 1 < argc) {
+            o.screenshot = argv[++i];
+        } else if (std::strcmp(a, "--frames") == 0 && i + 1 < argc) {
+            o.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(a, "--start-match") == 0) {
+            o.start_match = true;
+        } else {
+            std::fprintf(stderr, "unknown option: %s\n", a);
+            o.ok = false;
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options opt = parse(argc, argv);
+    if (!opt.ok) {
+        std::fprintf(stderr, "usage: vantrel [--screenshot FILE [--frames N]] [--start-match]\n");
+        return 2;
+    }
     platform::App app;
+    platform::AppConfig config;
+    config.allow_offscreen = !opt.screenshot.empty();
     std::string error;
-    if (!app.init(platform::AppConfig{}, &error)) {
+    if (!app.init(config, &error)) {
         std::fprintf(stderr, "VANTREL cannot start: %s.\nIt needs a graphical display (X11 or Wayland).\n",
                      error.c_str());
         return 1;
     }
-    app.tree().set_root(std::make_unique<vantrel::Main>());
-    app.run();
+    auto* main = app.tree().set_root(std::make_unique<vantrel::Main>());
+    if (opt.start_match && main->match_flow) main->match_flow->start_match();
+    if (opt.screenshot.empty()) {
+        app.run();
+        return 0;
+    }
+    // A fixed frame time, so the picture does not depend on how fast this machine draws.
+    for (int i = 0; i < opt.frames; ++i)
+        if (!app.iterate(1.0 / 60.0)) return 0;
+    platform::Renderer* r = app.render_backend();
+    if (!r || !r->save_screenshot(opt.screenshot)) {
+        std::fprintf(stderr, "VANTREL: could not write the screenshot %s\n", opt.screenshot.c_str());
+        return 1;
+    }
     return 0;
 }

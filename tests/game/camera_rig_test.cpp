@@ -26,8 +26,10 @@ public:
     Dummy() : CharacterBody3D("Dummy") {}
     bool is_aiming() const override { return aiming; }
     bool is_cannon_zoomed() const override { return zoomed; }
+    void set_camera_inside(bool in) override { inside = in; }
     bool aiming = false;
     bool zoomed = false;
+    bool inside = false;
 };
 
 class CameraRigTest : public ::testing::Test {
@@ -46,13 +48,15 @@ protected:
         for (int i = 0; i < n; ++i) {
             clock.advance_msec(static_cast<int64_t>(dt * 1000.0));
             tree.process_frame(dt);
+            tree.flush_deletions();
         }
     }
-    void add_wall(const glm::vec3& centre, const glm::vec3& size) {
+    StaticBody3D* add_wall(const glm::vec3& centre, const glm::vec3& size) {
         auto* wall = world->make_child<StaticBody3D>("Wall");
         wall->add_shape(Shape3D::box(size));
         wall->set_position(centre);
         wall->set_collision_layer(1);
+        return wall;
     }
     MouseButtonEvent wheel(int button, bool ctrl) {
         MouseButtonEvent e;
@@ -214,6 +218,14 @@ TEST_F(CameraRigTest, BoomShortensAgainstAWallBehind) {
     const float len = glm::length(rig->get_camera_global_position() - (dummy->global_position() + glm::vec3(0, 1.4f, 0)));
     EXPECT_LT(len, 2.9f - 0.2f);
     EXPECT_GT(len, 1.5f);
+    EXPECT_FALSE(dummy->inside);
+    // A wall right behind presses the lens into the body, which is told to hide, and back out again.
+    StaticBody3D* near = add_wall({0, 1.4f, 0.45f}, {8, 8, 0.1f});
+    frames(2);
+    EXPECT_TRUE(dummy->inside);
+    near->queue_free();
+    frames(2);
+    EXPECT_FALSE(dummy->inside);
 }
 
 TEST_F(CameraRigTest, TouchesOnTheLeftNeverTurnAndTwoTouchesZoomWithoutTurning) {

@@ -256,7 +256,9 @@ void VantrelCameraRig::process(double delta) {
     // 6. Boom length, kept out of walls by the sphere sweep.
     const float boom_target = aiming ? std::min(distance, CANNON_AIM_ARM) * (zoomed ? 0.82f : 1.0f) : distance;
     boom_length_ += (boom_target - boom_length_) * ease_pow(0.0025f, dt);
-    boom_end_->set_position({0, 0, sweep_boom(boom_length_)});
+    const float boom_now = sweep_boom(boom_length_);
+    boom_end_->set_position({0, 0, boom_now});
+    if (auto* body = dynamic_cast<AimTarget*>(t)) body->set_camera_inside(boom_now < CAMERA_INSIDE_BODY);
 
     // 7. Speed kick.
     if (!aiming) {

@@ -41,6 +41,8 @@ public:
     static constexpr float BOOM_RADIUS = 0.2f;
     static constexpr float BOOM_MARGIN = 0.28f;
     static constexpr unsigned WORLD_LAYER = 1;
+    // A boom shorter than this puts the lens inside the followed body, which then hides.
+    static constexpr float CAMERA_INSIDE_BODY = 0.55f;
 
     VantrelCameraRig();
     ~VantrelCameraRig() override;
