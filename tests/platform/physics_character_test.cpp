@@ -354,6 +354,13 @@ TEST_F(PhysicsCharacterTest, TeleportIntoGeometryIsPushedOutOnTheNextMove) {
     EXPECT_GE(body->global_position().y, 0.0f);
     EXPECT_TRUE(body->is_on_floor());
     EXPECT_TRUE(body->is_on_wall());
+
+    // Put in the air by code, it keeps no floor from before: no snap pulls it down.
+    body->set_global_position({3, 0.2f, 0});
+    body->velocity = glm::vec3(0.0f);
+    body->move_and_slide(STEP);
+    EXPECT_FALSE(body->is_on_floor());
+    EXPECT_FLOAT_EQ(body->global_position().y, 0.2f);
 }
 
 TEST_F(PhysicsCharacterTest, CollisionListHoldsTheMovesContactsInOrder) {

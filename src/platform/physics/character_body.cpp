@@ -92,7 +92,7 @@ QueryFilter body_filter(const CharacterBody3D* body) {
 
 }  // namespace
 
-bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, float /*margin*/, Sweep& out) const {
+bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, Sweep& out) const {
     out = Sweep{};
     if (!world_ || !_native) return false;
     auto* obj = static_cast<NativeObject*>(_native);
@@ -201,7 +201,7 @@ void CharacterBody3D::snap_to_floor(Transform3D& xf, bool was_on_floor, bool ris
     // it rolls down off the edge within the snap length, moving aside at most as far as it was going.
     for (int roll = 0; roll < 3; ++roll) {
         Sweep s;
-        if (!sweep(probe, remaining, 0.0f, s)) return;
+        if (!sweep(probe, remaining, s)) return;
         probe.origin += remaining * s.fraction;
         const glm::vec3 offset = probe.origin - xf.origin;
         if (glm::length(offset - up * glm::dot(offset, up)) > drift_limit + 1e-4f) return;
@@ -230,6 +230,14 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
     if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z))
         velocity = glm::vec3(0.0f);  // a broken velocity must not throw the body out of the world
     velocity_before_ = velocity;
+    Transform3D global = global_transform();
+    Transform3D xf = rigid_part(global);
+    const glm::vec3 start = xf.origin;
+    // A body put somewhere by code since its last move (a respawn, a mantle) has no floor to keep.
+    if (glm::length(start - last_end_) > 1e-4f) {
+        on_floor_ = false;
+        slope_rise_ = 0.0f;
+    }
     const bool was_on_floor = on_floor_;
     on_floor_ = on_wall_ = on_ceiling_ = false;
     floor_normal_ = wall_normal_ = glm::vec3(0.0f);
@@ -237,9 +245,6 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
 
     const glm::vec3 up = unit_up(up_direction);
     const bool grounded = motion_mode == MotionMode::Grounded;
-    Transform3D global = global_transform();
-    Transform3D xf = rigid_part(global);
-    const glm::vec3 start = xf.origin;
 
     if (!world_ || !_native) {
         // Outside a world nothing can be touched.
@@ -261,7 +266,7 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
         const int slides = std::max(1, max_slides);
         for (int i = 0; i < slides && glm::length(motion) > MIN_MOTION; ++i) {
             Sweep s;
-            if (!sweep(xf, motion, safe_margin, s)) {
+            if (!sweep(xf, motion, s)) {
                 xf.origin += motion;
                 motion = glm::vec3(0.0f);
                 break;
@@ -379,13 +384,14 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
         global.origin = xf.origin;
         set_global_transform(global);
     }
+    last_end_ = global_transform().origin;
     return !collisions_.empty();
 }
 
 bool CharacterBody3D::test_move(const Transform3D& from, const glm::vec3& motion, KinematicCollision* out) const {
     Transform3D xf = rigid_part(from);
     Sweep s;
-    if (!sweep(xf, motion, safe_margin, s)) return false;
+    if (!sweep(xf, motion, s)) return false;
     if (out) {
         out->position = s.point;
         out->normal = s.normal;
@@ -403,7 +409,7 @@ bool CharacterBody3D::move_and_collide(const glm::vec3& motion, KinematicCollisi
     const glm::vec3 start = xf.origin;
     recover(xf, nullptr);
     Sweep s;
-    const bool hit = sweep(xf, motion, safe_margin, s);
+    const bool hit = sweep(xf, motion, s);
     xf.origin += hit ? motion * s.fraction : motion;
     if (hit) recover(xf, nullptr);
     if (hit && out) {
@@ -417,6 +423,7 @@ bool CharacterBody3D::move_and_collide(const glm::vec3& motion, KinematicCollisi
     if (!test_only && xf.origin != start) {
         global.origin = xf.origin;
         set_global_transform(global);
+        if (glm::length(start - last_end_) <= 1e-4f) last_end_ = global_transform().origin;
     }
     return hit;
 }

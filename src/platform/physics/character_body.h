@@ -86,7 +86,7 @@ public:
 
 private:
     struct Sweep;
-    bool sweep(const Transform3D& from, const glm::vec3& motion, float margin, Sweep& out) const;
+    bool sweep(const Transform3D& from, const glm::vec3& motion, Sweep& out) const;
     glm::vec3 recover(Transform3D& xf, std::vector<KinematicCollision>* contacts) const;
     void classify(const KinematicCollision& c);
     void snap_to_floor(Transform3D& xf, bool was_on_floor, bool rising, float drift_limit);
@@ -101,6 +101,7 @@ private:
     glm::vec3 position_delta_{0.0f};
     glm::vec3 real_velocity_{0.0f};
     float slope_rise_ = 0.0f;  // m/s of upward speed that sliding on a floor gave the velocity
+    glm::vec3 last_end_{0.0f};  // where the last move left the body
 };
 
 }  // namespace platform

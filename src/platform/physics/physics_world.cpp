@@ -175,7 +175,6 @@ struct RayCast : btBroadphaseRayCallback {
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     QueryFilter filter;
     btVector3 motion;
-    bool ignore_leaving = false;  // hits whose normal does not oppose the motion are skipped
     const btCollisionObject* hit_object = nullptr;
     btVector3 hit_normal{0, 1, 0};
     btVector3 hit_point{0, 0, 0};
@@ -186,7 +185,6 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
         btVector3 n = normal_in_world ? r.m_hitNormalLocal
                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (ignore_leaving && n.dot(motion) >= 0.0f) return m_closestHitFraction;
         if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         hit_object = r.m_hitCollisionObject;
