@@ -477,6 +477,57 @@ TEST_F(UiInput, WheelScrollsThroughButtonsButNotPastTheInterface) {
     EXPECT_GT(scroll->scroll_vertical(), before);
 }
 
+TEST_F(UiInput, AFingerDraggedOverButtonsScrollsInsteadOfPressing) {
+    auto* scroll = add<ScrollContainer>(root);
+    scroll->set_rect({0, 0, 200, 100});
+    auto* list = add<VBoxContainer>(scroll);
+    std::vector<int> presses(8, 0);
+    for (int i = 0; i < 8; ++i) {
+        auto* b = add<Button>(list, "row", "Row");
+        b->set_custom_minimum_size({0, 40});
+        b->pressed.connect([&presses, i] { ++presses[size_t(i)]; });
+    }
+    gui.update_layout();
+    // What the OS sends for a finger: the touch events and mouse copies of them.
+    auto finger = [&](glm::vec2 at, bool down) {
+        TouchEvent t;
+        t.position = at;
+        t.pressed = down;
+        push(t);
+        MouseButtonEvent m;
+        m.position = at;
+        m.button = MOUSE_LEFT;
+        m.pressed = down;
+        m.button_mask = down ? mouse_button_bit(MOUSE_LEFT) : 0;
+        m.from_touch = true;
+        push(m);
+    };
+    auto slide = [&](glm::vec2 to, glm::vec2 by) {
+        DragEvent d;
+        d.position = to;
+        d.relative = by;
+        push(d);
+        MouseMotionEvent m;
+        m.position = to;
+        m.relative = by;
+        m.button_mask = mouse_button_bit(MOUSE_LEFT);
+        m.from_touch = true;
+        push(m);
+    };
+    finger({50, 60}, true);
+    slide({50, 50}, {0, -10});
+    slide({50, 30}, {0, -20});
+    finger({50, 30}, false);
+    EXPECT_FLOAT_EQ(scroll->scroll_vertical(), 30.0f);
+    EXPECT_EQ(presses, std::vector<int>(8, 0)) << "a scroll presses nothing";
+
+    finger({50, 50}, true);  // a tap with a little slide
+    slide({50, 48}, {0, -2});
+    finger({50, 48}, false);
+    EXPECT_FLOAT_EQ(scroll->scroll_vertical(), 32.0f) << "small slides still scroll";
+    EXPECT_EQ(std::count(presses.begin(), presses.end(), 1), 1) << "but within the dead zone the tap presses";
+}
+
 TEST_F(UiInput, PausedTreeOnlyReachesLayersThatKeepRunning) {
     auto* world_ui = add<CanvasLayer>(root, "hud", 1);
     auto* hud_button = add<Button>(world_ui, "hud", "HUD");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/input_events.h"
+#include "platform/ui/gui.h"
 
 namespace platform {
 
@@ -293,7 +294,8 @@ void ScrollContainer::gui_input(InputEvent& event) {
             event.handled = true;
             return;
         }
-        if (mb->button != MOUSE_LEFT) return;
+        // Fingers scroll through their touch and drag events; the mouse copies of them are left.
+        if (mb->button != MOUSE_LEFT || mb->from_touch) return;
         if (mb->pressed) {
             const bool on_bar = is_bar_visible() && mb->position.x >= size().x - bar_width();
             drag_ = on_bar ? Drag::Bar : Drag::Content;
@@ -313,7 +315,7 @@ void ScrollContainer::gui_input(InputEvent& event) {
         return;
     }
     if (auto* mm = event_as<MouseMotionEvent>(event)) {
-        if (drag_ == Drag::None) return;
+        if (drag_ == Drag::None || mm->from_touch) return;
         const float dy = mm->position.y - drag_from_y_;
         if (drag_ == Drag::Content) {
             set_scroll_vertical(drag_from_scroll_ - dy);
@@ -324,11 +326,19 @@ void ScrollContainer::gui_input(InputEvent& event) {
         event.handled = true;
         return;
     }
+    if (auto* t = event_as<TouchEvent>(event)) {
+        if (t->pressed) touch_travel_ = 0.0f;
+        return;
+    }
     if (auto* d = event_as<DragEvent>(event)) {
-        if (max_scroll() > 0.0f && std::isfinite(d->relative.y)) {
-            set_scroll_vertical(scroll_ - d->relative.y);
-            event.handled = true;
+        if (max_scroll() <= 0.0f || !std::isfinite(d->relative.y)) return;
+        const bool was_scrolling = touch_travel_ > TOUCH_SCROLL_DEADZONE;
+        touch_travel_ += std::fabs(d->relative.y);
+        set_scroll_vertical(scroll_ - d->relative.y);
+        if (!was_scrolling && touch_travel_ > TOUCH_SCROLL_DEADZONE) {
+            if (Gui* g = gui()) g->cancel_presses_under(this);
         }
+        event.handled = true;
     }
 }
 

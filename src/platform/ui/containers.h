@@ -114,6 +114,8 @@ public:
     // Scrolls the least that brings the control (somewhere inside) fully into view.
     void ensure_control_visible(Control* c);
     float wheel_step = 40.0f;  // px per wheel notch
+    // A touch that drags further than this scrolls and no longer presses what it started on.
+    static constexpr float TOUCH_SCROLL_DEADZONE = 8.0f;  // px
     glm::vec2 minimum_size() const override;
 
     Signal<float> scrolled;
@@ -131,6 +133,7 @@ private:
     Rect2 grabber_rect() const;
 
     float scroll_ = 0.0f;
+    float touch_travel_ = 0.0f;  // how far the current touch has dragged, px
     enum class Drag { None, Content, Bar } drag_ = Drag::None;
     float drag_from_y_ = 0.0f;
     float drag_from_scroll_ = 0.0f;

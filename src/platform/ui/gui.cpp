@@ -165,10 +165,12 @@ bool is_pointer_event(const InputEvent& e) {
 }  // namespace
 
 bool Gui::deliver(Control* target, InputEvent& event) {
-    // The wheel goes on past controls that stop other mouse input, so a scroll container scrolls
-    // whatever its content is made of; it still never reaches the game behind the interface.
+    // The wheel and touches go on past controls that stop other pointer input (until one takes
+    // them), so a scroll container scrolls whatever its content is made of; they still never reach
+    // the game behind the interface.
     const auto* mb = event_as<MouseButtonEvent>(event);
-    const bool wheel = mb && mb->button >= MOUSE_WHEEL_UP;
+    const bool wheel =
+        (mb && mb->button >= MOUSE_WHEEL_UP) || event_as<TouchEvent>(event) || event_as<DragEvent>(event);
     bool stopped = false;
     Ref<Control> cur(target);
     while (Control* c = cur.get()) {
@@ -519,6 +521,20 @@ Control* Gui::first_focusable(Node* root) {
 }
 
 // ------------------------------------------------------------------ controls leaving
+
+void Gui::cancel_presses_under(Control* c) {
+    if (!c) return;
+    for (size_t b = 1; b < mouse_owner_.size(); ++b) {
+        Control* o = mouse_owner_[b].get();
+        if (!o || (o != c && !c->is_ancestor_of(o))) continue;
+        mouse_owner_[b].reset();
+        // Let go far outside every control: a held button comes up without being pressed.
+        MouseButtonEvent up;
+        up.position = glm::vec2(-1e9f);
+        up.button = int(b);
+        deliver(o, up);
+    }
+}
 
 void Gui::_control_exiting(Control* c) {
     if (focus_.get() == c) {

@@ -52,6 +52,10 @@ public:
     Control* hovered() const { return hovered_.get(); }
     glm::vec2 pointer_position() const { return pointer_; }
 
+    // Ends the mouse presses held on `c` or below it without pressing anything (a scroll container
+    // does this once a touch drag turns out to be a scroll).
+    void cancel_presses_under(Control* c);
+
     // ---- focus
     Control* focus_owner() const { return focus_.get(); }
     void set_focus(Control* control);  // null clears it
