@@ -199,6 +199,12 @@ TEST_F(UiDraw, AThemeOnAnAncestorRestylesWhatIsBelowIt) {
     auto empty = std::make_shared<StyleBoxEmpty>();
     b->add_theme_stylebox_override("normal", empty);
     EXPECT_EQ(b->get_theme_stylebox("normal"), empty) << "an override beats the theme";
+    label->add_theme_font_size_override("font_size", 40);
+    EXPECT_EQ(label->get_theme_font_size(), 40);
+    EXPECT_TRUE(label->remove_theme_font_size_override("font_size"));
+    EXPECT_FALSE(label->has_theme_font_size_override("font_size"));
+    EXPECT_EQ(label->get_theme_font_size(), 30) << "back to the theme's size";
+    EXPECT_FALSE(label->remove_theme_font_size_override("font_size"));
 }
 
 TEST_F(UiDraw, LineEditShowsPlaceholderTextAndCaret) {

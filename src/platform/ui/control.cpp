@@ -362,6 +362,43 @@ void Control::add_theme_font_size_override(const std::string& name, int s) {
     theme_changed();
     update_minimum_size();
 }
+namespace {
+template <class Map>
+bool erase_override(Map& m, const std::string& name) {
+    return m.erase(name) != 0;
+}
+}  // namespace
+
+bool Control::remove_theme_stylebox_override(const std::string& name) {
+    if (!erase_override(overrides_.styles, name)) return false;
+    theme_changed();
+    update_minimum_size();
+    return true;
+}
+bool Control::remove_theme_color_override(const std::string& name) {
+    if (!erase_override(overrides_.colors, name)) return false;
+    theme_changed();
+    return true;
+}
+bool Control::remove_theme_constant_override(const std::string& name) {
+    if (!erase_override(overrides_.constants, name)) return false;
+    theme_changed();
+    update_minimum_size();
+    return true;
+}
+bool Control::remove_theme_font_override(const std::string& name) {
+    if (!erase_override(overrides_.fonts, name)) return false;
+    theme_changed();
+    update_minimum_size();
+    return true;
+}
+bool Control::remove_theme_font_size_override(const std::string& name) {
+    if (!erase_override(overrides_.font_sizes, name)) return false;
+    theme_changed();
+    update_minimum_size();
+    return true;
+}
+
 void Control::remove_theme_overrides() {
     overrides_ = {};
     theme_changed();

@@ -205,6 +205,25 @@ public:
     void add_theme_font_override(const std::string& name, FontPtr f);
     void add_theme_font_size_override(const std::string& name, int s);
     void remove_theme_overrides();
+    // One override taken away (the control falls back to its theme); true when there was one.
+    bool remove_theme_stylebox_override(const std::string& name);
+    bool remove_theme_color_override(const std::string& name);
+    bool remove_theme_constant_override(const std::string& name);
+    bool remove_theme_font_override(const std::string& name);
+    bool remove_theme_font_size_override(const std::string& name);
+    bool has_theme_stylebox_override(const std::string& name) const {
+        return overrides_.styles.count(name) != 0;
+    }
+    bool has_theme_color_override(const std::string& name) const {
+        return overrides_.colors.count(name) != 0;
+    }
+    bool has_theme_constant_override(const std::string& name) const {
+        return overrides_.constants.count(name) != 0;
+    }
+    bool has_theme_font_override(const std::string& name) const { return overrides_.fonts.count(name) != 0; }
+    bool has_theme_font_size_override(const std::string& name) const {
+        return overrides_.font_sizes.count(name) != 0;
+    }
     // Lookups: overrides, then the nearest ancestor's theme, then the built-in theme.
     StyleBoxPtr get_theme_stylebox(const std::string& name) const;
     glm::vec4 get_theme_color(const std::string& name, const glm::vec4& fallback = glm::vec4(1.0f)) const;
