@@ -239,8 +239,9 @@ void Control::set_rect_internal(glm::vec2 pos, glm::vec2 size) {
 }
 
 void Control::layout_children() {
-    for (const auto& child : children()) {
-        if (auto* c = dynamic_cast<Control*>(child.get())) c->update_layout();
+    // By index: a `resized` handler may add children while this runs.
+    for (size_t i = 0; i < child_count(); ++i) {
+        if (auto* c = dynamic_cast<Control*>(child(i))) c->update_layout();
     }
 }
 

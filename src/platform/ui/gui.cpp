@@ -100,8 +100,8 @@ void Gui::record(Control* c, CanvasCommandList& list) {
     list.append(c->draw_list());
     list.pop_modulate();
     if (c->clip_contents_) list.push_clip(Rect2({0, 0}, c->size_));
-    for (const auto& child : c->children()) {
-        if (auto* cc = dynamic_cast<Control*>(child.get())) record(cc, list);
+    for (size_t i = 0; i < c->child_count(); ++i) {
+        if (auto* cc = dynamic_cast<Control*>(c->child(i))) record(cc, list);
     }
     if (c->clip_contents_) list.pop_clip();
     list.pop_modulate();
