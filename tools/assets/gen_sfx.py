@@ -104,17 +104,18 @@ def fighter_sounds():
             (D.filt(D.noise(0.25, r), "band", 700, 0.5) * D.env_exp(0.25, 0.04), 0.35))
     save("landing", x, r)
 
-    # the Ki hum restarts whenever it ends while charging goes on: it swells in fast, holds and
-    # fades out quietly, so the restart is heard as a breath, not a click
+    # the Ki hum restarts whenever it ends while charging goes on: it comes in fast, holds steady
+    # and lets go quickly, so back to back it sounds like one long hum with a soft pulse
     r = rng_for("ki_charge")
     s = 1.6
     t = D.time(s)
     buzz = chord([110, 165, 220.5], s, "saw") * (0.75 + 0.25 * np.sin(2 * math.pi * 7.5 * t))
-    buzz = D.sweep(buzz, "low", lambda tt: 500 + 1600 * min(1, tt / s), order=2)
-    air = D.sweep(D.noise(s, r), "band", lambda tt: 1500 + 3500 * tt / s, 1.5) * 0.25
-    sparkle = D.osc(D.glide(880, 1760, s), shape="sine") * 0.08 * (0.5 + 0.5 * np.sin(2 * math.pi * 13 * t))
-    x = (buzz + air + sparkle) * D.env_swell(s, 0.75, 0.5, 1.2)
-    save("ki_charge", x, r, 0.1)
+    buzz = D.sweep(buzz, "low", lambda tt: 1300 + 500 * math.sin(math.pi * tt / s), order=2)
+    air = D.filt(D.noise(s, r), "band", 3000, 1.2) * 0.22
+    sparkle = D.osc(1320 * (1 + 0.01 * np.sin(2 * math.pi * 5 * t)), shape="sine") * 0.07 * (0.5 + 0.5 * np.sin(2 * math.pi * 13 * t))
+    hold = np.clip(t / 0.1, 0, 1) * np.clip((s - t) / 0.18, 0, 1)
+    x = (buzz + air + sparkle) * hold
+    save("ki_charge", x, r, 0.0)  # no room tail: the restart follows straight on
 
     r = rng_for("charge_full")
     x = mix((bell(1318.5, 1.2, decay=0.7), 0.7), (bell(1975.5, 1.2, decay=0.5), 0.45),
