@@ -121,11 +121,12 @@ def card_wash():
 
 
 def hatch():
-    """Diagonal hatching at 45 degrees, tiling every 64 pixels."""
-    size, step = 64, 8
-    x, y = K.coords(size, size)
+    """Diagonal hatching at 45 degrees over a locked card. Card shaped, so it also reads right when
+    stretched over a card, and periodic, so it tiles as well."""
+    w, h, step = 512, 128, 16
+    x, y = K.coords(h, w)
     d = ((x + y) % step) - step / 2
-    a = np.clip(1.4 - np.abs(d) + 0.5, 0, 1) * 0.55
+    a = np.clip(1.6 - np.abs(d) + 0.5, 0, 1) * 0.5
     K.save_rgba("assets/ui/pad/hatch.png", ink_rgba(a))
 
 
