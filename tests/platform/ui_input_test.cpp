@@ -203,6 +203,7 @@ TEST_F(UiInput, HoverEntersAndExits) {
     EXPECT_EQ(log, (std::vector<std::string>{"+a", "-a", "+b", "-b"}));
     mouse_move({50, 50});
     EXPECT_TRUE(a->is_hovered());
+    EXPECT_EQ(b->local_mouse_position(), glm::vec2(-50, 50));
     EXPECT_EQ(a->draw_mode(), BaseButton::DrawMode::Hover);
     a->hide();
     EXPECT_EQ(gui.hovered(), nullptr) << "hiding drops the hover";

@@ -292,6 +292,11 @@ const CanvasCommandList& Control::draw_list() {
 
 // ------------------------------------------------------------------ input and focus
 
+glm::vec2 Control::local_mouse_position() const {
+    Gui* g = gui();
+    return to_local(g ? g->pointer_position() : glm::vec2(0.0f));
+}
+
 bool Control::is_hovered() const {
     Gui* g = gui();
     return g && g->hovered() == this;

@@ -170,6 +170,8 @@ public:
     virtual void gui_input(InputEvent& /*event*/) {}
     Signal<InputEvent&> gui_input_received;  // emitted before gui_input
     bool is_hovered() const;
+    // The last pointer position the Gui saw, in this control's pixels.
+    glm::vec2 local_mouse_position() const;
     Signal<> mouse_entered;
     Signal<> mouse_exited;
 
