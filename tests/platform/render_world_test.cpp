@@ -1,6 +1,9 @@
 // The render world and the null backend: what a frame would draw, headless.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render_test_scene.h"
@@ -455,6 +458,73 @@ TEST(RenderShaderTest, ParsesDirectivesAndRefusesMalformedPrograms) {
     EXPECT_EQ(load_shader("shaders/does_not_exist"), nullptr);
     EXPECT_EQ(load_shader("shaders/does_not_exist"), nullptr);
     EXPECT_EQ(log.warnings().size(), 1u);  // one warning, then remembered
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- allocations per frame
+
+namespace {
+thread_local bool g_count_allocations = false;
+thread_local size_t g_allocations = 0;
+}  // namespace
+
+// Counts this thread's allocations while a test asks; otherwise the plain heap. The whole unaligned
+// family is replaced so that every new meets its own delete.
+namespace {
+void* counted_alloc(size_t size) noexcept {
+    if (g_count_allocations) ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+void* operator new(size_t size) {
+    if (void* p = counted_alloc(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    if (void* p = counted_alloc(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+TEST_F(RenderWorldTest, AFrameThatChangesNothingAllocatesNothing) {
+    auto toon = std::make_shared<ToonMaterial>();
+    toon->set_outline(0.03f);
+    for (int i = 0; i < 50; ++i) add_box({i % 10 - 5.0f, 0, -(i / 10) * 2.0f}, i % 3 ? toon : transparent(i % 2));
+    root->make_child<DirectionalLight3D>()->shadow_enabled = true;
+    auto mm = std::make_shared<MultiMesh>();
+    mm->mesh = quad_mesh();
+    mm->set_instance_count(200);
+    root->make_child<MultiMeshInstance3D>()->multimesh = mm;
+    auto* sprite = root->make_child<Sprite3D>();
+    sprite->texture = make_texture(make_image(8, 8, 4, {255, 255, 255, 255}));
+    sprite->billboard = BillboardMode::Enabled;
+    root->make_child<Label3D>()->text = "READY";
+    auto* sub = root->make_child<SubViewport>();
+    sub->make_child<Camera3D>()->set_position({0, 5, 5});
+    for (int i = 0; i < 3; ++i) frame();  // storage grows to its size
+
+    auto* mover = add_box({0, 0, 0});
+    frame();
+    g_allocations = 0;
+    g_count_allocations = true;
+    for (int i = 0; i < 5; ++i) {
+        mover->set_position({0.1f * i, 0, 0});  // moving things is steady state too
+        mm->set_instance_color(i, {1, 0, 0, 1});
+        renderer->draw_frame(tree, 0.5);
+    }
+    g_count_allocations = false;
+    EXPECT_EQ(g_allocations, 0u);
+    EXPECT_GT(stats().draw_calls, 50);
 }
 
 }  // namespace

@@ -289,7 +289,7 @@ private:
 
     // drawing
     void draw_sky(const RenderWorld& world, const ViewSetup& view);
-    void render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list);
+    void render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list, RenderStats& stats);
     void set_view_uniforms(Program& p);
     void draw_item(const DrawItem& item, bool depth_only, RenderStats& stats);
     uint32_t features_of(const DrawItem& item, bool depth_only) const;
@@ -982,8 +982,12 @@ void GlRenderer::draw_item(const DrawItem& item, bool depth_only, RenderStats& s
         glUniform3fv(L[U_UV_OFFSET], 1, glm::value_ptr(st.uv1_offset));
         glUniform1i(L[U_BILLBOARD_KEEP_SCALE], st.billboard_keep_scale);
         glUniform1f(L[U_ALPHA_SCISSOR], st.alpha_scissor_threshold);
+        glUniform4fv(L[U_ALBEDO], 1, glm::value_ptr(st.albedo_color));
+        if (depth_only && st.transparency == Transparency::AlphaScissor) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture_name(st.albedo_texture.get()));
+        }
         if (!depth_only) {
-            glUniform4fv(L[U_ALBEDO], 1, glm::value_ptr(st.albedo_color));
             const glm::vec3 em = st.emission_enabled ? st.emission * st.emission_energy : glm::vec3(0.0f);
             glUniform3fv(L[U_EMISSION], 1, glm::value_ptr(em));
             glUniform1f(L[U_ROUGHNESS], st.roughness);
@@ -1116,7 +1120,8 @@ void GlRenderer::draw_sky(const RenderWorld& world, const ViewSetup& view) {
     fullscreen(p);
 }
 
-void GlRenderer::render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list) {
+void GlRenderer::render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list,
+                                   RenderStats& stats) {
     const DirectionalLight3D* sun = world.sun();
     shadow_on_ = false;
     if (!sun || !sun->shadow_enabled || !shadow_map_ || list.shadow_casters.empty()) return;
@@ -1144,8 +1149,7 @@ void GlRenderer::render_shadow_map(const RenderWorld& world, const ViewSetup& vi
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    RenderStats scratch;
-    for (const DrawItem& d : list.shadow_casters) draw_item(d, true, scratch);
+    for (const DrawItem& d : list.shadow_casters) draw_item(d, true, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     view_ = saved;
     ++view_stamp_;
@@ -1159,7 +1163,7 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
     RenderStats& stats = vp._stats();
     ++view_stamp_;
     view_ = view;
-    if (view) render_shadow_map(world, *view, list);
+    if (view) render_shadow_map(world, *view, list, stats);
     else shadow_on_ = false;
     ++view_stamp_;
 
