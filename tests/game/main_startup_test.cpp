@@ -9,6 +9,7 @@
 #include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
+#include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
@@ -166,6 +167,46 @@ TEST_F(MainTest, GuestSendsNeutralInputWhilePausedAndHostPacesStates) {
     EXPECT_EQ(sent["type"], "input");
     for (const char* key : {"move", "camera_forward", "camera_right", "aim", "pressed", "just", "sprint"})
         EXPECT_TRUE(sent["payload"].contains(key)) << key;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainTest, InkClashGivesTheRivalAColourApart) {
+    Main* main = start();
+    struct Case {
+        int player_ink;  // index into the ink colours
+        const char* rival_style;
+        bool colorblind;
+        glm::vec4 expected;  // the rival's colour after the rule
+    } cases[] = {
+        // GREEN against the duelist's green: orange, the first fallback far enough away.
+        {1, "duelist", false, {1.0f, 0.373f, 0.122f, 1.0f}},
+        // ORANGE against the counter style: orange is rejected, blue taken.
+        {2, "counter", false, {0.255f, 0.412f, 0.882f, 1.0f}},
+        // BLUE against the duelist is far enough apart already.
+        {0, "duelist", false, Fighter::ai_style_entry("duelist").ink},
+    };
+    for (const auto& c : cases) {
+        CharacterRoster::colorblind = c.colorblind;
+        main->player->set_ink_color(CharacterRoster::ink_color(c.player_ink));
+        main->enemy->set_ai_style(c.rival_style);
+        const glm::vec4 before = main->player->ink_color;
+        main->_resolve_ink_colors();
+        EXPECT_EQ(main->player->ink_color, before) << "the player's colour never changes";
+        EXPECT_NEAR(glm::distance(main->enemy->ink_color, c.expected), 0.0f, 1e-5)
+            << c.player_ink << " vs " << c.rival_style;
+        EXPECT_GE(Main::_hue_distance(main->player->ink_color, main->enemy->ink_color), 0.17f);
+    }
+    CharacterRoster::colorblind = false;
+    // On the online guest the rule does nothing.
+    main->online_mode = true;
+    main->online_role = "guest";
+    main->player->set_ink_color(CharacterRoster::ink_color(1));
+    main->enemy->set_ai_style("duelist");
+    main->_resolve_ink_colors();
+    EXPECT_EQ(main->enemy->ink_color, Fighter::ai_style_entry("duelist").ink);
 }
 
 }  // namespace
