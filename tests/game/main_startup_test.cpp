@@ -39,10 +39,12 @@ protected:
     }
     void run(double seconds) {
         const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < frames; ++i) tree->advance_frame(1.0 / 60.0);
+        for (int i = 0; i < frames; ++i)
+            tree->advance_frame(1.0 / 60.0);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) tree->advance_frame(1.0 / 60.0);
+        for (int i = 0; i < n; ++i)
+            tree->advance_frame(1.0 / 60.0);
     }
     fs::path dir;
     std::unique_ptr<platform::SceneTree> tree;
@@ -51,14 +53,16 @@ protected:
 TEST_F(MainTest, ChildrenComeInStartUpOrder) {
     Main* main = start();
     std::vector<std::string> names;
-    for (const auto& c : main->children()) names.push_back(c->name());
-    const std::vector<std::string> expected_front{"SettingsManager", "MultiplayerClient", "LanServer", "LanBrowser"};
+    for (const auto& c : main->children())
+        names.push_back(c->name());
+    const std::vector<std::string> expected_front{"SettingsManager", "MultiplayerClient", "LanServer",
+                                                  "LanBrowser"};
     ASSERT_GE(names.size(), expected_front.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4), expected_front);
     // After the arena: the fighters and the camera, then the layers, then the sound players.
     auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
-    const std::vector<std::string> tail{"Player", "Enemy", "CameraRig", "UI", "MatchFlow", "ImpactAudio",
-                                        "Music0", "Music1", "MusicSting", "UiAudio"};
+    const std::vector<std::string> tail{"Player",      "Enemy",  "CameraRig", "UI",         "MatchFlow",
+                                        "ImpactAudio", "Music0", "Music1",    "MusicSting", "UiAudio"};
     for (size_t i = 0; i < tail.size(); ++i) {
         ASSERT_LT(at(tail[i]), static_cast<long>(names.size())) << tail[i] << " missing";
         if (i > 0) {
@@ -101,8 +105,8 @@ TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
         int frame;
         const char* text;
         bool started;
-    } timeline[] = {{25, "3", false}, {27, "2", false}, {53, "1", false}, {79, "GO!", false}, {98, "GO!", false},
-                    {100, "GO!", true}};
+    } timeline[] = {{25, "3", false},   {27, "2", false},   {53, "1", false},
+                    {79, "GO!", false}, {98, "GO!", false}, {100, "GO!", true}};
     int done = 0;
     for (const auto& t : timeline) {
         frames(t.frame - done);
@@ -156,7 +160,8 @@ TEST_F(MainTest, GuestSendsNeutralInputWhilePausedAndHostPacesStates) {
     main->match_started = true;
     main->online_role = "host";
     main->network_client->role = "host";
-    for (int i = 0; i < 60; ++i) tree->physics_step();
+    for (int i = 0; i < 60; ++i)
+        tree->physics_step();
     EXPECT_EQ(main->network_client->sent_count(), 20u);
     EXPECT_EQ(main->network_client->last_sent()["type"], "state");
 
