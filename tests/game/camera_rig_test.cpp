@@ -211,11 +211,13 @@ TEST_F(CameraRigTest, BoomShortensAgainstAWallBehind) {
     rig->yaw = 0.0f;
     rig->pitch = 0.0f;
     frames(120);
-    EXPECT_NEAR(glm::length(rig->get_camera_global_position() - (dummy->global_position() + glm::vec3(0, 1.4f, 0))), 4.9f,
-                0.05f);
+    EXPECT_NEAR(
+        glm::length(rig->get_camera_global_position() - (dummy->global_position() + glm::vec3(0, 1.4f, 0))),
+        4.9f, 0.05f);
     add_wall({0, 1.4f, 3.0f}, {8, 8, 0.2f});  // 2.9 m behind the pivot
     frames(2);
-    const float len = glm::length(rig->get_camera_global_position() - (dummy->global_position() + glm::vec3(0, 1.4f, 0)));
+    const float len =
+        glm::length(rig->get_camera_global_position() - (dummy->global_position() + glm::vec3(0, 1.4f, 0)));
     EXPECT_LT(len, 2.9f - 0.2f);
     EXPECT_GT(len, 1.5f);
     EXPECT_FALSE(dummy->inside);

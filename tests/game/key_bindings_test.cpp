@@ -16,7 +16,9 @@ struct FakeStore {
     Value data = Value::object();
     int saves = 0;
     void wire(KeyBindings& kb) {
-        kb.get_value = [this](const std::string& n, const Value& d) { return data.contains(n) ? data[n] : d; };
+        kb.get_value = [this](const std::string& n, const Value& d) {
+            return data.contains(n) ? data[n] : d;
+        };
         kb.set_value = [this](const std::string& n, const Value& v) {
             data[n] = v;
             ++saves;
@@ -64,10 +66,10 @@ TEST(KeyBindingValidity, Table) {
         const char* json;
         bool valid;
     } cases[] = {
-        {R"(["key", 44])", true},    {R"(["mouse", 1])", true},     {R"(["key", 44.7])", true},
-        {R"(["key", 0])", false},    {R"(["key", 0.9])", false},    {R"(["key", -3])", false},
-        {R"(["pad", 3])", false},    {R"(["key"])", false},         {R"([])", false},
-        {R"(["key", "44"])", false}, {R"({"key": 44})", false},     {R"(["key", 44, "x"])", true},
+        {R"(["key", 44])", true},    {R"(["mouse", 1])", true},  {R"(["key", 44.7])", true},
+        {R"(["key", 0])", false},    {R"(["key", 0.9])", false}, {R"(["key", -3])", false},
+        {R"(["pad", 3])", false},    {R"(["key"])", false},      {R"([])", false},
+        {R"(["key", "44"])", false}, {R"({"key": 44})", false},  {R"(["key", 44, "x"])", true},
         {R"([3, 44])", false},       {R"("key")", false},
     };
     for (const auto& c : cases) {
@@ -82,21 +84,27 @@ TEST(KeyBindingText, Table) {
         Value binding;
         const char* text;
     } cases[] = {
-        {KeyBindings::mouse_binding(1), "LMB"},       {KeyBindings::mouse_binding(2), "RMB"},
-        {KeyBindings::mouse_binding(3), "MMB"},       {KeyBindings::mouse_binding(4), "MOUSE 4"},
-        {KeyBindings::mouse_binding(5), "MOUSE 5"},   {KeyBindings::mouse_binding(9), "MOUSE 9"},
-        {Value::array(), "-"},                        {Value::array({"key"}), "-"},
-        {KeyBindings::key_binding(key::W), "W"},      {KeyBindings::key_binding(key::SPACE), "SPACE"},
+        {KeyBindings::mouse_binding(1), "LMB"},
+        {KeyBindings::mouse_binding(2), "RMB"},
+        {KeyBindings::mouse_binding(3), "MMB"},
+        {KeyBindings::mouse_binding(4), "MOUSE 4"},
+        {KeyBindings::mouse_binding(5), "MOUSE 5"},
+        {KeyBindings::mouse_binding(9), "MOUSE 9"},
+        {Value::array(), "-"},
+        {Value::array({"key"}), "-"},
+        {KeyBindings::key_binding(key::W), "W"},
+        {KeyBindings::key_binding(key::SPACE), "SPACE"},
     };
-    for (const auto& c : cases) EXPECT_EQ(KeyBindings::binding_text(c.binding), c.text) << c.binding.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyBindings::binding_text(c.binding), c.text) << c.binding.dump();
 }
 
 TEST_F(KeyBindingsTest, RebindingToAHeldKeySwaps) {
     kb.set_keybind("jump", KeyBindings::key_binding(key::LEFT_SHIFT));
     EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(key::LEFT_SHIFT));
     EXPECT_EQ(kb.get_binding("sneak"), KeyBindings::key_binding(key::SPACE));
-    EXPECT_EQ(store.data["keybinds"],
-              (Value{{"jump", KeyBindings::key_binding(key::LEFT_SHIFT)}, {"sneak", KeyBindings::key_binding(key::SPACE)}}));
+    EXPECT_EQ(store.data["keybinds"], (Value{{"jump", KeyBindings::key_binding(key::LEFT_SHIFT)},
+                                             {"sneak", KeyBindings::key_binding(key::SPACE)}}));
 }
 
 TEST_F(KeyBindingsTest, RebindingToTheSameBindingChangesNothingButSavesAgain) {
@@ -126,7 +134,8 @@ TEST_F(KeyBindingsTest, ResetRestoresDefaultsAndStoresAnEmptyMap) {
     kb.set_keybind("jump", KeyBindings::key_binding(key::LEFT_SHIFT));
     kb.set_keybind("attack", KeyBindings::mouse_binding(platform::MOUSE_MIDDLE));
     kb.reset_keybinds();
-    for (const auto& a : KeyBindings::REBINDABLE_ACTIONS()) EXPECT_EQ(kb.get_binding(a), kb.default_binds().at(a)) << a;
+    for (const auto& a : KeyBindings::REBINDABLE_ACTIONS())
+        EXPECT_EQ(kb.get_binding(a), kb.default_binds().at(a)) << a;
     EXPECT_EQ(store.data["keybinds"], Value::object());
 }
 

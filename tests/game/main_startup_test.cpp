@@ -9,6 +9,7 @@
 #include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
+#include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
@@ -38,10 +39,12 @@ protected:
     }
     void run(double seconds) {
         const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < frames; ++i) tree->advance_frame(1.0 / 60.0);
+        for (int i = 0; i < frames; ++i)
+            tree->advance_frame(1.0 / 60.0);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) tree->advance_frame(1.0 / 60.0);
+        for (int i = 0; i < n; ++i)
+            tree->advance_frame(1.0 / 60.0);
     }
     fs::path dir;
     std::unique_ptr<platform::SceneTree> tree;
@@ -50,14 +53,16 @@ protected:
 TEST_F(MainTest, ChildrenComeInStartUpOrder) {
     Main* main = start();
     std::vector<std::string> names;
-    for (const auto& c : main->children()) names.push_back(c->name());
-    const std::vector<std::string> expected_front{"SettingsManager", "MultiplayerClient", "LanServer", "LanBrowser"};
+    for (const auto& c : main->children())
+        names.push_back(c->name());
+    const std::vector<std::string> expected_front{"SettingsManager", "MultiplayerClient", "LanServer",
+                                                  "LanBrowser"};
     ASSERT_GE(names.size(), expected_front.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4), expected_front);
     // After the arena: the fighters and the camera, then the layers, then the sound players.
     auto at = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
-    const std::vector<std::string> tail{"Player", "Enemy", "CameraRig", "UI", "MatchFlow", "ImpactAudio",
-                                        "Music0", "Music1", "MusicSting", "UiAudio"};
+    const std::vector<std::string> tail{"Player",      "Enemy",  "CameraRig", "UI",         "MatchFlow",
+                                        "ImpactAudio", "Music0", "Music1",    "MusicSting", "UiAudio"};
     for (size_t i = 0; i < tail.size(); ++i) {
         ASSERT_LT(at(tail[i]), static_cast<long>(names.size())) << tail[i] << " missing";
         if (i > 0) {
@@ -100,8 +105,8 @@ TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
         int frame;
         const char* text;
         bool started;
-    } timeline[] = {{25, "3", false}, {27, "2", false}, {53, "1", false}, {79, "GO!", false}, {98, "GO!", false},
-                    {100, "GO!", true}};
+    } timeline[] = {{25, "3", false},   {27, "2", false},   {53, "1", false},
+                    {79, "GO!", false}, {98, "GO!", false}, {100, "GO!", true}};
     int done = 0;
     for (const auto& t : timeline) {
         frames(t.frame - done);
@@ -155,7 +160,8 @@ TEST_F(MainTest, GuestSendsNeutralInputWhilePausedAndHostPacesStates) {
     main->match_started = true;
     main->online_role = "host";
     main->network_client->role = "host";
-    for (int i = 0; i < 60; ++i) tree->physics_step();
+    for (int i = 0; i < 60; ++i)
+        tree->physics_step();
     EXPECT_EQ(main->network_client->sent_count(), 20u);
     EXPECT_EQ(main->network_client->last_sent()["type"], "state");
 
@@ -166,6 +172,46 @@ TEST_F(MainTest, GuestSendsNeutralInputWhilePausedAndHostPacesStates) {
     EXPECT_EQ(sent["type"], "input");
     for (const char* key : {"move", "camera_forward", "camera_right", "aim", "pressed", "just", "sprint"})
         EXPECT_TRUE(sent["payload"].contains(key)) << key;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainTest, InkClashGivesTheRivalAColourApart) {
+    Main* main = start();
+    struct Case {
+        int player_ink;  // index into the ink colours
+        const char* rival_style;
+        bool colorblind;
+        glm::vec4 expected;  // the rival's colour after the rule
+    } cases[] = {
+        // GREEN against the duelist's green: orange, the first fallback far enough away.
+        {1, "duelist", false, {1.0f, 0.373f, 0.122f, 1.0f}},
+        // ORANGE against the counter style: orange is rejected, blue taken.
+        {2, "counter", false, {0.255f, 0.412f, 0.882f, 1.0f}},
+        // BLUE against the duelist is far enough apart already.
+        {0, "duelist", false, Fighter::ai_style_entry("duelist").ink},
+    };
+    for (const auto& c : cases) {
+        CharacterRoster::colorblind = c.colorblind;
+        main->player->set_ink_color(CharacterRoster::ink_color(c.player_ink));
+        main->enemy->set_ai_style(c.rival_style);
+        const glm::vec4 before = main->player->ink_color;
+        main->_resolve_ink_colors();
+        EXPECT_EQ(main->player->ink_color, before) << "the player's colour never changes";
+        EXPECT_NEAR(glm::distance(main->enemy->ink_color, c.expected), 0.0f, 1e-5)
+            << c.player_ink << " vs " << c.rival_style;
+        EXPECT_GE(Main::_hue_distance(main->player->ink_color, main->enemy->ink_color), 0.17f);
+    }
+    CharacterRoster::colorblind = false;
+    // On the online guest the rule does nothing.
+    main->online_mode = true;
+    main->online_role = "guest";
+    main->player->set_ink_color(CharacterRoster::ink_color(1));
+    main->enemy->set_ai_style("duelist");
+    main->_resolve_ink_colors();
+    EXPECT_EQ(main->enemy->ink_color, Fighter::ai_style_entry("duelist").ink);
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         const fs::path music = dir / "assets/audio/music";
-        for (const char* t : {"menu", "battle", "wells", "final"}) write_wav(music / (std::string("music_") + t + ".ogg"), 3.0);
+        for (const char* t : {"menu", "battle", "wells", "final"})
+            write_wav(music / (std::string("music_") + t + ".ogg"), 3.0);
         write_wav(music / "sting_round_win.ogg", 2.0);
         write_wav(music / "sting_round_lose.ogg", 0.5);
         write_wav(music / "sting_victory.ogg", 2.0);
@@ -66,7 +67,8 @@ protected:
     }
     void run(double seconds) {
         const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < frames; ++i) tree->advance_frame(1.0 / 60.0);
+        for (int i = 0; i < frames; ++i)
+            tree->advance_frame(1.0 / 60.0);
     }
     platform::AudioPlayer* current() const { return main->music_player(main->music_current()); }
     platform::AudioPlayer* other() const { return main->music_player(main->music_current() ^ 1); }

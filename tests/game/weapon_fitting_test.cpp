@@ -23,7 +23,9 @@ std::unique_ptr<platform::Node> box_model(const glm::vec3& size, const Transform
 class WeaponFittingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WeaponRoster::model_loader = [this](const std::string&) { return model_size.x > 0 ? box_model(model_size) : nullptr; };
+        WeaponRoster::model_loader = [this](const std::string&) {
+            return model_size.x > 0 ? box_model(model_size) : nullptr;
+        };
     }
     void TearDown() override {
         WeaponRoster::model_loader = nullptr;
@@ -84,7 +86,8 @@ TEST_F(WeaponFittingTest, HandleAtMaxPointsTheBladeTowardSmallerX) {
 TEST_F(WeaponFittingTest, NeonLookPicksTheInkLookParameter) {
     for (bool neon : {false, true}) {
         WeaponRoster::neon_look = neon;
-        const MeleeBuild b = WeaponRoster::build_melee(WeaponRoster::get_entry("scythe"), glm::vec4(0.2f, 0.4f, 1, 1));
+        const MeleeBuild b =
+            WeaponRoster::build_melee(WeaponRoster::get_entry("scythe"), glm::vec4(0.2f, 0.4f, 1, 1));
         auto body = std::dynamic_pointer_cast<platform::ShaderMaterial>(b.ink_materials.at(0));
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->shader_parameter_float("ink_look", -1), neon ? 0.0f : 1.0f);
@@ -98,7 +101,9 @@ TEST_F(WeaponFittingTest, UnusableModelsGiveTheFallback) {
     EXPECT_TRUE(b.ink_materials.empty());
     EXPECT_EQ(b.root->child_count(), 0u);
 
-    WeaponRoster::model_loader = [](const std::string&) { return std::make_unique<platform::Node3D>("Empty"); };
+    WeaponRoster::model_loader = [](const std::string&) {
+        return std::make_unique<platform::Node3D>("Empty");
+    };
     b = WeaponRoster::build_melee(WeaponRoster::get_entry("katana"), glm::vec4(1));
     EXPECT_FLOAT_EQ(b.tip_distance, 1.4f);
     EXPECT_EQ(b.root->name(), "Weapon_katana");
@@ -107,7 +112,8 @@ TEST_F(WeaponFittingTest, UnusableModelsGiveTheFallback) {
 TEST(WeaponMeshes, SearchAccumulatesTransformsAndBoundsGrow) {
     Transform3D moved = Transform3D::from_position({10, 0, 0});
     auto model = box_model({2, 2, 2}, moved);
-    auto* second = model->make_child<platform::MeshInstance3D>(platform::box_mesh({1, 1, 1}), nullptr, "Guard");
+    auto* second =
+        model->make_child<platform::MeshInstance3D>(platform::box_mesh({1, 1, 1}), nullptr, "Guard");
     second->set_transform(Transform3D::from_position({0, 5, 0}));
     std::vector<FoundMesh> meshes;
     WeaponRoster::find_meshes(model.get(), Transform3D::identity(), meshes);

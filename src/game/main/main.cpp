@@ -20,7 +20,8 @@ const std::vector<std::string>& Main::AI_STYLES() {
 
 static std::vector<std::string> numbered(const char* pattern, int from, int to) {
     std::vector<std::string> out;
-    for (int i = from; i <= to; ++i) out.push_back(platform::strformat(pattern, i));
+    for (int i = from; i <= to; ++i)
+        out.push_back(platform::strformat(pattern, i));
     return out;
 }
 
@@ -44,7 +45,9 @@ const std::vector<std::string>& Main::SWING_ARC_TEXTURES() {
 Main::Main(std::string settings_path) : platform::Node3D("Main"), settings_path_(std::move(settings_path)) {}
 Main::~Main() = default;
 
-void Main::enter_tree() { _startup(); }
+void Main::enter_tree() {
+    _startup();
+}
 
 std::string Main::clock_text(const std::string& mode, double match_time) {
     if (mode == "training") return "TRAIN";

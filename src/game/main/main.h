@@ -210,7 +210,8 @@ public:
     void _on_player_died() {}
     void _on_enemy_died() {}
     void _on_hit_landed(const glm::vec3&, const glm::vec4&, double) {}
-    void _net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength, const std::string& attacker);
+    void _net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength,
+                       const std::string& attacker);
     void _on_fighter_network_visual_event(const platform::Value& event, const std::string& role);
     void set_crosshair_visible(bool) {}
     void _handle_touch_attack(platform::InputEvent&) {}

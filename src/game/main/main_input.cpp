@@ -1,6 +1,6 @@
 // Main's input: the game's actions and key bindings, and the fixed keys in its unhandled input.
-#include "game/main/main.h"
 #include "game/input/symbol_pad.h"
+#include "game/main/main.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/key_bindings.h"
 #include "game/shell/settings_manager.h"
@@ -17,7 +17,9 @@ void Main::_setup_input() {
     if (!key_bindings_) {
         key_bindings_ = std::make_unique<KeyBindings>(platform::Input::of(*tree()));
         if (settings) {
-            key_bindings_->get_value = [this](const std::string& n, const Value& d) { return _setting(n, d); };
+            key_bindings_->get_value = [this](const std::string& n, const Value& d) {
+                return _setting(n, d);
+            };
             key_bindings_->set_value = [this](const std::string& n, const Value& v) { _store_setting(n, v); };
         }
     }

@@ -1,9 +1,9 @@
 // Main's two update rates.
 #include "game/fighter/fighter.h"
-#include "game/main/main.h"
-#include "game/menus/match_flow.h"
 #include "game/input/symbol_pad.h"
 #include "game/input/virtual_stick.h"
+#include "game/main/main.h"
+#include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
 #include "platform/core/scene_tree.h"
@@ -40,7 +40,8 @@ void Main::process(double delta) {
         if (mobile_ui) player->set_mobile_sneak(left_stick->sneak_held);
     }
 
-    if (match_started && !local_versus && tree() && platform::Input::of(*tree()).is_action_just_pressed("skill"))
+    if (match_started && !local_versus && tree() &&
+        platform::Input::of(*tree()).is_action_just_pressed("skill"))
         _toggle_symbols();
 
     _update_cannon_reticles();
@@ -72,8 +73,8 @@ void Main::_network_step(double delta) {
         const glm::vec3 right = camera_rig ? camera_rig->get_flat_right() : glm::vec3(1, 0, 0);
         glm::vec3 aim(0, 0, -1);
         if (camera_rig && camera_rig->camera()) aim = camera_rig->get_aim_direction();
-        platform::Value state =
-            network_client->capture_local_input(move, charge, sneak, jump, forward, right, aim, _last_pad_overlay);
+        platform::Value state = network_client->capture_local_input(move, charge, sneak, jump, forward, right,
+                                                                    aim, _last_pad_overlay);
         if (match_flow && match_flow->is_pause_overlay_open()) {
             // A paused guest keeps sending, but stands still.
             state["move"] = platform::Value::array({0.0, 0.0});
@@ -83,7 +84,8 @@ void Main::_network_step(double delta) {
             network_client->send_input(state);
             return;
         }
-        if (player && player->is_aiming()) state["aim_point"] = platform::value::from_vec(player->cannon_aim_point());
+        if (player && player->is_aiming())
+            state["aim_point"] = platform::value::from_vec(player->cannon_aim_point());
         network_client->send_input(state);
     } else if (online_role == "host") {
         if (take_state_interval(_network_state_accum)) network_client->send_state(_build_online_state());

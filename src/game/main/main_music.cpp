@@ -34,7 +34,9 @@ std::shared_ptr<const platform::AudioStream> Main::audio_load(const std::string&
     return tree() ? tree()->service<platform::AudioServer>().load(path) : nullptr;
 }
 
-float Main::music_target_db() const { return music_track_db(_music_track) - (_music_ducked ? DUCK_DB : 0.0f); }
+float Main::music_target_db() const {
+    return music_track_db(_music_track) - (_music_ducked ? DUCK_DB : 0.0f);
+}
 
 void Main::_build_music() {
     if (_music_players[0]) return;
@@ -60,7 +62,8 @@ void Main::_fade_player(platform::AudioPlayer* p, float to_db, double seconds) {
     if (auto& old = _music_fades[i]) old->kill();
     auto tw = create_tween();
     tw->set_pause_mode(platform::TweenPauseMode::Process);
-    tw->tween_property<float>([p] { return p->volume_db(); }, [p](float v) { p->set_volume_db(v); }, to_db, seconds);
+    tw->tween_property<float>([p] { return p->volume_db(); }, [p](float v) { p->set_volume_db(v); }, to_db,
+                              seconds);
     _music_fades[i] = tw;
 }
 
@@ -83,7 +86,8 @@ void Main::play_music(const std::string& requested, double fade) {
 
     if (outgoing->is_playing()) {
         _fade_player(outgoing, SILENT_DB, fade);
-        _music_fades[static_cast<size_t>(_music_current ^ 1)]->tween_callback([outgoing] { outgoing->stop(); });
+        _music_fades[static_cast<size_t>(_music_current ^ 1)]->tween_callback(
+            [outgoing] { outgoing->stop(); });
     }
 }
 
@@ -127,17 +131,21 @@ void Main::play_stinger(const std::string& requested) {
     auto& tw = _music_fades[static_cast<size_t>(_music_current)];
     tw->tween_interval(hold);
     // Back to the level in force when the stinger began; a duck during the dip replaces the dip.
-    tw->tween_property<float>([current] { return current->volume_db(); }, [current](float v) { current->set_volume_db(v); },
-                              level, 0.6);
+    tw->tween_property<float>([current] { return current->volume_db(); },
+                              [current](float v) { current->set_volume_db(v); }, level, 0.6);
 }
 
 void Main::_mirror_stinger(const std::string& sting) {
     if (!_is_online_host()) return;
     std::string guest = sting;
-    if (sting == "round_win") guest = "round_lose";
-    else if (sting == "round_lose") guest = "round_win";
-    else if (sting == "victory") guest = "defeat";
-    else if (sting == "defeat") guest = "victory";
+    if (sting == "round_win")
+        guest = "round_lose";
+    else if (sting == "round_lose")
+        guest = "round_win";
+    else if (sting == "victory")
+        guest = "defeat";
+    else if (sting == "defeat")
+        guest = "victory";
     network_client->send_combat_event(platform::Value{{"kind", "stinger"}, {"name", guest}});
 }
 

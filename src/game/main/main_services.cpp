@@ -1,9 +1,9 @@
 // Main's shared services: settings access, the ink clash rule, match glue and the online handlers
 // that exist before online play does.
 #include "game/fighter/fighter.h"
+#include "game/input/symbol_pad.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
-#include "game/input/symbol_pad.h"
 #include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/character_roster.h"
@@ -26,7 +26,9 @@ void Main::_store_setting(const std::string& name, const Value& value) {
 
 void Main::_on_world_setting_changed(const std::string&, const Value&) {}
 
-float Main::_hue_distance(const glm::vec4& a, const glm::vec4& b) { return CharacterRoster::hue_distance(a, b); }
+float Main::_hue_distance(const glm::vec4& a, const glm::vec4& b) {
+    return CharacterRoster::hue_distance(a, b);
+}
 
 void Main::_resolve_ink_colors() {
     if (!player || !enemy || _is_online_guest()) return;
@@ -35,7 +37,8 @@ void Main::_resolve_ink_colors() {
         std::vector<glm::vec4> candidates(CharacterRoster::ENEMY_FALLBACK_COLORS().begin(),
                                           CharacterRoster::ENEMY_FALLBACK_COLORS().end());
         if (CharacterRoster::colorblind)
-            candidates.insert(candidates.end(), CharacterRoster::COLORBLIND_INKS().begin(), CharacterRoster::COLORBLIND_INKS().end());
+            candidates.insert(candidates.end(), CharacterRoster::COLORBLIND_INKS().begin(),
+                              CharacterRoster::COLORBLIND_INKS().end());
         for (const auto& c : candidates) {
             if (_hue_distance(CharacterRoster::shown_ink(c), mine) >= 0.17f) {
                 enemy->set_ink_color(c);
@@ -46,8 +49,12 @@ void Main::_resolve_ink_colors() {
     // The score backdrops take each side's colour once the score band exists.
 }
 
-bool Main::_is_online_host() const { return online_mode && online_role == "host" && network_client; }
-bool Main::_is_online_guest() const { return online_mode && online_role == "guest"; }
+bool Main::_is_online_host() const {
+    return online_mode && online_role == "host" && network_client;
+}
+bool Main::_is_online_guest() const {
+    return online_mode && online_role == "guest";
+}
 
 void Main::set_arena_theme(const std::string& theme) {
     arena_theme = arena_ ? arena_->set_arena_theme(theme) : ArenaBuilder::resolve_theme(theme);
@@ -72,7 +79,8 @@ void Main::start_quick_duel() {
     match_time = 0.0;
     score_player = score_enemy = 0;
     if (tree()) tree()->set_time_scale(1.0);
-    for (auto [f, spawn] : {std::pair{player, ArenaBuilder::PLAYER_SPAWN}, std::pair{enemy, ArenaBuilder::ENEMY_SPAWN}}) {
+    for (auto [f, spawn] :
+         {std::pair{player, ArenaBuilder::PLAYER_SPAWN}, std::pair{enemy, ArenaBuilder::ENEMY_SPAWN}}) {
         if (!f) continue;
         f->set_position(spawn);
         f->velocity = glm::vec3(0.0f);
@@ -112,7 +120,8 @@ Value Main::_build_online_state() const {
     return s;
 }
 
-void Main::_net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength, const std::string& attacker) {
+void Main::_net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength,
+                         const std::string& attacker) {
     if (!_is_online_host()) return;
     network_client->send_combat_event(Value{{"kind", "hit"},
                                             {"pos", platform::value::from_vec(position)},
@@ -135,8 +144,10 @@ void Main::_on_online_remote_input(const Value& state) {
 void Main::_on_online_remote_state(const Value& state) {
     if (!_is_online_guest() || !state.is_object()) return;
     // The host's side comes first in its state; the guest sees its own score first.
-    score_player = static_cast<int>(std::clamp<int64_t>(platform::value::get_int(state, "score_guest", score_player), 0, 99));
-    score_enemy = static_cast<int>(std::clamp<int64_t>(platform::value::get_int(state, "score_host", score_enemy), 0, 99));
+    score_player = static_cast<int>(
+        std::clamp<int64_t>(platform::value::get_int(state, "score_guest", score_player), 0, 99));
+    score_enemy = static_cast<int>(
+        std::clamp<int64_t>(platform::value::get_int(state, "score_host", score_enemy), 0, 99));
     const double t = platform::value::get_double(state, "match_time", match_time);
     if (std::isfinite(t)) match_time = std::clamp(t, 0.0, 24.0 * 3600.0);
     round_resetting = platform::value::get_bool(state, "round_resetting", round_resetting);
@@ -148,6 +159,8 @@ void Main::_on_online_remote_combat_event(const Value& event) {
     if (kind == "stinger") play_stinger(platform::value::get_string(event, "name"));
 }
 
-void Main::_on_online_error(const std::string& message) { platform::log_warn("online: " + message); }
+void Main::_on_online_error(const std::string& message) {
+    platform::log_warn("online: " + message);
+}
 
 }  // namespace vantrel

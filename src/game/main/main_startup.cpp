@@ -1,10 +1,10 @@
 // Main's start-up: everything the game shows is built here, in a fixed order (the order of the
 // children is the order of their updates).
 #include "game/fighter/fighter.h"
-#include "game/main/main.h"
-#include "game/menus/match_flow.h"
 #include "game/input/symbol_pad.h"
 #include "game/input/virtual_stick.h"
+#include "game/main/main.h"
+#include "game/menus/match_flow.h"
 #include "game/net/lan_browser.h"
 #include "game/net/lan_server.h"
 #include "game/net/multiplayer_client.h"
@@ -39,13 +39,16 @@ void Main::_startup() {
     c->room_joined.connect(this, [this](const std::string& code) { _on_online_room_joined(code); });
     c->peer_joined.connect(this, [this] { _on_online_peer_joined(); });
     c->peer_left.connect(this, [this] { _on_online_peer_left(); });
-    c->match_start.connect(this, [this](const platform::Value& h, const platform::Value& g) { _on_online_match_start(h, g); });
+    c->match_start.connect(
+        this, [this](const platform::Value& h, const platform::Value& g) { _on_online_match_start(h, g); });
     c->remote_input.connect(this, [this](const platform::Value& s) { _on_online_remote_input(s); });
     c->remote_state.connect(this, [this](const platform::Value& s) { _on_online_remote_state(s); });
-    c->remote_cast.connect(this, [this](const std::string& sym, double acc) { _on_online_remote_cast(sym, acc); });
+    c->remote_cast.connect(this,
+                           [this](const std::string& sym, double acc) { _on_online_remote_cast(sym, acc); });
     c->remote_rune_failed.connect(this, [this] { _on_online_remote_rune_failed(); });
     c->remote_ink_event.connect(this, [this](const platform::Value& e) { _on_online_remote_ink_event(e); });
-    c->remote_combat_event.connect(this, [this](const platform::Value& e) { _on_online_remote_combat_event(e); });
+    c->remote_combat_event.connect(this,
+                                   [this](const platform::Value& e) { _on_online_remote_combat_event(e); });
     c->network_error.connect(this, [this](const std::string& m) { _on_online_error(m); });
     c->server_disconnected.connect(this, [this] { _on_online_disconnected(); });
 
@@ -122,7 +125,8 @@ void Main::_build_ui() {
     symbol_pad = ui_layer->make_child<SymbolPad>();
     symbol_pad->set_anchors(0.0f, 0.0f, 1.0f, 1.0f);
     symbol_pad->hide();
-    symbol_pad->symbol_cast.connect(this, [this](const std::string& name, double accuracy) { _on_symbol_cast(name, accuracy); });
+    symbol_pad->symbol_cast.connect(
+        this, [this](const std::string& name, double accuracy) { _on_symbol_cast(name, accuracy); });
     symbol_pad->cancelled.connect(this, [this] { _on_symbol_cancelled(); });
     symbol_pad->failed.connect(this, [this] { _on_symbol_failed(); });
 
@@ -148,7 +152,8 @@ void Main::_spawn_fighters() {
     p->set_position(ArenaBuilder::PLAYER_SPAWN);
     p->set_collision_layer(ArenaBuilder::PLAYER_LAYER);
     p->set_collision_mask(ArenaBuilder::FIGHTER_MASK);
-    p->set_ink_color(CharacterRoster::ink_color(static_cast<int>(platform::value::to_int(_setting("ink_color_index", 0), 0))));
+    p->set_ink_color(CharacterRoster::ink_color(
+        static_cast<int>(platform::value::to_int(_setting("ink_color_index", 0), 0))));
     player = add_child(std::move(p));
 
     // The rival, with a random style.
@@ -167,11 +172,13 @@ void Main::_spawn_fighters() {
     enemy->died.connect(this, [this] { _on_enemy_died(); });
     for (auto [f, role] : {std::pair{player, "host"}, std::pair{enemy, "guest"}}) {
         const std::string side = role;
-        f->hit_landed.connect(this, [this, side](const glm::vec3& pos, const glm::vec4& col, double strength) {
-            _on_hit_landed(pos, col, strength);
-            _net_send_hit(pos, col, strength, side);
-        });
-        f->network_visual_event.connect(this, [this, side](const platform::Value& ev) { _on_fighter_network_visual_event(ev, side); });
+        f->hit_landed.connect(this,
+                              [this, side](const glm::vec3& pos, const glm::vec4& col, double strength) {
+                                  _on_hit_landed(pos, col, strength);
+                                  _net_send_hit(pos, col, strength, side);
+                              });
+        f->network_visual_event.connect(
+            this, [this, side](const platform::Value& ev) { _on_fighter_network_visual_event(ev, side); });
     }
 
     // The camera, behind the player, looking toward +z until a round reset turns it.

@@ -5,9 +5,8 @@
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/os/system.h"
-#include "platform/ui/button.h"
 #include "platform/ui/basic_controls.h"
-
+#include "platform/ui/button.h"
 
 namespace vantrel {
 
@@ -16,10 +15,13 @@ const glm::vec4 PAPER{0.95f, 0.93f, 0.88f, 1.0f};
 const glm::vec4 SUMI{0.06f, 0.06f, 0.07f, 1.0f};
 }  // namespace
 
-MatchFlow::MatchFlow() : platform::CanvasLayer("MatchFlow", LAYER) { set_process_while_paused(true); }
+MatchFlow::MatchFlow() : platform::CanvasLayer("MatchFlow", LAYER) {
+    set_process_while_paused(true);
+}
 MatchFlow::~MatchFlow() = default;
 
-void MatchFlow::setup(Main* main, Fighter* player, Fighter* enemy, bool is_mobile, VantrelSettings* settings) {
+void MatchFlow::setup(Main* main, Fighter* player, Fighter* enemy, bool is_mobile,
+                      VantrelSettings* settings) {
     main_ = main;
     player_ = player;
     enemy_ = enemy;

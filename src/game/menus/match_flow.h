@@ -22,7 +22,7 @@ class VantrelSettings;
 class MatchFlow : public platform::CanvasLayer {
 public:
     static constexpr int LAYER = 20;
-    static constexpr double COUNT_STEP = 0.42;  // s between the countdown's numbers
+    static constexpr double COUNT_STEP = 0.42;     // s between the countdown's numbers
     static constexpr double GO_TO_CONTROL = 0.34;  // s from GO to control
 
     MatchFlow();

@@ -13,7 +13,7 @@ VantrelMultiplayerClient::VantrelMultiplayerClient() : platform::Node("Multiplay
 VantrelMultiplayerClient::~VantrelMultiplayerClient() = default;
 
 const std::vector<std::string>& VantrelMultiplayerClient::INPUT_ACTIONS() {
-    static const std::vector<std::string> v{"move_forward", "move_back", "move_left", "move_right", "jump",
+    static const std::vector<std::string> v{"move_forward", "move_back", "move_left", "move_right",   "jump",
                                             "sneak",        "charge",    "attack",    "heavy_attack", "dash"};
     return v;
 }
@@ -36,8 +36,9 @@ void VantrelMultiplayerClient::send_ink_event(const Value& event) {
     if (role == "host") record("ink_event", event);
 }
 
-Value VantrelMultiplayerClient::capture_local_input(glm::vec2 mobile_move, bool mobile_charge, bool mobile_sneak,
-                                                    bool mobile_jump, glm::vec3 camera_forward, glm::vec3 camera_right,
+Value VantrelMultiplayerClient::capture_local_input(glm::vec2 mobile_move, bool mobile_charge,
+                                                    bool mobile_sneak, bool mobile_jump,
+                                                    glm::vec3 camera_forward, glm::vec3 camera_right,
                                                     glm::vec3 aim_direction, const Value& pad) {
     platform::Input* input = tree() ? &platform::Input::of(*tree()) : nullptr;
     const Value* pad_pressed = platform::value::find(pad, "pressed");

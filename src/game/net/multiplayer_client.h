@@ -53,7 +53,8 @@ public:
     // "move", "sprint"). Remembers what was down, so the next capture can tell fresh presses.
     platform::Value capture_local_input(glm::vec2 mobile_move = glm::vec2(0.0f), bool mobile_charge = false,
                                         bool mobile_sneak = false, bool mobile_jump = false,
-                                        glm::vec3 camera_forward = {0, 0, -1}, glm::vec3 camera_right = {1, 0, 0},
+                                        glm::vec3 camera_forward = {0, 0, -1},
+                                        glm::vec3 camera_right = {1, 0, 0},
                                         glm::vec3 aim_direction = {0, 0, -1},
                                         const platform::Value& pad = platform::Value::object());
 

@@ -24,7 +24,9 @@ using platform::Transform3D;
 namespace {
 
 // Fraction of the way to move this frame for an ease of the form 1 - c^dt.
-float ease_pow(float c, double dt) { return 1.0f - std::pow(c, static_cast<float>(dt)); }
+float ease_pow(float c, double dt) {
+    return 1.0f - std::pow(c, static_cast<float>(dt));
+}
 
 float smoothstep(float a, float b, float x) {
     const float u = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
@@ -41,7 +43,9 @@ platform::Random& shake_rng() {
 VantrelCameraRig::VantrelCameraRig() : platform::Node3D("CameraRig") {}
 VantrelCameraRig::~VantrelCameraRig() = default;
 
-void VantrelCameraRig::set_target(platform::Node3D* t) { target_ref_ = t ? t->ref_as<platform::Node3D>() : platform::Ref<platform::Node3D>(); }
+void VantrelCameraRig::set_target(platform::Node3D* t) {
+    target_ref_ = t ? t->ref_as<platform::Node3D>() : platform::Ref<platform::Node3D>();
+}
 
 void VantrelCameraRig::enter_tree() {
     // The rig moves every rendered frame: no smoothing between fixed steps.
@@ -109,7 +113,9 @@ glm::vec3 VantrelCameraRig::get_flat_forward() const {
     return glm::normalize(f);
 }
 
-glm::vec3 VantrelCameraRig::get_flat_right() const { return glm::normalize(glm::vec3(std::cos(yaw), 0.0f, -std::sin(yaw))); }
+glm::vec3 VantrelCameraRig::get_flat_right() const {
+    return glm::normalize(glm::vec3(std::cos(yaw), 0.0f, -std::sin(yaw)));
+}
 
 glm::vec3 VantrelCameraRig::get_camera_global_position() const {
     return boom_end_ ? boom_end_->global_position() : global_position();
@@ -122,8 +128,8 @@ glm::vec3 VantrelCameraRig::target_render_position() const {
     return t->interpolated_global_transform(fraction).origin;
 }
 
-std::optional<VantrelCameraRig::RayHit> VantrelCameraRig::world_ray(const glm::vec3& from, const glm::vec3& to,
-                                                                   const std::vector<const platform::Node*>& exclude) const {
+std::optional<VantrelCameraRig::RayHit> VantrelCameraRig::world_ray(
+    const glm::vec3& from, const glm::vec3& to, const std::vector<const platform::Node*>& exclude) const {
     if (!tree()) return std::nullopt;
     auto* world = tree()->find_service<platform::PhysicsWorld>();
     if (!world) return std::nullopt;
@@ -131,7 +137,8 @@ std::optional<VantrelCameraRig::RayHit> VantrelCameraRig::world_ray(const glm::v
     q.from = from;
     q.to = to;
     q.collision_mask = WORLD_LAYER;
-    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target())) q.exclude.push_back(body);
+    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target()))
+        q.exclude.push_back(body);
     for (const auto* n : exclude)
         if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(n)) q.exclude.push_back(body);
     const auto hit = world->intersect_ray(q);
@@ -152,7 +159,8 @@ float VantrelCameraRig::sweep_boom(float wanted) const {
     q.to = from + back * wanted;
     q.margin = BOOM_MARGIN;
     q.collision_mask = WORLD_LAYER;
-    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target())) q.exclude.push_back(body);
+    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target()))
+        q.exclude.push_back(body);
     return wanted * world->cast_sphere(q).safe_fraction;
 }
 
@@ -173,14 +181,17 @@ glm::vec2 VantrelCameraRig::clamp_offset_to_walls(const glm::vec2& offset) const
     return offset * keep;
 }
 
-glm::vec3 VantrelCameraRig::get_aim_point(const std::vector<const platform::Node*>& exclude, float max_distance) const {
+glm::vec3 VantrelCameraRig::get_aim_point(const std::vector<const platform::Node*>& exclude,
+                                          float max_distance) const {
     if (!camera_) return glm::vec3(0.0f);
     const glm::vec3 origin = camera_->global_position();
     const glm::vec3 dir = get_aim_direction();
     float start = 0.0f;
     if (platform::Node3D* t = get_target())
-        start = std::clamp(glm::dot(t->global_position() + glm::vec3(0, 1.2f, 0) - origin, dir), 0.0f, max_distance * 0.5f);
-    if (auto hit = world_ray(origin + dir * start, origin + dir * max_distance, exclude)) return hit->position;
+        start = std::clamp(glm::dot(t->global_position() + glm::vec3(0, 1.2f, 0) - origin, dir), 0.0f,
+                           max_distance * 0.5f);
+    if (auto hit = world_ray(origin + dir * start, origin + dir * max_distance, exclude))
+        return hit->position;
     return origin + dir * (max_distance * 0.5f);
 }
 
@@ -217,7 +228,9 @@ float VantrelCameraRig::ko_zoom_amount_now() const {
     return ko_amount_ * smoothstep(0.0f, 0.12f, t) * (1.0f - smoothstep(0.65f, 1.0f, t));
 }
 
-float VantrelCameraRig::current_fov() const { return camera_ ? camera_->fov : BASE_FOV; }
+float VantrelCameraRig::current_fov() const {
+    return camera_ ? camera_->fov : BASE_FOV;
+}
 
 void VantrelCameraRig::process(double delta) {
     platform::Node3D* t = get_target();
@@ -237,7 +250,8 @@ void VantrelCameraRig::process(double delta) {
     const glm::vec3 wanted = target_render_position() + glm::vec3(0, height, 0);
     const glm::vec3 pos = glm::mix(global_position(), wanted, 1.0f - std::exp(-18.0f * dt));
     set_global_transform(Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0))), pos));
-    pivot_->set_transform(Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), pitch, glm::vec3(1, 0, 0))), glm::vec3(0)));
+    pivot_->set_transform(
+        Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), pitch, glm::vec3(1, 0, 0))), glm::vec3(0)));
 
     // 3. Impact boost falls off.
     impact_fov_boost = std::max(0.0f, impact_fov_boost - 22.0f * dt);
@@ -254,7 +268,8 @@ void VantrelCameraRig::process(double delta) {
     target_fov += impact_fov_boost;
 
     // 6. Boom length, kept out of walls by the sphere sweep.
-    const float boom_target = aiming ? std::min(distance, CANNON_AIM_ARM) * (zoomed ? 0.82f : 1.0f) : distance;
+    const float boom_target =
+        aiming ? std::min(distance, CANNON_AIM_ARM) * (zoomed ? 0.82f : 1.0f) : distance;
     boom_length_ += (boom_target - boom_length_) * ease_pow(0.0025f, dt);
     const float boom_now = sweep_boom(boom_length_);
     boom_end_->set_position({0, 0, boom_now});
@@ -314,7 +329,8 @@ void VantrelCameraRig::unhandled_input(platform::InputEvent& event) {
     if (!accept_events) return;
     using namespace platform;
     if (auto* mb = event_as<MouseButtonEvent>(event)) {
-        if (mb->pressed && mb->mods.ctrl && (mb->button == MOUSE_WHEEL_UP || mb->button == MOUSE_WHEEL_DOWN)) {
+        if (mb->pressed && mb->mods.ctrl &&
+            (mb->button == MOUSE_WHEEL_UP || mb->button == MOUSE_WHEEL_DOWN)) {
             zoom_by(mb->button == MOUSE_WHEEL_UP ? 0.9f : 1.0f / 0.9f);
             event.handled = true;
         }
@@ -331,7 +347,8 @@ void VantrelCameraRig::unhandled_input(platform::InputEvent& event) {
             camera_touches_[touch->index] = touch->position;
         } else {
             camera_touches_.erase(touch->index);
-            touch_order_.erase(std::remove(touch_order_.begin(), touch_order_.end(), touch->index), touch_order_.end());
+            touch_order_.erase(std::remove(touch_order_.begin(), touch_order_.end(), touch->index),
+                               touch_order_.end());
         }
         last_pinch_span_ = -1.0f;
         return;
@@ -341,7 +358,8 @@ void VantrelCameraRig::unhandled_input(platform::InputEvent& event) {
         if (it == camera_touches_.end()) return;
         it->second = drag->position;
         if (camera_touches_.size() >= 2) {
-            const float span = glm::length(camera_touches_[touch_order_[0]] - camera_touches_[touch_order_[1]]);
+            const float span =
+                glm::length(camera_touches_[touch_order_[0]] - camera_touches_[touch_order_[1]]);
             if (last_pinch_span_ >= 0.0f && span > 1.0f) zoom_by(last_pinch_span_ / span);
             last_pinch_span_ = span;
             return;

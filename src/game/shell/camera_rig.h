@@ -70,7 +70,8 @@ public:
     void apply_mouse_look(const glm::vec2& relative);
     void look_toward(const glm::vec3& point);
     glm::vec3 get_aim_direction() const;
-    glm::vec3 get_aim_point(const std::vector<const platform::Node*>& exclude = {}, float max_distance = 60.0f) const;
+    glm::vec3 get_aim_point(const std::vector<const platform::Node*>& exclude = {},
+                            float max_distance = 60.0f) const;
     glm::vec3 get_flat_forward() const;
     glm::vec3 get_flat_right() const;
     glm::vec3 get_camera_global_position() const;
@@ -82,7 +83,9 @@ public:
 
     void set_far_camera(bool far) { distance = far ? FAR_DISTANCE : CLOSE_DISTANCE; }
     bool is_far_camera() const { return distance > (CLOSE_DISTANCE + FAR_DISTANCE) * 0.5f; }
-    void zoom_by(float factor) { distance = glm::clamp(distance * factor, MIN_ZOOM_DISTANCE, MAX_ZOOM_DISTANCE); }
+    void zoom_by(float factor) {
+        distance = glm::clamp(distance * factor, MIN_ZOOM_DISTANCE, MAX_ZOOM_DISTANCE);
+    }
 
     // ---- inspection (tests, HUD)
     platform::Camera3D* camera() const { return camera_; }
@@ -115,7 +118,8 @@ private:
     platform::Ref<platform::Node3D> target_ref_;
     platform::Node3D* pivot_ = nullptr;
     platform::Node3D* boom_ = nullptr;
-    platform::Node3D* boom_end_ = nullptr;  // where the boom ends; the camera sits on it, shifted by the lens offset
+    platform::Node3D* boom_end_ =
+        nullptr;  // where the boom ends; the camera sits on it, shifted by the lens offset
     platform::Camera3D* camera_ = nullptr;
     float boom_length_ = CLOSE_DISTANCE;
     bool zoomed_last_frame_ = false;

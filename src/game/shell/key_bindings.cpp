@@ -41,7 +41,8 @@ bool is_rebindable(const std::string& action) {
 }
 
 std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -50,20 +51,26 @@ std::string upper(std::string s) {
 const std::vector<std::string>& KeyBindings::ACTIONS() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> v;
-        for (const auto& a : DEFAULT_ACTIONS) v.emplace_back(a.name);
+        for (const auto& a : DEFAULT_ACTIONS)
+            v.emplace_back(a.name);
         return v;
     }();
     return list;
 }
 
 const std::vector<std::string>& KeyBindings::REBINDABLE_ACTIONS() {
-    static const std::vector<std::string> list = {"move_forward", "move_back", "move_left", "move_right", "jump",
-                                                  "sneak",        "charge",    "skill",     "attack",     "heavy_attack"};
+    static const std::vector<std::string> list = {"move_forward", "move_back",   "move_left", "move_right",
+                                                  "jump",         "sneak",       "charge",    "skill",
+                                                  "attack",       "heavy_attack"};
     return list;
 }
 
-Value KeyBindings::key_binding(int physical_key) { return Value::array({"key", physical_key}); }
-Value KeyBindings::mouse_binding(int button) { return Value::array({"mouse", button}); }
+Value KeyBindings::key_binding(int physical_key) {
+    return Value::array({"key", physical_key});
+}
+Value KeyBindings::mouse_binding(int button) {
+    return Value::array({"mouse", button});
+}
 
 bool KeyBindings::is_valid_binding(const Value& b) {
     if (!b.is_array() || b.size() < 2) return false;
@@ -92,7 +99,8 @@ void KeyBindings::setup_input() {
 
 void KeyBindings::capture_default_binds() {
     default_binds_.clear();
-    for (const auto& a : REBINDABLE_ACTIONS()) default_binds_[a] = get_binding(a);
+    for (const auto& a : REBINDABLE_ACTIONS())
+        default_binds_[a] = get_binding(a);
 }
 
 Value KeyBindings::get_binding(const std::string& action) const {
@@ -125,12 +133,18 @@ std::string KeyBindings::binding_text(const Value& b) {
     const int code = static_cast<int>(platform::value::to_int(b[1]));
     if (platform::value::to_string(b[0]) == "mouse") {
         switch (code) {
-            case platform::MOUSE_LEFT: return "LMB";
-            case platform::MOUSE_RIGHT: return "RMB";
-            case platform::MOUSE_MIDDLE: return "MMB";
-            case platform::MOUSE_EXTRA1: return "MOUSE 4";
-            case platform::MOUSE_EXTRA2: return "MOUSE 5";
-            default: return platform::strformat("MOUSE %d", code);
+            case platform::MOUSE_LEFT:
+                return "LMB";
+            case platform::MOUSE_RIGHT:
+                return "RMB";
+            case platform::MOUSE_MIDDLE:
+                return "MMB";
+            case platform::MOUSE_EXTRA1:
+                return "MOUSE 4";
+            case platform::MOUSE_EXTRA2:
+                return "MOUSE 5";
+            default:
+                return platform::strformat("MOUSE %d", code);
         }
     }
     // The name of what the current layout produces at that position.

@@ -39,7 +39,9 @@ public:
 
     platform::Value get_binding(const std::string& action) const;
     static std::string binding_text(const platform::Value& binding);
-    std::string get_binding_text(const std::string& action) const { return binding_text(get_binding(action)); }
+    std::string get_binding_text(const std::string& action) const {
+        return binding_text(get_binding(action));
+    }
     void set_keybind(const std::string& action, const platform::Value& binding);
     void reset_keybinds();
 

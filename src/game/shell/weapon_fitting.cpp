@@ -14,12 +14,14 @@ namespace vantrel {
 using platform::AABB;
 using platform::Transform3D;
 
-void WeaponRoster::find_meshes(platform::Node* node, const Transform3D& parent_xf, std::vector<FoundMesh>& out) {
+void WeaponRoster::find_meshes(platform::Node* node, const Transform3D& parent_xf,
+                               std::vector<FoundMesh>& out) {
     if (!node) return;
     Transform3D xf = parent_xf;
     if (auto* n3 = dynamic_cast<platform::Node3D*>(node)) xf = parent_xf * n3->transform();
     if (auto* mi = dynamic_cast<platform::MeshInstance3D*>(node)) out.push_back({mi, xf});
-    for (const auto& c : node->children()) find_meshes(c.get(), xf, out);
+    for (const auto& c : node->children())
+        find_meshes(c.get(), xf, out);
 }
 
 AABB WeaponRoster::mesh_bounds(const std::vector<FoundMesh>& meshes) {
@@ -33,8 +35,8 @@ AABB WeaponRoster::mesh_bounds(const std::vector<FoundMesh>& meshes) {
     return box;
 }
 
-glm::vec3 WeaponRoster::_shaft_centre(const std::vector<FoundMesh>& meshes, const glm::vec3& grip_point, int long_axis,
-                                      float half_band) {
+glm::vec3 WeaponRoster::_shaft_centre(const std::vector<FoundMesh>& meshes, const glm::vec3& grip_point,
+                                      int long_axis, float half_band) {
     glm::dvec3 sum(0.0);
     int count = 0;
     for (float band : {half_band, 3.0f * half_band, 8.0f * half_band}) {
@@ -68,7 +70,8 @@ WeaponRoster::Fit WeaponRoster::fit_model(const WeaponEntry& entry, const std::v
         if (size[a] < size[fit.thin_axis]) fit.thin_axis = a;
     }
     fit.wide_axis = 3 - fit.long_axis - fit.thin_axis;
-    if (fit.wide_axis == fit.long_axis || fit.wide_axis == fit.thin_axis || fit.wide_axis < 0 || fit.wide_axis > 2) {
+    if (fit.wide_axis == fit.long_axis || fit.wide_axis == fit.thin_axis || fit.wide_axis < 0 ||
+        fit.wide_axis > 2) {
         // A box with equal sides has no distinct axes: take the first axis that is neither.
         for (int a = 0; a < 3; ++a)
             if (a != fit.long_axis && a != fit.thin_axis) fit.wide_axis = a;
@@ -83,7 +86,8 @@ WeaponRoster::Fit WeaponRoster::fit_model(const WeaponEntry& entry, const std::v
     across[fit.wide_axis] = entry.edge;
 
     glm::vec3 handle_point = bounds.position + size * 0.5f;
-    handle_point[fit.long_axis] = handle_at_max ? bounds.end()[fit.long_axis] : bounds.position[fit.long_axis];
+    handle_point[fit.long_axis] =
+        handle_at_max ? bounds.end()[fit.long_axis] : bounds.position[fit.long_axis];
     glm::vec3 grip_point = handle_point + along * size[fit.long_axis] * entry.grip;
     grip_point = _shaft_centre(meshes, grip_point, fit.long_axis, 0.03f * size[fit.long_axis]);
 
@@ -96,7 +100,8 @@ WeaponRoster::Fit WeaponRoster::fit_model(const WeaponEntry& entry, const std::v
     const glm::mat3 frame(x_axis, y_axis, z_axis);
     glm::mat3 rotation = glm::transpose(frame) * fit.scale;
     if (entry.roll != 0.0f) {
-        const glm::mat3 roll = glm::mat3(glm::rotate(glm::mat4(1.0f), glm::radians(entry.roll), glm::vec3(1, 0, 0)));
+        const glm::mat3 roll =
+            glm::mat3(glm::rotate(glm::mat4(1.0f), glm::radians(entry.roll), glm::vec3(1, 0, 0)));
         rotation = roll * rotation;
     }
     fit.placement = Transform3D(rotation, -(rotation * grip_point));
@@ -106,7 +111,8 @@ WeaponRoster::Fit WeaponRoster::fit_model(const WeaponEntry& entry, const std::v
 MeleeBuild WeaponRoster::build_melee(const WeaponEntry& entry, const glm::vec4& ink) {
     MeleeBuild out;
     out.root = std::make_unique<platform::Node3D>("Weapon_" + entry.id);
-    std::unique_ptr<platform::Node> model = model_loader && !entry.model.empty() ? model_loader(entry.model) : nullptr;
+    std::unique_ptr<platform::Node> model =
+        model_loader && !entry.model.empty() ? model_loader(entry.model) : nullptr;
     if (!model) return out;
     std::vector<FoundMesh> meshes;
     find_meshes(model.get(), Transform3D::identity(), meshes);
@@ -122,10 +128,12 @@ MeleeBuild WeaponRoster::build_melee(const WeaponEntry& entry, const glm::vec4& 
     outline->set_shader_parameter("width", OUTLINE_WIDTH / fit.scale);
 
     for (const auto& m : meshes) {
-        auto* inst = out.root->make_child<platform::MeshInstance3D>(m.instance->mesh, body, m.instance->name());
+        auto* inst =
+            out.root->make_child<platform::MeshInstance3D>(m.instance->mesh, body, m.instance->name());
         inst->set_transform(fit.placement * m.transform);
         inst->cast_shadow = true;
-        auto* hull = inst->make_child<platform::MeshInstance3D>(m.instance->mesh, outline, m.instance->name() + "_outline");
+        auto* hull = inst->make_child<platform::MeshInstance3D>(m.instance->mesh, outline,
+                                                                m.instance->name() + "_outline");
         hull->cast_shadow = false;
     }
     out.tip_distance = tip_distance(entry);
