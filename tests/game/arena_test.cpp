@@ -556,6 +556,8 @@ TEST_F(ArenaFixture, WorldRaysHitSolidsAndPassEverythingOnlyDrawn) {
          {-11.25f, 1.2f, 14.86f},
          false},
         {"down at the player's spawn", chest, chest - vec3(0, 5, 0), "Floor", {-11.25f, 0, 13.2f}, false},
+        {"down at the rival's spawn", ArenaBuilder::ENEMY_SPAWN + vec3(0, 1.2f, 0),
+         ArenaBuilder::ENEMY_SPAWN - vec3(0, 4, 0), "Floor", ArenaBuilder::ENEMY_SPAWN, false},
         {"through a mural", {1, 5.2f, 0}, {1, 5.2f, -30}, "NorthWall", {1, 5.2f, -17.84f}, false},
         {"through two cables", {0, 20, 0}, {0, -1, 0}, "CenterBridge", {0, 3.63f, 0}, false},
         {"through a window box",
