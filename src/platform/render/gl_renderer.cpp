@@ -285,6 +285,7 @@ private:
     GpuInstances* instance_data(const MultiMesh& mm, RenderStats& stats);
     Program* scene_program(uint32_t features, const Shader* user);
     Program* screen_program(const Shader& s);
+    void track_shader(const Shader& s);
     bool ensure_target(Target& t, glm::ivec2 size, int samples);
 
     // drawing
@@ -301,7 +302,7 @@ private:
     SlotTable<GpuMesh> meshes_;
     SlotTable<GpuTexture> textures_;
     SlotTable<GpuInstances> instances_;
-    SlotTable<int> shaders_;  // shaders only need their programs dropped
+    SlotTable<uint64_t> shaders_;  // a shader's id, to drop its programs when it dies
     std::unordered_map<uint64_t, Program> programs_;
     std::unordered_map<uint64_t, Program> screen_programs_;
     std::unordered_map<const Viewport*, Target> targets_;
@@ -475,8 +476,21 @@ void GlRenderer::release_instances(uint32_t h) {
     }
 }
 void GlRenderer::release_shader(uint32_t h) {
-    // Programs are keyed by the shader's id, which no later shader reuses; drop them lazily.
-    shaders_.take(h);
+    const uint64_t* id = shaders_.take(h);
+    if (!id) return;
+    for (auto it = programs_.begin(); it != programs_.end();) {
+        if ((it->first >> 20) == *id) {
+            glDeleteProgram(it->second.id);
+            it = programs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto sp = screen_programs_.find(*id);
+    if (sp != screen_programs_.end()) {
+        glDeleteProgram(sp->second.id);
+        screen_programs_.erase(sp);
+    }
 }
 
 GpuMesh* GlRenderer::mesh_data(const Mesh& m) {
@@ -665,12 +679,15 @@ Program* GlRenderer::scene_program(uint32_t features, const Shader* user) {
     glUniform1i(p.loc[U_EMISSION_TEXTURE], 1);
     glUniform1i(p.loc[U_TOON_RAMP], 2);
     glUniform1i(p.loc[U_SHADOW_MAP], 3);
-    if (user && !user->_gpu_handle) {
-        auto [h, d] = shaders_.add(user);
-        (void)d;
-        const_cast<Shader*>(user)->_gpu_handle = h;
-    }
+    if (user) track_shader(*user);
     return &p;
+}
+
+void GlRenderer::track_shader(const Shader& s) {
+    if (shaders_.find(s._gpu_handle, &s)) return;
+    auto [h, id] = shaders_.add(&s);
+    *id = s.id();
+    const_cast<Shader&>(s)._gpu_handle = h;
 }
 
 Program* GlRenderer::screen_program(const Shader& s) {
@@ -687,6 +704,7 @@ Program* GlRenderer::screen_program(const Shader& s) {
         return nullptr;
     }
     for (int i = 0; i < U_COUNT; ++i) p.loc[static_cast<size_t>(i)] = glGetUniformLocation(p.id, UNIFORM_NAMES[i]);
+    track_shader(s);
     return &p;
 }
 
