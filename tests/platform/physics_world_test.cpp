@@ -2,6 +2,7 @@
 // sphere casts for the camera boom; overlap queries; bodies that move, change shape or leave.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "physics_test_world.h"
@@ -272,6 +273,21 @@ TEST_F(PhysicsQueryTest, SphereOverlapListsBodiesInOrder) {
     EXPECT_EQ(found[0], wall);
     q.center = {0, 1, 0};
     EXPECT_TRUE(w.physics().intersect_sphere(q).empty());
+}
+
+TEST_F(PhysicsQueryTest, NonFiniteQueriesFindNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(ray({nan, 1, 0}, {0, 1, -10}).has_value());
+    EXPECT_FALSE(ray({0, 1, 0}, {0, inf, -10}).has_value());
+    SphereCastQuery c;
+    c.from = {0, 1.5f, 0};
+    c.to = {0, nan, -10};
+    EXPECT_FALSE(w.physics().cast_sphere(c).hit);
+    SphereOverlapQuery o;
+    o.center = {0, 0, -5};
+    o.radius = inf;
+    EXPECT_TRUE(w.physics().intersect_sphere(o).empty());
 }
 
 TEST_F(PhysicsQueryTest, AreasReportBodiesComingAndGoing) {

@@ -276,6 +276,8 @@ struct PointQuery : btBroadphaseAabbCallback {
     }
 };
 
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 bool ray_length_ok(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = b - a;
     return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && glm::dot(d, d) > 1e-12f;
@@ -450,6 +452,7 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const glm::vec3& from, const g
 
 ShapeCastResult PhysicsWorld::cast_sphere(const SphereCastQuery& query) const {
     ShapeCastResult out;
+    if (!finite(query.from) || !finite(query.to) || !std::isfinite(query.radius)) return out;
     const float radius = std::max(query.radius, 1e-4f);
     btSphereShape sphere(radius);
     QueryFilter filter;
@@ -492,6 +495,7 @@ ShapeCastResult PhysicsWorld::cast_sphere(const SphereCastQuery& query) const {
 
 std::vector<CollisionObject3D*> PhysicsWorld::intersect_sphere(const SphereOverlapQuery& query) const {
     std::vector<CollisionObject3D*> result;
+    if (!finite(query.center) || !std::isfinite(query.radius)) return result;
     btSphereShape sphere(std::max(query.radius, 1e-4f));
     QueryFilter filter;
     filter.mask = query.collision_mask;
