@@ -154,6 +154,30 @@ TEST_F(UiLayout, ExpandingChildKeepsItsMinimumWhenItsShareIsSmaller) {
     expect_rect(*small, {200, 0, 100, 20}, "small takes the rest");
 }
 
+TEST_F(UiLayout, GridPlacesRowsOfColumns) {
+    auto* grid = add<GridContainer>(root, "grid", 3);
+    grid->set_separation(10, 5);
+    grid->set_rect({0, 0, 400, 200});
+    const glm::vec2 mins[] = {{50, 20}, {80, 30}, {40, 10}, {60, 40}, {20, 20}};
+    std::vector<Control*> cells;
+    for (const glm::vec2& m : mins) {
+        auto* c = add<Control>(grid, "cell");
+        c->set_custom_minimum_size(m);
+        cells.push_back(c);
+    }
+    grid->update_layout();
+    // Columns 60, 80, 40 wide; rows 30 and 40 high.
+    EXPECT_EQ(grid->minimum_size(), glm::vec2(60 + 80 + 40 + 20, 30 + 40 + 5));
+    expect_rect(*cells[0], {0, 0, 60, 30}, "first cell");
+    expect_rect(*cells[2], {160, 0, 40, 30}, "end of the first row");
+    expect_rect(*cells[3], {0, 35, 60, 40}, "second row");
+    expect_rect(*cells[4], {70, 35, 80, 40}, "second row, second column");
+    cells[1]->set_h_size_flags(size_flags::EXPAND_FILL);
+    grid->update_layout();
+    expect_rect(*cells[1], {70, 0, 280, 30}, "the expanding column takes the spare 200 px");
+    expect_rect(*cells[2], {360, 0, 40, 30}, "and pushes the last column to the edge");
+}
+
 TEST_F(UiLayout, MarginAndCentreContainers) {
     auto* margin = add<MarginContainer>(root);
     margin->set_margins(10, 20, 30, 40);

@@ -146,6 +146,75 @@ void BoxContainer::sort_children() {
     }
 }
 
+// ------------------------------------------------------------------ GridContainer
+
+GridContainer::Tracks GridContainer::measure(const std::vector<Control*>& kids) const {
+    Tracks t;
+    const size_t cols = size_t(columns_);
+    const size_t rows = (kids.size() + cols - 1) / cols;
+    t.widths.assign(std::min(cols, kids.size()), 0.0f);
+    t.heights.assign(rows, 0.0f);
+    t.expand_col.assign(t.widths.size(), false);
+    t.expand_row.assign(rows, false);
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const glm::vec2 m = kids[i]->combined_minimum_size();
+        const size_t c = i % cols, r = i / cols;
+        t.widths[c] = std::max(t.widths[c], m.x);
+        t.heights[r] = std::max(t.heights[r], m.y);
+        if (kids[i]->h_size_flags() & size_flags::EXPAND) t.expand_col[c] = true;
+        if (kids[i]->v_size_flags() & size_flags::EXPAND) t.expand_row[r] = true;
+    }
+    return t;
+}
+
+glm::vec2 GridContainer::minimum_size() const {
+    const auto kids = visible_children();
+    if (kids.empty()) return {0, 0};
+    const Tracks t = measure(kids);
+    glm::vec2 s(0.0f);
+    for (float w : t.widths)
+        s.x += w;
+    for (float h : t.heights)
+        s.y += h;
+    s.x += get_theme_constant("h_separation", 4.0f) * float(t.widths.size() - 1);
+    s.y += get_theme_constant("v_separation", 4.0f) * float(t.heights.size() - 1);
+    return s;
+}
+
+void GridContainer::sort_children() {
+    const auto kids = visible_children();
+    if (kids.empty()) return;
+    Tracks t = measure(kids);
+    const float hsep = get_theme_constant("h_separation", 4.0f),
+                vsep = get_theme_constant("v_separation", 4.0f);
+    auto share = [](std::vector<float>& tracks, const std::vector<bool>& expand, float avail) {
+        float used = 0.0f;
+        int n = 0;
+        for (size_t i = 0; i < tracks.size(); ++i) {
+            used += tracks[i];
+            n += expand[i] ? 1 : 0;
+        }
+        const float extra = avail - used;
+        if (n == 0 || extra <= 0.0f) return;
+        for (size_t i = 0; i < tracks.size(); ++i)
+            if (expand[i]) tracks[i] += extra / float(n);
+    };
+    share(t.widths, t.expand_col, size().x - hsep * float(t.widths.size() - 1));
+    share(t.heights, t.expand_row, size().y - vsep * float(t.heights.size() - 1));
+    const size_t cols = size_t(columns_);
+    float y = 0.0f;
+    for (size_t r = 0; r < t.heights.size(); ++r) {
+        float x = 0.0f;
+        for (size_t c = 0; c < t.widths.size(); ++c) {
+            const size_t i = r * cols + c;
+            if (i >= kids.size()) break;
+            fit_child_in_rect(kids[i], Rect2(x, y, t.widths[c], t.heights[r]));
+            x += t.widths[c] + hsep;
+        }
+        y += t.heights[r] + vsep;
+    }
+}
+
 // ------------------------------------------------------------------ MarginContainer
 
 void MarginContainer::set_margins(float left, float top, float right, float bottom) {

@@ -7,6 +7,9 @@
 // Along a box's axis each child gets its minimum size; children flagged EXPAND share what is left by
 // their stretch ratios. Across, and in the other containers, a child fills the space (FILL) or keeps
 // its minimum size at the start, centre or end (SHRINK_*).
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/control.h"
 
 namespace platform {
@@ -60,6 +63,38 @@ public:
 class HBoxContainer : public BoxContainer {
 public:
     explicit HBoxContainer(std::string name = "HBoxContainer") : BoxContainer(std::move(name), false) {}
+};
+
+// Children in rows of `columns`, left to right then top to bottom. A column is as wide as its widest
+// child's minimum and a row as high as its tallest; columns (rows) holding a child that expands
+// horizontally (vertically) share the spare room equally. Theme constants h_separation, v_separation.
+class GridContainer : public Container {
+public:
+    explicit GridContainer(std::string name = "GridContainer", int columns = 1)
+        : Container(std::move(name)), columns_(std::max(1, columns)) {}
+    const char* theme_type() const override { return "GridContainer"; }
+    int columns() const { return columns_; }
+    void set_columns(int n) {
+        columns_ = std::max(1, n);
+        update_layout();
+    }
+    void set_separation(float h, float v) {
+        add_theme_constant_override("h_separation", h);
+        add_theme_constant_override("v_separation", v);
+        update_layout();
+    }
+    glm::vec2 minimum_size() const override;
+
+protected:
+    void sort_children() override;
+
+private:
+    struct Tracks {
+        std::vector<float> widths, heights;
+        std::vector<bool> expand_col, expand_row;
+    };
+    Tracks measure(const std::vector<Control*>& kids) const;
+    int columns_;
 };
 
 // Theme constants margin_left, margin_top, margin_right, margin_bottom.
