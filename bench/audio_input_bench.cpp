@@ -39,16 +39,18 @@ void BM_AudioFrame(benchmark::State& state) {
         p->set_loop(true);
         p->play();
     }
-    for (auto _ : state) audio.update(1.0 / 60.0);
+    for (auto _ : state)
+        audio.update(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AudioFrame)->Arg(16)->Arg(64)->Arg(256);
 
 // The game's eleven actions, bound as the defaults bind them.
 void bind_defaults(Input& in) {
-    const int keys[] = {key::W, key::S, key::A, key::D, 0, key::SPACE, key::R, key::LEFT_CTRL, key::LEFT_SHIFT};
-    const char* names[] = {"move_forward", "move_back", "move_left", "move_right", "dash", "jump",
-                           "skill",        "charge",    "sneak"};
+    const int keys[] = {key::W,     key::S, key::A,         key::D,         0,
+                        key::SPACE, key::R, key::LEFT_CTRL, key::LEFT_SHIFT};
+    const char* names[] = {"move_forward", "move_back", "move_left", "move_right", "dash",
+                           "jump",         "skill",     "charge",    "sneak"};
     for (int i = 0; i < 9; ++i) {
         in.add_action(names[i]);
         if (keys[i] == 0) continue;
@@ -70,7 +72,8 @@ void BM_InputEventThroughTree(benchmark::State& state) {
     Node* root = tree.set_root(std::make_unique<Node>("root"));
     for (int i = 0; i < 20; ++i) {
         Node* branch = root->make_child<Node>();
-        for (int j = 0; j < 9; ++j) branch->make_child<Node>();
+        for (int j = 0; j < 9; ++j)
+            branch->make_child<Node>();
     }
     Input& in = Input::of(tree);
     bind_defaults(in);

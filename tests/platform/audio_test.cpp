@@ -177,7 +177,8 @@ TEST(AudioLoading, FilesDecodeOrStreamAndAreCached) {
     ASSERT_TRUE(r.ok());
     std::vector<int16_t> buf(4096 * 2);
     int64_t total = 0;
-    for (int64_t n; (n = r.read(buf.data(), 4096)) > 0;) total += n;
+    for (int64_t n; (n = r.read(buf.data(), 4096)) > 0;)
+        total += n;
     EXPECT_EQ(total, b->frames());
 
     // Four channels fold into stereo.
@@ -250,7 +251,8 @@ TEST_F(AudioTreeTest, TimeScaleDoesNotStretchSoundsButPauseHoldsThem) {
     auto* p = root->make_child<AudioPlayer>();
     p->set_stream(tone(1.0));
     p->play();
-    for (int i = 0; i < 30; ++i) tree.advance_frame(FRAME);
+    for (int i = 0; i < 30; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_NEAR(p->playback_position(), 0.5, 1e-6);
 
     // A pausable player holds while the tree is paused; one that always runs goes on.
@@ -259,13 +261,15 @@ TEST_F(AudioTreeTest, TimeScaleDoesNotStretchSoundsButPauseHoldsThem) {
     always->set_stream(tone(1.0));
     always->play();
     tree.set_paused(true);
-    for (int i = 0; i < 30; ++i) tree.advance_frame(FRAME);
+    for (int i = 0; i < 30; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_NEAR(p->playback_position(), 0.5, 1e-6);
     EXPECT_TRUE(p->is_playing());
     EXPECT_NEAR(always->playback_position(), 0.5, 1e-6);
     tree.set_paused(false);
     p->set_stream_paused(true);
-    for (int i = 0; i < 10; ++i) tree.advance_frame(FRAME);
+    for (int i = 0; i < 10; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_NEAR(p->playback_position(), 0.5, 1e-6);
     p->set_stream_paused(false);
     tree.advance_frame(FRAME);
@@ -296,12 +300,14 @@ TEST_F(AudioTreeTest, OneShotsFreeThemselvesLoopsAndStopsDoNot) {
     tree.advance_frame(FRAME);
     stopped->stop();
 
-    for (int i = 0; i < 13; ++i) tree.advance_frame(FRAME);
+    for (int i = 0; i < 13; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_TRUE(shot_ref) << "still playing at 0.25 s minus a frame";
     tree.advance_frame(FRAME);
     EXPECT_FALSE(shot_ref) << "freed at the end of the frame it ended in";
 
-    for (int i = 0; i < 60; ++i) tree.advance_frame(FRAME);
+    for (int i = 0; i < 60; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_EQ(loop_finished, 0);
     EXPECT_TRUE(looped->is_playing());
     EXPECT_NEAR(looped->playback_position(), std::fmod(75 * FRAME, 0.25), 1e-6);
@@ -337,7 +343,8 @@ TEST_F(AudioTreeTest, OneShotHelperLoadsPlaysFromTheParentAndFreesItself) {
     tree.advance_frame(FRAME);
     EXPECT_NEAR(p->effective_gain(), AudioServer::db_to_linear(-6.0f) * 0.5f, 1e-4) << "4 m unit at 8 m";
     // 0.1 s at pitch 1.25 is 0.08 s: gone within the fifth frame.
-    for (int i = 0; i < 4; ++i) tree.advance_frame(FRAME);
+    for (int i = 0; i < 4; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_FALSE(ref);
     EXPECT_EQ(fighter->child_count(), 0u);
     std::filesystem::remove_all(dir);
@@ -376,11 +383,14 @@ TEST_F(AudioTreeTest, VolumeTweensRunWhileThePausedTreeHoldsTheMusic) {
     tree.set_paused(true);
     auto tw = p->create_tween();
     tw->set_pause_mode(TweenPauseMode::Process);
-    tw->tween_property<float>([p] { return p->volume_db(); }, [p](float v) { p->set_volume_db(v); }, -7.0f, 0.5);
-    for (int i = 0; i < 15; ++i) tree.advance_frame(FRAME);
+    tw->tween_property<float>([p] { return p->volume_db(); }, [p](float v) { p->set_volume_db(v); }, -7.0f,
+                              0.5);
+    for (int i = 0; i < 15; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_GT(p->volume_db(), -40.0f);
     EXPECT_LT(p->volume_db(), -7.0f);
-    for (int i = 0; i < 20; ++i) tree.advance_frame(FRAME);
+    for (int i = 0; i < 20; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_FLOAT_EQ(p->volume_db(), -7.0f);
     EXPECT_NEAR(p->effective_gain(), AudioServer::db_to_linear(-13.0f), 1e-5);
     server->set_bus_mute(music, true);
@@ -394,9 +404,9 @@ TEST(AudioDistance, InverseDistanceWithUnitSizeAndCutOff) {
     struct Case {
         float d, unit, max, gain;
     } cases[] = {
-        {0.0f, 4.0f, 30.0f, 1.0f}, {4.0f, 4.0f, 30.0f, 1.0f}, {8.0f, 4.0f, 30.0f, 0.5f},
-        {20.0f, 4.0f, 30.0f, 0.2f}, {30.0f, 4.0f, 30.0f, 4.0f / 30.0f}, {30.5f, 4.0f, 30.0f, 0.0f},
-        {1000.0f, 10.0f, 0.0f, 0.01f}, {-1.0f, 4.0f, 0.0f, 1.0f}, {INFINITY, 4.0f, 0.0f, 0.0f},
+        {0.0f, 4.0f, 30.0f, 1.0f},     {4.0f, 4.0f, 30.0f, 1.0f},          {8.0f, 4.0f, 30.0f, 0.5f},
+        {20.0f, 4.0f, 30.0f, 0.2f},    {30.0f, 4.0f, 30.0f, 4.0f / 30.0f}, {30.5f, 4.0f, 30.0f, 0.0f},
+        {1000.0f, 10.0f, 0.0f, 0.01f}, {-1.0f, 4.0f, 0.0f, 1.0f},          {INFINITY, 4.0f, 0.0f, 0.0f},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(AudioServer::distance_gain(c.d, c.unit, c.max), c.gain, 1e-6) << c.d << " m";
@@ -417,7 +427,9 @@ TEST_F(AudioTreeTest, PositionalGainFollowsThePlayerAndTheListener) {
     tree.advance_frame(FRAME);
     EXPECT_EQ(p->effective_gain(), 0.0f);
     // The listener follows whatever the follower reports (the current camera).
-    server->set_listener_follower([] { return std::optional<Transform3D>(Transform3D::from_position({32, 0, 0})); });
+    server->set_listener_follower([] {
+        return std::optional<Transform3D>(Transform3D::from_position({32, 0, 0}));
+    });
     tree.advance_frame(FRAME);
     EXPECT_NEAR(p->effective_gain(), 0.5f * 0.5f, 1e-4);
     server->set_listener_follower([] { return std::optional<Transform3D>(); });
@@ -440,7 +452,8 @@ TEST(AudioOutput, TheDefaultOutputKeepsTheSameClockAsTheNullDevice) {
     p->set_free_on_finish(true);
     p->play();
     Ref<AudioPlayer3D> ref(p);
-    for (int i = 0; i < 29; ++i) tree.advance_frame(FRAME);
+    for (int i = 0; i < 29; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_TRUE(ref);
     tree.advance_frame(FRAME);
     EXPECT_FALSE(ref);
@@ -450,7 +463,8 @@ TEST(AudioOutput, TheDefaultOutputKeepsTheSameClockAsTheNullDevice) {
 
 float peak(const std::vector<float>& st, int channel) {
     float m = 0.0f;
-    for (size_t i = static_cast<size_t>(channel); i < st.size(); i += 2) m = std::max(m, std::fabs(st[i]));
+    for (size_t i = static_cast<size_t>(channel); i < st.size(); i += 2)
+        m = std::max(m, std::fabs(st[i]));
     return m;
 }
 
@@ -505,7 +519,8 @@ TEST_F(AudioLoopbackTest, AOneShotFreedByItsClockStillPlaysOutOnTheDevice) {
     p->play();
     Ref<AudioPlayer> ref(p);
     // The clock runs ahead of a device that has mixed nothing yet.
-    for (int i = 0; i < 8; ++i) tree.advance_frame(FRAME);
+    for (int i = 0; i < 8; ++i)
+        tree.advance_frame(FRAME);
     EXPECT_FALSE(ref);
     std::vector<float> out(static_cast<size_t>(AudioServer::LOOPBACK_RATE / 10) * 2);
     ASSERT_TRUE(server->render_loopback(out.data(), AudioServer::LOOPBACK_RATE / 10));
@@ -533,7 +548,8 @@ TEST_F(AudioLoopbackTest, PositionalSoundsPanAndStereoOnesPlayPositionally) {
 TEST_F(AudioLoopbackTest, StreamedMusicKeepsPlayingAndLoops) {
     const std::string dir = temp_dir();
     const std::string ogg = dir + "/music.ogg";
-    ASSERT_TRUE(write_sound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, AudioStream::STREAM_ABOVE_SECONDS + 0.5));
+    ASSERT_TRUE(write_sound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2,
+                            AudioStream::STREAM_ABOVE_SECONDS + 0.5));
     auto* p = root->make_child<AudioPlayer>();
     ASSERT_TRUE(p->play_path(ogg));
     ASSERT_TRUE(p->stream()->is_streamed());

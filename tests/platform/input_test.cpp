@@ -91,7 +91,8 @@ TEST_F(InputTreeTest, AShortPressIsSeenInExactlyOneStepWhateverTheStepsPerFrame)
         auto* p = t.root()->make_child<StepProbe>(in, "jump");
         in.parse_input_event(key_event(key::SPACE, true));
         in.parse_input_event(key_event(key::SPACE, false));
-        for (double f : c.frames) t.advance_frame(f);
+        for (double f : c.frames)
+            t.advance_frame(f);
         EXPECT_EQ(p->just, c.just) << c.name;
         EXPECT_EQ(p->pressed, c.pressed) << c.name;
         EXPECT_EQ(p->released, c.released) << c.name;
@@ -119,7 +120,8 @@ TEST_F(InputTreeTest, AHeldKeyIsJustPressedOnceAndRepeatsDoNotPressAgain) {
 TEST_F(InputTreeTest, PerFrameReadersSeeEachPressOnceAtAnyFrameRate) {
     // 240 frames a second: a fixed step every fourth frame.
     input->parse_input_event(key_event(key::SPACE, true));
-    for (int i = 0; i < 8; ++i) tree.advance_frame(STEP / 4);
+    for (int i = 0; i < 8; ++i)
+        tree.advance_frame(STEP / 4);
     EXPECT_EQ(probe->frame_just, std::vector<int>{1});
     EXPECT_EQ(probe->just.size(), 1u);
     input->parse_input_event(key_event(key::SPACE, false));
@@ -178,7 +180,8 @@ TEST_F(InputTreeTest, CodePressesAndTheWheelLatchLikeKeys) {
 TEST(InputActions, AxisBindingsGiveStrengthPastTheDeadZoneAndVectorsStayShort) {
     Input in;
     const int pad = in.connect_controller("Test Pad", "00000000000000000000000000000001");
-    for (const char* a : {"left", "right", "up", "down"}) in.add_action(a, 0.2f);
+    for (const char* a : {"left", "right", "up", "down"})
+        in.add_action(a, 0.2f);
     auto bind_axis = [&](const char* action, PadAxis axis, float sign) {
         PadAxisEvent e;
         e.device = -1;
@@ -201,11 +204,11 @@ TEST(InputActions, AxisBindingsGiveStrengthPastTheDeadZoneAndVectorsStayShort) {
         float x, y;
         glm::vec2 expect;
     } cases[] = {
-        {0.1f, 0.0f, {0.0f, 0.0f}},     // inside the dead zone
-        {0.6f, 0.0f, {0.5f, 0.0f}},     // (0.6 - 0.2) / 0.8
+        {0.1f, 0.0f, {0.0f, 0.0f}},  // inside the dead zone
+        {0.6f, 0.0f, {0.5f, 0.0f}},  // (0.6 - 0.2) / 0.8
         {-1.0f, 0.0f, {-1.0f, 0.0f}},
         {1.0f, 1.0f, {0.7071f, 0.7071f}},  // a full diagonal is limited to length 1
-        {NAN, 0.0f, {0.0f, 0.0f}},      // garbage reads as centred
+        {NAN, 0.0f, {0.0f, 0.0f}},         // garbage reads as centred
     };
     for (const auto& c : cases) {
         move(PadAxis::LeftX, c.x);
@@ -278,7 +281,8 @@ TEST(InputDevices, MouseCaptureGoesThroughTheDisplayAndVibrationThroughThePlatfo
     in.vibrate_handheld(50);  // a desktop has no vibrator: nothing happens
     std::vector<int> buzzes;
     in.set_handheld_vibrator([&](int ms) { buzzes.push_back(ms); });
-    for (int ms : {24, 0, -5, 1000000}) in.vibrate_handheld(ms);
+    for (int ms : {24, 0, -5, 1000000})
+        in.vibrate_handheld(ms);
     EXPECT_EQ(buzzes, (std::vector<int>{24, 10000}));
 }
 
@@ -505,9 +509,8 @@ protected:
     void SetUp() override {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) GTEST_SKIP() << SDL_GetError();
         BridgeTest::SetUp();
-        input->controller_connection_changed.connect([this](int id, bool on) {
-            connections.push_back((on ? "+" : "-") + std::to_string(id));
-        });
+        input->controller_connection_changed.connect(
+            [this](int id, bool on) { connections.push_back((on ? "+" : "-") + std::to_string(id)); });
     }
     void TearDown() override {
         bridge.reset();
@@ -536,7 +539,8 @@ protected:
     }
     void pump() {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) bridge->handle(e);
+        while (SDL_PollEvent(&e))
+            bridge->handle(e);
     }
     SDL_Joystick* joy(int instance) { return SDL_JoystickFromInstanceID(instance); }
     void set_button(int instance, SDL_GameControllerButton b, bool down) {

@@ -13,7 +13,7 @@
 namespace platform {
 
 struct VoiceParams {
-    float gain = 1.0f;   // linear, everything applied (volume, buses, distance)
+    float gain = 1.0f;  // linear, everything applied (volume, buses, distance)
     float pitch = 1.0f;
     bool positional = false;
     glm::vec3 position{0.0f};  // in the listener's frame (x right, y up, -z ahead)
@@ -23,7 +23,8 @@ class AudioVoice {
 public:
     virtual ~AudioVoice() = default;
     // Starts `stream` at `from` seconds. Positional voices play a mono mix of the sound.
-    virtual void play(const std::shared_ptr<const AudioStream>& stream, double from, bool loop, bool positional) = 0;
+    virtual void play(const std::shared_ptr<const AudioStream>& stream, double from, bool loop,
+                      bool positional) = 0;
     virtual void stop() = 0;
     virtual void set_paused(bool paused) = 0;
     virtual void apply(const VoiceParams& params) = 0;

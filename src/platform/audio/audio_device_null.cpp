@@ -18,6 +18,8 @@ public:
 };
 }  // namespace
 
-std::unique_ptr<AudioDevice> make_null_audio_device() { return std::make_unique<NullDevice>(); }
+std::unique_ptr<AudioDevice> make_null_audio_device() {
+    return std::make_unique<NullDevice>();
+}
 
 }  // namespace platform

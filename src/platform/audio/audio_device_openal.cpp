@@ -43,7 +43,9 @@ struct AlContext {
 constexpr int STREAM_BUFFERS = 4;
 constexpr int64_t STREAM_CHUNK_FRAMES = 8192;
 
-ALenum format_for(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
+ALenum format_for(int channels) {
+    return channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+}
 
 class AlVoice : public AudioVoice {
 public:
@@ -65,7 +67,8 @@ public:
         alDeleteSources(1, &source_);
     }
 
-    void play(const std::shared_ptr<const AudioStream>& stream, double from, bool loop, bool positional) override {
+    void play(const std::shared_ptr<const AudioStream>& stream, double from, bool loop,
+              bool positional) override {
         if (!source_ || !stream) return;
         release();
         stream_ = stream;
@@ -116,8 +119,10 @@ public:
         paused_ = paused;
         ALint state = 0;
         alGetSourcei(source_, AL_SOURCE_STATE, &state);
-        if (paused && state == AL_PLAYING) alSourcePause(source_);
-        else if (!paused && state == AL_PAUSED) alSourcePlay(source_);
+        if (paused && state == AL_PLAYING)
+            alSourcePause(source_);
+        else if (!paused && state == AL_PAUSED)
+            alSourcePlay(source_);
     }
 
     void apply(const VoiceParams& p) override {
@@ -248,14 +253,22 @@ std::unique_ptr<AudioDevice> open_openal_device(bool loopback, int rate, std::st
     std::vector<ALCint> attrs;
     if (loopback) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("no loopback support");
-        auto open_loopback =
-            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        c->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        auto open_loopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        c->render =
+            reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
         if (!open_loopback || !c->render) return fail("no loopback support");
         c->device = open_loopback(nullptr);
         if (!c->device) return fail("the loopback device did not open");
-        attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                 ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+        attrs = {ALC_FORMAT_CHANNELS_SOFT,
+                 ALC_STEREO_SOFT,
+                 ALC_FORMAT_TYPE_SOFT,
+                 ALC_FLOAT_SOFT,
+                 ALC_FREQUENCY,
+                 rate,
+                 ALC_HRTF_SOFT,
+                 ALC_FALSE,
+                 0};
     } else {
         c->device = alcOpenDevice(nullptr);
         if (!c->device) return fail("alcOpenDevice failed");

@@ -136,7 +136,8 @@ void AudioPlayback::playback_exit_tree() {
 
 // ---------------------------------------------------------------- players
 
-AudioPlayer::AudioPlayer(std::string name) : Node(std::move(name)), AudioPlayback(static_cast<Node&>(*this)) {}
+AudioPlayer::AudioPlayer(std::string name)
+    : Node(std::move(name)), AudioPlayback(static_cast<Node&>(*this)) {}
 AudioPlayer::~AudioPlayer() = default;
 
 void AudioPlayer::_platform_enter_tree() {
@@ -164,7 +165,8 @@ void AudioPlayer3D::_platform_exit_tree() {
 }
 
 AudioPlayer3D* AudioPlayer3D::play_one_shot(Node& parent, const std::string& path, const std::string& bus,
-                                           float volume_db, float pitch, float max_distance, float unit_size) {
+                                            float volume_db, float pitch, float max_distance,
+                                            float unit_size) {
     SceneTree* tree = parent.tree();
     if (!tree) return nullptr;
     auto sound = AudioServer::of(*tree).load(path);

@@ -11,7 +11,9 @@
 namespace platform {
 
 namespace {
-bool valid(const std::vector<AudioBus>& b, int i) { return i >= 0 && i < static_cast<int>(b.size()); }
+bool valid(const std::vector<AudioBus>& b, int i) {
+    return i >= 0 && i < static_cast<int>(b.size());
+}
 }  // namespace
 
 AudioServer::AudioServer() : AudioServer(AudioDeviceKind::Null) {}
@@ -24,7 +26,8 @@ AudioServer::AudioServer(AudioDeviceKind kind) {
 AudioServer::~AudioServer() {
     frame_connection_.disconnect();
     // Players still registered (outside a tree's teardown) must not reach back into a dead server.
-    for (AudioPlayback* p : players_) p->_release_voice();
+    for (AudioPlayback* p : players_)
+        p->_release_voice();
     players_.clear();
     ringing_.clear();
 }
@@ -34,13 +37,17 @@ void AudioServer::install_device(AudioDeviceKind kind) {
     if (kind != AudioDeviceKind::Null) {
         std::string why;
         device_ = open_openal_device(kind == AudioDeviceKind::Loopback, LOOPBACK_RATE, &why);
-        if (device_) kind_ = kind;
-        else log_warn("No sound device could be opened (" + why + "); the game runs silent.");
+        if (device_)
+            kind_ = kind;
+        else
+            log_warn("No sound device could be opened (" + why + "); the game runs silent.");
     }
     if (!device_) device_ = make_null_audio_device();
 }
 
-std::string AudioServer::device_name() const { return device_->name(); }
+std::string AudioServer::device_name() const {
+    return device_->name();
+}
 
 AudioServer& AudioServer::of(SceneTree& tree) {
     AudioServer& s = tree.service<AudioServer>();
@@ -96,11 +103,15 @@ void AudioServer::set_bus_volume_db(int index, float db) {
     if (!valid(buses_, index) || std::isnan(db)) return;
     buses_[index].volume_db = std::clamp(db, MIN_DB, MAX_DB);
 }
-float AudioServer::bus_volume_db(int index) const { return valid(buses_, index) ? buses_[index].volume_db : 0.0f; }
+float AudioServer::bus_volume_db(int index) const {
+    return valid(buses_, index) ? buses_[index].volume_db : 0.0f;
+}
 void AudioServer::set_bus_mute(int index, bool mute) {
     if (valid(buses_, index)) buses_[index].mute = mute;
 }
-bool AudioServer::is_bus_mute(int index) const { return valid(buses_, index) && buses_[index].mute; }
+bool AudioServer::is_bus_mute(int index) const {
+    return valid(buses_, index) && buses_[index].mute;
+}
 
 float AudioServer::effective_bus_gain(const std::string& name) const {
     int i = bus_index(name);
@@ -177,7 +188,8 @@ void AudioServer::update(double real_delta) {
     const std::vector<AudioPlayback*> list = players_;
     for (AudioPlayback* p : list)
         if (std::find(players_.begin(), players_.end(), p) != players_.end()) p->_advance(*this, real_delta);
-    for (auto& v : ringing_) v->update();
+    for (auto& v : ringing_)
+        v->update();
     ringing_.erase(std::remove_if(ringing_.begin(), ringing_.end(),
                                   [](const std::unique_ptr<AudioVoice>& v) { return !v->is_sounding(); }),
                    ringing_.end());
@@ -194,9 +206,13 @@ void AudioServer::_register(AudioPlayback* p) {
     if (std::find(players_.begin(), players_.end(), p) == players_.end()) players_.push_back(p);
 }
 
-void AudioServer::_unregister(AudioPlayback* p) { players_.erase(std::remove(players_.begin(), players_.end(), p), players_.end()); }
+void AudioServer::_unregister(AudioPlayback* p) {
+    players_.erase(std::remove(players_.begin(), players_.end(), p), players_.end());
+}
 
-std::unique_ptr<AudioVoice> AudioServer::_create_voice() { return device_->create_voice(); }
+std::unique_ptr<AudioVoice> AudioServer::_create_voice() {
+    return device_->create_voice();
+}
 
 void AudioServer::_let_ring_out(std::unique_ptr<AudioVoice> voice) {
     // A voice that a real device still plays ends by itself; bound the list against a stuck device.

@@ -11,7 +11,9 @@ namespace {
 // A decoded sound or a streaming chunk never asks for more than this at once.
 constexpr int64_t MAX_DECODED_SAMPLES = 64ll * 1024 * 1024;
 
-std::string sf_reason(SNDFILE* f) { return sf_strerror(f); }
+std::string sf_reason(SNDFILE* f) {
+    return sf_strerror(f);
+}
 }  // namespace
 
 void fold_channels(const int16_t* in, int from, int16_t* out, int to, int64_t frames) {
@@ -25,7 +27,8 @@ void fold_channels(const int16_t* in, int from, int16_t* out, int to, int64_t fr
         }
         if (to == 1) {
             int32_t sum = 0;
-            for (int c = 0; c < from; ++c) sum += src[c];
+            for (int c = 0; c < from; ++c)
+                sum += src[c];
             dst[0] = static_cast<int16_t>(sum / from);
             continue;
         }

@@ -16,10 +16,16 @@ const std::vector<std::unique_ptr<InputEvent>>& no_events() {
     return none;
 }
 
-bool is_trigger(PadButton b) { return b == PadButton::LeftTrigger || b == PadButton::RightTrigger; }
-PadAxis trigger_axis(PadButton b) { return b == PadButton::LeftTrigger ? PadAxis::TriggerLeft : PadAxis::TriggerRight; }
+bool is_trigger(PadButton b) {
+    return b == PadButton::LeftTrigger || b == PadButton::RightTrigger;
+}
+PadAxis trigger_axis(PadButton b) {
+    return b == PadButton::LeftTrigger ? PadAxis::TriggerLeft : PadAxis::TriggerRight;
+}
 
-float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+float finite_or_zero(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
 }  // namespace
 
 Input::Input() = default;
@@ -67,17 +73,21 @@ void Input::add_action(const std::string& name, float deadzone) {
     actions_.push_back(std::move(a));
 }
 
-bool Input::has_action(const std::string& name) const { return find(name) != nullptr; }
+bool Input::has_action(const std::string& name) const {
+    return find(name) != nullptr;
+}
 
 void Input::erase_action(const std::string& name) {
-    actions_.erase(std::remove_if(actions_.begin(), actions_.end(), [&](const Action& a) { return a.name == name; }),
-                   actions_.end());
+    actions_.erase(
+        std::remove_if(actions_.begin(), actions_.end(), [&](const Action& a) { return a.name == name; }),
+        actions_.end());
 }
 
 std::vector<std::string> Input::actions() const {
     std::vector<std::string> out;
     out.reserve(actions_.size());
-    for (const auto& a : actions_) out.push_back(a.name);
+    for (const auto& a : actions_)
+        out.push_back(a.name);
     return out;
 }
 
@@ -93,7 +103,8 @@ bool Input::action_add_event(const std::string& action, const InputEvent& event)
     a->events.push_back(event.clone());
     // A key already held does not count as a press: it must go down again.
     a->live_strength = 0.0f;
-    for (const auto& e : a->events) a->live_strength = std::max(a->live_strength, binding_strength(*e, a->deadzone));
+    for (const auto& e : a->events)
+        a->live_strength = std::max(a->live_strength, binding_strength(*e, a->deadzone));
     return true;
 }
 
@@ -125,7 +136,8 @@ bool Input::event_is_action(const InputEvent& event, const std::string& action) 
         if (auto* bk = event_as<KeyEvent>(*b)) {
             auto* k = event_as<KeyEvent>(event);
             if (!k) continue;
-            if (bk->physical_key != 0 ? k->physical_key == bk->physical_key : k->keycode == bk->keycode) return true;
+            if (bk->physical_key != 0 ? k->physical_key == bk->physical_key : k->keycode == bk->keycode)
+                return true;
         } else if (auto* bm = event_as<MouseButtonEvent>(*b)) {
             auto* m = event_as<MouseButtonEvent>(event);
             if (m && m->button == bm->button) return true;
@@ -152,7 +164,8 @@ float Input::binding_strength(const InputEvent& b, float deadzone) const {
     if (auto* m = event_as<MouseButtonEvent>(b)) return is_mouse_button_pressed(m->button) ? 1.0f : 0.0f;
     if (auto* p = event_as<PadButtonEvent>(b)) {
         for (const auto& c : pads_)
-            if ((p->device < 0 || p->device == c.info.id) && is_pad_button_pressed(c.info.id, p->button)) return 1.0f;
+            if ((p->device < 0 || p->device == c.info.id) && is_pad_button_pressed(c.info.id, p->button))
+                return 1.0f;
         return 0.0f;
     }
     if (auto* ax = event_as<PadAxisEvent>(b)) {
@@ -171,12 +184,14 @@ float Input::binding_strength(const InputEvent& b, float deadzone) const {
 void Input::refresh_action(Action& a) {
     const bool was = a.live_held();
     a.live_strength = 0.0f;
-    for (const auto& e : a.events) a.live_strength = std::max(a.live_strength, binding_strength(*e, a.deadzone));
+    for (const auto& e : a.events)
+        a.live_strength = std::max(a.live_strength, binding_strength(*e, a.deadzone));
     if (!was && a.live_held()) a.went_down();
 }
 
 void Input::refresh_actions() {
-    for (auto& a : actions_) refresh_action(a);
+    for (auto& a : actions_)
+        refresh_action(a);
 }
 
 void Input::take_sample(const Action& a, Sample& s) {
@@ -191,7 +206,8 @@ void Input::take_sample(const Action& a, Sample& s) {
 }
 
 void Input::begin_step() {
-    for (auto& a : actions_) take_sample(a, a.step);
+    for (auto& a : actions_)
+        take_sample(a, a.step);
 }
 
 const Input::Sample& Input::sample(const Action& a) const {
@@ -204,7 +220,8 @@ const Input::Sample& Input::sample(const Action& a) const {
 void Input::sample_frame() {
     if (!tree_ || sampled_frame_ == tree_->process_frames()) return;
     sampled_frame_ = tree_->process_frames();
-    for (auto& a : actions_) take_sample(a, a.frame);
+    for (auto& a : actions_)
+        take_sample(a, a.frame);
 }
 
 bool Input::is_action_pressed(const std::string& action) const {
@@ -253,16 +270,21 @@ void Input::action_release(const std::string& action) {
 
 void Input::parse_input_event(const InputEvent& event) {
     if (auto* k = event_as<KeyEvent>(event)) {
-        if (k->physical_key > 0 && k->physical_key < key::COUNT) physical_held_.set(k->physical_key, k->pressed);
+        if (k->physical_key > 0 && k->physical_key < key::COUNT)
+            physical_held_.set(k->physical_key, k->pressed);
         if (k->keycode != 0) {
-            if (k->pressed) keycodes_held_.insert(k->keycode);
-            else keycodes_held_.erase(k->keycode);
+            if (k->pressed)
+                keycodes_held_.insert(k->keycode);
+            else
+                keycodes_held_.erase(k->keycode);
         }
     } else if (auto* mb = event_as<MouseButtonEvent>(event)) {
         mouse_position_ = mb->position;
         const int bit = mouse_button_bit(mb->button);
-        if (mb->pressed) mouse_buttons_ |= bit;
-        else mouse_buttons_ &= ~bit;
+        if (mb->pressed)
+            mouse_buttons_ |= bit;
+        else
+            mouse_buttons_ &= ~bit;
     } else if (auto* mm = event_as<MouseMotionEvent>(event)) {
         mouse_position_ = mm->position;
         return;  // nothing binds to motion
@@ -294,10 +316,13 @@ void Input::release_all() {
 // ---------------------------------------------------------------- keyboard and mouse
 
 bool Input::is_physical_key_pressed(int physical_key) const {
-    return physical_key > 0 && physical_key < key::COUNT && physical_held_.test(static_cast<size_t>(physical_key));
+    return physical_key > 0 && physical_key < key::COUNT &&
+           physical_held_.test(static_cast<size_t>(physical_key));
 }
 
-bool Input::is_key_pressed(int32_t code) const { return code != 0 && keycodes_held_.count(code) > 0; }
+bool Input::is_key_pressed(int32_t code) const {
+    return code != 0 && keycodes_held_.count(code) > 0;
+}
 
 bool Input::is_mouse_button_pressed(int button) const {
     const int bit = mouse_button_bit(button);
@@ -318,8 +343,10 @@ bool Input::is_mouse_captured() const {
 void Input::set_text_input(bool on) {
     text_input_ = on;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 namespace {
@@ -329,7 +356,9 @@ std::function<int32_t(int)>& layout_override() {
 }
 }  // namespace
 
-void Input::set_layout_override(std::function<int32_t(int)> lookup) { layout_override() = std::move(lookup); }
+void Input::set_layout_override(std::function<int32_t(int)> lookup) {
+    layout_override() = std::move(lookup);
+}
 
 int32_t Input::keycode_for_physical(int physical_key) {
     if (physical_key <= 0 || physical_key >= key::COUNT) return keycode::UNKNOWN;
@@ -367,9 +396,11 @@ const Input::Controller* Input::pad(int id) const {
     return nullptr;
 }
 
-int Input::connect_controller(const std::string& name, const std::string& guid, std::unique_ptr<PadBackend> backend) {
+int Input::connect_controller(const std::string& name, const std::string& guid,
+                              std::unique_ptr<PadBackend> backend) {
     int id = 0;
-    while (pad(id)) ++id;
+    while (pad(id))
+        ++id;
     Controller c;
     c.info.id = id;
     c.info.name = name;
@@ -395,11 +426,14 @@ void Input::disconnect_controller(int id) {
 std::vector<int> Input::connected_controllers() const {
     std::vector<int> out;
     out.reserve(pads_.size());
-    for (const auto& c : pads_) out.push_back(c.info.id);
+    for (const auto& c : pads_)
+        out.push_back(c.info.id);
     return out;
 }
 
-bool Input::is_controller_connected(int id) const { return pad(id) != nullptr; }
+bool Input::is_controller_connected(int id) const {
+    return pad(id) != nullptr;
+}
 
 const ControllerInfo* Input::controller_info(int id) const {
     const Controller* c = pad(id);

@@ -37,9 +37,9 @@ public:
 };
 
 struct ControllerInfo {
-    int id = -1;         // small number, reused once the controller is gone
+    int id = -1;  // small number, reused once the controller is gone
     std::string name;
-    std::string guid;    // 32 hex digits for SDL pads
+    std::string guid;  // 32 hex digits for SDL pads
 };
 
 class Input : public TreeService {

@@ -4,10 +4,10 @@ namespace platform {
 
 const char* pad_button_name(PadButton b) {
     static const char* const NAMES[] = {
-        "bottom",     "right",        "left",      "top",        "back",       "guide",     "start",
-        "left_stick", "right_stick",  "left_shoulder", "right_shoulder", "dpad_up", "dpad_down", "dpad_left",
-        "dpad_right", "misc",         "paddle1",   "paddle2",    "paddle3",    "paddle4",   "touchpad",
-        "left_trigger", "right_trigger",
+        "bottom",    "right",      "left",        "top",           "back",           "guide",
+        "start",     "left_stick", "right_stick", "left_shoulder", "right_shoulder", "dpad_up",
+        "dpad_down", "dpad_left",  "dpad_right",  "misc",          "paddle1",        "paddle2",
+        "paddle3",   "paddle4",    "touchpad",    "left_trigger",  "right_trigger",
     };
     static_assert(sizeof(NAMES) / sizeof(NAMES[0]) == static_cast<size_t>(PadButton::Count));
     const int i = static_cast<int>(b);
@@ -15,7 +15,8 @@ const char* pad_button_name(PadButton b) {
 }
 
 const char* pad_axis_name(PadAxis a) {
-    static const char* const NAMES[] = {"left_x", "left_y", "right_x", "right_y", "trigger_left", "trigger_right"};
+    static const char* const NAMES[] = {"left_x",  "left_y",       "right_x",
+                                        "right_y", "trigger_left", "trigger_right"};
     static_assert(sizeof(NAMES) / sizeof(NAMES[0]) == static_cast<size_t>(PadAxis::Count));
     const int i = static_cast<int>(a);
     return i >= 0 && i < static_cast<int>(PadAxis::Count) ? NAMES[i] : "";

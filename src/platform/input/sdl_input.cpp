@@ -51,12 +51,18 @@ KeyModifiers mods_of(Uint16 m) {
 
 int mouse_button_of(Uint8 sdl) {
     switch (sdl) {
-        case SDL_BUTTON_LEFT: return MOUSE_LEFT;
-        case SDL_BUTTON_RIGHT: return MOUSE_RIGHT;
-        case SDL_BUTTON_MIDDLE: return MOUSE_MIDDLE;
-        case SDL_BUTTON_X1: return MOUSE_EXTRA1;
-        case SDL_BUTTON_X2: return MOUSE_EXTRA2;
-        default: return MOUSE_NONE;
+        case SDL_BUTTON_LEFT:
+            return MOUSE_LEFT;
+        case SDL_BUTTON_RIGHT:
+            return MOUSE_RIGHT;
+        case SDL_BUTTON_MIDDLE:
+            return MOUSE_MIDDLE;
+        case SDL_BUTTON_X1:
+            return MOUSE_EXTRA1;
+        case SDL_BUTTON_X2:
+            return MOUSE_EXTRA2;
+        default:
+            return MOUSE_NONE;
     }
 }
 
@@ -69,17 +75,32 @@ bool pad_button_of(Uint8 sdl, PadButton* out) {
 
 bool pad_axis_of(Uint8 sdl, PadAxis* out) {
     switch (sdl) {
-        case SDL_CONTROLLER_AXIS_LEFTX: *out = PadAxis::LeftX; return true;
-        case SDL_CONTROLLER_AXIS_LEFTY: *out = PadAxis::LeftY; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTX: *out = PadAxis::RightX; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTY: *out = PadAxis::RightY; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: *out = PadAxis::TriggerLeft; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: *out = PadAxis::TriggerRight; return true;
-        default: return false;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            *out = PadAxis::LeftX;
+            return true;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            *out = PadAxis::LeftY;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            *out = PadAxis::RightX;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            *out = PadAxis::RightY;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            *out = PadAxis::TriggerLeft;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            *out = PadAxis::TriggerRight;
+            return true;
+        default:
+            return false;
     }
 }
 
-float axis_value(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
+float axis_value(Sint16 v) {
+    return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -203,7 +224,8 @@ struct SdlInputBridge::State {
     void finger_down(const SDL_TouchFingerEvent& t) {
         if (finger(t.touchId, t.fingerId)) return;
         int index = 0;
-        while (by_index(index)) ++index;
+        while (by_index(index))
+            ++index;
         Finger f;
         f.touch = t.touchId;
         f.finger = t.fingerId;
@@ -276,11 +298,13 @@ SdlInputBridge::SdlInputBridge(SceneTree& tree) : s_(std::make_unique<State>(tre
     // On phones and tablets SDL's first haptic device is the handheld itself. On desktops haptic
     // devices are controllers, which rumble through their own calls instead.
     const std::string platform = SDL_GetPlatform();
-    if ((platform == "Android" || platform == "iOS") && SDL_WasInit(SDL_INIT_HAPTIC) && SDL_NumHaptics() > 0) {
+    if ((platform == "Android" || platform == "iOS") && SDL_WasInit(SDL_INIT_HAPTIC) &&
+        SDL_NumHaptics() > 0) {
         SDL_Haptic* h = SDL_HapticOpen(0);
         if (h && SDL_HapticRumbleInit(h) == 0) {
             s_->handheld = h;
-            s_->input.set_handheld_vibrator([h](int ms) { SDL_HapticRumblePlay(h, 1.0f, static_cast<Uint32>(ms)); });
+            s_->input.set_handheld_vibrator(
+                [h](int ms) { SDL_HapticRumblePlay(h, 1.0f, static_cast<Uint32>(ms)); });
         } else if (h) {
             SDL_HapticClose(h);
         }
@@ -288,7 +312,8 @@ SdlInputBridge::SdlInputBridge(SceneTree& tree) : s_(std::make_unique<State>(tre
 }
 
 SdlInputBridge::~SdlInputBridge() {
-    while (!s_->pads.empty()) s_->close(s_->pads.begin()->first);
+    while (!s_->pads.empty())
+        s_->close(s_->pads.begin()->first);
     if (s_->handheld) {
         s_->input.set_handheld_vibrator(nullptr);
         SDL_HapticClose(s_->handheld);
@@ -297,7 +322,8 @@ SdlInputBridge::~SdlInputBridge() {
 
 void SdlInputBridge::open_connected_controllers() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) s_->open(i);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        s_->open(i);
 }
 
 int SdlInputBridge::controller_id(int sdl_instance_id) const {
@@ -330,8 +356,10 @@ bool SdlInputBridge::handle(const SDL_Event& ev) {
             e.double_click = e.pressed && ev.button.clicks == 2;
             e.position = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
             e.from_touch = ev.button.which == SDL_TOUCH_MOUSEID;
-            if (e.pressed) s.mouse_mask |= mouse_button_bit(b);
-            else s.mouse_mask &= ~mouse_button_bit(b);
+            if (e.pressed)
+                s.mouse_mask |= mouse_button_bit(b);
+            else
+                s.mouse_mask &= ~mouse_button_bit(b);
             e.button_mask = s.mouse_mask;
             e.mods = mods_of(static_cast<Uint16>(SDL_GetModState()));
             s.mouse_position = e.position;
@@ -384,16 +412,28 @@ bool SdlInputBridge::handle(const SDL_Event& ev) {
             if (!e.text.empty()) s.dispatch(e);
             return true;
         }
-        case SDL_CONTROLLERDEVICEADDED: s.open(ev.cdevice.which); return true;
-        case SDL_CONTROLLERDEVICEREMOVED: s.close(ev.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEADDED:
+            s.open(ev.cdevice.which);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            s.close(ev.cdevice.which);
+            return true;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             s.pad_button(ev.cbutton.which, ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
             return true;
-        case SDL_CONTROLLERAXISMOTION: s.pad_axis(ev.caxis.which, ev.caxis.axis, ev.caxis.value); return true;
-        case SDL_FINGERDOWN: s.finger_down(ev.tfinger); return true;
-        case SDL_FINGERUP: s.finger_up(ev.tfinger); return true;
-        case SDL_FINGERMOTION: s.finger_motion(ev.tfinger); return true;
+        case SDL_CONTROLLERAXISMOTION:
+            s.pad_axis(ev.caxis.which, ev.caxis.axis, ev.caxis.value);
+            return true;
+        case SDL_FINGERDOWN:
+            s.finger_down(ev.tfinger);
+            return true;
+        case SDL_FINGERUP:
+            s.finger_up(ev.tfinger);
+            return true;
+        case SDL_FINGERMOTION:
+            s.finger_motion(ev.tfinger);
+            return true;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Keys let go while another window has the focus would stay held for ever.
@@ -402,7 +442,8 @@ bool SdlInputBridge::handle(const SDL_Event& ev) {
                 s.cancel_touches();
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
