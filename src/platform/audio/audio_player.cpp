@@ -122,11 +122,11 @@ void AudioPlayback::_advance(AudioServer& server, double real_delta) {
 void AudioPlayback::playback_enter_tree() {
     server_ = &AudioServer::of(*node_.tree());
     server_->_register(this);
-    // A player told to play before it was in a tree starts now.
+    // A player told to play before it was first put in a tree starts with the next frame.
 }
 
 void AudioPlayback::playback_exit_tree() {
-    // Leaving the tree silences the sound; it starts over if it comes back.
+    // Leaving the tree stops the sound; back in a tree, it plays again when told to.
     _release_voice();
     playing_ = false;
     position_ = 0.0;
