@@ -174,7 +174,6 @@ struct RayCast : btBroadphaseRayCallback {
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     QueryFilter filter;
-    btVector3 motion;
     const btCollisionObject* hit_object = nullptr;
     btVector3 hit_normal{0, 1, 0};
     btVector3 hit_point{0, 0, 0};
@@ -478,7 +477,6 @@ ShapeCastResult PhysicsWorld::cast_sphere(const SphereCastQuery& query) const {
 
     SweepCallback cb;
     cb.filter = filter;
-    cb.motion = to_bt(query.to - query.from);
     impl_->world.convexSweepTest(&sphere, btTransform(btMatrix3x3::getIdentity(), to_bt(query.from)),
                                  btTransform(btMatrix3x3::getIdentity(), to_bt(query.to)), cb, 0.0f);
     if (!cb.hit_object) return out;
