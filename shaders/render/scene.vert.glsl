@@ -58,8 +58,9 @@ void main() {
     INSTANCE_CUSTOM = vec4(0.0);
     MODEL_MATRIX = u_model;
 #ifdef SKINNED
-    mat4 skin = u_bones[a_bones.x] * a_weights.x + u_bones[a_bones.y] * a_weights.y +
-                u_bones[a_bones.z] * a_weights.z + u_bones[a_bones.w] * a_weights.w;
+    uvec4 b = min(a_bones, uvec4(127u));  // indices past the palette read its last entry, never beyond
+    mat4 skin = u_bones[b.x] * a_weights.x + u_bones[b.y] * a_weights.y + u_bones[b.z] * a_weights.z +
+                u_bones[b.w] * a_weights.w;
     VERTEX = (skin * vec4(VERTEX, 1.0)).xyz;
     NORMAL = mat3(skin) * NORMAL;
 #endif

@@ -80,7 +80,9 @@ bool near(glm::u8vec4 p, glm::ivec3 want, int tolerance) {
 
 TEST_F(GlRenderTest, TestSceneShowsTheRedBoxSkyAndSplitViews) {
     auto scene = render_test::build_test_scene(tree_, {W, H});
+    LogCapture log;
     Image img = frame();
+    EXPECT_TRUE(log.warnings().empty()) << log.warnings()[0];
     ASSERT_EQ(img.width, W);
     ASSERT_EQ(img.height, H);
     const std::string out = std::string(VANTREL_BINARY_DIR) + "/render_test_scene.png";
@@ -133,11 +135,16 @@ protected:
         camera = root->make_child<Camera3D>();
         camera->set_position({0, 0, 5});
     }
+    void TearDown() override {
+        EXPECT_FALSE(gl_log_.contains("GL error")) << "the renderer left a GL error";
+        GlRenderTest::TearDown();
+    }
     ShaderPtr shader(const char* src) {
         auto s = Shader::from_source(src, "test");
         EXPECT_TRUE(s->valid()) << s->error();
         return s;
     }
+    LogCapture gl_log_;
     Node3D* root = nullptr;
     Camera3D* camera = nullptr;
 };

@@ -318,6 +318,7 @@ private:
     Target frame_;
     glm::ivec2 window_size_{0};
     bool frame_valid_ = false;
+    bool gl_error_reported_ = false;
 
     // per-view state for uniforms
     uint64_t view_stamp_ = 0;
@@ -1308,6 +1309,13 @@ void GlRenderer::end_frame() {
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     frame_valid_ = true;
+    // A GL error means a bug here, not bad input: say so once, with the first code seen.
+    GLenum e = glGetError();
+    if (e != GL_NO_ERROR && !gl_error_reported_) {
+        log_warn(strformat("the renderer caused GL error 0x%04x (reported once)", e));
+        gl_error_reported_ = true;
+    }
+    while (e != GL_NO_ERROR) e = glGetError();
 }
 
 std::optional<Image> GlRenderer::capture_frame() {
