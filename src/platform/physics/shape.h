@@ -23,6 +23,8 @@ public:
     static ShapePtr capsule(float radius, float height);
     static ShapePtr cylinder(float radius, float height);
     // The convex hull of the points (a ramp's wedge, a rock). Fewer than 4 points make an empty shape.
+    // Its faces stand 4 mm proud of the points (the rounding the distance solver needs); boxes and
+    // cylinders keep their exact size.
     static ShapePtr convex_hull(std::vector<glm::vec3> points);
     // A static triangle soup: `vertices` three per triangle, or indexed by `indices` (three per triangle).
     // For static bodies only; a character never carries one.
