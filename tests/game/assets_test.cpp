@@ -28,13 +28,13 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Kind {
-    Mask,       // white RGBA whose alpha is the shape; the game tints it; drawn on free quads
-    Band,       // a white mask that fills its image across (ribbon and bar strips)
-    Tile,       // repeats across surfaces: opposite edges must meet
-    Picture,    // drawn as it is
-    Sound,      // one-shot or standing sound effect, positional or interface
-    Loop,       // music track, played looping
-    Stinger,    // one-shot music phrase
+    Mask,     // white RGBA whose alpha is the shape; the game tints it; drawn on free quads
+    Band,     // a white mask that fills its image across (ribbon and bar strips)
+    Tile,     // repeats across surfaces: opposite edges must meet
+    Picture,  // drawn as it is
+    Sound,    // one-shot or standing sound effect, positional or interface
+    Loop,     // music track, played looping
+    Stinger,  // one-shot music phrase
     Font,
 };
 
@@ -92,12 +92,14 @@ const AssetRun GAME_ASSETS[] = {
 // Sound ids, each "assets/audio/<id>.wav": the fighter's one-shots, its three standing players, the
 // hit sounds and the interface sounds.
 const char* const SOUND_IDS[] = {
-    "landing", "ki_charge", "charge_full", "heavy_windup", "crescent_release", "climb_grab", "dash",
-    "mantle", "wall_kick", "ink_splat", "wave_rush", "rune_wave", "rune_shot", "combo_1", "combo_2",
-    "combo_3", "heavy_impact", "body_fall", "get_up", "rune_burst", "blink", "thunder", "parry",
-    "cannon_charge", "cannon_final", "cannon_shot", "brush_whoosh", "ki_jump", "impact_heavy",
-    "impact_light", "ui_click", "ui_hover", "ui_back", "count_tick", "count_go", "rune_ok", "well_alert",
-    "geyser",
+    "landing",     "ki_charge",    "charge_full", "heavy_windup",  "crescent_release",
+    "climb_grab",  "dash",         "mantle",      "wall_kick",     "ink_splat",
+    "wave_rush",   "rune_wave",    "rune_shot",   "combo_1",       "combo_2",
+    "combo_3",     "heavy_impact", "body_fall",   "get_up",        "rune_burst",
+    "blink",       "thunder",      "parry",       "cannon_charge", "cannon_final",
+    "cannon_shot", "brush_whoosh", "ki_jump",     "impact_heavy",  "impact_light",
+    "ui_click",    "ui_hover",     "ui_back",     "count_tick",    "count_go",
+    "rune_ok",     "well_alert",   "geyser",
 };
 
 // Characters the interface draws in each font: button arrows, the close cross, the dash of the
@@ -123,7 +125,8 @@ std::vector<Expected> expected_assets() {
             out.push_back({buf, run.kind});
         }
     }
-    for (const char* id : SOUND_IDS) out.push_back({std::string("assets/audio/") + id + ".wav", Kind::Sound});
+    for (const char* id : SOUND_IDS)
+        out.push_back({std::string("assets/audio/") + id + ".wav", Kind::Sound});
     return out;
 }
 
@@ -181,13 +184,15 @@ bool read_pcm(const std::string& file, Pcm& out, std::string& error) {
         return false;
     }
     out.samples.resize(pcm.size());
-    for (size_t i = 0; i < pcm.size(); ++i) out.samples[i] = pcm[i] / 32768.0f;
+    for (size_t i = 0; i < pcm.size(); ++i)
+        out.samples[i] = pcm[i] / 32768.0f;
     return true;
 }
 
 float peak(const Pcm& p) {
     float m = 0.0f;
-    for (float s : p.samples) m = std::max(m, std::fabs(s));
+    for (float s : p.samples)
+        m = std::max(m, std::fabs(s));
     return m;
 }
 
@@ -197,7 +202,8 @@ float edge_level(const Pcm& p, int frames, bool at_end) {
     long n = std::min<long>(frames, static_cast<long>(p.info.frames));
     long from = at_end ? static_cast<long>(p.info.frames) - n : 0;
     float m = 0.0f;
-    for (long i = from * ch; i < (from + n) * ch; ++i) m = std::max(m, std::fabs(p.samples[static_cast<size_t>(i)]));
+    for (long i = from * ch; i < (from + n) * ch; ++i)
+        m = std::max(m, std::fabs(p.samples[static_cast<size_t>(i)]));
     return m;
 }
 
@@ -206,7 +212,8 @@ void loop_steps(const Pcm& p, double& typical, double& seam) {
     int ch = p.info.channels;
     long frames = static_cast<long>(p.info.frames);
     double sum = 0.0;
-    for (long i = 1; i < frames; ++i) sum += std::fabs(p.samples[size_t(i * ch)] - p.samples[size_t((i - 1) * ch)]);
+    for (long i = 1; i < frames; ++i)
+        sum += std::fabs(p.samples[size_t(i * ch)] - p.samples[size_t((i - 1) * ch)]);
     typical = sum / double(std::max(1L, frames - 1));
     seam = std::fabs(p.samples[0] - p.samples[size_t((frames - 1) * ch)]);
 }
@@ -232,8 +239,10 @@ void check_image(const Expected& e, const platform::Image& img) {
     }
     if (e.kind == Kind::Mask) {
         int border = 0;
-        for (int x = 0; x < w; ++x) border = std::max({border, int(px(x, 0).a), int(px(x, h - 1).a)});
-        for (int y = 0; y < h; ++y) border = std::max({border, int(px(0, y).a), int(px(w - 1, y).a)});
+        for (int x = 0; x < w; ++x)
+            border = std::max({border, int(px(x, 0).a), int(px(x, h - 1).a)});
+        for (int y = 0; y < h; ++y)
+            border = std::max({border, int(px(0, y).a), int(px(w - 1, y).a)});
         EXPECT_LE(border, 8) << "the shape is cut off at the image's edge";
     }
     if (e.kind == Kind::Tile) {
@@ -244,14 +253,16 @@ void check_image(const Expected& e, const platform::Image& img) {
             for (int i = 0; i < n; ++i) {
                 auto a = along_x ? px(x0, i) : px(i, y0);
                 auto b = along_x ? px(x1, i) : px(i, y1);
-                s += std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) + std::abs(int(a.b) - int(b.b)) +
-                     std::abs(int(a.a) - int(b.a));
+                s += std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) +
+                     std::abs(int(a.b) - int(b.b)) + std::abs(int(a.a) - int(b.a));
             }
             return s / n;
         };
         double inner_x = 0.0, inner_y = 0.0;
-        for (int x = 1; x < w; ++x) inner_x += diff(x - 1, 0, x, 0, h, true);
-        for (int y = 1; y < h; ++y) inner_y += diff(0, y - 1, 0, y, w, false);
+        for (int x = 1; x < w; ++x)
+            inner_x += diff(x - 1, 0, x, 0, h, true);
+        for (int y = 1; y < h; ++y)
+            inner_y += diff(0, y - 1, 0, y, w, false);
         inner_x /= (w - 1);
         inner_y /= (h - 1);
         EXPECT_LE(diff(w - 1, 0, 0, 0, h, true), inner_x * 2.5 + 2.0) << "left and right edges do not meet";
@@ -265,37 +276,37 @@ void check_image(const Expected& e, const platform::Image& img) {
 void check_sound(const Expected& e, const Pcm& p) {
     SCOPED_TRACE(e.path);
     switch (e.kind) {
-    case Kind::Sound:
-        EXPECT_EQ(p.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
-        EXPECT_EQ(p.info.channels, 1) << "positional players need mono sounds";
-        EXPECT_GE(p.seconds(), 0.03);
-        EXPECT_LE(p.seconds(), 3.0);
-        EXPECT_GE(peak(p), 0.5f) << "not normalised";
-        EXPECT_LT(peak(p), 0.999f) << "clipped";
-        EXPECT_LT(edge_level(p, 4, false), 0.05f) << "clicks at its start";
-        EXPECT_LT(edge_level(p, 32, true), 0.01f) << "cut off at its end";
-        break;
-    case Kind::Loop: {
-        EXPECT_EQ(p.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_OGG);
-        EXPECT_EQ(p.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_VORBIS);
-        EXPECT_GE(p.seconds(), 40.0);
-        EXPECT_LE(p.seconds(), 90.0);
-        EXPECT_GE(peak(p), 0.4f);
-        double typical = 0.0, seam = 0.0;
-        loop_steps(p, typical, seam);
-        EXPECT_LE(seam, typical * 8.0 + 0.01) << "the loop point clicks";
-        break;
-    }
-    case Kind::Stinger:
-        EXPECT_EQ(p.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_OGG);
-        EXPECT_EQ(p.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_VORBIS);
-        EXPECT_GE(p.seconds(), 1.0);
-        EXPECT_LE(p.seconds(), 8.0);
-        EXPECT_GE(peak(p), 0.4f);
-        EXPECT_LT(edge_level(p, 256, true), 0.02f) << "cut off at its end";
-        break;
-    default:
-        break;
+        case Kind::Sound:
+            EXPECT_EQ(p.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
+            EXPECT_EQ(p.info.channels, 1) << "positional players need mono sounds";
+            EXPECT_GE(p.seconds(), 0.03);
+            EXPECT_LE(p.seconds(), 3.0);
+            EXPECT_GE(peak(p), 0.5f) << "not normalised";
+            EXPECT_LT(peak(p), 0.999f) << "clipped";
+            EXPECT_LT(edge_level(p, 4, false), 0.05f) << "clicks at its start";
+            EXPECT_LT(edge_level(p, 32, true), 0.01f) << "cut off at its end";
+            break;
+        case Kind::Loop: {
+            EXPECT_EQ(p.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_OGG);
+            EXPECT_EQ(p.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_VORBIS);
+            EXPECT_GE(p.seconds(), 40.0);
+            EXPECT_LE(p.seconds(), 90.0);
+            EXPECT_GE(peak(p), 0.4f);
+            double typical = 0.0, seam = 0.0;
+            loop_steps(p, typical, seam);
+            EXPECT_LE(seam, typical * 8.0 + 0.01) << "the loop point clicks";
+            break;
+        }
+        case Kind::Stinger:
+            EXPECT_EQ(p.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_OGG);
+            EXPECT_EQ(p.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_VORBIS);
+            EXPECT_GE(p.seconds(), 1.0);
+            EXPECT_LE(p.seconds(), 8.0);
+            EXPECT_GE(peak(p), 0.4f);
+            EXPECT_LT(edge_level(p, 256, true), 0.02f) << "cut off at its end";
+            break;
+        default:
+            break;
     }
 }
 
@@ -310,7 +321,8 @@ void check_font(const Expected& e, const std::string& file) {
     for (const char* c = FONT_TEXT; *c; ++c)
         EXPECT_NE(FT_Get_Char_Index(face, FT_ULong(*c)), 0u) << "no glyph for '" << *c << "'";
     if (e.path.find("DejaVu") != std::string::npos) {
-        for (char32_t c : TITLE_SYMBOLS) EXPECT_NE(FT_Get_Char_Index(face, FT_ULong(c)), 0u) << "U+" << std::hex << int(c);
+        for (char32_t c : TITLE_SYMBOLS)
+            EXPECT_NE(FT_Get_Char_Index(face, FT_ULong(c)), 0u) << "U+" << std::hex << int(c);
     }
     // Outlines that render: a capital has ink.
     ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 40), 0);
@@ -326,7 +338,8 @@ void check_font(const Expected& e, const std::string& file) {
     EXPECT_GT(font->string_width("VANTREL", 32), 60.0f);
     // A licence travels with each font family.
     const auto dir = SOURCE_DIR / fs::path(e.path).parent_path();
-    const std::string family = fs::path(e.path).stem().string().substr(0, fs::path(e.path).stem().string().find('-'));
+    const std::string family =
+        fs::path(e.path).stem().string().substr(0, fs::path(e.path).stem().string().find('-'));
     EXPECT_TRUE(fs::exists(dir / (family + "-LICENSE.txt"))) << family;
 }
 
@@ -355,14 +368,16 @@ void check_file(const Expected& e) {
 }  // namespace
 
 TEST_F(AssetsTest, EveryPathTheGameLoadsIsCommittedAndLoads) {
-    for (const auto& e : expected_assets()) check_file(e);
+    for (const auto& e : expected_assets())
+        check_file(e);
 }
 
 // Files nobody names still have to load: a stray or broken file under assets/ fails here, so what
 // ships is exactly what loads. Licence texts ride along beside the fonts.
 TEST_F(AssetsTest, EveryCommittedFileLoads) {
     std::set<std::string> named;
-    for (const auto& e : expected_assets()) named.insert(e.path);
+    for (const auto& e : expected_assets())
+        named.insert(e.path);
     int seen = 0;
     for (const auto& entry : fs::recursive_directory_iterator(SOURCE_DIR / "assets")) {
         if (!entry.is_regular_file()) continue;
@@ -370,7 +385,8 @@ TEST_F(AssetsTest, EveryCommittedFileLoads) {
         const std::string ext = entry.path().extension().string();
         if (ext == ".txt" || entry.path().filename().string().front() == '.') continue;
         // Models and their textures are checked where they are loaded.
-        if (rel.rfind("assets/character/", 0) == 0 && rel.rfind("assets/character/portraits/", 0) != 0) continue;
+        if (rel.rfind("assets/character/", 0) == 0 && rel.rfind("assets/character/portraits/", 0) != 0)
+            continue;
         if (rel.rfind("assets/weapons/", 0) == 0) continue;
         ++seen;
         if (named.count(rel)) continue;
@@ -384,7 +400,8 @@ TEST_F(AssetsTest, EveryCommittedFileLoads) {
 TEST(AssetChecksTest, CatchBrokenFiles) {
     auto mask = platform::make_image(32, 32, 4, {255, 255, 255, 0});
     for (int y = 8; y < 24; ++y)
-        for (int x = 8; x < 24; ++x) platform::set_pixel(mask, x, y, {255, 255, 255, 255});
+        for (int x = 8; x < 24; ++x)
+            platform::set_pixel(mask, x, y, {255, 255, 255, 255});
     {
         ::testing::TestPartResultArray failures;
         {
@@ -407,11 +424,13 @@ TEST(AssetChecksTest, CatchBrokenFiles) {
     platform::set_pixel(tinted, 10, 10, {40, 40, 40, 255});
     expect_failure([&] { check_image({"tinted", Kind::Mask}, tinted); }, "dark pixel in a mask");
     auto cut = mask;
-    for (int y = 8; y < 24; ++y) platform::set_pixel(cut, 0, y, {255, 255, 255, 255});
+    for (int y = 8; y < 24; ++y)
+        platform::set_pixel(cut, 0, y, {255, 255, 255, 255});
     expect_failure([&] { check_image({"cut", Kind::Mask}, cut); }, "shape touching the edge");
     auto ramp = platform::make_image(32, 32, 4, {0, 0, 0, 255});
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) platform::set_pixel(ramp, x, y, {uint8_t(x * 8), 0, 0, 255});
+        for (int x = 0; x < 32; ++x)
+            platform::set_pixel(ramp, x, y, {uint8_t(x * 8), 0, 0, 255});
     expect_failure([&] { check_image({"ramp", Kind::Tile}, ramp); }, "a ramp does not tile");
 
     Pcm stereo;
@@ -420,7 +439,8 @@ TEST(AssetChecksTest, CatchBrokenFiles) {
     stereo.info.samplerate = 1000;
     stereo.info.frames = 200;
     stereo.samples.assign(400, 0.0f);
-    for (int i = 0; i < 400; i += 37) stereo.samples[size_t(i)] = 0.8f;
+    for (int i = 0; i < 400; i += 37)
+        stereo.samples[size_t(i)] = 0.8f;
     expect_failure([&] { check_sound({"stereo", Kind::Sound}, stereo); }, "stereo sound");
     Pcm click = stereo;
     click.info.channels = 1;
