@@ -382,12 +382,33 @@ TEST_F(RenderWorldTest, SpritesAndLabelsBuildTheirQuads) {
     EXPECT_EQ(list.transparent[0].priority, 2);
     EXPECT_EQ(list.transparent[1].priority, 3);
     EXPECT_TRUE(static_cast<const StandardMaterial3D*>(list.transparent[1].material)->no_depth_test);
-    const size_t cells = label->_mesh()->surface(1).arrays.positions.size() / 4;
-    EXPECT_EQ(cells, 11u + 9u);  // the block font's lit cells of H and I
-    EXPECT_GT(label->local_aabb().size.x, 0.0f);
+    // The default font: one quad per visible glyph, fill and outline, textured from its atlases.
+    auto quads = [&](int surface) { return label->_mesh()->surface(surface).arrays.positions.size() / 4; };
+    EXPECT_EQ(quads(1), 2u);
+    EXPECT_EQ(quads(0), 2u);
+    EXPECT_NE(label->_fill_material()->albedo_texture, nullptr);
+    EXPECT_NE(label->_outline_material()->albedo_texture, nullptr);
+    const float one_line = label->local_aabb().size.x;
+    EXPECT_GT(one_line, 0.0f);
     label->text = "HI HI";
     draw();
-    EXPECT_EQ(label->_mesh()->surface(1).arrays.positions.size() / 4, 40u);
+    EXPECT_EQ(quads(1), 4u);
+    // Two words and a space: wider than one word and a half (the outline pads each end once).
+    EXPECT_GT(label->local_aabb().size.x, one_line * 1.5f);
+    // Centred lines: the short second line starts right of the first one's start.
+    label->text = "HIHIHI\nI";
+    draw();
+    const auto& pos = label->_mesh()->surface(1).arrays.positions;
+    ASSERT_EQ(pos.size() / 4, 7u);
+    EXPECT_GT(pos[6 * 4].x, pos[0].x + 0.05f);
+
+    // No font at all: the block font draws the text as cells.
+    Label3D::set_layout_function([](const std::string&, int, int, const std::string&, Label3D::Layout&) { return false; });
+    label->text = "HI";
+    draw();
+    EXPECT_EQ(quads(1), 11u + 9u);  // the lit cells of H and I
+    EXPECT_EQ(label->_fill_material()->albedo_texture, nullptr);
+    Label3D::set_layout_function(nullptr);
 }
 
 TEST_F(RenderWorldTest, NullRendererCountsTheTestSceneAndHasNoPixels) {

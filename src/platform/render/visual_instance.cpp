@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/assets/font.h"
 #include "platform/render/render_world.h"
 
 namespace platform {
@@ -284,6 +285,43 @@ void block_layout(int size, int outline, const std::string& text, Label3D::Layou
     out.size = {width, lines * line - 2 * cell};
 }
 
+// The default layout: glyphs of the TrueType font (the default font when no path is given), each
+// line aligned within the block. False when no font face could be loaded (the block font draws).
+// Glyphs on atlas pages after the first of their kind are left out (a label rarely fills one page).
+bool font_layout(const std::string& font_path, int size, int outline, const std::string& text, Label3D::Align align,
+                 Label3D::Layout& out) {
+    FontPtr font = font_path.empty() ? Font::default_font() : Font::load(font_path);
+    if (!font || !font->has_face()) return false;
+    const float line_h = font->line_height(size);
+    std::string_view rest(text);
+    std::vector<std::string_view> lines;
+    for (;;) {
+        size_t nl = rest.find('\n');
+        lines.push_back(rest.substr(0, nl));
+        if (nl == std::string_view::npos) break;
+        rest.remove_prefix(nl + 1);
+    }
+    float width = 0;
+    for (auto l : lines) width = std::max(width, font->string_width(l, size));
+    const float pad = static_cast<float>(std::max(0, outline));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const float w = font->string_width(lines[i], size);
+        const float x = align == Label3D::Align::Left ? 0.0f : align == Label3D::Align::Right ? width - w : (width - w) * 0.5f;
+        const glm::vec2 baseline(x + pad, pad + static_cast<float>(i) * line_h + font->ascent(size));
+        for (const DrawGlyphs& run : font->shape_line(baseline, lines[i], size, glm::vec4(1.0f), outline)) {
+            TexturePtr& atlas = run.outline ? out.outline_atlas : out.fill_atlas;
+            if (!atlas) atlas = run.atlas;
+            if (atlas != run.atlas) continue;
+            auto& quads = run.outline ? out.outline : out.fill;
+            for (const GlyphQuad& g : run.glyphs)
+                quads.push_back({glm::vec4(g.rect.position, g.rect.size),
+                                 glm::vec4(g.uv.position, g.uv.position + g.uv.size)});
+        }
+    }
+    out.size = {width + 2 * pad, static_cast<float>(lines.size()) * line_h + 2 * pad};
+    return true;
+}
+
 }  // namespace
 
 Label3D::Label3D(std::string name) : SpriteBase3D(std::move(name)) {
@@ -321,18 +359,22 @@ void Label3D::_sync() {
     auto atlas_sum = [](const TexturePtr& fill, const TexturePtr& outline) {
         return (fill ? fill->version() : 0) + (outline ? outline->version() * 7919 : 0);
     };
+    auto lay_out = [&] {
+        return fn ? fn(font_path, font_size, outline_size, text, layout)
+                  : font_layout(font_path, font_size, outline_size, text, horizontal_alignment, layout);
+    };
     if (text == built_text_ && key == built_key_ && mesh_->surface_count() == 2) {
         // Nothing changed, not even the atlases the quads point into: no layout needed.
-        if (!fn || atlas_sum(fill_->albedo_texture, outline_->albedo_texture) == built_atlas_version_) return;
-        have = fn(font_path, font_size, outline_size, text, layout);
+        if (atlas_sum(fill_->albedo_texture, outline_->albedo_texture) == built_atlas_version_) return;
+        have = lay_out();
         atlas_version = atlas_sum(layout.fill_atlas, layout.outline_atlas);
         if (atlas_version == built_atlas_version_) {
             fill_->albedo_texture = layout.fill_atlas;
             outline_->albedo_texture = layout.outline_atlas;
             return;
         }
-    } else if (fn) {
-        have = fn(font_path, font_size, outline_size, text, layout);
+    } else {
+        have = lay_out();
         atlas_version = atlas_sum(layout.fill_atlas, layout.outline_atlas);
     }
     if (!have) {

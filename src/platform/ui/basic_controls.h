@@ -127,6 +127,7 @@ public:
 
 protected:
     void draw(CanvasCommandList& list) override;
+    bool minimum_size_depends_on_width() const override { return autowrap_; }
 
 private:
     std::string text_;

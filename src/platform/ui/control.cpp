@@ -231,6 +231,9 @@ void Control::update_layout() {
 
 void Control::set_rect_internal(glm::vec2 pos, glm::vec2 size) {
     position_ = pos;
+    if (size.x != size_.x && minimum_size_depends_on_width()) {
+        for (Control* c = parent_control(); c; c = c->parent_control()) c->min_valid_ = false;
+    }
     if (size != size_) {
         size_ = size;
         queue_redraw();
@@ -245,8 +248,19 @@ void Control::layout_children() {
     }
 }
 
+glm::vec2 Control::combined_minimum_size() const {
+    if (!min_valid_ || (min_width_key_ != size_.x && minimum_size_depends_on_width())) {
+        min_cache_ = glm::max(custom_minimum_size_, minimum_size());
+        min_valid_ = true;
+        min_width_key_ = size_.x;
+    }
+    return min_cache_;
+}
+
 void Control::update_minimum_size() {
     queue_redraw();
+    // A container's minimum is made of its children's.
+    for (Control* c = this; c; c = c->parent_control()) c->min_valid_ = false;
     minimum_size_changed.emit();
 }
 
@@ -264,7 +278,10 @@ void Control::set_visible(bool v) {
     if (!v) {
         if (Gui* g = gui()) g->_control_hidden(this);
     }
-    if (Control* pc = parent_control()) pc->layout_children();
+    if (Control* pc = parent_control()) {
+        pc->update_minimum_size();
+        pc->layout_children();
+    }
     visibility_changed.emit();
 }
 
@@ -478,11 +495,13 @@ int Control::get_theme_font_size(const std::string& name) const {
 
 void Control::_platform_enter_tree() {
     Gui::of(*tree());
+    if (Control* pc = parent_control()) pc->update_minimum_size();
     update_layout();
     queue_redraw();
 }
 
 void Control::_platform_exit_tree() {
+    if (Control* pc = parent_control()) pc->update_minimum_size();
     if (Gui* g = gui()) g->_control_exiting(this);
 }
 

@@ -110,7 +110,9 @@ public:
     void set_custom_minimum_size(glm::vec2 s);
     // The content's own minimum (text, children of a container); 0 for a plain control.
     virtual glm::vec2 minimum_size() const { return {0, 0}; }
-    glm::vec2 combined_minimum_size() const { return glm::max(custom_minimum_size_, minimum_size()); }
+    // The larger of the custom and the content minimum; kept until update_minimum_size (or, for
+    // content that depends on the width, a new width).
+    glm::vec2 combined_minimum_size() const;
 
     int h_size_flags() const { return h_size_flags_; }
     int v_size_flags() const { return v_size_flags_; }
@@ -256,6 +258,8 @@ protected:
     // rectangle is known); the default places each by its anchors.
     virtual void layout_children();
     virtual void theme_changed() { queue_redraw(); }
+    // True when the content's minimum size changes with the control's width (wrapped text).
+    virtual bool minimum_size_depends_on_width() const { return false; }
     // Focus moved to `c`, a control somewhere below this one (scroll containers bring it into view).
     virtual void descendant_focused(Control* /*c*/) {}
     Gui* gui() const;
@@ -295,6 +299,9 @@ private:
     DrawCallback draw_callback_;
     CanvasCommandList own_list_;
     bool redraw_ = true;
+    mutable glm::vec2 min_cache_{0.0f};
+    mutable bool min_valid_ = false;
+    mutable float min_width_key_ = -1.0f;
 };
 
 }  // namespace platform
