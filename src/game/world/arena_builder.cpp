@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "game/world/rain_emitter.h"
 #include "platform/assets/image.h"
 #include "platform/core/node.h"
 #include "platform/core/node3d.h"
@@ -61,6 +62,7 @@ const NightSign kNightSigns[] = {
 // Pitch then turn: the sun shines along (0.362, -0.809, -0.463).
 constexpr vec3 SUN_ROTATION_DEG{-54.0f, -38.0f, 0.0f};
 constexpr float MANGA_ROUGHNESS = 0.98f;
+constexpr float RAIN_HEIGHT = 9.0f;  // m above the camera
 
 }  // namespace
 
@@ -336,6 +338,16 @@ void ArenaBuilder::apply_night_quality(int quality) {
     for (size_t i = 0; i < sign_lights_.size(); ++i)
         if (auto* light = sign_lights_[i].get())
             light->set_visible(night && (night_quality_ > 0 || i % 2 == 0));
+    if (RainEmitter* rain = _rain()) {
+        rain->emitting = night && night_quality_ > 0;
+        const int full = mobile_platform ? RainEmitter::MOBILE_AMOUNT : RainEmitter::DESKTOP_AMOUNT;
+        rain->set_amount(night_quality_ == 2 ? full : RainEmitter::REDUCED_AMOUNT);
+    }
+}
+
+void ArenaBuilder::_update_rain_position(const glm::vec3& camera_position) {
+    RainEmitter* rain = _rain();
+    if (rain && rain->emitting) rain->set_emitter_position(camera_position + vec3(0, RAIN_HEIGHT, 0));
 }
 
 void ArenaBuilder::build_night_dressing() {
@@ -389,6 +401,10 @@ void ArenaBuilder::build_night_dressing() {
         night_nodes_.emplace_back(light);
         sign_lights_.emplace_back(light);
     }
+    auto* rain = parent_->make_child<RainEmitter>(mobile_platform ? RainEmitter::MOBILE_AMOUNT
+                                                                  : RainEmitter::DESKTOP_AMOUNT);
+    rain_ = rain;
+    night_nodes_.emplace_back(rain);
 }
 
 void ArenaBuilder::set_decor_details_visible(bool visible) {

@@ -29,6 +29,8 @@ class WorldEnvironment;
 
 namespace vantrel {
 
+class RainEmitter;
+
 class ArenaBuilder {
 public:
     // ---- collision layers (bit values)
@@ -82,8 +84,15 @@ public:
     // The night's neon signs: per sign a halo, an outer and an inner tube and a light, in that order.
     // Built on the first switch to night, shown at night and hidden by day; empty before.
     const std::vector<platform::Ref<platform::Node3D>>& _night_nodes() const { return night_nodes_; }
-    // Graphics level 0..2: at 0 only every other sign light (the 1st, 3rd, 5th) stays lit at night.
+    // Graphics level 0..2: at 0 only every other sign light (the 1st, 3rd, 5th) stays lit at night and
+    // no rain falls; the rain has its full count of drops at 2 and 200 at 1.
     void apply_night_quality(int quality);
+    // The night's rain (null before the first night) and the per-frame move that keeps it 9 m above
+    // the camera while it falls.
+    RainEmitter* _rain() const { return rain_.get(); }
+    void _update_rain_position(const glm::vec3& camera_position);
+    // Mobile platforms get half the rain.
+    bool mobile_platform = false;
 
     // Shows or hides the visible pieces of the DECOR_DETAIL_NAMES kinds (collision stays).
     void set_decor_details_visible(bool visible);
@@ -129,6 +138,7 @@ private:
     platform::Node* parent_ = nullptr;
     std::vector<platform::Ref<platform::Node3D>> night_nodes_;
     std::vector<platform::Ref<platform::Node3D>> sign_lights_;
+    platform::Ref<RainEmitter> rain_;
     int night_quality_ = 2;
 
     platform::TexturePtr halftone_, facade_;
