@@ -31,7 +31,7 @@ const std::array<const char*, 4>& Main::STINGERS() {
 }
 
 std::shared_ptr<const platform::AudioStream> Main::audio_load(const std::string& path) const {
-    return tree() ? tree()->service<platform::AudioServer>().load(path) : nullptr;
+    return tree() ? platform::AudioServer::of(*tree()).load(path) : nullptr;
 }
 
 float Main::music_target_db() const {
