@@ -1,0 +1,201 @@
+// The fighter's tree entry, per-frame update and fixed-rate step.
+#include <algorithm>
+#include <cmath>
+
+#include "game/fighter/fighter.h"
+#include "game/fighter/fighter_world.h"
+#include "platform/core/scene_tree.h"
+
+namespace vantrel {
+
+namespace {
+
+void count_down(float& t, float dt) { t = std::max(0.0f, t - dt); }
+
+}  // namespace
+
+void Fighter::enter_tree() {
+    if (_entered) return;  // a fighter is built once; re-entering keeps its body and stats
+    _entered = true;
+    _base_max_hp = max_hp;
+    _base_move_speed = move_speed;
+    apply_character_stats();
+    hp = max_hp;
+
+    up_direction = {0, 1, 0};
+    motion_mode = MotionMode::Grounded;
+    safe_margin = 0.024f;
+    floor_snap_length = 0.28f;
+    floor_stop_on_slope = false;
+    floor_max_angle = glm::radians(55.0f);
+    max_slides = 8;
+
+    _build_visuals();
+    _build_audio();
+    _setup_animation_player();
+    _play_animation("idle", 0.0f, 1.0f);
+    _apply_ink_color();
+    if (is_local_ai() && tree()) _ai_decision_timer = static_cast<float>(tree()->rng().randf_range(0.24, 0.42));
+}
+
+void Fighter::process(double delta) {
+    _frame_delta = delta;
+    // The hit flash runs in real time, whatever the time scale.
+    const double real = tree() ? tree()->real_process_delta() : delta;
+    if (_hit_flash > 0.0f) {
+        _hit_flash = std::max(0.0f, _hit_flash - static_cast<float>(real) * (0.9f / 0.16f));
+        _apply_ink_color();
+    }
+}
+
+void Fighter::_count_down_timers(float dt) {
+    count_down(dash_cd, dt);
+    count_down(attack_cd, dt);
+    count_down(invuln, dt);
+    count_down(combo_window, dt);
+    count_down(_attack_buffer, dt);
+    count_down(_hover_fx_timer, dt);
+    count_down(_anim_lock, dt);
+    count_down(shield_time, dt);
+    count_down(_parry_time_left, dt);
+    if (shield_time <= 0.0f) _clear_shield_runes();
+    count_down(stun_time, dt);
+    count_down(_charge_fx_timer, dt);
+    const float ai_dt = dt * _ai_tempo;
+    count_down(_ai_decision_timer, ai_dt);
+    count_down(_ai_dash_timer, ai_dt);
+    count_down(_ai_special_timer, ai_dt);
+    count_down(_attack_drive_time, dt);
+    count_down(_dash_time, dt);
+    count_down(_hit_recoil_time, dt);
+    count_down(_sneak_suppress_time, dt);
+    count_down(_jump_buffer_time, dt);
+    count_down(_climb_cooldown, dt);
+    count_down(surge_time, dt);
+    count_down(_launched_time, dt);
+    count_down(_dive_cooldown, dt);
+    const bool on_floor = is_on_floor();
+    if (on_floor) _air_combo_count = 0;
+    count_down(_climb_leap_time, dt);
+    if (on_floor) {
+        _coyote_time = COYOTE_TIME;
+        _wall_jumps_left = 3;
+        _double_jump_used = false;
+    } else {
+        count_down(_coyote_time, dt);
+    }
+}
+
+// A fighter that cannot act still slides to a stop: hard while lying or dead, gently otherwise.
+void Fighter::_brake_helpless(float dt) {
+    float amount = STUN_BRAKE_PER_STEP;
+    if (_knockdown_phase != 0 || hp <= 0.0f) amount = (is_on_floor() ? HELPLESS_FLOOR_BRAKE : HELPLESS_AIR_BRAKE) * dt;
+    _set_flat_velocity(_move_toward(_flat_velocity(), glm::vec2(0.0f), amount));
+    _set_charging(false);
+}
+
+bool Fighter::_hover_hold() const {
+    return is_player_driven() && (_action_pressed("jump") || mobile_jump_held) && ink > 0.0f &&
+           _hover_elapsed < hover_duration;
+}
+
+float Fighter::_gravity_now() const {
+    float g = GRAVITY;
+    if (_ki_jump_active) {
+        if (velocity.y > 0.0f)
+            g = KI_JUMP_RISE_GRAVITY;
+        else if (_hover_hold())
+            g = KI_HOVER_FALL_GRAVITY;
+    }
+    if (_launched_time > 0.0f) g *= LAUNCH_GRAVITY_SCALE;
+    return g;
+}
+
+void Fighter::_land(float impact_speed) {
+    if (impact_speed >= LANDING_SOUND_SPEED)
+        _play_sfx(LANDING_SOUND, -8.5f, std::clamp(1.08f - 0.012f * impact_speed, 0.82f, 1.02f), 28.0f);
+    if (_ki_jump_active) {
+        if (FighterWorld* w = _world()) w->spawn_ki_landing_burst(global_position(), ink_color, impact_speed);
+    }
+    _ki_jump_active = false;
+    mobile_jump_held = false;
+}
+
+void Fighter::_run_queued_actions() {
+    if (_ki_finisher_queued && attack_cd <= 0.0f) {
+        _ki_finisher_queued = false;
+        if (can_act() && _ki_finisher_ready()) _do_ki_finisher();
+    }
+    if (can_act() && is_player_driven() && _attack_buffer > 0.0f && attack_cd <= 0.0f && combo_window > 0.0f) {
+        _attack_buffer = 0.0f;
+        do_attack();
+    }
+}
+
+void Fighter::physics_process(double delta) {
+    const float dt = static_cast<float>(delta);
+    if (!(dt > 0.0f)) return;
+
+    // 1-2. Network roles.
+    if (net_puppet) {
+        _net_puppet_step(dt);
+        return;
+    }
+    if (net_predicted) {
+        count_down(_net_host_control, dt);
+        _net_record_history();
+    }
+
+    // 3. Timers.
+    _count_down_timers(dt);
+
+    // 4. What the landing test compares against.
+    const bool was_on_floor = is_on_floor();
+    _previous_vertical_velocity = velocity.y;
+
+    // 5. Exactly one kind of control.
+    if (!can_act())
+        _brake_helpless(dt);
+    else if (_climbing || _mantling)
+        _update_climb(dt);
+    else if (is_local_ai())
+        _enemy_tick(dt);
+    else
+        _player_tick(dt);
+
+    // 6-7. The gun, then the attack lunge.
+    if (_splash_mode) _update_blaster(dt);
+    _apply_attack_drive();
+
+    // 8. Gravity.
+    if (!is_on_floor() && !_climbing && !_mantling && !_wall_swimming) velocity.y -= _gravity_now() * dt;
+
+    // 9-10. The slide move and the turf trail.
+    move_and_slide(dt);
+    _update_turf_trail();
+
+    // 11. Fall death, once per fall.
+    if (global_position().y < FALL_DEATH_Y) {
+        if (hp > 0.0f && !_fall_death_latched) {
+            _fall_death_latched = true;
+            _die_from_fall();
+            return;
+        }
+    } else {
+        _fall_death_latched = false;
+    }
+
+    // 12-14. Knockdown, landing, animation.
+    _update_knockdown(dt);
+    const bool landed = !was_on_floor && is_on_floor();
+    if (landed) _land(std::abs(_previous_vertical_velocity));
+    _update_animation_state(landed);
+
+    // 15. Queued attacks.
+    _run_queued_actions();
+
+    // 16. Each external press is seen by exactly one step.
+    if (network_controlled) _network_input_just.clear();
+}
+
+}  // namespace vantrel

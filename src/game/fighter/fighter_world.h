@@ -1,0 +1,32 @@
+#pragma once
+// FighterWorld: what a fighter asks of the node it lives under (Main in the game, a small world in
+// tests). Every operation defaults to doing nothing, so a world that does not offer one only skips
+// that effect; the fighter never needs to know which ones its world implements.
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace vantrel {
+
+class FighterWorld {
+public:
+    virtual ~FighterWorld() = default;
+
+    // ---- painting
+    virtual void paint_floor_ink(const glm::vec3& /*position*/, const glm::vec4& /*color*/, float /*radius*/) {}
+    virtual void paint_floor_stroke(const glm::vec3& /*position*/, const glm::vec3& /*direction*/,
+                                    const glm::vec4& /*color*/, float /*length*/, float /*width*/) {}
+
+    // ---- movement and ki effects
+    virtual void spawn_ki_jump_burst(const glm::vec3& /*position*/, const glm::vec4& /*color*/) {}
+    virtual void spawn_ki_landing_burst(const glm::vec3& /*position*/, const glm::vec4& /*color*/,
+                                        float /*impact_speed*/) {}
+    virtual void spawn_ki_hover_wisp(const glm::vec3& /*position*/, const glm::vec4& /*color*/) {}
+    virtual void spawn_dash_speed_lines(const glm::vec3& /*position*/, const glm::vec3& /*direction*/,
+                                        const glm::vec4& /*color*/) {}
+    virtual void spawn_ki_threshold(const glm::vec3& /*origin*/, const glm::vec4& /*color*/,
+                                    const std::string& /*text*/) {}
+    virtual void spawn_charge_pulse(const glm::vec3& /*position*/, const glm::vec4& /*color*/) {}
+};
+
+}  // namespace vantrel

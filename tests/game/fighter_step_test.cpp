@@ -1,0 +1,282 @@
+// The fighter's fixed-rate step: gravity and landing, the landing sound, braking of a fighter that
+// cannot act, fall death and its latch, the timers, stuns and ki, the puppet, and the order in which
+// control, gravity and the just-pressed set are handled.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "fighter_test_world.h"
+
+using namespace fighter_test;
+
+namespace {
+
+class FighterStepTest : public ::testing::Test, public FighterWorldFixture {};
+
+}  // namespace
+
+TEST_F(FighterStepTest, EntersWithFullHealthCapsuleAndAFacedBody) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    EXPECT_FLOAT_EQ(f->hp, f->max_hp);
+    ASSERT_NE(f->body_root(), nullptr);
+    EXPECT_EQ(f->body_root()->name(), "EmergencyFighter");
+    // The visor sits on the +Z side, the side the fighter faces.
+    auto* visor = f->body_root()->find_child_as<platform::Node3D>("Visor");
+    ASSERT_NE(visor, nullptr);
+    EXPECT_GT(visor->position().z, 0.1f);
+    EXPECT_EQ(f->shape_count(), 1u);
+    EXPECT_FLOAT_EQ(f->floor_snap_length, 0.28f);
+    EXPECT_FLOAT_EQ(f->safe_margin, 0.024f);
+    EXPECT_EQ(f->max_slides, 8);
+}
+
+TEST_F(FighterStepTest, FallsUnderGravityAndLands) {
+    Fighter* f = fighter("Player", {0, 4, 0});
+    step();
+    // One step of 23 m/s^2 from rest.
+    EXPECT_NEAR(f->velocity.y, -23.0f * STEP, 1e-4f);
+    int steps = 1;
+    while (!f->is_on_floor() && steps < 120) {
+        step();
+        ++steps;
+    }
+    ASSERT_TRUE(f->is_on_floor());
+    EXPECT_NEAR(f->global_position().y, 0.024f, 0.01f);
+    // Free fall from 4 m takes about sqrt(2 * 4 / 23) = 0.59 s.
+    EXPECT_NEAR(steps * STEP, std::sqrt(2.0f * 4.0f / 23.0f), 0.05f);
+    step(10);
+    EXPECT_TRUE(f->is_on_floor());
+    EXPECT_EQ(f->velocity.y, 0.0f);
+}
+
+TEST_F(FighterStepTest, LandingSoundFollowsTheImpactSpeed) {
+    struct Case {
+        float height;
+        bool sound;
+    };
+    const Case cases[] = {{0.15f, false}, {0.5f, true}, {3.0f, true}, {24.0f, true}};
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        sounds.clear();
+        Fighter* f = fighter("Drop" + std::to_string(static_cast<int>(x)), {x, c.height, 0});
+        x += 3.0f;
+        float impact = 0.0f;
+        for (int i = 0; i < 200 && !f->is_on_floor(); ++i) {
+            impact = std::abs(f->velocity.y);  // the speed kept for the step that lands
+            step();
+        }
+        ASSERT_TRUE(f->is_on_floor()) << c.height;
+        ASSERT_EQ(sound_count(Fighter::LANDING_SOUND), c.sound ? 1 : 0) << "height " << c.height << " impact " << impact;
+        if (!c.sound) {
+            EXPECT_LT(impact, 3.5f);
+            continue;
+        }
+        EXPECT_GE(impact, 3.5f);
+        const Sound& s = sounds.back();
+        EXPECT_FLOAT_EQ(s.volume_db, -8.5f);
+        EXPECT_FLOAT_EQ(s.distance, 28.0f);
+        EXPECT_NEAR(s.pitch, std::clamp(1.08f - 0.012f * impact, 0.82f, 1.02f), 1e-5f) << c.height;
+        step(5);  // standing plays nothing more
+        EXPECT_EQ(sound_count(Fighter::LANDING_SOUND), 1);
+    }
+}
+
+TEST_F(FighterStepTest, HelplessFightersBrakeByTheirRule) {
+    struct Case {
+        const char* what;
+        bool dead;
+        bool airborne;
+        float expected_loss;  // m/s in one step
+    };
+    const Case cases[] = {
+        {"stunned on the floor", false, false, 1.3f},
+        {"stunned in the air", false, true, 1.3f},
+        {"dead on the floor", true, false, 24.0f * STEP},
+        {"dead in the air", true, true, 3.0f * STEP},
+    };
+    float x = -20.0f;
+    for (const Case& c : cases) {
+        Fighter* f = fighter(c.what, {x, c.airborne ? 30.0f : 0.0f, 0});
+        x += 5.0f;
+        if (!c.airborne) settle(5);
+        if (c.dead)
+            f->hp = 0.0f;
+        else
+            f->apply_stun(1.0f);
+        f->velocity.x = 10.0f;
+        f->velocity.z = 0.0f;
+        step();
+        EXPECT_NEAR(f->velocity.x, 10.0f - c.expected_loss, 1e-3f) << c.what;
+    }
+}
+
+TEST_F(FighterStepTest, HelplessFighterIgnoresItsControls) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    settle();
+    f->set_input_enabled(false);
+    press("jump");
+    press("move_forward");
+    step(10);
+    EXPECT_TRUE(f->is_on_floor());
+    EXPECT_NEAR(glm::length(glm::vec2(f->velocity.x, f->velocity.z)), 0.0f, 1e-4f);
+    // Control back on: the held keys act again.
+    release("jump");
+    f->set_input_enabled(true);
+    step(10);
+    EXPECT_LT(f->velocity.z, -1.0f);
+}
+
+TEST_F(FighterStepTest, SwitchingControlOffInterruptsTimedActions) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    const int serial = f->_action_serial;
+    f->combo_window = 0.5f;
+    f->_attack_buffer = 1.0f;
+    f->set_input_enabled(true);
+    EXPECT_EQ(f->_action_serial, serial);
+    f->set_input_enabled(false);
+    EXPECT_EQ(f->_action_serial, serial + 1);
+    EXPECT_EQ(f->combo_window, 0.0f);
+    EXPECT_EQ(f->_attack_buffer, 0.0f);
+    EXPECT_FALSE(f->is_charging_ki());
+}
+
+TEST_F(FighterStepTest, FallDeathHappensOncePerFall) {
+    Fighter* f = fighter("Player", {100, 0, 0});  // off the floor's edge
+    int deaths = 0;
+    f->died.connect(world, [&deaths] { ++deaths; });
+    for (int i = 0; i < 240 && f->global_position().y >= Fighter::FALL_DEATH_Y; ++i) step();
+    ASSERT_LT(f->global_position().y, Fighter::FALL_DEATH_Y);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(f->hp, 0.0f);
+    EXPECT_FALSE(f->input_enabled);
+    EXPECT_EQ(f->velocity, glm::vec3(0.0f));
+    // Staying below, even alive again, kills no more: the latch holds until the fighter is back above.
+    f->hp = f->max_hp;
+    f->set_input_enabled(true);
+    step(30);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(f->_fall_death_latched);
+    // Back above the limit the latch clears, and the next fall kills again.
+    f->set_global_position({100, -10, 0});
+    f->velocity = glm::vec3(0.0f);
+    step();
+    EXPECT_FALSE(f->_fall_death_latched);
+    for (int i = 0; i < 120 && deaths < 2; ++i) step();
+    EXPECT_EQ(deaths, 2);
+}
+
+TEST_F(FighterStepTest, DeadFighterBelowTheLimitDoesNotDieAgain) {
+    Fighter* f = fighter("Player", {100, 0, 0});
+    int deaths = 0;
+    f->died.connect(world, [&deaths] { ++deaths; });
+    f->hp = 0.0f;
+    step(120);
+    EXPECT_LT(f->global_position().y, Fighter::FALL_DEATH_Y);
+    EXPECT_EQ(deaths, 0);
+}
+
+TEST_F(FighterStepTest, TimersRunDownAndStopAtZero) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    settle();
+    f->dash_cd = 0.5f;
+    f->attack_cd = 0.05f;
+    f->invuln = 0.2f;
+    f->shield_time = 0.09f;
+    f->combo_window = 1.0f;
+    step(6);
+    EXPECT_NEAR(f->dash_cd, 0.5f - 6 * STEP, 1e-4f);
+    EXPECT_EQ(f->attack_cd, 0.0f);
+    EXPECT_NEAR(f->invuln, 0.2f - 6 * STEP, 1e-4f);
+    EXPECT_EQ(f->shield_time, 0.0f);
+    EXPECT_NEAR(f->combo_window, 1.0f - 6 * STEP, 1e-4f);
+    step(60);
+    EXPECT_EQ(f->dash_cd, 0.0f);
+    EXPECT_EQ(f->invuln, 0.0f);
+    EXPECT_EQ(f->combo_window, 0.0f);
+}
+
+TEST_F(FighterStepTest, TimersFollowTheTimeScale) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    settle();
+    tree.set_time_scale(0.5);
+    f->dash_cd = 0.5f;
+    step(6);
+    EXPECT_NEAR(f->dash_cd, 0.5f - 3 * STEP, 1e-4f);
+    tree.set_time_scale(1.0);
+}
+
+TEST_F(FighterStepTest, StunsNeverShortenAndRespectInvulnerability) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    struct Case {
+        float before, invuln, duration;
+        bool ignore;
+        float after;
+    };
+    const Case cases[] = {
+        {0.5f, 0.0f, 0.2f, false, 0.5f},  // a shorter stun leaves the longer one
+        {0.2f, 0.0f, 0.5f, false, 0.5f},
+        {0.0f, 1.0f, 0.5f, false, 0.0f},  // invulnerable: ignored
+        {0.0f, 1.0f, 0.5f, true, 0.5f},   // unless told to ignore invulnerability
+    };
+    for (const Case& c : cases) {
+        f->stun_time = c.before;
+        f->invuln = c.invuln;
+        f->apply_stun(c.duration, c.ignore);
+        EXPECT_FLOAT_EQ(f->stun_time, c.after);
+    }
+}
+
+TEST_F(FighterStepTest, KiGainAndSpendStayInRange) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    f->ink = 95.0f;
+    f->gain_ki(10.0f);
+    EXPECT_FLOAT_EQ(f->ink, 100.0f);
+    f->gain_ki(5.0f);
+    EXPECT_FLOAT_EQ(f->ink, 100.0f);
+    f->gain_ki(-30.0f);
+    EXPECT_FLOAT_EQ(f->ink, 100.0f);
+    f->consume_ki(50.0f);
+    EXPECT_FLOAT_EQ(f->ink, 50.0f);
+    f->consume_ki(80.0f);
+    EXPECT_FLOAT_EQ(f->ink, 0.0f);
+    f->consume_ki(std::nanf(""));
+    EXPECT_FLOAT_EQ(f->ink, 0.0f);
+}
+
+TEST_F(FighterStepTest, PuppetOnlyGlides) {
+    Fighter* f = fighter("Player", {0, 5, 0});
+    f->net_puppet = true;
+    f->dash_cd = 0.5f;
+    step(20);
+    EXPECT_FLOAT_EQ(f->dash_cd, 0.5f);
+    EXPECT_NEAR(f->global_position().y, 5.0f, 1e-5f);  // no gravity, no move
+    EXPECT_EQ(f->velocity.y, 0.0f);
+}
+
+TEST_F(FighterStepTest, ExternalPressesLastExactlyOneStepEvenWhileHelpless) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    settle();
+    f->set_network_controlled(true);
+    f->apply_stun(1.0f);
+    platform::Value msg = platform::Value::object();
+    msg["just"] = platform::Value::object();
+    msg["just"]["jump"] = true;
+    f->set_network_input(msg);
+    EXPECT_TRUE(f->_action_just_pressed("jump"));
+    step();
+    EXPECT_FALSE(f->_action_just_pressed("jump"));
+    EXPECT_TRUE(f->is_on_floor());  // stunned: the press went by unused
+}
+
+TEST_F(FighterStepTest, FloorRefillsCoyoteAndTheAirCountsItDown) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    settle();
+    step();
+    EXPECT_FLOAT_EQ(f->coyote_time(), Fighter::COYOTE_TIME);
+    f->set_global_position({0, 8, 0});
+    step();  // the step starts on the floor (as the last move left it) and leaves it
+    EXPECT_FLOAT_EQ(f->coyote_time(), Fighter::COYOTE_TIME);
+    step(3);
+    EXPECT_NEAR(f->coyote_time(), Fighter::COYOTE_TIME - 3 * STEP, 1e-5f);
+}

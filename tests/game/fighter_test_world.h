@@ -1,0 +1,169 @@
+#pragma once
+// A headless world for fighter tests: a root that records what fighters ask of their world, a floor
+// (or the whole arena), the game's input actions, a millisecond clock that moves with the fixed steps,
+// and helpers to step, press and release.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/fighter/fighter.h"
+#include "game/fighter/fighter_world.h"
+#include "game/shell/key_bindings.h"
+#include "game/world/arena_builder.h"
+#include "platform/assets/image.h"
+#include "platform/core/clock.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_tree.h"
+#include "platform/input/input.h"
+#include "platform/physics/collision_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/shape.h"
+
+namespace fighter_test {
+
+using namespace vantrel;
+
+constexpr float STEP = 1.0f / 60.0f;  // s
+
+// Main's stand-in: counts the world operations fighters call.
+class RecordingWorld : public platform::Node3D, public FighterWorld {
+public:
+    RecordingWorld() : platform::Node3D("Main") {}
+    struct Call {
+        std::string what;
+        glm::vec3 position{0.0f};
+        float value = 0.0f;
+        std::string text;
+    };
+    std::vector<Call> calls;
+
+    int count(const std::string& what) const {
+        int n = 0;
+        for (const Call& c : calls) n += c.what == what ? 1 : 0;
+        return n;
+    }
+    const Call* last(const std::string& what) const {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->what == what) return &*it;
+        return nullptr;
+    }
+
+    void paint_floor_ink(const glm::vec3& p, const glm::vec4&, float r) override { calls.push_back({"paint", p, r, {}}); }
+    void paint_floor_stroke(const glm::vec3& p, const glm::vec3&, const glm::vec4&, float l, float) override {
+        calls.push_back({"stroke", p, l, {}});
+    }
+    void spawn_ki_jump_burst(const glm::vec3& p, const glm::vec4&) override { calls.push_back({"jump_burst", p, 0, {}}); }
+    void spawn_ki_landing_burst(const glm::vec3& p, const glm::vec4&, float s) override {
+        calls.push_back({"landing_burst", p, s, {}});
+    }
+    void spawn_ki_hover_wisp(const glm::vec3& p, const glm::vec4&) override { calls.push_back({"wisp", p, 0, {}}); }
+    void spawn_dash_speed_lines(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
+        calls.push_back({"speed_lines", p, 0, {}});
+    }
+    void spawn_ki_threshold(const glm::vec3& p, const glm::vec4&, const std::string& t) override {
+        calls.push_back({"threshold", p, 0, t});
+    }
+    void spawn_charge_pulse(const glm::vec3& p, const glm::vec4&) override { calls.push_back({"pulse", p, 0, {}}); }
+};
+
+// A sound a fighter played, as it announced it.
+struct Sound {
+    std::string path;
+    float volume_db = 0.0f;
+    float pitch = 0.0f;
+    float distance = 0.0f;
+};
+
+class FighterWorldFixture {
+public:
+    explicit FighterWorldFixture(bool arena = false) {
+        old_root_ = platform::resource_root();
+        platform::set_resource_root(VANTREL_SOURCE_DIR);  // the game's own sounds load
+        tree.set_clock(&clock);
+        world = tree.set_root(std::make_unique<RecordingWorld>());
+        input = &platform::Input::of(tree);
+        bindings = std::make_unique<KeyBindings>(*input);
+        bindings->setup_input();
+        if (arena) {
+            builder = std::make_unique<ArenaBuilder>(rng);
+            builder->set_texture_loader([](const std::string&) { return platform::TexturePtr{}; });
+            builder->_build_world(*world);
+        } else {
+            box("Floor", {0, -0.5f, 0}, {80, 1, 80});
+        }
+    }
+
+    platform::StaticBody3D* box(const std::string& name, const glm::vec3& centre, const glm::vec3& size) {
+        auto body = std::make_unique<platform::StaticBody3D>(name);
+        body->set_collision_layer(ArenaBuilder::WORLD_LAYER);
+        body->set_collision_mask(0);
+        body->set_position(centre);
+        body->make_child<platform::CollisionShape3D>(platform::Shape3D::box(size), "Shape");
+        return world->add_child(std::move(body));
+    }
+
+    ~FighterWorldFixture() { platform::set_resource_root(old_root_); }
+
+    // A fighter standing at `at` (after settling), set up the way Main sets it up before it enters.
+    Fighter* fighter(const std::string& name, const glm::vec3& at, bool enemy = false,
+                     const std::string& character = "nova") {
+        auto f = std::make_unique<Fighter>(name);
+        f->is_enemy = enemy;
+        f->character_id = character;
+        f->set_position(at);
+        f->set_collision_layer(enemy ? ArenaBuilder::ENEMY_LAYER : ArenaBuilder::PLAYER_LAYER);
+        f->set_collision_mask(ArenaBuilder::FIGHTER_MASK);
+        Fighter* raw = world->add_child(std::move(f));
+        raw->network_visual_event.connect(world, [this](const platform::Value& ev) {
+            if (platform::value::get_string(ev, "kind") != "sfx") return;
+            sounds.push_back({platform::value::get_string(ev, "path"),
+                              static_cast<float>(platform::value::get_double(ev, "vol")),
+                              static_cast<float>(platform::value::get_double(ev, "pitch")),
+                              static_cast<float>(platform::value::get_double(ev, "dist"))});
+        });
+        return raw;
+    }
+
+    // One fixed step; the millisecond clock moves with it.
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            clock.advance_usec(16667);
+            tree.physics_step();
+        }
+    }
+    // One fixed step with the clock set to `msec` first (for the double-tap windows).
+    void step_at_msec(int64_t msec) {
+        clock.set_msec(msec);
+        tree.physics_step();
+    }
+    void settle(int n = 30) { step(n); }
+    void press(const std::string& action) { input->action_press(action); }
+    void release(const std::string& action) { input->action_release(action); }
+    // A press seen by exactly the next step, then released.
+    void tap(const std::string& action) {
+        press(action);
+        step();
+        release(action);
+    }
+    int sound_count(const std::string& path) const {
+        int n = 0;
+        for (const Sound& s : sounds) n += s.path == path ? 1 : 0;
+        return n;
+    }
+
+    platform::ManualClock clock{100000};
+    platform::Random rng{77};
+    std::unique_ptr<ArenaBuilder> builder;
+    platform::SceneTree tree;
+    RecordingWorld* world = nullptr;
+    platform::Input* input = nullptr;
+    std::unique_ptr<KeyBindings> bindings;
+    std::vector<Sound> sounds;
+
+private:
+    std::string old_root_;
+};
+
+}  // namespace fighter_test
