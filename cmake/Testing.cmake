@@ -47,8 +47,19 @@ gtest_discover_tests(vantrel_tests
 # A list passed through gtest_discover_tests's PROPERTIES is split into separate words on the way, so
 # every variable after the first was lost. The environment is set by a file of our own, read by ctest
 # after the discovered tests exist.
+# Tests that open a real GL context (Mesa's llvmpipe) skip the exit-time leak check: its tracer was
+# seen to crash on the driver's threads under a loaded machine, aborting tests whose bodies passed.
+# Every other test keeps the check, and the null backend runs the same render code under it.
+set(VANTREL_GL_TEST_ENV ${VANTREL_TEST_ENV})
+list(TRANSFORM VANTREL_GL_TEST_ENV REPLACE "detect_leaks=1" "detect_leaks=0")
+set(VANTREL_GL_TESTS "^(GlFeatureTest|GlRenderTest|UiScreenshot|ArenaLookTest)\\.")
 file(WRITE ${CMAKE_BINARY_DIR}/vantrel_tests_env.cmake
-  "set_tests_properties(\${vantrel_tests_TESTS} PROPERTIES ENVIRONMENT [==[${VANTREL_TEST_ENV}]==])\n")
+  "set_tests_properties(\${vantrel_tests_TESTS} PROPERTIES ENVIRONMENT [==[${VANTREL_TEST_ENV}]==])\n"
+  "foreach(t IN LISTS vantrel_tests_TESTS)\n"
+  "  if(t MATCHES [==[${VANTREL_GL_TESTS}]==])\n"
+  "    set_tests_properties(\${t} PROPERTIES ENVIRONMENT [==[${VANTREL_GL_TEST_ENV}]==])\n"
+  "  endif()\n"
+  "endforeach()\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/vantrel_tests_env.cmake)
 
 file(GLOB_RECURSE BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
