@@ -33,9 +33,15 @@ public:
     using Control::Control;
     void gui_input(InputEvent& e) override {
         if (event_as<MouseButtonEvent>(e)) ++clicks;
+        if (auto* t = event_as<TouchEvent>(e)) {
+            if (t->pressed) ++touches_down;
+            if (!t->pressed && t->canceled) ++touches_canceled;
+        }
         if (handle) e.handled = true;
     }
     int clicks = 0;
+    int touches_down = 0;
+    int touches_canceled = 0;
     bool handle = false;
 };
 
@@ -164,6 +170,75 @@ TEST_F(UiInput, AReleaseThatNeverCameEndsTheDragAtTheNextMotion) {
     const double v = s->value();
     mouse_move({200, 10}, 0);
     EXPECT_DOUBLE_EQ(s->value(), v) << "plain motion no longer drags";
+}
+
+// A screen closed by a key while the mouse holds one of its controls (Esc during a slider drag):
+// the hold ends there, so after the screen opens again a bare release presses nothing and a bare
+// pointer motion drags nothing.
+TEST_F(UiInput, HidingAScreenMidPressEndsTheHold) {
+    enum class HideBy { Control, Layer };
+    for (HideBy how : {HideBy::Control, HideBy::Layer}) {
+        SCOPED_TRACE(how == HideBy::Control ? "screen control hidden" : "canvas layer hidden");
+        auto* layer = add<CanvasLayer>(root, "menu", 20);
+        auto* screen = add<Control>(layer, "screen");
+        screen->set_rect({0, 0, 640, 480});
+        auto* b = add<Button>(screen, "b", "BACK");
+        b->set_rect({100, 100, 200, 50});
+        auto* s = add<HSlider>(screen, "volume");
+        s->set_range(0, 10);
+        s->set_step(1);
+        s->set_rect({100, 200, 216, 20});
+        int presses = 0;
+        std::vector<bool> ended;
+        b->pressed.connect([&] { ++presses; });
+        s->drag_ended.connect([&](bool changed) { ended.push_back(changed); });
+        auto hide = [&] { how == HideBy::Control ? screen->hide() : layer->hide(); };
+        auto show = [&] { how == HideBy::Control ? screen->show() : layer->show(); };
+        const glm::vec2 on_b = b->global_rect().center();
+        const glm::vec2 on_s(208, 210);
+
+        mouse_move(on_b);
+        mouse_button(on_b, true);
+        ASSERT_TRUE(b->is_pressing());
+        hide();
+        EXPECT_FALSE(b->is_pressing());
+        show();
+        mouse_button(on_b, false);  // the release of the old hold
+        EXPECT_EQ(presses, 0) << "a hold ended by hiding never presses";
+        EXPECT_EQ(b->draw_mode(), BaseButton::DrawMode::Hover);
+
+        mouse_button(on_s, true);
+        ASSERT_TRUE(s->is_dragging());
+        mouse_move({248, 210}, mouse_button_bit(MOUSE_LEFT));
+        EXPECT_DOUBLE_EQ(s->value(), 7.0);
+        hide();
+        EXPECT_FALSE(s->is_dragging());
+        EXPECT_EQ(ended, (std::vector<bool>{true})) << "the drag ends, and says the value changed";
+        show();
+        mouse_move({120, 210}, 0);  // hovering, no button held
+        EXPECT_DOUBLE_EQ(s->value(), 7.0) << "plain motion drags nothing";
+        click(on_b);
+        EXPECT_EQ(presses, 1) << "a whole click still presses";
+
+        // A finger on a touch stick: it hears the touch taken away, once.
+        auto* pad = add<Recorder>(screen, "stick");
+        pad->set_rect({400, 300, 120, 120});
+        TouchEvent down;
+        down.index = 0;
+        down.position = {460, 360};
+        down.pressed = true;
+        push(down);
+        ASSERT_EQ(pad->touches_down, 1);
+        hide();
+        EXPECT_EQ(pad->touches_canceled, 1) << "the held finger is let go";
+        show();
+        TouchEvent lift = down;
+        lift.pressed = false;
+        push(lift);
+        EXPECT_EQ(pad->touches_canceled, 1);
+        layer->queue_free();
+        tree.flush_deletions();
+    }
 }
 
 TEST_F(UiInput, ToggleButtonsAndQuietChanges) {

@@ -1,6 +1,7 @@
 #include "platform/ui/canvas_layer.h"
 
 #include "platform/core/scene_tree.h"
+#include "platform/ui/gui.h"
 
 namespace platform {
 
@@ -14,6 +15,9 @@ CanvasLayer::CanvasLayer(std::string name, int layer)
 void CanvasLayer::set_visible(bool v) {
     if (v == visible_) return;
     visible_ = v;
+    if (!v && is_inside_tree()) {
+        if (Gui* g = tree()->find_service<Gui>()) g->_node_hidden(this);
+    }
     visibility_changed.emit();
 }
 

@@ -232,7 +232,8 @@ void Control::update_layout() {
 void Control::set_rect_internal(glm::vec2 pos, glm::vec2 size) {
     position_ = pos;
     if (size.x != size_.x && minimum_size_depends_on_width()) {
-        for (Control* c = parent_control(); c; c = c->parent_control()) c->min_valid_ = false;
+        for (Control* c = parent_control(); c; c = c->parent_control())
+            c->min_valid_ = false;
     }
     if (size != size_) {
         size_ = size;
@@ -260,7 +261,8 @@ glm::vec2 Control::combined_minimum_size() const {
 void Control::update_minimum_size() {
     queue_redraw();
     // A container's minimum is made of its children's.
-    for (Control* c = this; c; c = c->parent_control()) c->min_valid_ = false;
+    for (Control* c = this; c; c = c->parent_control())
+        c->min_valid_ = false;
     minimum_size_changed.emit();
 }
 
@@ -276,7 +278,7 @@ void Control::set_visible(bool v) {
     if (v == visible_) return;
     visible_ = v;
     if (!v) {
-        if (Gui* g = gui()) g->_control_hidden(this);
+        if (Gui* g = gui()) g->_node_hidden(this);
     }
     if (Control* pc = parent_control()) {
         pc->update_minimum_size();

@@ -523,15 +523,41 @@ Control* Gui::first_focusable(Node* root) {
 // ------------------------------------------------------------------ controls leaving
 
 void Gui::cancel_presses_under(Control* c) {
-    if (!c) return;
+    if (c) end_holds_under(c, false);
+}
+
+void Gui::end_holds_under(Node* n, bool fingers) {
+    auto under = [n](Control* x) { return x && (x == n || n->is_ancestor_of(x)); };
     for (size_t b = 1; b < mouse_owner_.size(); ++b) {
         Control* o = mouse_owner_[b].get();
-        if (!o || (o != c && !c->is_ancestor_of(o))) continue;
+        if (!under(o)) continue;
         mouse_owner_[b].reset();
         // Let go far outside every control: a held button comes up without being pressed.
         MouseButtonEvent up;
         up.position = glm::vec2(-1e9f);
         up.button = int(b);
+        deliver(o, up);
+    }
+    if (!fingers) return;
+    // A finger's hold ends as the OS ends a touch it takes away, so a touch stick or a held touch
+    // button lets go instead of staying down until the finger lifts on another screen.
+    // Taken out first: a handler may hide or free more while it hears its release.
+    std::vector<std::pair<int, Ref<Control>>> ended;
+    for (auto it = touch_owner_.begin(); it != touch_owner_.end();) {
+        if (under(it->second.get())) {
+            ended.emplace_back(it->first, it->second);
+            it = touch_owner_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [index, owner] : ended) {
+        Control* o = owner.get();
+        if (!o) continue;
+        TouchEvent up;
+        up.index = index;
+        up.position = glm::vec2(-1e9f);
+        up.canceled = true;
         deliver(o, up);
     }
 }
@@ -552,18 +578,13 @@ void Gui::_control_exiting(Control* c) {
     }
 }
 
-void Gui::_control_hidden(Control* c) {
-    auto under = [c](Control* x) { return x && (x == c || c->is_ancestor_of(x)); };
+void Gui::_node_hidden(Node* n) {
+    // A hold on what was hidden ends here: a button comes up without being pressed and a drag ends,
+    // so neither wakes up when the control shows again.
+    end_holds_under(n, true);
+    auto under = [n](Control* x) { return x && (x == n || n->is_ancestor_of(x)); };
     if (under(focus_.get())) set_focus(nullptr);
     if (under(hovered_.get())) set_hovered(nullptr);
-    for (auto& o : mouse_owner_)
-        if (under(o.get())) o.reset();
-    for (auto it = touch_owner_.begin(); it != touch_owner_.end();) {
-        if (under(it->second.get()))
-            it = touch_owner_.erase(it);
-        else
-            ++it;
-    }
 }
 
 }  // namespace platform

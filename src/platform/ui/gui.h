@@ -76,7 +76,8 @@ public:
 
     // ---- internal, for controls
     void _control_exiting(Control* c);
-    void _control_hidden(Control* c);
+    // A control or a canvas layer was hidden: what is under it loses focus, hover and held presses.
+    void _node_hidden(Node* n);
 
 private:
     struct LayerGroup {
@@ -93,6 +94,9 @@ private:
     // A fresh stick crossing as a FocusDirection, or -1.
     int stick_direction(const InputEvent& event);
     void handle_pointer(InputEvent& event);
+    // Ends the mouse presses (and with `fingers` the touches) held on `n` or below it, each with a
+    // release far outside every control.
+    void end_holds_under(Node* n, bool fingers);
 
     SceneTree* tree_ = nullptr;
     glm::vec2 viewport_size_{1280.0f, 720.0f};
