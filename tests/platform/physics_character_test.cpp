@@ -525,3 +525,53 @@ TEST_F(PhysicsCharacterTest, ClimbsRampsOfEveryShapeAndSlidesRoundCylinders) {
 }
 
 }  // namespace
+
+namespace {
+
+// The arena's centre: two blocks under a bridge reached by a 32-degree ramp at each end. A fighter
+// sprints up the west ramp, crosses the bridge and runs down the east ramp, on the floor throughout.
+TEST_F(PhysicsCharacterTest, RunsOverTheCentreBridgeByItsRampsWithoutLeavingTheFloor) {
+    w.box("CenterLeft", {-4.8f, 1.55f, 0}, {4.8f, 3.1f, 4.4f});
+    w.box("CenterRight", {4.8f, 1.55f, 0}, {4.8f, 3.1f, 4.4f});
+    w.box("CenterBridge", {0, 3.42f, 0}, {14.8f, 0.42f, 4.6f});
+    w.box("BridgeRailN", {0, 4.05f, -2.14f}, {15.2f, 0.72f, 0.14f});
+    w.box("BridgeRailS", {0, 4.05f, 2.14f}, {15.2f, 0.72f, 0.14f});
+    w.box("WestBridgeRamp", {-10.21f, 1.67f, 1}, {6.85f, 0.34f, 2}, {0, 0, 32});
+    w.box("EastBridgeRamp", {10.21f, 1.67f, -1}, {6.85f, 0.34f, 2}, {0, 0, -32});
+    constexpr float BRIDGE_TOP = 3.63f;
+    auto* body = w.fighter("Player", {-16, 0.03f, 1});
+    settle(body, 5);
+    ASSERT_TRUE(body->is_on_floor());
+
+    struct Leg {
+        const char* what;
+        glm::vec3 run;
+        bool (*done)(const glm::vec3&);
+    };
+    const Leg legs[] = {
+        {"up the west ramp", {RUN, 0, 0}, [](const glm::vec3& p) { return p.x > 0.0f; }},
+        {"across to the east ramp's lane", {0, 0, -RUN}, [](const glm::vec3& p) { return p.z < -1.0f; }},
+        {"down the east ramp", {RUN, 0, 0}, [](const glm::vec3& p) { return p.x > 16.0f; }},
+    };
+    float highest = 0.0f;
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.what);
+        int steps = 0;
+        for (; steps < 400 && !leg.done(body->global_position()); ++steps) {
+            TestWorld::step(body, leg.run);
+            const glm::vec3 p = body->global_position();
+            ASSERT_TRUE(body->is_on_floor()) << "step " << steps << " at " << p.x << ", " << p.y << ", " << p.z;
+            ASSERT_FALSE(overlapping(body)) << "step " << steps;
+            highest = std::max(highest, p.y);
+        }
+        ASSERT_LT(steps, 400) << "stuck at " << body->global_position().x << ", " << body->global_position().z;
+        if (leg.run.z != 0.0f) {
+            EXPECT_NEAR(body->global_position().y, BRIDGE_TOP + 0.024f, 0.005f);
+        }
+    }
+    // Never thrown above the bridge at the crests, and back on the floor at the end.
+    EXPECT_LT(highest, BRIDGE_TOP + 0.024f + 0.01f);
+    EXPECT_NEAR(body->global_position().y, 0.024f, 0.005f);
+}
+
+}  // namespace

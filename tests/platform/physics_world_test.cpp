@@ -126,6 +126,51 @@ TEST_F(PhysicsQueryTest, RayStartingInsideAShapeSkipsThatShape) {
     EXPECT_EQ(inside->collider, wall);
 }
 
+// Every kind of shape the arena is built from, and the fighter's capsule: a ray that starts inside
+// one sees through it to what lies beyond (or to nothing).
+TEST_F(PhysicsQueryTest, RayStartingInsideAnyShapeKindSeesThroughIt) {
+    const RayCase cases[] = {
+        {"turned block, down", {-6, 1, 0}, {-6, -2, 0}, 1, "Floor", {-6, 0, 0}, {0, 1, 0}},
+        {"turned block, out through a face", {-6, 1, 0}, {-6, 1, 4}, 1, nullptr, {}, {}},
+        {"tank off its axis, down", {-7.5f, 1, 8.3f}, {-7.5f, -2, 8.3f}, 1, "Floor", {-7.5f, 0, 8.3f}, {0, 1, 0}},
+        {"tank on its axis, down", {-8, 1, 8}, {-8, -2, 8}, 1, "Floor", {-8, 0, 8}, {0, 1, 0}},
+        {"tank, out through its side", {-8, 1, 8}, {-8, 1, 12}, 1, nullptr, {}, {}},
+        {"tank, up out of its top", {-8, 2.5f, 8}, {-8, 6, 8}, 1, nullptr, {}, {}},
+        {"wedge, out through its slope", {11, 0.5f, 8}, {11, 4, 8}, 1, nullptr, {}, {}},
+        {"wedge, out of its side", {11, 0.5f, 8}, {11, 0.5f, 12}, 1, nullptr, {}, {}},
+        {"wedge, down", {11, 0.5f, 8}, {11, -2, 8}, 1, "Floor", {11, 0, 8}, {0, 1, 0}},
+        {"fighter's capsule, down", {0, 0.9f, 8}, {0, -2, 8}, 1 | PLAYER, "Floor", {0, 0, 8}, {0, 1, 0}},
+        {"fighter's capsule, on to the wall", {0, 0.9f, 8}, {0, 0.9f, -8}, 1 | PLAYER, "Wall", {0, 0.9f, -4.83f},
+         {0, 0, 1}},
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hit = ray(c.from, c.to, c.mask);
+        if (!c.expect) {
+            EXPECT_FALSE(hit.has_value()) << (hit ? hit->collider->name() : "");
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->name(), c.expect);
+        EXPECT_NEAR(glm::distance(hit->position, c.position), 0.0f, 0.01f);
+        EXPECT_NEAR(glm::dot(hit->normal, glm::normalize(c.normal)), 1.0f, 0.01f);
+    }
+    // Asked for, the shape around the start is the hit, whatever its kind.
+    const std::pair<glm::vec3, const char*> inside[] = {
+        {{-6, 1, 0}, "Turned"}, {{-7.5f, 1, 8.3f}, "Tank"}, {{-8, 1, 8}, "Tank"}, {{11, 0.5f, 8}, "Wedge"}};
+    for (const auto& [from, name] : inside) {
+        SCOPED_TRACE(name);
+        RayQuery q;
+        q.from = from;
+        q.to = from + glm::vec3(0, 0, 5);
+        q.hit_from_inside = true;
+        auto hit = w.physics().intersect_ray(q);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->name(), name);
+        EXPECT_EQ(hit->fraction, 0.0f);
+    }
+}
+
 TEST_F(PhysicsQueryTest, HitsCarryTheGroupsOfTheirCollider) {
     auto hit = ray({4, 1.1f, 6}, {4, 1.1f, 0});
     ASSERT_TRUE(hit.has_value());
@@ -207,6 +252,8 @@ TEST_F(PhysicsQueryTest, BodiesWithSeveralShapesReportTheShapeHit) {
     ASSERT_TRUE(through.has_value());
     EXPECT_EQ(through->shape_index, 1);
     EXPECT_NEAR(through->position.x, 1.5f, 0.01f);
+    // From the sphere's very centre, out: the sphere is not reported either.
+    EXPECT_FALSE(ray({2, 0.5f, 30}, {2, 0.5f, 36}).has_value());
 }
 
 TEST_F(PhysicsQueryTest, SphereCastGivesTheBoomItsSafeLength) {
