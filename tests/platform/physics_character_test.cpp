@@ -363,6 +363,82 @@ TEST_F(PhysicsCharacterTest, TeleportIntoGeometryIsPushedOutOnTheNextMove) {
     EXPECT_FLOAT_EQ(body->global_position().y, 0.2f);
 }
 
+struct Placement {
+    const char* what;
+    glm::vec3 at;
+    // The level distance from the body's axis to the solid it was put into (metres); null for the
+    // floor alone.
+    float (*gap)(const glm::vec3&);
+};
+
+// Fighters are put in place by code (spawn points, respawns, mantles) overlapping or touching what
+// stands there: the first move pushes the capsule out to the safe margin along the shortest way,
+// stands it on the floor, and it stays put from then on.
+TEST_F(PhysicsCharacterTest, BodiesPlacedIntoOrAgainstGeometryArePushedOutCleanly) {
+    // The west alley: a wall 0.34 m thick (faces at x = -11.97 and -11.63) and a crossing wall whose
+    // south face is at z = 3.87; a round tank of radius 0.95 further east.
+    w.box("WestAlleyWallA", {-11.8f, 1.35f, 8.8f}, {0.34f, 2.7f, 10.6f});
+    w.box("WestAlleyWallB", {-16.4f, 1.35f, 3.7f}, {9.5f, 2.7f, 0.34f});
+    auto tank = std::make_unique<StaticBody3D>("Tank");
+    tank->set_collision_mask(0);
+    tank->set_position({-6, 1.45f, 0.2f});
+    tank->make_child<CollisionShape3D>(Shape3D::cylinder(0.95f, 2.9f));
+    w.root->add_child(std::move(tank));
+    constexpr float CLEAR = 0.31f + 0.024f;  // radius and margin
+    auto east_of_wall = [](const glm::vec3& p) { return p.x + 11.63f; };
+    const Placement cases[] = {
+        {"the player's spawn, its axis 0.13 m from the wall", {-11.5f, 0, 13.2f}, east_of_wall},
+        {"just touching the wall", {-11.63f + 0.31f, 0, 10}, east_of_wall},
+        {"inside the margin", {-11.63f + 0.32f, 0, 10}, east_of_wall},
+        {"its axis sunk past the wall's face", {-11.7f, 0, 10}, east_of_wall},
+        {"in the corner of the two walls",
+         {-12.1f, 0, 4.0f},
+         [](const glm::vec3& p) { return std::min(-11.97f - p.x, p.z - 3.87f); }},
+        {"into the tank's side",
+         {-4.95f, 0, 0.2f},
+         [](const glm::vec3& p) { return glm::length(glm::vec2(p.x + 6, p.z - 0.2f)) - 0.95f; }},
+        {"sunk into the floor", {-8, -0.25f, 8}, nullptr},
+    };
+    for (const Placement& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* body = w.fighter("Player", c.at);
+        TestWorld::step(body, {0, 0, 0});
+        const glm::vec3 out = body->global_position();
+        EXPECT_FALSE(overlapping(body));
+        EXPECT_TRUE(body->is_on_floor());
+        EXPECT_NEAR(out.y, 0.024f, 0.005f);
+        if (c.gap) {
+            // Out to the margin, no further: not flung away, not lifted onto the wall.
+            EXPECT_TRUE(body->is_on_wall());
+            EXPECT_NEAR(c.gap(out), CLEAR, 0.004f) << out.x << ", " << out.z;
+            bool listed = false;
+            for (const auto& k : body->slide_collisions())
+                listed |= k.collider->name() != "Floor";
+            EXPECT_TRUE(listed);
+        } else {
+            EXPECT_NEAR(out.x, c.at.x, 1e-4f);
+            EXPECT_NEAR(out.z, c.at.z, 1e-4f);
+        }
+        // Standing on from there: no creeping, no bouncing, still on the floor.
+        for (int i = 0; i < 30; ++i) {
+            TestWorld::step(body, {0, 0, 0});
+            ASSERT_TRUE(body->is_on_floor()) << "step " << i;
+        }
+        EXPECT_LT(glm::distance(body->global_position(), out), 1e-3f);
+        body->queue_free();
+        w.tree.flush_deletions();
+    }
+
+    // Spawned beside the wall and running straight at it: the body stays off the wall at the margin.
+    auto* runner = w.fighter("Player", {-11.5f, 0, 13.2f});
+    for (int i = 0; i < 30; ++i) {
+        TestWorld::step(runner, {-RUN, 0, 0});
+        ASSERT_FALSE(overlapping(runner)) << "step " << i;
+        ASSERT_GE(east_of_wall(runner->global_position()), CLEAR - 0.004f) << "step " << i;
+    }
+    EXPECT_TRUE(runner->is_on_wall() && runner->is_on_floor());
+}
+
 TEST_F(PhysicsCharacterTest, CollisionListHoldsTheMovesContactsInOrder) {
     auto* wall = w.box("Wall", {2, 2, 0}, {0.34f, 4, 10});
     auto* body = w.fighter("Player", {1.0f, 1.0f, 0});
@@ -560,11 +636,13 @@ TEST_F(PhysicsCharacterTest, RunsOverTheCentreBridgeByItsRampsWithoutLeavingTheF
         for (; steps < 400 && !leg.done(body->global_position()); ++steps) {
             TestWorld::step(body, leg.run);
             const glm::vec3 p = body->global_position();
-            ASSERT_TRUE(body->is_on_floor()) << "step " << steps << " at " << p.x << ", " << p.y << ", " << p.z;
+            ASSERT_TRUE(body->is_on_floor())
+                << "step " << steps << " at " << p.x << ", " << p.y << ", " << p.z;
             ASSERT_FALSE(overlapping(body)) << "step " << steps;
             highest = std::max(highest, p.y);
         }
-        ASSERT_LT(steps, 400) << "stuck at " << body->global_position().x << ", " << body->global_position().z;
+        ASSERT_LT(steps, 400) << "stuck at " << body->global_position().x << ", "
+                              << body->global_position().z;
         if (leg.run.z != 0.0f) {
             EXPECT_NEAR(body->global_position().y, BRIDGE_TOP + 0.024f, 0.005f);
         }

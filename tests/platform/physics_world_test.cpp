@@ -132,7 +132,13 @@ TEST_F(PhysicsQueryTest, RayStartingInsideAnyShapeKindSeesThroughIt) {
     const RayCase cases[] = {
         {"turned block, down", {-6, 1, 0}, {-6, -2, 0}, 1, "Floor", {-6, 0, 0}, {0, 1, 0}},
         {"turned block, out through a face", {-6, 1, 0}, {-6, 1, 4}, 1, nullptr, {}, {}},
-        {"tank off its axis, down", {-7.5f, 1, 8.3f}, {-7.5f, -2, 8.3f}, 1, "Floor", {-7.5f, 0, 8.3f}, {0, 1, 0}},
+        {"tank off its axis, down",
+         {-7.5f, 1, 8.3f},
+         {-7.5f, -2, 8.3f},
+         1,
+         "Floor",
+         {-7.5f, 0, 8.3f},
+         {0, 1, 0}},
         {"tank on its axis, down", {-8, 1, 8}, {-8, -2, 8}, 1, "Floor", {-8, 0, 8}, {0, 1, 0}},
         {"tank, out through its side", {-8, 1, 8}, {-8, 1, 12}, 1, nullptr, {}, {}},
         {"tank, up out of its top", {-8, 2.5f, 8}, {-8, 6, 8}, 1, nullptr, {}, {}},
@@ -140,7 +146,12 @@ TEST_F(PhysicsQueryTest, RayStartingInsideAnyShapeKindSeesThroughIt) {
         {"wedge, out of its side", {11, 0.5f, 8}, {11, 0.5f, 12}, 1, nullptr, {}, {}},
         {"wedge, down", {11, 0.5f, 8}, {11, -2, 8}, 1, "Floor", {11, 0, 8}, {0, 1, 0}},
         {"fighter's capsule, down", {0, 0.9f, 8}, {0, -2, 8}, 1 | PLAYER, "Floor", {0, 0, 8}, {0, 1, 0}},
-        {"fighter's capsule, on to the wall", {0, 0.9f, 8}, {0, 0.9f, -8}, 1 | PLAYER, "Wall", {0, 0.9f, -4.83f},
+        {"fighter's capsule, on to the wall",
+         {0, 0.9f, 8},
+         {0, 0.9f, -8},
+         1 | PLAYER,
+         "Wall",
+         {0, 0.9f, -4.83f},
          {0, 0, 1}},
     };
     for (const RayCase& c : cases) {
