@@ -309,6 +309,79 @@ TEST_F(UiDraw, ButtonStatesPickTheirStyleAndTextColour) {
     b->set_disabled(false);
     b->set_flat(true);
     EXPECT_EQ(fill(), glm::vec4(-1)) << "a flat button has no background";
+
+    // A toggle held on and hovered: pressed, unless some theme has a hover-pressed look.
+    b->set_flat(false);
+    b->set_toggle_mode(true);
+    b->set_pressed_no_signal(true);
+    ASSERT_TRUE(b->is_hovered());
+    EXPECT_EQ(fill(), colours[2]);
+    const glm::vec4 lit(0.3f, 0.8f, 0.4f, 1);
+    auto theme = std::make_shared<Theme>();
+    theme->set_stylebox("Button", "hover_pressed", std::make_shared<StyleBoxFlat>(lit));
+    b->set_theme(theme);
+    EXPECT_EQ(fill(), lit) << "a theme's hover-pressed style is used, not only an override";
+}
+
+// Where a label's and a text field's first glyph lands for each alignment, and the label's clip.
+TEST_F(UiDraw, TextLandsWhereItsAlignmentSays) {
+    if (!Font::default_font()->has_face()) GTEST_SKIP() << "no font file to draw with";
+    auto first_glyph = [&](const Control& c) -> std::pair<glm::vec2, int> {
+        gui.update();
+        for (const CanvasCommand* cmd : commands_of(layer_of(tree, "ui"), c.id()))
+            if (const auto* g = cmd->as<DrawGlyphs>(); g && !g->outline && !g->glyphs.empty())
+                return {cmd->transform.xform(g->glyphs[0].rect.position), cmd->clip};
+        ADD_FAILURE() << "no text drawn by " << c.name();
+        return {glm::vec2(0), -1};
+    };
+    auto* label = add<Label>(root, "label", "Play");
+    label->set_font_size(20);
+    label->set_rect({40, 30, 300, 100});
+    const FontPtr font = label->get_theme_font();
+    const float w = font->string_width("Play", 20), lh = font->line_height(20);
+    const glm::vec2 free_room(300 - w, 100 - lh);
+    struct LabelCase {
+        HAlign h;
+        VAlign v;
+        glm::vec2 shift;  // fraction of the free room
+    };
+    const LabelCase label_cases[] = {
+        {HAlign::Left, VAlign::Top, {0, 0}},
+        {HAlign::Center, VAlign::Center, {0.5f, 0.5f}},
+        {HAlign::Right, VAlign::Bottom, {1, 1}},
+        {HAlign::Center, VAlign::Top, {0.5f, 0}},
+    };
+    const glm::vec2 origin = first_glyph(*label).first;
+    for (const LabelCase& c : label_cases) {
+        label->set_horizontal_alignment(c.h);
+        label->set_vertical_alignment(c.v);
+        const glm::vec2 at = first_glyph(*label).first;
+        EXPECT_NEAR(at.x - origin.x, free_room.x * c.shift.x, 1.0f) << int(c.h) << "," << int(c.v);
+        EXPECT_NEAR(at.y - origin.y, free_room.y * c.shift.y, 1.0f) << int(c.h) << "," << int(c.v);
+    }
+    EXPECT_EQ(first_glyph(*label).second, -1);
+    label->set_clip_text(true);
+    const int clip = first_glyph(*label).second;
+    ASSERT_GE(clip, 0) << "clipped text records a clip";
+    EXPECT_EQ(layer_of(tree, "ui").list.clip_rects()[size_t(clip)], Rect2(40, 30, 300, 100));
+
+    // A text field: the text, and with no text its placeholder, each aligned by its own width.
+    auto* field = add<LineEdit>(root, "field");
+    field->set_font_size(20);
+    field->set_rect({40, 200, 300, 40});
+    StyleBoxPtr style = field->get_theme_stylebox("normal");
+    const float room = 300 - style->minimum_size().x;
+    for (const std::string text : {"AB12", ""}) {
+        field->set_text(text);
+        field->set_placeholder("Room code");
+        const float tw = font->string_width(text.empty() ? "Room code" : text, 20);
+        field->set_alignment(HAlign::Left);
+        const float left = first_glyph(*field).first.x;
+        field->set_alignment(HAlign::Center);
+        EXPECT_NEAR(first_glyph(*field).first.x - left, (room - tw) * 0.5f, 1.0f) << "'" << text << "'";
+        field->set_alignment(HAlign::Right);
+        EXPECT_NEAR(first_glyph(*field).first.x - left, room - tw, 1.0f) << "'" << text << "'";
+    }
 }
 
 TEST_F(UiDraw, TweensMoveControlsAndStopTouchingFreedOnes) {

@@ -1,6 +1,8 @@
 // Input dispatch: hit testing, mouse filters, layers, buttons, focus navigation, sliders, text fields.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "platform/input/input.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/button.h"
@@ -32,7 +34,10 @@ class Recorder : public Control {
 public:
     using Control::Control;
     void gui_input(InputEvent& e) override {
-        if (event_as<MouseButtonEvent>(e)) ++clicks;
+        if (auto* mb = event_as<MouseButtonEvent>(e)) {
+            ++clicks;
+            if (!mb->pressed && mb->canceled) ++releases_canceled;
+        }
         if (auto* t = event_as<TouchEvent>(e)) {
             if (t->pressed) ++touches_down;
             if (!t->pressed && t->canceled) ++touches_canceled;
@@ -40,6 +45,7 @@ public:
         if (handle) e.handled = true;
     }
     int clicks = 0;
+    int releases_canceled = 0;
     int touches_down = 0;
     int touches_canceled = 0;
     bool handle = false;
@@ -86,6 +92,23 @@ TEST_F(UiInput, HitTestFollowsMouseFiltersAndLayers) {
     EXPECT_EQ(gui.control_at({160, 160}), panel) << "a hidden layer is not hit";
     backdrop->hide();
     EXPECT_EQ(gui.control_at({160, 160}), low) << "a hidden control is not hit, nor its children";
+}
+
+// A button turned a quarter about its centre is hit, and pressed, where it now lies, not where its
+// unturned rectangle was.
+TEST_F(UiInput, ATurnedButtonIsHitWhereItIsDrawn) {
+    auto* b = add<Button>(root, "b", "TURN");
+    b->set_rect({400, 300, 200, 40});  // centre (500, 320)
+    b->set_pivot_offset({100, 20});
+    b->set_rotation(std::numbers::pi_v<float> / 2);
+    int presses = 0;
+    b->pressed.connect([&] { ++presses; });
+    EXPECT_EQ(gui.control_at({500, 400}), b) << "90 px below the centre: inside the turned button";
+    EXPECT_EQ(gui.control_at({580, 320}), nullptr) << "80 px right of the centre: no longer inside";
+    click({505, 240});
+    EXPECT_EQ(presses, 1);
+    click({420, 320});
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(UiInput, PassHandsTheEventToParentsAndStopEndsIt) {
@@ -220,9 +243,16 @@ TEST_F(UiInput, HidingAScreenMidPressEndsTheHold) {
         click(on_b);
         EXPECT_EQ(presses, 1) << "a whole click still presses";
 
-        // A finger on a touch stick: it hears the touch taken away, once.
-        auto* pad = add<Recorder>(screen, "stick");
+        // A drawing surface held by the mouse, then by a finger: each hears its hold taken away
+        // (marked canceled, so a stroke is dropped rather than finished), once.
+        auto* pad = add<Recorder>(screen, "pad");
         pad->set_rect({400, 300, 120, 120});
+        mouse_button({460, 360}, true);
+        hide();
+        EXPECT_EQ(pad->releases_canceled, 1);
+        show();
+        mouse_button({460, 360}, false);
+        EXPECT_EQ(pad->releases_canceled, 1) << "the real release comes as it is";
         TouchEvent down;
         down.index = 0;
         down.position = {460, 360};

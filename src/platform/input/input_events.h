@@ -144,6 +144,9 @@ public:
     bool pressed = false;
     bool double_click = false;
     float factor = 1.0f;  // wheel buttons: how far it turned (1 = one notch)
+    // A release the interface made up because the press was taken away (what it held was hidden,
+    // or a touch drag became a scroll): let go without acting on it.
+    bool canceled = false;
     std::unique_ptr<InputEvent> clone() const override { return std::make_unique<MouseButtonEvent>(*this); }
 };
 

@@ -71,7 +71,7 @@ void BaseButton::gui_input(InputEvent& event) {
         } else if (pressing_) {
             pressing_ = false;
             queue_redraw();
-            const bool inside = has_point(mb->position);
+            const bool inside = !mb->canceled && has_point(mb->position);
             button_up.emit();
             if (self && inside) press();
         }
@@ -105,10 +105,10 @@ StyleBoxPtr Button::current_style() const {
             return get_theme_stylebox("disabled");
         case DrawMode::Pressed:
             return get_theme_stylebox("pressed");
-        case DrawMode::HoverPressed: {
-            if (theme_overrides().styles.count("hover_pressed")) return get_theme_stylebox("hover_pressed");
+        case DrawMode::HoverPressed:
+            // Looks without a hover-pressed style of their own (the built-in one) show it pressed.
+            if (StyleBoxPtr s = get_theme_stylebox("hover_pressed")) return s;
             return get_theme_stylebox("pressed");
-        }
         case DrawMode::Hover:
             return get_theme_stylebox("hover");
         case DrawMode::Normal:

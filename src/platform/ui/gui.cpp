@@ -536,6 +536,7 @@ void Gui::end_holds_under(Node* n, bool fingers) {
         MouseButtonEvent up;
         up.position = glm::vec2(-1e9f);
         up.button = int(b);
+        up.canceled = true;
         deliver(o, up);
     }
     if (!fingers) return;

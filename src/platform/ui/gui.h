@@ -53,7 +53,9 @@ public:
     glm::vec2 pointer_position() const { return pointer_; }
 
     // Ends the mouse presses held on `c` or below it without pressing anything (a scroll container
-    // does this once a touch drag turns out to be a scroll).
+    // does this once a touch drag turns out to be a scroll): each owner gets a release marked
+    // canceled. Hiding a control or a layer does the same for what is under it, and also ends its
+    // touches with canceled touch events.
     void cancel_presses_under(Control* c);
 
     // ---- focus

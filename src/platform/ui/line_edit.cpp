@@ -175,10 +175,14 @@ glm::vec2 LineEdit::minimum_size() const {
 }
 
 float LineEdit::text_x() const {
+    return line_x(text());
+}
+
+float LineEdit::line_x(const std::string& line) const {
     StyleBoxPtr s = current_style();
     const Rect2 content = s ? s->content_rect(Rect2({0, 0}, size())) : Rect2({0, 0}, size());
     FontPtr font = get_theme_font();
-    const float w = font->string_width(text(), get_theme_font_size());
+    const float w = font->string_width(line, get_theme_font_size());
     float x = content.position.x;
     if (w <= content.size.x) {
         if (align_ == HAlign::Center) x += (content.size.x - w) * 0.5f;
@@ -228,7 +232,8 @@ void LineEdit::draw(CanvasCommandList& list) {
             editable_ ? get_theme_color("font_color") : get_theme_color("font_uneditable_color");
         draw_text_line(list, *font, {x, baseline}, t, fs, col);
     } else if (!placeholder_.empty()) {
-        draw_text_line(list, *font, {x, baseline}, placeholder_, fs,
+        // Aligned by its own width (an empty text's centre is no place to start it).
+        draw_text_line(list, *font, {line_x(placeholder_), baseline}, placeholder_, fs,
                        get_theme_color("font_placeholder_color"));
     }
     if (has_focus() && editable_) {

@@ -61,7 +61,8 @@ private:
     StyleBoxPtr current_style() const;
     void set_text_input(bool on);
     int column_at(float local_x) const;
-    float text_x() const;  // left end of the text in local pixels, given the scroll
+    float text_x() const;                         // left end of the text in local pixels, given the scroll
+    float line_x(const std::string& line) const;  // the same for any line in the text's place
 
     std::vector<uint32_t> text_;
     std::string placeholder_;
