@@ -1,10 +1,10 @@
 // Renderer costs: building draw lists for thousands of instances (null backend, no GPU), and whole
 // frames on the OpenGL backend (SDL's offscreen driver; software GL on a machine without a GPU).
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include "platform/assets/image.h"
 #include "platform/render/renderer.h"
+#include "support/gl_test_window.h"
 
 using namespace platform;
 
@@ -29,8 +29,8 @@ void build_arena(SceneTree& tree, int meshes, glm::ivec2 size) {
     auto decal = std::make_shared<StandardMaterial3D>();
     decal->shading_mode = ShadingMode::Unshaded;
     decal->transparency = Transparency::Alpha;
-    decal->albedo_texture = make_texture(make_gradient_image(64, 64, {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}},
-                                                             GradientFill::Radial, {0.5f, 0.5f}, {1.0f, 0.5f}));
+    decal->albedo_texture = make_texture(make_gradient_image(
+        64, 64, {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}}, GradientFill::Radial, {0.5f, 0.5f}, {1.0f, 0.5f}));
     auto mm = std::make_shared<MultiMesh>();
     mm->mesh = quad_mesh();
     mm->set_instance_count(2000);
@@ -49,7 +49,7 @@ void build_arena(SceneTree& tree, int meshes, glm::ivec2 size) {
     tree.service<RenderWorld>().main_viewport().set_size(size);
 }
 
-void BM_BuildDrawList(benchmark::State& state) {
+void BM_RenderBuildDrawList(benchmark::State& state) {
     SceneTree tree;
     build_arena(tree, static_cast<int>(state.range(0)), {1280, 720});
     RenderWorld& world = tree.service<RenderWorld>();
@@ -64,64 +64,49 @@ void BM_BuildDrawList(benchmark::State& state) {
     state.counters["culled"] = list.culled_instances;
     state.counters["draws"] = static_cast<double>(list.opaque.size() + list.transparent.size());
 }
-BENCHMARK(BM_BuildDrawList)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderBuildDrawList)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
-void BM_NullFrame(benchmark::State& state) {
+void BM_RenderNullFrame(benchmark::State& state) {
     SceneTree tree;
     build_arena(tree, 300, {1280, 720});
     auto r = make_null_renderer();
-    for (auto _ : state) r->draw_frame(tree, 0.5);
+    for (auto _ : state)
+        r->draw_frame(tree, 0.5);
 }
-BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderNullFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_GlFrame(benchmark::State& state) {
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+void BM_RenderGlFrame(benchmark::State& state) {
     set_resource_root(VANTREL_SOURCE_DIR);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no video driver");
+    test_support::GlTestWindow gl;
+    test_support::GlTestWindow::Options o;
+    o.title = "bench";
+    o.size = {1280, 720};
+    o.driver = nullptr;  // offscreen unless SDL_VIDEODRIVER asks for another
+    if (!gl.open(o)) {
+        state.SkipWithError(gl.error().c_str());
         return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext ctx = w ? SDL_GL_CreateContext(w) : nullptr;
-    if (!ctx) {
-        state.SkipWithError("no GL 3.3 context");
-        if (w) SDL_DestroyWindow(w);
-        return;
+    SceneTree tree;
+    build_arena(tree, 300, {1280, 720});
+    // Argument: the sun's shadow map size, 0 for no shadows.
+    RenderWorld& world = tree.service<RenderWorld>();
+    if (state.range(0) > 0)
+        world.set_directional_shadow_size(static_cast<int>(state.range(0)));
+    else
+        world.sun()->shadow_enabled = false;
+    Renderer& r = gl.renderer();
+    r.draw_frame(tree, 0.5, {1280, 720});  // uploads and program builds
+    for (auto _ : state) {
+        r.draw_frame(tree, 0.5, {1280, 720});
+        gl.swap();
     }
-    SDL_GL_SetSwapInterval(0);
-    {
-        SceneTree tree;
-        build_arena(tree, 300, {1280, 720});
-        // Argument: the sun's shadow map size, 0 for no shadows.
-        RenderWorld& world = tree.service<RenderWorld>();
-        if (state.range(0) > 0)
-            world.set_directional_shadow_size(static_cast<int>(state.range(0)));
-        else
-            world.sun()->shadow_enabled = false;
-        std::string error;
-        auto r = make_gl_renderer(&error);
-        if (!r) {
-            state.SkipWithError(error.c_str());
-        } else {
-            r->draw_frame(tree, 0.5, {1280, 720});  // uploads and program builds
-            for (auto _ : state) {
-                r->draw_frame(tree, 0.5, {1280, 720});
-                SDL_GL_SwapWindow(w);
-            }
-            const RenderStats& s = tree.service<RenderWorld>().main_viewport().stats();
-            state.counters["draw_calls"] = s.draw_calls;
-            state.counters["instances"] = s.instances_drawn;
-            state.counters["visible"] = s.visible_instances;
-        }
-        tree.clear_root();
-    }
-    SDL_GL_DeleteContext(ctx);
-    SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const RenderStats& s = world.main_viewport().stats();
+    state.counters["draw_calls"] = s.draw_calls;
+    state.counters["shadow_draws"] = s.shadow_draws;
+    state.counters["instances"] = s.instances_drawn;
+    state.counters["visible"] = s.visible_instances;
+    tree.clear_root();
 }
-BENCHMARK(BM_GlFrame)->Arg(0)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderGlFrame)->Arg(0)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

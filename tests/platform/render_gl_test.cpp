@@ -1,5 +1,5 @@
-// The OpenGL backend drawing the test scene offscreen (SDL's offscreen driver: EGL on Mesa).
-#include <SDL2/SDL.h>
+// The OpenGL backend drawing the test scene offscreen (SDL's offscreen driver: EGL on Mesa), and once
+// in a real window of the test run's X server (Xvfb).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,54 +11,32 @@
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render_test_scene.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "support/gl_test_window.h"
 
 using namespace platform;
 
 namespace {
 
-// Mesa keeps a few driver allocations for the life of the process (they show as unknown modules);
-// the GL tests do not leak-check while they hold a context. The shared frame code is leak-checked by
-// the null-backend tests.
-void pause_leak_checks(bool pause) {
-#if defined(__SANITIZE_ADDRESS__)
-    pause ? __lsan_disable() : __lsan_enable();
-#else
-    (void)pause;
-#endif
-}
-
 class GlRenderTest : public ::testing::Test {
 protected:
     static constexpr int W = 640, H = 360;
-    void SetUp() override {
-        set_resource_root(VANTREL_SOURCE_DIR);
-        pause_leak_checks(true);
-        paused_ = true;
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow("render test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window_) GTEST_SKIP() << "no window: " << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
-        std::string error;
-        renderer_ = make_gl_renderer(&error);
-        ASSERT_TRUE(renderer_) << error;
-    }
+    void SetUp() override { open("offscreen"); }
     void TearDown() override {
         tree_.clear_root();
-        renderer_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (paused_) pause_leak_checks(false);
+        renderer_ = nullptr;
+        gl_.close();
+    }
+    // Skips (or fails, when the renderer refuses the context) from SetUp or a test body.
+    void open(const char* driver) {
+        set_resource_root(VANTREL_SOURCE_DIR);
+        tree_.clear_root();
+        renderer_ = nullptr;
+        test_support::GlTestWindow::Options o;
+        o.title = "render test";
+        o.size = {W, H};
+        o.driver = driver;
+        OPEN_GL_TEST_WINDOW_OR_SKIP(gl_, o);
+        renderer_ = &gl_.renderer();
     }
     Image frame() {
         tree_.advance_frame(1.0 / 60.0);
@@ -68,26 +46,19 @@ protected:
         return img ? *img : Image{};
     }
     SceneTree tree_;
-    bool paused_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
+    test_support::GlTestWindow gl_;
+    Renderer* renderer_ = nullptr;
 };
 
 bool near(glm::u8vec4 p, glm::ivec3 want, int tolerance) {
-    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance && std::abs(p.b - want.b) <= tolerance;
+    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+           std::abs(p.b - want.b) <= tolerance;
 }
 
-TEST_F(GlRenderTest, TestSceneShowsTheRedBoxSkyAndSplitViews) {
-    auto scene = render_test::build_test_scene(tree_, {W, H});
-    LogCapture log;
-    Image img = frame();
-    EXPECT_TRUE(log.warnings().empty()) << log.warnings()[0];
+// What the test scene must show wherever it is drawn.
+void expect_test_scene(const Image& img, const render_test::TestScene& scene, int W, int H) {
     ASSERT_EQ(img.width, W);
     ASSERT_EQ(img.height, H);
-    const std::string out = std::string(VANTREL_BINARY_DIR) + "/render_test_scene.png";
-    EXPECT_TRUE(save_png(out, img));
-
     // The unshaded red box sits at the centre of the frame.
     EXPECT_TRUE(near(pixel_at(img, W / 2, H / 2 + 10), {255, 0, 0}, 3));
     // The top edge, between the two split views, is sky: blue-grey, bluer than it is red.
@@ -105,7 +76,8 @@ TEST_F(GlRenderTest, TestSceneShowsTheRedBoxSkyAndSplitViews) {
     // The left view's own red box near its centre: that view looks at the box as well.
     int reds = 0;
     for (int y = 4; y < 4 + H / 4; ++y)
-        for (int x = 4; x < 4 + W / 4; ++x) reds += near(pixel_at(img, x, y), {255, 0, 0}, 3);
+        for (int x = 4; x < 4 + W / 4; ++x)
+            reds += near(pixel_at(img, x, y), {255, 0, 0}, 3);
     EXPECT_GT(reds, 20);
     // Not blank: many distinct colours.
     std::set<uint32_t> colours;
@@ -116,6 +88,38 @@ TEST_F(GlRenderTest, TestSceneShowsTheRedBoxSkyAndSplitViews) {
         }
     EXPECT_GT(colours.size(), 50u);
     EXPECT_GT(scene.camera->viewport()->stats().draw_calls, 8);
+}
+
+TEST_F(GlRenderTest, TestSceneShowsTheRedBoxSkyAndSplitViews) {
+    auto scene = render_test::build_test_scene(tree_, {W, H});
+    LogCapture log;
+    Image img = frame();
+    EXPECT_TRUE(log.warnings().empty()) << log.warnings()[0];
+    ASSERT_TRUE(save_png(std::string(VANTREL_BINARY_DIR) + "/render_test_scene.png", img));
+    expect_test_scene(img, scene, W, H);
+}
+
+// The same scene through GLX in a window of the X server (Xvfb during a test run); skipped with no
+// display. The picture must match the offscreen one.
+TEST_F(GlRenderTest, TestSceneDrawsTheSameInAWindowUnderXvfb) {
+    render_test::build_test_scene(tree_, {W, H});
+    const Image offscreen = frame();
+    open("x11");
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto scene = render_test::build_test_scene(tree_, {W, H});
+    LogCapture log;
+    Image img = frame();
+    EXPECT_TRUE(log.warnings().empty()) << log.warnings()[0];
+    ASSERT_TRUE(save_png(std::string(VANTREL_BINARY_DIR) + "/render_test_scene_x11.png", img));
+    expect_test_scene(img, scene, W, H);
+    // Same driver underneath: at most edge pixels differ.
+    ASSERT_EQ(offscreen.pixels.size(), img.pixels.size());
+    int off = 0;
+    for (size_t i = 0; i + 3 < img.pixels.size(); i += 4)
+        off += std::abs(int(img.pixels[i]) - int(offscreen.pixels[i])) > 24 ||
+               std::abs(int(img.pixels[i + 1]) - int(offscreen.pixels[i + 1])) > 24 ||
+               std::abs(int(img.pixels[i + 2]) - int(offscreen.pixels[i + 2])) > 24;
+    EXPECT_LT(off, W * H / 100);
 }
 
 }  // namespace
@@ -150,8 +154,9 @@ protected:
 };
 
 TEST_F(GlFeatureTest, ShaderMaterialParametersReachTheProgram) {
-    auto s = shader("@options unshaded\nuniform vec4 ink_color;\nuniform float amount;\n@fragment\n"
-                    "void fragment_main() { ALBEDO = ink_color.rgb * amount; }\n");
+    auto s = shader(
+        "@options unshaded\nuniform vec4 ink_color;\nuniform float amount;\n@fragment\n"
+        "void fragment_main() { ALBEDO = ink_color.rgb * amount; }\n");
     auto set = std::make_shared<ShaderMaterial>(s);
     set->set_shader_parameter("ink_color", glm::vec4(0.2f, 0.8f, 0.4f, 1));
     set->set_shader_parameter("amount", 1.0f);
@@ -160,15 +165,17 @@ TEST_F(GlFeatureTest, ShaderMaterialParametersReachTheProgram) {
     root->make_child<MeshInstance3D>(box_mesh(), unset)->set_position({1, 0, 0});
     Image img = frame();
     const Camera3D& cam = *camera;
-    const glm::vec2 left = cam.unproject_position({-1, 0, 0.5f}), right = cam.unproject_position({1, 0, 0.5f});
+    const glm::vec2 left = cam.unproject_position({-1, 0, 0.5f}),
+                    right = cam.unproject_position({1, 0, 0.5f});
     EXPECT_TRUE(near(pixel_at(img, int(left.x), int(left.y)), {51, 204, 102}, 3));
     // The second material never set its parameters: zero, not the first material's colour.
     EXPECT_TRUE(near(pixel_at(img, int(right.x), int(right.y)), {0, 0, 0}, 3));
 }
 
 TEST_F(GlFeatureTest, MultiMeshInstancesCarryColourAndCustomData) {
-    auto s = shader("@options unshaded cull_none\n@fragment\n"
-                    "void fragment_main() { ALBEDO = COLOR.rgb * INSTANCE_CUSTOM.x; }\n");
+    auto s = shader(
+        "@options unshaded cull_none\n@fragment\n"
+        "void fragment_main() { ALBEDO = COLOR.rgb * INSTANCE_CUSTOM.x; }\n");
     auto mm = std::make_shared<MultiMesh>();
     mm->mesh = quad_mesh({1, 1});
     mm->set_instance_count(3);
@@ -203,14 +210,13 @@ TEST_F(GlFeatureTest, ScreenShadersRenderScaleAndMultisamplingKeepThePicture) {
         bool invert;
         glm::ivec3 centre;
     } cases[] = {
-        {1.0f, Msaa::Off, false, {255, 0, 0}},
-        {0.5f, Msaa::Off, false, {255, 0, 0}},
-        {1.0f, Msaa::X4, false, {255, 0, 0}},
-        {1.0f, Msaa::X2, true, {0, 255, 255}},
+        {1.0f, Msaa::Off, false, {255, 0, 0}}, {0.5f, Msaa::Off, false, {255, 0, 0}},
+        {1.0f, Msaa::X4, false, {255, 0, 0}},  {1.0f, Msaa::X2, true, {0, 255, 255}},
         {0.5f, Msaa::X4, true, {0, 255, 255}},
     };
     auto invert = std::make_shared<ShaderMaterial>(
-        shader("@kind screen\n@fragment\nvoid fragment_main() { COLOR = vec4(1.0 - texture(SCREEN_TEXTURE, SCREEN_UV).rgb, 1.0); }\n"));
+        shader("@kind screen\n@fragment\nvoid fragment_main() { COLOR = vec4(1.0 - texture(SCREEN_TEXTURE, "
+               "SCREEN_UV).rgb, 1.0); }\n"));
     for (const Case& c : cases) {
         vp.set_render_scale(c.scale);
         vp.msaa = c.msaa;
@@ -239,6 +245,39 @@ TEST_F(GlFeatureTest, SkinnedVerticesFollowTheBonePalette) {
     EXPECT_TRUE(near(pixel_at(img, W / 2, H / 2), {0, 0, 0}, 3));
     glm::vec2 p = camera->unproject_position({1.5f, 0, 0.5f});
     EXPECT_TRUE(near(pixel_at(img, int(p.x), int(p.y)), {0, 255, 0}, 3));
+}
+
+// A mesh whose surfaces are cleared and made again (or rebuilt in place) draws its new shape, not the
+// vertices it had when the backend first uploaded it.
+TEST_F(GlFeatureTest, MeshesRebuiltAtRunTimeDrawTheirNewShape) {
+    auto mesh = std::make_shared<Mesh>();
+    auto shifted = [](float dx) {
+        SurfaceArrays a = box_mesh({1, 1, 1})->surface(0).arrays;
+        for (auto& p : a.positions)
+            p.x += dx;
+        return a;
+    };
+    ASSERT_EQ(mesh->add_surface(PrimitiveType::Triangles, shifted(-1.5f)), 0);
+    root->make_child<MeshInstance3D>(mesh, StandardMaterial3D::unshaded_color({1, 0, 0, 1}));
+    auto at = [&](const Image& img, float x) {
+        glm::vec2 s = camera->unproject_position({x, 0, 0.5f});
+        return pixel_at(img, int(s.x), int(s.y));
+    };
+    Image img = frame();
+    EXPECT_TRUE(near(at(img, -1.5f), {255, 0, 0}, 3));
+    EXPECT_TRUE(near(at(img, 1.5f), {0, 0, 0}, 3));
+
+    mesh->clear_surfaces();
+    ASSERT_EQ(mesh->add_surface(PrimitiveType::Triangles, shifted(1.5f)), 0);
+    img = frame();
+    EXPECT_TRUE(near(at(img, -1.5f), {0, 0, 0}, 3));
+    EXPECT_TRUE(near(at(img, 1.5f), {255, 0, 0}, 3));
+
+    mesh->update_surface(0, PrimitiveType::Triangles) = shifted(0.0f);
+    mesh->commit_surface(0);
+    img = frame();
+    EXPECT_TRUE(near(at(img, 0.0f), {255, 0, 0}, 3));
+    EXPECT_TRUE(near(at(img, 1.5f), {0, 0, 0}, 3));
 }
 
 TEST_F(GlFeatureTest, BlendModesAndAlphaScissor) {
@@ -275,7 +314,8 @@ namespace {
 // as a screen pass), with no warning from the renderer.
 TEST_F(GlFeatureTest, EveryGameShaderProgramBuilds) {
     int programs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(VANTREL_SOURCE_DIR) + "/shaders")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VANTREL_SOURCE_DIR) + "/shaders")) {
         if (entry.path().extension() != ".glsl") continue;
         const std::string path = "shaders/" + entry.path().stem().string();
         SCOPED_TRACE(path);
@@ -307,7 +347,8 @@ namespace {
 TEST_F(GlFeatureTest, ToneMappingExposureAndFogFollowTheEnvironment) {
     auto env = tree_.service<RenderWorld>().environment();
     ASSERT_TRUE(env);
-    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({0.25f, 0.25f, 0.25f, 1}));
+    root->make_child<MeshInstance3D>(box_mesh(),
+                                     StandardMaterial3D::unshaded_color({0.25f, 0.25f, 0.25f, 1}));
     struct Case {
         Environment::ToneMap map;
         float exposure;
@@ -323,7 +364,8 @@ TEST_F(GlFeatureTest, ToneMappingExposureAndFogFollowTheEnvironment) {
         env->tonemap = c.map;
         env->exposure = c.exposure;
         Image img = frame();
-        EXPECT_NEAR(pixel_at(img, W / 2, H / 2).g, c.expected * 255.0f, 2.0f) << int(c.map) << " " << c.exposure;
+        EXPECT_NEAR(pixel_at(img, W / 2, H / 2).g, c.expected * 255.0f, 2.0f)
+            << int(c.map) << " " << c.exposure;
     }
     env->tonemap = Environment::ToneMap::Linear;
     env->exposure = 1.0f;
@@ -348,7 +390,8 @@ TEST_F(GlFeatureTest, PointLightsReachTheirRangeAndNoFurther) {
         return pixel_at(img, int(s.x), int(s.y));
     };
     Image img = frame();
-    const int under = at(img, {-1.5f, 0, 0}).r, edge = at(img, {0.0f, 0, 0}).r, beyond = at(img, {2.0f, 0, 0}).r;
+    const int under = at(img, {-1.5f, 0, 0}).r, edge = at(img, {0.0f, 0, 0}).r,
+              beyond = at(img, {2.0f, 0, 0}).r;
     EXPECT_GT(under, 150);
     EXPECT_GT(under, edge);
     EXPECT_LE(beyond, 1);  // no ambient, no sun: outside the range stays dark
@@ -375,20 +418,20 @@ TEST_F(GlFeatureTest, CanvasLayersClipAndCoverageTexturesDrawOverTheView) {
     auto& canvas = tree_.service<Canvas>();
     auto& low = canvas.layer("low", 1).list;
     auto& high = canvas.layer("high", 2).list;
-    high.draw_rect(Rect2(0, 0, 100, 100), {0, 1, 0, 1});   // over the red one
+    high.draw_rect(Rect2(0, 0, 100, 100), {0, 1, 0, 1});  // over the red one
     low.draw_rect(Rect2(0, 0, 200, 100), {1, 0, 0, 1});
-    low.push_clip(Rect2(0, 200, 100, 60));                  // only the top 60 px of the band show
+    low.push_clip(Rect2(0, 200, 100, 60));  // only the top 60 px of the band show
     low.draw_rect(Rect2(0, 150, 300, 200), {0, 0, 1, 1});
     low.pop_clip();
     Image mask = make_image(2, 1, 1, {0, 0, 0, 0});
-    mask.pixels = {255, 0};                                  // left texel covered, right clear
+    mask.pixels = {255, 0};  // left texel covered, right clear
     DrawTextureRect t;
     t.texture = make_texture(mask, TextureFilter::Nearest, TextureWrap::Clamp, false);
     t.rect = Rect2(400, 0, 200, 100);
     t.modulate = {1, 1, 0, 1};
     low.draw_texture_rect(t);
     Image img = frame();
-    EXPECT_TRUE(near(pixel_at(img, 50, 50), {0, 255, 0}, 2));     // the higher layer on top
+    EXPECT_TRUE(near(pixel_at(img, 50, 50), {0, 255, 0}, 2));  // the higher layer on top
     EXPECT_TRUE(near(pixel_at(img, 150, 50), {255, 0, 0}, 2));
     EXPECT_TRUE(near(pixel_at(img, 50, 230), {0, 0, 255}, 2));    // inside the clip
     EXPECT_TRUE(near(pixel_at(img, 50, 180), {0, 0, 0}, 2));      // above it
@@ -414,8 +457,10 @@ TEST_F(GlFeatureTest, SubViewportPicturesKeepTheirTopRowFirst) {
     sub->transparent_background = true;
     auto* cam = sub->make_child<Camera3D>();
     cam->set_position({0, 0, 6});
-    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({1, 0, 0, 1}))->set_position({0, 1, 0});
-    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({0, 0, 1, 1}))->set_position({0, -1, 0});
+    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({1, 0, 0, 1}))
+        ->set_position({0, 1, 0});
+    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({0, 0, 1, 1}))
+        ->set_position({0, -1, 0});
     camera->set_position({0, 0, -50});  // the main view looks away: only the canvas shows the boxes
     auto& list = tree_.service<Canvas>().layer("view").list;
     list.draw_rect(Rect2(0, 0, 200, 200), {0, 1, 0, 1});

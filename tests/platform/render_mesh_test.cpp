@@ -1,6 +1,8 @@
 // Meshes: the primitives' geometry, arrays checked on the way in, surfaces rebuilt in place.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/core/log.h"
 #include "platform/render/mesh.h"
 
@@ -38,18 +40,23 @@ TEST(RenderMeshTest, PrimitivesHaveTheirSizeUnitNormalsAndOutwardFaces) {
         ASSERT_FALSE(a.indices.empty());
         ASSERT_EQ(a.indices.size() % 3, 0u);
         const AABB box = c.mesh->aabb();
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(box.size[k], c.size[k], 0.02f) << k;
-        for (const auto& n : a.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
-        for (const auto& uv : a.uvs) ASSERT_TRUE(uv.x >= -1e-5f && uv.x <= 1 + 1e-5f && uv.y >= -1e-5f && uv.y <= 1 + 1e-5f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(box.size[k], c.size[k], 0.02f) << k;
+        for (const auto& n : a.normals)
+            ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
+        for (const auto& uv : a.uvs)
+            ASSERT_TRUE(uv.x >= -1e-5f && uv.x <= 1 + 1e-5f && uv.y >= -1e-5f && uv.y <= 1 + 1e-5f);
         // Counter-clockwise front faces: each triangle's winding agrees with its vertex normals, and on
         // a solid the faces point away from the centre.
         const glm::vec3 centre = box.center();
         int wrong_winding = 0, inward = 0;
         for (size_t t = 0; t < a.indices.size(); t += 3) {
-            const glm::vec3 p0 = a.positions[a.indices[t]], p1 = a.positions[a.indices[t + 1]], p2 = a.positions[a.indices[t + 2]];
+            const glm::vec3 p0 = a.positions[a.indices[t]], p1 = a.positions[a.indices[t + 1]],
+                            p2 = a.positions[a.indices[t + 2]];
             const glm::vec3 face = glm::cross(p1 - p0, p2 - p0);
             if (glm::length(face) < 1e-7f) continue;  // a pole's sliver
-            const glm::vec3 vn = a.normals[a.indices[t]] + a.normals[a.indices[t + 1]] + a.normals[a.indices[t + 2]];
+            const glm::vec3 vn =
+                a.normals[a.indices[t]] + a.normals[a.indices[t + 1]] + a.normals[a.indices[t + 2]];
             if (glm::dot(face, vn) <= 0) ++wrong_winding;
             if (c.closed && glm::dot(face, (p0 + p1 + p2) / 3.0f - centre) < 0) ++inward;
         }
@@ -120,9 +127,35 @@ TEST(RenderMeshTest, SurfacesRebuiltInPlaceKeepTheirStorageAndBumpTheirVersion) 
     EXPECT_TRUE(ribbon.surface(0).arrays.positions.empty());
     EXPECT_EQ(log.warnings().size(), 1u);
 
-    // A fixed box wins over the computed one.
+    // A fixed box wins over the computed one; a flat one too.
     ribbon.set_custom_aabb(AABB({-5, -5, -5}, {10, 10, 10}));
     EXPECT_EQ(ribbon.aabb().size, glm::vec3(10));
+    ribbon.set_custom_aabb(AABB({-5, 0, -5}, {10, 0, 10}));
+    EXPECT_EQ(ribbon.aabb().size, glm::vec3(10, 0, 10));
+}
+
+// A backend re-uploads a surface when its version differs from the one it sent; a surface made
+// anew where an older one stood must never repeat that older one's version.
+TEST(RenderMeshTest, SurfacesMadeAfterClearingNeverRepeatAnOldVersion) {
+    Mesh mesh;
+    std::set<uint64_t> seen;
+    auto fresh = [&](uint64_t v) { return seen.insert(v).second; };
+    auto box = box_mesh()->surface(0).arrays;
+    ASSERT_EQ(mesh.add_surface(PrimitiveType::Triangles, box), 0);
+    EXPECT_TRUE(fresh(mesh.surface(0).version));
+    for (int round = 0; round < 3; ++round) {
+        mesh.clear_surfaces();
+        ASSERT_EQ(mesh.add_surface(PrimitiveType::Triangles, box), 0);
+        EXPECT_TRUE(fresh(mesh.surface(0).version)) << round;
+        mesh.update_surface(0, PrimitiveType::Triangles) = box;
+        mesh.commit_surface(0);
+        EXPECT_TRUE(fresh(mesh.surface(0).version)) << round;
+        mesh.clear_surfaces();
+        mesh.update_surface(0, PrimitiveType::Triangles) = box;  // made by update_surface
+        EXPECT_TRUE(fresh(mesh.surface(0).version)) << round;
+        mesh.commit_surface(0);
+        EXPECT_TRUE(fresh(mesh.surface(0).version)) << round;
+    }
 }
 
 }  // namespace

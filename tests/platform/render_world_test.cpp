@@ -89,14 +89,16 @@ TEST_F(RenderWorldTest, TransparentSortsByPriorityThenBackToFrontWithSortOffset)
     auto* low = add_box({0, 0, -8}, transparent(-1));
     DrawList list = draw();
     std::vector<VisualInstance3D*> order;
-    for (const auto& d : list.transparent) order.push_back(d.owner);
+    for (const auto& d : list.transparent)
+        order.push_back(d.owner);
     EXPECT_EQ(order, (std::vector<VisualInstance3D*>{low, far_box, mid_box, near_box, high}));
 
     // A large sort offset pulls the far box in front of the others of its priority.
     far_box->sort_offset = 20.0;
     list = draw();
     order.clear();
-    for (const auto& d : list.transparent) order.push_back(d.owner);
+    for (const auto& d : list.transparent)
+        order.push_back(d.owner);
     EXPECT_EQ(order, (std::vector<VisualInstance3D*>{low, mid_box, near_box, far_box, high}));
     EXPECT_TRUE(list.opaque.empty());
 }
@@ -153,15 +155,16 @@ TEST_F(RenderWorldTest, ShadowCastersIncludeNearbyOpaqueCastersOutOfView) {
     auto* sun = root->make_child<DirectionalLight3D>();
     sun->shadow_enabled = true;
     sun->shadow_max_distance = 30.0f;
-    auto* behind = add_box({0, 0, 14});            // behind the camera, near: throws a shadow into view
+    auto* behind = add_box({0, 0, 14});  // behind the camera, near: throws a shadow into view
     auto* seen = add_box({0, 0, 0});
-    auto* far_behind = add_box({0, 0, 200});       // beyond the shadow reach
+    auto* far_behind = add_box({0, 0, 200});  // beyond the shadow reach
     auto* no_shadow = add_box({1, 0, 0});
     no_shadow->cast_shadow = false;
-    add_box({-1, 0, 0}, transparent());             // transparent: never a caster
+    add_box({-1, 0, 0}, transparent());  // transparent: never a caster
     DrawList list = draw(true);
     std::vector<VisualInstance3D*> casters;
-    for (const auto& d : list.shadow_casters) casters.push_back(d.owner);
+    for (const auto& d : list.shadow_casters)
+        casters.push_back(d.owner);
     EXPECT_EQ(casters.size(), 2u);
     EXPECT_NE(std::find(casters.begin(), casters.end(), behind), casters.end());
     EXPECT_NE(std::find(casters.begin(), casters.end(), seen), casters.end());
@@ -176,7 +179,8 @@ TEST_F(RenderWorldTest, MultiMeshSendsOnlyChangedInstancesAndDrawsTheVisibleCoun
     auto mm = std::make_shared<MultiMesh>();
     mm->mesh = quad_mesh();
     mm->set_instance_count(100);
-    for (int i = 0; i < 100; ++i) mm->set_instance_transform(i, Transform3D::from_position({i * 0.01f, 0, 0}));
+    for (int i = 0; i < 100; ++i)
+        mm->set_instance_transform(i, Transform3D::from_position({i * 0.01f, 0, 0}));
     auto* node = root->make_child<MultiMeshInstance3D>();
     node->multimesh = mm;
 
@@ -212,7 +216,8 @@ TEST_F(RenderWorldTest, MultiMeshStoresTransformsAndCullsByItsBox) {
     mm->set_instance_transform(1, t);
     const Transform3D back = mm->instance_transform(1);
     for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r) EXPECT_NEAR(back.basis[c][r], t.basis[c][r], 1e-6f);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_NEAR(back.basis[c][r], t.basis[c][r], 1e-6f);
     EXPECT_EQ(back.origin, t.origin);
     EXPECT_EQ(mm->instance_color(0), glm::vec4(1.0f));
     auto* node = root->make_child<MultiMeshInstance3D>();
@@ -228,6 +233,15 @@ TEST_F(RenderWorldTest, MultiMeshStoresTransformsAndCullsByItsBox) {
     // A fixed box covering the view keeps it drawn whatever the instances do.
     mm->set_custom_aabb(AABB({-1, -1, -1}, {2, 2, 2}));
     EXPECT_EQ(draw().visible_instances, 1);
+    // A flat box (decals on a floor) is a fixed box too, in view or out of it.
+    mm->set_custom_aabb(AABB({-1, 0, -1}, {2, 0, 2}));
+    EXPECT_EQ(draw().visible_instances, 1);
+    mm->set_visible_instance_count(-1);  // the instances' own union would cross the view
+    mm->set_custom_aabb(AABB({500, 0, -1}, {2, 0, 2}));
+    EXPECT_EQ(draw().visible_instances, 0);
+    // Zero size in every direction goes back to the instances' box.
+    mm->set_custom_aabb(AABB());
+    EXPECT_EQ(draw().visible_instances, 1);
 }
 
 TEST_F(RenderWorldTest, CameraProjectsAndUnprojectsConsistently) {
@@ -242,7 +256,8 @@ TEST_F(RenderWorldTest, CameraProjectsAndUnprojectsConsistently) {
     const glm::vec2 c = camera->unproject_position({0, 0, 0});
     EXPECT_NEAR(c.x, 400.0f, 0.05f);
     EXPECT_NEAR(c.y, 300.0f, 0.05f);
-    EXPECT_NEAR(glm::dot(camera->project_ray_normal({400, 300}), glm::normalize(-glm::vec3(2, 3, 8))), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(camera->project_ray_normal({400, 300}), glm::normalize(-glm::vec3(2, 3, 8))), 1.0f,
+                1e-5f);
     EXPECT_TRUE(camera->is_position_behind({2, 3, 20}));
     EXPECT_FALSE(camera->is_position_behind({0, 0, 0}));
     // A lens shift slides the picture: the target leaves the centre without the camera turning.
@@ -251,7 +266,8 @@ TEST_F(RenderWorldTest, CameraProjectsAndUnprojectsConsistently) {
     camera->v_offset = 0.0f;
     // Orthogonal cameras cast parallel rays.
     camera->projection = Camera3D::Projection::Orthogonal;
-    EXPECT_NEAR(glm::dot(camera->project_ray_normal({0, 0}), camera->project_ray_normal({800, 600})), 1.0f, 1e-6f);
+    EXPECT_NEAR(glm::dot(camera->project_ray_normal({0, 0}), camera->project_ray_normal({800, 600})), 1.0f,
+                1e-6f);
     const glm::vec2 q = camera->unproject_position(p);
     const glm::vec3 oo = camera->project_ray_origin(q);
     const glm::vec3 nn = camera->project_ray_normal(q);
@@ -304,7 +320,8 @@ TEST_F(RenderWorldTest, SubViewportsRenderByTheirUpdateMode) {
         sub->update_mode = c.mode;
         sub->visible = c.visible;
         const uint64_t before = sub->texture()->_render_count;
-        for (int i = 0; i < c.frames; ++i) frame();
+        for (int i = 0; i < c.frames; ++i)
+            frame();
         EXPECT_EQ(sub->texture()->_render_count - before, c.renders) << static_cast<int>(c.mode);
     }
     sub->update_mode = SubViewport::UpdateMode::Always;
@@ -403,7 +420,8 @@ TEST_F(RenderWorldTest, SpritesAndLabelsBuildTheirQuads) {
     EXPECT_GT(pos[6 * 4].x, pos[0].x + 0.05f);
 
     // No font at all: the block font draws the text as cells.
-    Label3D::set_layout_function([](const std::string&, int, int, const std::string&, Label3D::Layout&) { return false; });
+    Label3D::set_layout_function(
+        [](const std::string&, int, int, const std::string&, Label3D::Layout&) { return false; });
     label->text = "HI";
     draw();
     EXPECT_EQ(quads(1), 11u + 9u);  // the lit cells of H and I
@@ -417,8 +435,8 @@ TEST_F(RenderWorldTest, NullRendererCountsTheTestSceneAndHasNoPixels) {
     frame();
     const RenderStats& s = stats();
     EXPECT_GE(s.visible_instances, 8);
-    EXPECT_GE(s.opaque_draws, 6);        // floor, boxes, red box, toon and its outline
-    EXPECT_GE(s.transparent_draws, 3);   // decal, glow, label
+    EXPECT_GE(s.opaque_draws, 6);       // floor, boxes, red box, toon and its outline
+    EXPECT_GE(s.transparent_draws, 3);  // decal, glow, label
     EXPECT_GT(s.shadow_draws, 0);
     EXPECT_EQ(s.canvas_commands, 3);
     EXPECT_GE(s.canvas_draw_calls, 1);
@@ -432,7 +450,8 @@ TEST_F(RenderWorldTest, NullRendererCountsTheTestSceneAndHasNoPixels) {
 
 TEST(RenderValuesTest, ShadowSizesLightFalloffAndFilmicCurve) {
     RenderWorld w;
-    const std::pair<int, int> sizes[] = {{0, 1024}, {1024, 1024}, {2000, 2048}, {3000, 2048}, {4096, 4096}, {1 << 30, 4096}};
+    const std::pair<int, int> sizes[] = {{0, 1024},    {1024, 1024}, {2000, 2048},
+                                         {3000, 2048}, {4096, 4096}, {1 << 30, 4096}};
     for (auto [asked, got] : sizes) {
         w.set_directional_shadow_size(asked);
         EXPECT_EQ(w.directional_shadow_size(), got) << asked;
@@ -455,7 +474,8 @@ TEST(RenderValuesTest, ShadowSizesLightFalloffAndFilmicCurve) {
 TEST(RenderShaderTest, ParsesDirectivesAndRefusesMalformedPrograms) {
     auto ok = Shader::from_source(
         "@kind surface\n@options unshaded cull_none blend_add depth_write_off\nuniform vec4 ink_color;\n"
-        "uniform sampler2D atlas;\n@vertex\nvoid vertex_main() {}\n@fragment\nvoid fragment_main() { ALBEDO = ink_color.rgb; }\n");
+        "uniform sampler2D atlas;\n@vertex\nvoid vertex_main() {}\n@fragment\nvoid fragment_main() { ALBEDO "
+        "= ink_color.rgb; }\n");
     ASSERT_TRUE(ok->valid()) << ok->error();
     EXPECT_TRUE(ok->options().unshaded);
     EXPECT_EQ(ok->options().cull, CullMode::Disabled);
@@ -467,13 +487,14 @@ TEST(RenderShaderTest, ParsesDirectivesAndRefusesMalformedPrograms) {
     EXPECT_TRUE(m.is_transparent());
 
     const char* bad[] = {
-        "uniform float x;\n",                                           // no fragment section
-        "@fragment\nvoid main() {}\n",                                  // no fragment_main
-        "@options shiny\n@fragment\nvoid fragment_main() {}\n",         // unknown option
-        "@kind volume\n@fragment\nvoid fragment_main() {}\n",           // unknown kind
-        "@vertex\nvoid v() {}\n@fragment\nvoid fragment_main() {}\n",   // vertex without vertex_main
+        "uniform float x;\n",                                          // no fragment section
+        "@fragment\nvoid main() {}\n",                                 // no fragment_main
+        "@options shiny\n@fragment\nvoid fragment_main() {}\n",        // unknown option
+        "@kind volume\n@fragment\nvoid fragment_main() {}\n",          // unknown kind
+        "@vertex\nvoid v() {}\n@fragment\nvoid fragment_main() {}\n",  // vertex without vertex_main
     };
-    for (const char* src : bad) EXPECT_FALSE(Shader::from_source(src)->valid()) << src;
+    for (const char* src : bad)
+        EXPECT_FALSE(Shader::from_source(src)->valid()) << src;
 
     LogCapture log;
     EXPECT_EQ(load_shader("shaders/does_not_exist"), nullptr);
@@ -506,21 +527,38 @@ void* operator new[](size_t size) {
     if (void* p = counted_alloc(size)) return p;
     throw std::bad_alloc();
 }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return counted_alloc(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return counted_alloc(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 TEST_F(RenderWorldTest, AFrameThatChangesNothingAllocatesNothing) {
     auto toon = std::make_shared<ToonMaterial>();
     toon->set_outline(0.03f);
-    for (int i = 0; i < 50; ++i) add_box({i % 10 - 5.0f, 0, -(i / 10) * 2.0f}, i % 3 ? toon : transparent(i % 2));
+    for (int i = 0; i < 50; ++i)
+        add_box({i % 10 - 5.0f, 0, -(i / 10) * 2.0f}, i % 3 ? toon : transparent(i % 2));
     root->make_child<DirectionalLight3D>()->shadow_enabled = true;
     auto mm = std::make_shared<MultiMesh>();
     mm->mesh = quad_mesh();
@@ -532,7 +570,42 @@ TEST_F(RenderWorldTest, AFrameThatChangesNothingAllocatesNothing) {
     root->make_child<Label3D>()->text = "READY";
     auto* sub = root->make_child<SubViewport>();
     sub->make_child<Camera3D>()->set_position({0, 5, 5});
-    for (int i = 0; i < 3; ++i) frame();  // storage grows to its size
+    // An interface over the view: every kind of canvas command, tessellated again each frame.
+    auto& hud = tree.service<Canvas>().layer("hud", 2).list;
+    tree.service<Canvas>().layer("under", 1).list.draw_rect(Rect2(0, 0, 50, 50), {0, 0, 0, 1});
+    DrawStyleRect panel;
+    panel.rect = Rect2(10, 10, 200, 80);
+    panel.corner_radii = {8, 8, 8, 8};
+    panel.border_widths = {2, 2, 2, 2};
+    panel.shadow_size = 4;
+    panel.shadow_color = {0, 0, 0, 0.5f};
+    hud.draw_style_rect(panel);
+    hud.push_clip(Rect2(0, 0, 400, 300));
+    hud.push_transform(Transform2D::from_parts({20, 20}, 0.3f, {1, 1}, {10, 10}));
+    hud.draw_line({0, 0}, {100, 40}, {1, 1, 1, 1}, 3.0f, true);
+    hud.draw_circle({60, 60}, 20, {1, 0, 0, 1});
+    DrawArc arc;
+    arc.center = {90, 90};
+    arc.radius = 30;
+    arc.end_angle = 2.0f;
+    arc.filled = false;
+    arc.width = 4;
+    hud.draw_arc(arc);
+    hud.draw_polygon(
+        DrawPolygon{{{0, 0}, {40, 0}, {20, 10}, {40, 40}, {0, 40}}, {}, {}, nullptr, {0, 1, 0, 1}});
+    DrawTextureRect tiles;
+    tiles.texture = sprite->texture;
+    tiles.rect = Rect2(0, 100, 64, 64);
+    tiles.stretch = TextureStretch::Tile;
+    hud.draw_texture_rect(tiles);
+    DrawGlyphs text;
+    text.atlas = sprite->texture;
+    text.glyphs = {{Rect2(0, 0, 8, 12), Rect2(0, 0, 1, 1)}, {Rect2(8, 0, 8, 12), Rect2(0, 0, 1, 1)}};
+    hud.draw_glyphs(text);
+    hud.pop_transform();
+    hud.pop_clip();
+    for (int i = 0; i < 3; ++i)
+        frame();  // storage grows to its size
 
     auto* mover = add_box({0, 0, 0});
     frame();
@@ -546,6 +619,7 @@ TEST_F(RenderWorldTest, AFrameThatChangesNothingAllocatesNothing) {
     g_count_allocations = false;
     EXPECT_EQ(g_allocations, 0u);
     EXPECT_GT(stats().draw_calls, 50);
+    EXPECT_EQ(stats().canvas_commands, 8);
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
 // The sample menu drawn by the OpenGL backend offscreen (SDL's offscreen driver: EGL on Mesa),
 // written as ui_sample_menu_gl.png and held against the software rasterisation of the same canvas.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/assets/image.h"
 #include "platform/render/renderer.h"
+#include "support/gl_test_window.h"
 #include "ui_fixture.h"
 #include "ui_raster.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace uitest {
 namespace {
@@ -20,40 +16,19 @@ protected:
     static constexpr int W = 640, H = 480;
     void SetUp() override {
         set_resource_root(VANTREL_SOURCE_DIR);
-#if defined(__SANITIZE_ADDRESS__)
-        // Mesa keeps driver allocations for the life of the process.
-        __lsan_disable();
-        leak_checks_paused_ = true;
-#endif
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
-        video_ = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window_ = SDL_CreateWindow("ui screenshot", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window_) GTEST_SKIP() << "no window: " << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) GTEST_SKIP() << "no GL 3.3 context: " << SDL_GetError();
-        std::string error;
-        renderer_ = make_gl_renderer(&error);
-        ASSERT_TRUE(renderer_) << error;
+        test_support::GlTestWindow::Options o;
+        o.title = "ui screenshot";
+        o.size = {W, H};
+        OPEN_GL_TEST_WINDOW_OR_SKIP(gl_, o);
+        renderer_ = &gl_.renderer();
     }
     void TearDown() override {
         tree.clear_root();
-        renderer_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-#if defined(__SANITIZE_ADDRESS__)
-        if (leak_checks_paused_) __lsan_enable();
-#endif
+        renderer_ = nullptr;
+        gl_.close();
     }
-    bool leak_checks_paused_ = false;
-    bool video_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
+    test_support::GlTestWindow gl_;
+    Renderer* renderer_ = nullptr;
 };
 
 TEST_F(UiScreenshot, SampleMenuMatchesTheSoftwareRasterisation) {

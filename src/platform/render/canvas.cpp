@@ -51,7 +51,9 @@ Rect2 Transform2D::xform_rect(const Rect2& r) const {
 
 // ------------------------------------------------------------------ recording
 
-void CanvasCommandList::push_transform(const Transform2D& t) { transform_stack_.push_back(transform() * t); }
+void CanvasCommandList::push_transform(const Transform2D& t) {
+    transform_stack_.push_back(transform() * t);
+}
 
 void CanvasCommandList::pop_transform() {
     if (transform_stack_.size() > 1) transform_stack_.pop_back();
@@ -68,7 +70,9 @@ void CanvasCommandList::pop_clip() {
     if (clip_stack_.size() > 1) clip_stack_.pop_back();
 }
 
-void CanvasCommandList::push_modulate(const glm::vec4& m) { modulate_stack_.push_back(modulate() * m); }
+void CanvasCommandList::push_modulate(const glm::vec4& m) {
+    modulate_stack_.push_back(modulate() * m);
+}
 
 void CanvasCommandList::pop_modulate() {
     if (modulate_stack_.size() > 1) modulate_stack_.pop_back();
@@ -101,9 +105,12 @@ void CanvasCommandList::draw_rect_outline(const Rect2& rect, const glm::vec4& co
     record(std::move(c));
 }
 
-void CanvasCommandList::draw_texture_rect(DrawTextureRect cmd) { record(std::move(cmd)); }
+void CanvasCommandList::draw_texture_rect(DrawTextureRect cmd) {
+    record(std::move(cmd));
+}
 
-void CanvasCommandList::draw_texture(const TexturePtr& texture, glm::vec2 position, const glm::vec4& modulate) {
+void CanvasCommandList::draw_texture(const TexturePtr& texture, glm::vec2 position,
+                                     const glm::vec4& modulate) {
     if (!texture) return;
     DrawTextureRect c;
     c.texture = texture;
@@ -112,9 +119,12 @@ void CanvasCommandList::draw_texture(const TexturePtr& texture, glm::vec2 positi
     record(std::move(c));
 }
 
-void CanvasCommandList::draw_style_rect(DrawStyleRect cmd) { record(std::move(cmd)); }
+void CanvasCommandList::draw_style_rect(DrawStyleRect cmd) {
+    record(std::move(cmd));
+}
 
-void CanvasCommandList::draw_line(glm::vec2 from, glm::vec2 to, const glm::vec4& color, float width, bool aa) {
+void CanvasCommandList::draw_line(glm::vec2 from, glm::vec2 to, const glm::vec4& color, float width,
+                                  bool aa) {
     DrawPolyline c;
     c.points = {from, to};
     c.color = color;
@@ -128,8 +138,8 @@ void CanvasCommandList::draw_polyline(DrawPolyline cmd) {
     record(std::move(cmd));
 }
 
-void CanvasCommandList::draw_circle(glm::vec2 center, float radius, const glm::vec4& color, bool filled, float width,
-                                    bool aa) {
+void CanvasCommandList::draw_circle(glm::vec2 center, float radius, const glm::vec4& color, bool filled,
+                                    float width, bool aa) {
     DrawArc c;
     c.center = center;
     c.radius = radius;
@@ -140,7 +150,9 @@ void CanvasCommandList::draw_circle(glm::vec2 center, float radius, const glm::v
     record(std::move(c));
 }
 
-void CanvasCommandList::draw_arc(DrawArc cmd) { record(std::move(cmd)); }
+void CanvasCommandList::draw_arc(DrawArc cmd) {
+    record(std::move(cmd));
+}
 
 void CanvasCommandList::draw_polygon(DrawPolygon cmd) {
     if (cmd.points.size() < 3) return;
@@ -193,6 +205,7 @@ CanvasLayerData& Canvas::layer(const std::string& name, int index) {
     auto data = std::make_unique<CanvasLayerData>();
     data->index = index;
     data->name = name;
+    data->_serial = serial_;
     CanvasLayerData& ref = *data;
     layers_.emplace(name, Entry{serial_++, std::move(data)});
     return ref;
@@ -203,25 +216,41 @@ CanvasLayerData* Canvas::find_layer(const std::string& name) {
     return it == layers_.end() ? nullptr : it->second.data.get();
 }
 
-void Canvas::remove_layer(const std::string& name) { layers_.erase(name); }
+void Canvas::remove_layer(const std::string& name) {
+    layers_.erase(name);
+}
 
 std::vector<const CanvasLayerData*> Canvas::draw_order() const {
-    std::vector<const Entry*> entries;
-    entries.reserve(layers_.size());
-    for (auto& [name, e] : layers_) entries.push_back(&e);
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) {
-        if (a->data->index != b->data->index) return a->data->index < b->data->index;
-        return a->serial < b->serial;
-    });
     std::vector<const CanvasLayerData*> out;
-    out.reserve(entries.size());
-    for (auto* e : entries) out.push_back(e->data.get());
+    draw_order(out);
     return out;
+}
+
+void Canvas::draw_order(std::vector<const CanvasLayerData*>& out) const {
+    out.clear();
+    for (auto& [name, e] : layers_)
+        out.push_back(e.data.get());
+    // (index, serial) is a total order, so an unstable sort (which needs no buffer) is enough.
+    std::sort(out.begin(), out.end(), [](const CanvasLayerData* a, const CanvasLayerData* b) {
+        if (a->index != b->index) return a->index < b->index;
+        return a->_serial < b->_serial;
+    });
 }
 
 // ------------------------------------------------------------------ tessellation
 
 namespace {
+
+// Working arrays of the tessellators, kept between calls: the interface tessellates its lists every
+// frame, and a steady frame allocates nothing.
+struct TessScratch {
+    std::vector<glm::vec2> ring_a, ring_b, miters, arc;
+    std::vector<uint32_t> left, right, tris, ears;
+};
+TessScratch& scratch() {
+    thread_local TessScratch s;
+    return s;
+}
 
 class MeshBuilder {
 public:
@@ -233,7 +262,8 @@ public:
         bool has_clip = c.clip >= 0 && size_t(c.clip) < list_.clip_rects().size();
         Rect2 clip = has_clip ? list_.clip_rects()[size_t(c.clip)] : Rect2{};
         if (has_clip && !clip.has_area()) return false;
-        while (!out_.batches.empty() && out_.batches.back().index_count == 0) out_.batches.pop_back();
+        while (!out_.batches.empty() && out_.batches.back().index_count == 0)
+            out_.batches.pop_back();
         if (!out_.batches.empty()) {
             const CanvasBatch& b = out_.batches.back();
             if (b.texture == texture && b.has_clip == has_clip && (!has_clip || b.clip == clip)) return true;
@@ -280,7 +310,9 @@ public:
     const CanvasCommand* cmd_ = nullptr;
 };
 
-glm::vec4 clear_of(const glm::vec4& c) { return {c.r, c.g, c.b, 0.0f}; }
+glm::vec4 clear_of(const glm::vec4& c) {
+    return {c.r, c.g, c.b, 0.0f};
+}
 
 // ---- textured rectangles
 
@@ -360,7 +392,8 @@ void ring_points(const RoundedShape& s, float il, float it, float ir, float ib, 
     // Per corner: the insets along x and y that meet there.
     const float ix[4] = {il, ir, ir, il};
     const float iy[4] = {it, it, ib, ib};
-    const glm::vec2 corner[4] = {in.position, {in.end().x, in.position.y}, in.end(), {in.position.x, in.end().y}};
+    const glm::vec2 corner[4] = {
+        in.position, {in.end().x, in.position.y}, in.end(), {in.position.x, in.end().y}};
     const glm::vec2 dir[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};  // toward the inside
     for (int k = 0; k < 4; ++k) {
         float rx = std::max(0.0f, s.radii[size_t(k)] - ix[k]);
@@ -376,7 +409,8 @@ void ring_points(const RoundedShape& s, float il, float it, float ir, float ib, 
 
 RoundedShape fit_shape(const Rect2& rect, const std::array<float, 4>& radii, int detail) {
     RoundedShape s{rect, radii, std::clamp(detail, 1, MAX_CORNER_DETAIL)};
-    for (float& r : s.radii) r = std::max(0.0f, r);
+    for (float& r : s.radii)
+        r = std::max(0.0f, r);
     float w = rect.size.x, h = rect.size.y;
     float k = 1.0f;
     auto fit = [&](float side, float a, float b) {
@@ -386,28 +420,33 @@ RoundedShape fit_shape(const Rect2& rect, const std::array<float, 4>& radii, int
     fit(w, s.radii[3], s.radii[2]);
     fit(h, s.radii[0], s.radii[3]);
     fit(h, s.radii[1], s.radii[2]);
-    for (float& r : s.radii) r *= k;
+    for (float& r : s.radii)
+        r *= k;
     bool round = false;
-    for (float r : s.radii) round |= r > 0.0f;
+    for (float r : s.radii)
+        round |= r > 0.0f;
     if (!round) s.detail = 1;
     return s;
 }
 
 uint32_t push_ring(MeshBuilder& mb, const std::vector<glm::vec2>& pts, const glm::vec4& color) {
     uint32_t first = uint32_t(mb.out_.vertices.size());
-    for (auto& p : pts) mb.vertex(p, {0, 0}, color);
+    for (auto& p : pts)
+        mb.vertex(p, {0, 0}, color);
     return first;
 }
 
 void fan(MeshBuilder& mb, glm::vec2 center, uint32_t ring, uint32_t n, const glm::vec4& color) {
     uint32_t c = mb.vertex(center, {0, 0}, color);
-    for (uint32_t i = 0; i < n; ++i) mb.triangle(c, ring + i, ring + (i + 1) % n);
+    for (uint32_t i = 0; i < n; ++i)
+        mb.triangle(c, ring + i, ring + (i + 1) % n);
 }
 
 void tess_style_rect(MeshBuilder& mb, const CanvasCommand& c, const DrawStyleRect& d) {
     if (!d.rect.has_area()) return;
     if (!mb.begin(c, nullptr)) return;
-    std::vector<glm::vec2> a, b;
+    std::vector<glm::vec2>& a = scratch().ring_a;
+    std::vector<glm::vec2>& b = scratch().ring_b;
 
     if (d.shadow_size > 0.0f && d.shadow_color.a > 0.0f) {
         Rect2 sr(d.rect.position + d.shadow_offset, d.rect.size);
@@ -474,13 +513,18 @@ void tess_strip(MeshBuilder& mb, const std::vector<glm::vec2>& pts, const std::v
         return glm::vec2(-d.y, d.x);
     };
     // Miter offsets per point, limited so sharp turns do not spike.
-    std::vector<glm::vec2> offs(n);
+    std::vector<glm::vec2>& offs = scratch().miters;
+    offs.assign(n, glm::vec2(0.0f));
     for (size_t i = 0; i < n; ++i) {
         glm::vec2 n_prev(0.0f), n_next(0.0f);
-        if (i > 0) n_prev = seg_normal(i - 1, i);
-        else if (closed) n_prev = seg_normal(n - 1, 0);
-        if (i + 1 < n) n_next = seg_normal(i, i + 1);
-        else if (closed) n_next = seg_normal(n - 1, 0);
+        if (i > 0)
+            n_prev = seg_normal(i - 1, i);
+        else if (closed)
+            n_prev = seg_normal(n - 1, 0);
+        if (i + 1 < n)
+            n_next = seg_normal(i, i + 1);
+        else if (closed)
+            n_next = seg_normal(n - 1, 0);
         glm::vec2 m = n_prev + n_next;
         float ml = glm::length(m);
         if (ml < 1e-6f) {
@@ -495,7 +539,10 @@ void tess_strip(MeshBuilder& mb, const std::vector<glm::vec2>& pts, const std::v
     }
     auto build = [&](float inner, float outer_w, bool fade) {
         // Two rows of vertices offset along the miters: -outer..+outer, or the feathers beside them.
-        std::vector<uint32_t> left(n), right(n);
+        std::vector<uint32_t>& left = scratch().left;
+        std::vector<uint32_t>& right = scratch().right;
+        left.assign(n, 0);
+        right.assign(n, 0);
         for (size_t i = 0; i < n; ++i) {
             glm::vec4 ci = col(i);
             left[i] = mb.vertex(pts[i] + offs[i] * outer_w, {0, 0}, fade ? clear_of(ci) : ci);
@@ -526,9 +573,11 @@ void tess_arc(MeshBuilder& mb, const CanvasCommand& c, const DrawArc& d) {
     if (std::fabs(span) < 1e-6f) return;
     if (std::fabs(span) > TAU) span = span > 0 ? TAU : -TAU;
     bool full = std::fabs(std::fabs(span) - TAU) < 1e-4f;
-    int segs = d.segments > 0 ? d.segments : int(std::ceil(std::fabs(span) * std::max(d.radius, 1.0f) / 4.0f));
+    int segs =
+        d.segments > 0 ? d.segments : int(std::ceil(std::fabs(span) * std::max(d.radius, 1.0f) / 4.0f));
     segs = std::clamp(segs, 3, MAX_ARC_SEGMENTS);
-    std::vector<glm::vec2> pts;
+    std::vector<glm::vec2>& pts = scratch().arc;
+    pts.clear();
     int count = full ? segs : segs + 1;
     for (int i = 0; i < count; ++i) {
         float a = d.start_angle + span * float(i) / float(segs);
@@ -539,11 +588,13 @@ void tess_arc(MeshBuilder& mb, const CanvasCommand& c, const DrawArc& d) {
         return;
     }
     uint32_t first = uint32_t(mb.out_.vertices.size());
-    for (auto& p : pts) mb.vertex(p, {0, 0}, d.color);
+    for (auto& p : pts)
+        mb.vertex(p, {0, 0}, d.color);
     uint32_t center = mb.vertex(d.center, {0, 0}, d.color);
     uint32_t n = uint32_t(pts.size());
     uint32_t tris = full ? n : n - 1;
-    for (uint32_t i = 0; i < tris; ++i) mb.triangle(center, first + i, first + (i + 1) % n);
+    for (uint32_t i = 0; i < tris; ++i)
+        mb.triangle(center, first + i, first + (i + 1) % n);
     if (d.anti_aliased) {
         uint32_t feather = uint32_t(mb.out_.vertices.size());
         for (auto& p : pts) {
@@ -561,28 +612,33 @@ void tess_arc(MeshBuilder& mb, const CanvasCommand& c, const DrawArc& d) {
 
 float signed_area(const std::vector<glm::vec2>& p) {
     float a = 0.0f;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) a += p[j].x * p[i].y - p[i].x * p[j].y;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        a += p[j].x * p[i].y - p[i].x * p[j].y;
     return a * 0.5f;
 }
 
 bool point_in_triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     auto cross = [](glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; };
     float d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
 }  // namespace
 
-// Ear clipping; returns triangles as point indices (empty for a degenerate polygon).
-std::vector<uint32_t> triangulate_polygon(const std::vector<glm::vec2>& pts) {
-    std::vector<uint32_t> out;
+namespace {
+
+// Ear clipping into `out` (cleared first), with `idx` as working space.
+void triangulate_into(const std::vector<glm::vec2>& pts, std::vector<uint32_t>& out,
+                      std::vector<uint32_t>& idx) {
+    out.clear();
     size_t n = pts.size();
-    if (n < 3) return out;
+    if (n < 3) return;
     float area = signed_area(pts);
-    if (std::fabs(area) < 1e-9f) return out;
-    std::vector<uint32_t> idx(n);
-    for (size_t i = 0; i < n; ++i) idx[i] = uint32_t(area > 0 ? i : n - 1 - i);
+    if (std::fabs(area) < 1e-9f) return;
+    idx.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        idx[i] = uint32_t(area > 0 ? i : n - 1 - i);
     auto cross = [](glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; };
     size_t guard = 0;
     while (idx.size() > 3 && guard < n * n) {
@@ -608,11 +664,20 @@ std::vector<uint32_t> triangulate_polygon(const std::vector<glm::vec2>& pts) {
         }
         if (!clipped) {
             // Self-crossing or numerically flat rest: finish with a fan so something is drawn.
-            for (size_t i = 1; i + 1 < idx.size(); ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
-            return out;
+            for (size_t i = 1; i + 1 < idx.size(); ++i)
+                out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
+            return;
         }
     }
     if (idx.size() == 3) out.insert(out.end(), {idx[0], idx[1], idx[2]});
+}
+
+}  // namespace
+
+// Ear clipping; returns triangles as point indices (empty for a degenerate polygon).
+std::vector<uint32_t> triangulate_polygon(const std::vector<glm::vec2>& pts) {
+    std::vector<uint32_t> out, idx;
+    triangulate_into(pts, out, idx);
     return out;
 }
 
@@ -620,19 +685,22 @@ namespace {
 
 void tess_polygon(MeshBuilder& mb, const CanvasCommand& c, const DrawPolygon& d) {
     if (!mb.begin(c, d.texture)) return;
-    std::vector<uint32_t> tris = triangulate_polygon(d.points);
+    std::vector<uint32_t>& tris = scratch().tris;
+    triangulate_into(d.points, tris, scratch().ears);
     if (tris.empty()) return;
     size_t n = d.points.size();
     uint32_t first = uint32_t(mb.out_.vertices.size());
     for (size_t i = 0; i < n; ++i)
         mb.vertex(d.points[i], d.uvs.size() == n ? d.uvs[i] : glm::vec2(0.0f),
                   d.colors.size() == n ? d.colors[i] * d.color : d.color);
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) mb.triangle(first + tris[i], first + tris[i + 1], first + tris[i + 2]);
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        mb.triangle(first + tris[i], first + tris[i + 1], first + tris[i + 2]);
 }
 
 void tess_glyphs(MeshBuilder& mb, const CanvasCommand& c, const DrawGlyphs& d) {
     if (!mb.begin(c, d.atlas)) return;
-    for (const GlyphQuad& g : d.glyphs) mb.rect(g.rect, g.uv, d.color);
+    for (const GlyphQuad& g : d.glyphs)
+        mb.rect(g.rect, g.uv, d.color);
 }
 
 }  // namespace
@@ -643,12 +711,18 @@ void tessellate(const CanvasCommandList& list, CanvasMesh& out) {
         std::visit(
             [&](const auto& d) {
                 using T = std::decay_t<decltype(d)>;
-                if constexpr (std::is_same_v<T, DrawTextureRect>) tess_texture_rect(mb, c, d);
-                else if constexpr (std::is_same_v<T, DrawStyleRect>) tess_style_rect(mb, c, d);
-                else if constexpr (std::is_same_v<T, DrawPolyline>) tess_polyline(mb, c, d);
-                else if constexpr (std::is_same_v<T, DrawArc>) tess_arc(mb, c, d);
-                else if constexpr (std::is_same_v<T, DrawPolygon>) tess_polygon(mb, c, d);
-                else if constexpr (std::is_same_v<T, DrawGlyphs>) tess_glyphs(mb, c, d);
+                if constexpr (std::is_same_v<T, DrawTextureRect>)
+                    tess_texture_rect(mb, c, d);
+                else if constexpr (std::is_same_v<T, DrawStyleRect>)
+                    tess_style_rect(mb, c, d);
+                else if constexpr (std::is_same_v<T, DrawPolyline>)
+                    tess_polyline(mb, c, d);
+                else if constexpr (std::is_same_v<T, DrawArc>)
+                    tess_arc(mb, c, d);
+                else if constexpr (std::is_same_v<T, DrawPolygon>)
+                    tess_polygon(mb, c, d);
+                else if constexpr (std::is_same_v<T, DrawGlyphs>)
+                    tess_glyphs(mb, c, d);
             },
             c.payload);
     }

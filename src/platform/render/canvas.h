@@ -39,10 +39,12 @@ struct Rect2 {
     bool has_area() const { return size.x > 0.0f && size.y > 0.0f; }
     // Half-open: a point on the right or bottom edge is outside, so neighbours never share a pixel.
     bool has_point(glm::vec2 p) const {
-        return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x && p.y < position.y + size.y;
+        return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x &&
+               p.y < position.y + size.y;
     }
     bool intersects(const Rect2& o) const {
-        return position.x < o.end().x && o.position.x < end().x && position.y < o.end().y && o.position.y < end().y;
+        return position.x < o.end().x && o.position.x < end().x && position.y < o.end().y &&
+               o.position.y < end().y;
     }
     // The overlap; a rectangle of zero size where there is none.
     Rect2 intersection(const Rect2& o) const {
@@ -50,7 +52,9 @@ struct Rect2 {
         glm::vec2 hi = glm::min(end(), o.end());
         return from_min_max(lo, glm::max(lo, hi));
     }
-    Rect2 merged(const Rect2& o) const { return from_min_max(glm::min(position, o.position), glm::max(end(), o.end())); }
+    Rect2 merged(const Rect2& o) const {
+        return from_min_max(glm::min(position, o.position), glm::max(end(), o.end()));
+    }
     Rect2 grown(float by) const { return {position - glm::vec2(by), size + glm::vec2(2.0f * by)}; }
     // Grown by a different amount on each side (negative shrinks).
     Rect2 grown_sides(float left, float top, float right, float bottom) const {
@@ -75,7 +79,9 @@ struct Transform2D {
 
     glm::vec2 xform(glm::vec2 p) const { return x * p.x + y * p.y + origin; }
     glm::vec2 basis_xform(glm::vec2 v) const { return x * v.x + y * v.y; }
-    Transform2D operator*(const Transform2D& o) const { return {basis_xform(o.x), basis_xform(o.y), xform(o.origin)}; }
+    Transform2D operator*(const Transform2D& o) const {
+        return {basis_xform(o.x), basis_xform(o.y), xform(o.origin)};
+    }
     float determinant() const { return x.x * y.y - x.y * y.x; }
     // The identity for a transform that squashes everything to a line.
     Transform2D affine_inverse() const;
@@ -111,16 +117,16 @@ struct DrawTextureRect {
 // A rectangle with rounded corners and a border: what flat style boxes draw.
 struct DrawStyleRect {
     Rect2 rect;
-    glm::vec4 color{1.0f};                 // fill
+    glm::vec4 color{1.0f};  // fill
     bool filled = true;
     std::array<float, 4> border_widths{0, 0, 0, 0};  // left, top, right, bottom
     glm::vec4 border_color{0.0f, 0.0f, 0.0f, 1.0f};
-    std::array<float, 4> corner_radii{0, 0, 0, 0};   // top-left, top-right, bottom-right, bottom-left
-    int corner_detail = 8;                 // segments per rounded corner
+    std::array<float, 4> corner_radii{0, 0, 0, 0};  // top-left, top-right, bottom-right, bottom-left
+    int corner_detail = 8;                          // segments per rounded corner
     bool anti_aliased = true;
-    float aa_size = 1.0f;                  // width of the feathered edge, pixels
+    float aa_size = 1.0f;  // width of the feathered edge, pixels
     glm::vec4 shadow_color{0.0f};
-    float shadow_size = 0.0f;              // blur reach, pixels; 0 means no shadow
+    float shadow_size = 0.0f;  // blur reach, pixels; 0 means no shadow
     glm::vec2 shadow_offset{0.0f};
 };
 
@@ -174,14 +180,15 @@ struct DrawGlyphs {
     std::string text;      // what it spells, for tests and debugging
 };
 
-using CanvasPayload = std::variant<DrawTextureRect, DrawStyleRect, DrawPolyline, DrawArc, DrawPolygon, DrawGlyphs>;
+using CanvasPayload =
+    std::variant<DrawTextureRect, DrawStyleRect, DrawPolyline, DrawArc, DrawPolygon, DrawGlyphs>;
 
 struct CanvasCommand {
     CanvasPayload payload;
-    Transform2D transform;  // local to canvas pixels
-    int clip = -1;          // index into the list's clip rectangles, -1 for none
+    Transform2D transform;     // local to canvas pixels
+    int clip = -1;             // index into the list's clip rectangles, -1 for none
     glm::vec4 modulate{1.0f};  // the stack's modulate, already multiplied down
-    uint32_t owner = 0;     // who drew it (a control's id), 0 when nobody said
+    uint32_t owner = 0;        // who drew it (a control's id), 0 when nobody said
 
     template <class T>
     const T* as() const {
@@ -214,12 +221,14 @@ public:
     // An outline of width `width` inside the rectangle.
     void draw_rect_outline(const Rect2& rect, const glm::vec4& color, float width = 1.0f);
     void draw_texture_rect(DrawTextureRect cmd);
-    void draw_texture(const TexturePtr& texture, glm::vec2 position, const glm::vec4& modulate = glm::vec4(1.0f));
+    void draw_texture(const TexturePtr& texture, glm::vec2 position,
+                      const glm::vec4& modulate = glm::vec4(1.0f));
     void draw_style_rect(DrawStyleRect cmd);
-    void draw_line(glm::vec2 from, glm::vec2 to, const glm::vec4& color, float width = 1.0f, bool anti_aliased = false);
+    void draw_line(glm::vec2 from, glm::vec2 to, const glm::vec4& color, float width = 1.0f,
+                   bool anti_aliased = false);
     void draw_polyline(DrawPolyline cmd);
-    void draw_circle(glm::vec2 center, float radius, const glm::vec4& color, bool filled = true, float width = 1.0f,
-                     bool anti_aliased = false);
+    void draw_circle(glm::vec2 center, float radius, const glm::vec4& color, bool filled = true,
+                     float width = 1.0f, bool anti_aliased = false);
     void draw_arc(DrawArc cmd);
     void draw_polygon(DrawPolygon cmd);
     void draw_glyphs(DrawGlyphs cmd);
@@ -254,6 +263,7 @@ struct CanvasLayerData {
     bool process_while_paused = false;
     std::string name;
     CanvasCommandList list;
+    uint64_t _serial = 0;  // creation order, the tie-break between equal indices
 };
 
 // The canvas of a tree: its layers, which the backend draws over the 3D view after each frame.
@@ -265,6 +275,8 @@ public:
     void remove_layer(const std::string& name);
     // Layers in draw order (index, then creation order).
     std::vector<const CanvasLayerData*> draw_order() const;
+    // The same into a list the caller keeps, so a renderer asking every frame allocates nothing.
+    void draw_order(std::vector<const CanvasLayerData*>& out) const;
     size_t layer_count() const { return layers_.size(); }
     // Bumped by whoever re-records, so a backend can tell a new frame's lists from the last.
     uint64_t version() const { return version_; }
@@ -285,15 +297,15 @@ private:
 struct CanvasVertex {
     glm::vec2 position;  // canvas pixels
     glm::vec2 uv;
-    glm::vec4 color;     // already times the command's modulate
+    glm::vec4 color;  // already times the command's modulate
 };
 
 // A run of triangles that share a texture and a clip rectangle.
 struct CanvasBatch {
-    TexturePtr texture;   // null: untextured (colour only)
+    TexturePtr texture;       // null: untextured (colour only)
     bool alpha_mask = false;  // the texture has one channel (coverage)
     bool has_clip = false;
-    Rect2 clip;           // canvas pixels, when has_clip
+    Rect2 clip;  // canvas pixels, when has_clip
     uint32_t first_index = 0;
     uint32_t index_count = 0;
 };

@@ -118,30 +118,112 @@ enum Feature : uint32_t {
     F_DEPTH_ONLY = 1 << 13,
 };
 const std::pair<Feature, const char*> FEATURE_DEFINES[] = {
-    {F_TEXTURE, "ALBEDO_TEXTURE"}, {F_VERTEX_COLOR, "VERTEX_COLOR"}, {F_UNSHADED, "UNSHADED"},
-    {F_TOON, "TOON"},              {F_TOON_RAMP, "TOON_RAMP"},       {F_INSTANCED, "INSTANCED"},
-    {F_SKINNED, "SKINNED"},        {F_BILLBOARD, "BILLBOARD"},       {F_BILLBOARD_Y, "BILLBOARD_Y"},
-    {F_GROW, "GROW"},              {F_ALPHA_SCISSOR, "ALPHA_SCISSOR"}, {F_TRIPLANAR, "TRIPLANAR"},
-    {F_EMISSION_TEXTURE, "EMISSION_TEXTURE"}, {F_DEPTH_ONLY, "DEPTH_ONLY"},
+    {F_TEXTURE, "ALBEDO_TEXTURE"},
+    {F_VERTEX_COLOR, "VERTEX_COLOR"},
+    {F_UNSHADED, "UNSHADED"},
+    {F_TOON, "TOON"},
+    {F_TOON_RAMP, "TOON_RAMP"},
+    {F_INSTANCED, "INSTANCED"},
+    {F_SKINNED, "SKINNED"},
+    {F_BILLBOARD, "BILLBOARD"},
+    {F_BILLBOARD_Y, "BILLBOARD_Y"},
+    {F_GROW, "GROW"},
+    {F_ALPHA_SCISSOR, "ALPHA_SCISSOR"},
+    {F_TRIPLANAR, "TRIPLANAR"},
+    {F_EMISSION_TEXTURE, "EMISSION_TEXTURE"},
+    {F_DEPTH_ONLY, "DEPTH_ONLY"},
 };
 
 enum Uni {
-    U_MODEL, U_VIEW, U_PROJECTION, U_CAMERA_POSITION, U_GROW, U_UV_SCALE, U_UV_OFFSET, U_BILLBOARD_KEEP_SCALE,
-    U_ALBEDO, U_ALBEDO_TEXTURE, U_EMISSION, U_EMISSION_TEXTURE, U_ROUGHNESS, U_SPECULAR, U_ALPHA_SCISSOR,
-    U_TRIPLANAR_SHARPNESS, U_AMBIENT, U_SUN_ENABLED, U_SUN_DIRECTION, U_SUN_COLOR, U_SHADOW_ENABLED, U_SHADOW_MAP,
-    U_SHADOW_MATRIX, U_SHADOW_BIAS, U_SHADOW_TEXEL, U_LIGHT_COUNT, U_LIGHT_POSITION, U_LIGHT_COLOR, U_LIGHT_SPOT,
-    U_LIGHT_SPOT_ATTENUATION, U_TOON_BANDS, U_TOON_RAMP, U_RIM, U_RIM_POWER, U_RIM_COLOR, U_RECEIVE_SHADOWS,
-    U_FOG_ENABLED, U_TONEMAP, U_EXPOSURE, U_WHITE, U_FOG_COLOR, U_FOG_DENSITY, U_TIME,
+    U_MODEL,
+    U_VIEW,
+    U_PROJECTION,
+    U_CAMERA_POSITION,
+    U_GROW,
+    U_UV_SCALE,
+    U_UV_OFFSET,
+    U_BILLBOARD_KEEP_SCALE,
+    U_ALBEDO,
+    U_ALBEDO_TEXTURE,
+    U_EMISSION,
+    U_EMISSION_TEXTURE,
+    U_ROUGHNESS,
+    U_SPECULAR,
+    U_ALPHA_SCISSOR,
+    U_TRIPLANAR_SHARPNESS,
+    U_AMBIENT,
+    U_SUN_ENABLED,
+    U_SUN_DIRECTION,
+    U_SUN_COLOR,
+    U_SHADOW_ENABLED,
+    U_SHADOW_MAP,
+    U_SHADOW_MATRIX,
+    U_SHADOW_BIAS,
+    U_SHADOW_TEXEL,
+    U_LIGHT_COUNT,
+    U_LIGHT_POSITION,
+    U_LIGHT_COLOR,
+    U_LIGHT_SPOT,
+    U_LIGHT_SPOT_ATTENUATION,
+    U_TOON_BANDS,
+    U_TOON_RAMP,
+    U_RIM,
+    U_RIM_POWER,
+    U_RIM_COLOR,
+    U_RECEIVE_SHADOWS,
+    U_FOG_ENABLED,
+    U_TONEMAP,
+    U_EXPOSURE,
+    U_WHITE,
+    U_FOG_COLOR,
+    U_FOG_DENSITY,
+    U_TIME,
     U_COUNT
 };
 const char* const UNIFORM_NAMES[U_COUNT] = {
-    "u_model", "u_view", "u_projection", "u_camera_position", "u_grow", "u_uv_scale", "u_uv_offset",
-    "u_billboard_keep_scale", "u_albedo", "u_albedo_texture", "u_emission", "u_emission_texture", "u_roughness",
-    "u_specular", "u_alpha_scissor", "u_triplanar_sharpness", "u_ambient", "u_sun_enabled", "u_sun_direction",
-    "u_sun_color", "u_shadow_enabled", "u_shadow_map", "u_shadow_matrix", "u_shadow_bias", "u_shadow_texel",
-    "u_light_count", "u_light_position", "u_light_color", "u_light_spot", "u_light_spot_attenuation",
-    "u_toon_bands", "u_toon_ramp", "u_rim", "u_rim_power", "u_rim_color", "u_receive_shadows", "u_fog_enabled",
-    "u_tonemap", "u_exposure", "u_white", "u_fog_color", "u_fog_density", "u_time",
+    "u_model",
+    "u_view",
+    "u_projection",
+    "u_camera_position",
+    "u_grow",
+    "u_uv_scale",
+    "u_uv_offset",
+    "u_billboard_keep_scale",
+    "u_albedo",
+    "u_albedo_texture",
+    "u_emission",
+    "u_emission_texture",
+    "u_roughness",
+    "u_specular",
+    "u_alpha_scissor",
+    "u_triplanar_sharpness",
+    "u_ambient",
+    "u_sun_enabled",
+    "u_sun_direction",
+    "u_sun_color",
+    "u_shadow_enabled",
+    "u_shadow_map",
+    "u_shadow_matrix",
+    "u_shadow_bias",
+    "u_shadow_texel",
+    "u_light_count",
+    "u_light_position",
+    "u_light_color",
+    "u_light_spot",
+    "u_light_spot_attenuation",
+    "u_toon_bands",
+    "u_toon_ramp",
+    "u_rim",
+    "u_rim_power",
+    "u_rim_color",
+    "u_receive_shadows",
+    "u_fog_enabled",
+    "u_tonemap",
+    "u_exposure",
+    "u_white",
+    "u_fog_color",
+    "u_fog_density",
+    "u_time",
 };
 
 struct Program {
@@ -185,7 +267,8 @@ GLuint compile_stage(GLenum type, const std::string& src, const std::string& wha
     return s;
 }
 
-GLuint link_program(const std::string& vs, const std::string& fs, const std::string& what, std::string& error) {
+GLuint link_program(const std::string& vs, const std::string& fs, const std::string& what,
+                    std::string& error) {
     GLuint v = compile_stage(GL_VERTEX_SHADER, vs, what, error);
     if (!v) return 0;
     GLuint f = compile_stage(GL_FRAGMENT_SHADER, fs, what, error);
@@ -227,9 +310,9 @@ void split_stages(const std::string& src, std::string& vs, std::string& fs) {
 struct Target {
     glm::ivec2 size{0};
     int samples = 0;
-    GLuint fbo = 0, color = 0, depth = 0;             // resolved picture (texture) and depth
+    GLuint fbo = 0, color = 0, depth = 0;  // resolved picture (texture) and depth
     GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
-    GLuint post_fbo = 0, post_color = 0;              // ping-pong for screen shaders
+    GLuint post_fbo = 0, post_color = 0;  // ping-pong for screen shaders
     void destroy() {
         GLuint fbos[] = {fbo, msaa_fbo, post_fbo};
         glDeleteFramebuffers(3, fbos);
@@ -273,7 +356,8 @@ public:
 
 protected:
     void begin_frame(RenderWorld& world, glm::ivec2 target_size) override;
-    void draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup* view, const DrawList& list) override;
+    void draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup* view,
+                       const DrawList& list) override;
     void draw_canvas(const CanvasMesh& mesh, glm::ivec2 size) override;
     void end_frame() override;
 
@@ -290,7 +374,8 @@ private:
 
     // drawing
     void draw_sky(const RenderWorld& world, const ViewSetup& view);
-    void render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list, RenderStats& stats);
+    void render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list,
+                           RenderStats& stats);
     void set_view_uniforms(Program& p);
     void draw_item(const DrawItem& item, bool depth_only, RenderStats& stats);
     uint32_t features_of(const DrawItem& item, bool depth_only) const;
@@ -357,12 +442,16 @@ GlRenderer::~GlRenderer() {
         if (s.used) glDeleteTextures(1, &s.data.name);
     for (auto& s : instances_.slots)
         if (s.used) glDeleteBuffers(1, &s.data.vbo);
-    for (auto& [k, p] : programs_) glDeleteProgram(p.id);
-    for (auto& [k, p] : screen_programs_) glDeleteProgram(p.id);
-    for (auto& [k, t] : targets_) t.destroy();
+    for (auto& [k, p] : programs_)
+        glDeleteProgram(p.id);
+    for (auto& [k, p] : screen_programs_)
+        glDeleteProgram(p.id);
+    for (auto& [k, t] : targets_)
+        t.destroy();
     frame_.destroy();
     GLuint progs[] = {sky_program_, copy_program_, canvas_program_};
-    for (GLuint p : progs) glDeleteProgram(p);
+    for (GLuint p : progs)
+        glDeleteProgram(p);
     glDeleteVertexArrays(1, &empty_vao_);
     glDeleteVertexArrays(1, &canvas_vao_);
     GLuint bufs[] = {canvas_vbo_, canvas_ibo_, bones_ubo_};
@@ -378,8 +467,8 @@ bool GlRenderer::init(std::string* error) {
         if (error) *error = why;
         return false;
     };
-    if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is needed (the context offers " +
-                                             std::to_string(epoxy_gl_version()) + ")");
+    if (epoxy_gl_version() < 33)
+        return fail("OpenGL 3.3 is needed (the context offers " + std::to_string(epoxy_gl_version()) + ")");
     auto load = [&](const char* path, std::string& out) {
         std::string e;
         auto s = load_shader_file(path, &e);
@@ -388,12 +477,15 @@ bool GlRenderer::init(std::string* error) {
         return true;
     };
     std::string canvas_src;
-    if (!load("shaders/render/scene.vert.glsl", scene_vs_) || !load("shaders/render/scene.frag.glsl", scene_fs_) ||
-        !load("shaders/render/depth.frag.glsl", depth_fs_) || !load("shaders/render/fullscreen.vert.glsl", fullscreen_vs_) ||
+    if (!load("shaders/render/scene.vert.glsl", scene_vs_) ||
+        !load("shaders/render/scene.frag.glsl", scene_fs_) ||
+        !load("shaders/render/depth.frag.glsl", depth_fs_) ||
+        !load("shaders/render/fullscreen.vert.glsl", fullscreen_vs_) ||
         !load("shaders/render/sky.glsl", sky_fs_) || !load("shaders/render/copy.glsl", copy_fs_) ||
         !load("shaders/render/screen.glsl", screen_fs_) || !load("shaders/render/canvas.glsl", canvas_src) ||
         !load("shaders/render/common.glsl", common_src_))
-        return fail("the renderer's programs were not found under shaders/render (resource root " + resource_root() + ")");
+        return fail("the renderer's programs were not found under shaders/render (resource root " +
+                    resource_root() + ")");
     const std::string head = "#version 330 core\n";
     std::string e;
     sky_program_ = link_program(head + fullscreen_vs_, head + sky_fs_, "sky", e);
@@ -431,9 +523,11 @@ bool GlRenderer::init(std::string* error) {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), (void*)offsetof(CanvasVertex, position));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
+                          (void*)offsetof(CanvasVertex, position));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), (void*)offsetof(CanvasVertex, uv));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), (void*)offsetof(CanvasVertex, color));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
+                          (void*)offsetof(CanvasVertex, color));
     glBindVertexArray(0);
 
     // Generic values the scene program reads for arrays a surface does not have.
@@ -445,10 +539,18 @@ bool GlRenderer::init(std::string* error) {
     ++g_generation;
     meshes_.generation = textures_.generation = instances_.generation = shaders_.generation = g_generation;
     g_live = this;
-    Mesh::_gpu_release = [](uint32_t h) { if (g_live) g_live->release_mesh(h); };
-    Texture::_gpu_release = [](uint32_t h) { if (g_live) g_live->release_texture(h); };
-    MultiMesh::_gpu_release = [](uint32_t h) { if (g_live) g_live->release_instances(h); };
-    Shader::_gpu_release = [](uint32_t h) { if (g_live) g_live->release_shader(h); };
+    Mesh::_gpu_release = [](uint32_t h) {
+        if (g_live) g_live->release_mesh(h);
+    };
+    Texture::_gpu_release = [](uint32_t h) {
+        if (g_live) g_live->release_texture(h);
+    };
+    MultiMesh::_gpu_release = [](uint32_t h) {
+        if (g_live) g_live->release_instances(h);
+    };
+    Shader::_gpu_release = [](uint32_t h) {
+        if (g_live) g_live->release_shader(h);
+    };
     return true;
 }
 
@@ -501,12 +603,14 @@ GpuMesh* GlRenderer::mesh_data(const Mesh& m) {
         const_cast<Mesh&>(m)._gpu_handle = h;
         g = d;
     }
-    if (g->surfaces.size() < static_cast<size_t>(m.surface_count())) g->surfaces.resize(static_cast<size_t>(m.surface_count()));
+    if (g->surfaces.size() < static_cast<size_t>(m.surface_count()))
+        g->surfaces.resize(static_cast<size_t>(m.surface_count()));
     for (int i = 0; i < m.surface_count(); ++i) {
         const Surface& s = m.surface(i);
         GpuSurface& gs = g->surfaces[static_cast<size_t>(i)];
         if (gs.vao && gs.version == s.version) continue;
         const SurfaceArrays& a = s.arrays;
+        const bool rebuilt = gs.vao != 0;  // uploaded before: a mesh rebuilt at run time, kept dynamic
         if (!gs.vao) {
             glGenVertexArrays(1, &gs.vao);
             glGenBuffers(1, &gs.vbo);
@@ -517,7 +621,8 @@ GpuMesh* GlRenderer::mesh_data(const Mesh& m) {
                                   sizeof(glm::u16vec4) + sizeof(glm::vec4));
         glBindVertexArray(gs.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gs.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, s.version > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr,
+                     rebuilt ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
         size_t off = 0;
         auto put = [&](GLuint loc, const void* data, size_t size, GLint comps, GLenum type, bool integer) {
             if (!size) {
@@ -536,24 +641,37 @@ GpuMesh* GlRenderer::mesh_data(const Mesh& m) {
         put(1, a.normals.data(), a.normals.size() * sizeof(glm::vec3), 3, GL_FLOAT, false);
         put(2, a.uvs.data(), a.uvs.size() * sizeof(glm::vec2), 2, GL_FLOAT, false);
         put(3, a.colors.data(), a.colors.size() * sizeof(glm::vec4), 4, GL_FLOAT, false);
-        put(4, a.bone_indices.data(), a.bone_indices.size() * sizeof(glm::u16vec4), 4, GL_UNSIGNED_SHORT, true);
+        put(4, a.bone_indices.data(), a.bone_indices.size() * sizeof(glm::u16vec4), 4, GL_UNSIGNED_SHORT,
+            true);
         put(5, a.bone_weights.data(), a.bone_weights.size() * sizeof(glm::vec4), 4, GL_FLOAT, false);
-        for (GLuint l = 6; l <= 10; ++l) glDisableVertexAttribArray(l);
+        for (GLuint l = 6; l <= 10; ++l)
+            glDisableVertexAttribArray(l);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gs.ibo);
         gs.indexed = !a.indices.empty();
         if (gs.indexed)
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(a.indices.size() * sizeof(uint32_t)),
-                         a.indices.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(a.indices.size() * sizeof(uint32_t)), a.indices.data(),
+                         GL_STATIC_DRAW);
         glBindVertexArray(0);
         gs.count = static_cast<GLsizei>(gs.indexed ? a.indices.size() : n);
         gs.has_colors = !a.colors.empty();
         gs.has_bones = !a.bone_indices.empty();
         switch (s.primitive) {
-            case PrimitiveType::Triangles: gs.primitive = GL_TRIANGLES; break;
-            case PrimitiveType::TriangleStrip: gs.primitive = GL_TRIANGLE_STRIP; break;
-            case PrimitiveType::Lines: gs.primitive = GL_LINES; break;
-            case PrimitiveType::LineStrip: gs.primitive = GL_LINE_STRIP; break;
-            case PrimitiveType::Points: gs.primitive = GL_POINTS; break;
+            case PrimitiveType::Triangles:
+                gs.primitive = GL_TRIANGLES;
+                break;
+            case PrimitiveType::TriangleStrip:
+                gs.primitive = GL_TRIANGLE_STRIP;
+                break;
+            case PrimitiveType::Lines:
+                gs.primitive = GL_LINES;
+                break;
+            case PrimitiveType::LineStrip:
+                gs.primitive = GL_LINE_STRIP;
+                break;
+            case PrimitiveType::Points:
+                gs.primitive = GL_POINTS;
+                break;
         }
         gs.version = s.version;
     }
@@ -579,18 +697,20 @@ GLuint GlRenderer::upload_texture(const Texture& t, GpuTexture& g) {
         const uint8_t white[4] = {255, 255, 255, 255};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, img.width, img.height, 0, grey ? GL_RED : GL_RGBA,
-                     GL_UNSIGNED_BYTE, img.pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, img.width, img.height, 0,
+                     grey ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     }
     // One channel is coverage, the same rule the canvas uses: white with that alpha.
     const GLint swizzle_grey[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     const GLint swizzle_rgba[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, grey && !img.empty() ? swizzle_grey : swizzle_rgba);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA,
+                     grey && !img.empty() ? swizzle_grey : swizzle_rgba);
     const bool nearest = t.filter == TextureFilter::Nearest;
     const bool mips = t.mipmaps && !img.empty();
     if (mips) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mips ? (nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (nearest ? GL_NEAREST : GL_LINEAR));
+                    mips ? (nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
+                         : (nearest ? GL_NEAREST : GL_LINEAR));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -608,7 +728,8 @@ GLuint GlRenderer::texture_name(const Texture* t) {
         const_cast<Texture*>(t)->_gpu_handle = h;
         g = d;
     }
-    if (g->name && g->version == t->version() && (!t->_render_target || g->size == glm::ivec2(t->width(), t->height())))
+    if (g->name && g->version == t->version() &&
+        (!t->_render_target || g->size == glm::ivec2(t->width(), t->height())))
         return g->name;
     return upload_texture(*t, *g);
 }
@@ -628,7 +749,8 @@ GpuInstances* GlRenderer::instance_data(const MultiMesh& mm, RenderStats& stats)
     const auto& data = m._data();
     const size_t stride = MultiMesh::FLOATS_PER_INSTANCE * sizeof(float);
     if (g->size_version != m._size_version() || g->capacity < m.instance_count()) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(data.size(), 1) * sizeof(float)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(std::max<size_t>(data.size(), 1) * sizeof(float)),
                      data.empty() ? nullptr : data.data(), GL_DYNAMIC_DRAW);
         g->capacity = m.instance_count();
         g->size_version = m._size_version();
@@ -638,7 +760,8 @@ GpuInstances* GlRenderer::instance_data(const MultiMesh& mm, RenderStats& stats)
     }
     auto [b, e] = m._take_dirty_range();
     if (e > b) {
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(b * stride), static_cast<GLsizeiptr>((e - b) * stride),
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(b * stride),
+                        static_cast<GLsizeiptr>((e - b) * stride),
                         data.data() + static_cast<size_t>(b) * MultiMesh::FLOATS_PER_INSTANCE);
         stats.instances_uploaded += e - b;
     }
@@ -672,7 +795,8 @@ Program* GlRenderer::scene_program(uint32_t features, const Shader* user) {
         log_warn("shader program failed: " + error);
         return nullptr;
     }
-    for (int i = 0; i < U_COUNT; ++i) p.loc[static_cast<size_t>(i)] = glGetUniformLocation(p.id, UNIFORM_NAMES[i]);
+    for (int i = 0; i < U_COUNT; ++i)
+        p.loc[static_cast<size_t>(i)] = glGetUniformLocation(p.id, UNIFORM_NAMES[i]);
     GLuint bones = glGetUniformBlockIndex(p.id, "Bones");
     if (bones != GL_INVALID_INDEX) glUniformBlockBinding(p.id, bones, 0);
     glUseProgram(p.id);
@@ -704,7 +828,8 @@ Program* GlRenderer::screen_program(const Shader& s) {
         log_warn("screen shader failed: " + error);
         return nullptr;
     }
-    for (int i = 0; i < U_COUNT; ++i) p.loc[static_cast<size_t>(i)] = glGetUniformLocation(p.id, UNIFORM_NAMES[i]);
+    for (int i = 0; i < U_COUNT; ++i)
+        p.loc[static_cast<size_t>(i)] = glGetUniformLocation(p.id, UNIFORM_NAMES[i]);
     track_shader(s);
     return &p;
 }
@@ -759,7 +884,8 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
     for (auto it = targets_.begin(); it != targets_.end();) {
         const Viewport* vp = it->first;
         bool alive = vp == &world.main_viewport() ||
-                     std::find(world.sub_viewports().begin(), world.sub_viewports().end(), vp) != world.sub_viewports().end();
+                     std::find(world.sub_viewports().begin(), world.sub_viewports().end(), vp) !=
+                         world.sub_viewports().end();
         if (!alive) {
             it->second.destroy();
             it = targets_.erase(it);
@@ -778,7 +904,8 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
     }
     light_count_ = 0;
     for (const Light3D* l : world.lights()) {
-        if (l->type() == Light3D::Type::Directional || light_count_ >= MAX_LIGHTS || !l->is_visible_in_tree()) continue;
+        if (l->type() == Light3D::Type::Directional || light_count_ >= MAX_LIGHTS || !l->is_visible_in_tree())
+            continue;
         const Transform3D t = l->global_transform();
         const size_t i = static_cast<size_t>(light_count_++);
         float range = 0, att = 1;
@@ -790,7 +917,8 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
         } else {
             auto* s = static_cast<const SpotLight3D*>(l);
             range = s->range, att = s->attenuation;
-            spot = glm::vec4(-glm::normalize(t.basis[2]), std::cos(glm::radians(std::clamp(s->spot_angle, 0.1f, 89.9f))));
+            spot = glm::vec4(-glm::normalize(t.basis[2]),
+                             std::cos(glm::radians(std::clamp(s->spot_angle, 0.1f, 89.9f))));
             spot_att = s->spot_angle_attenuation;
         }
         light_pos_[i] = glm::vec4(t.origin, std::max(range, 0.0f));
@@ -802,7 +930,8 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
         shadow_size_ = world.directional_shadow_size();
         if (!shadow_map_) glGenTextures(1, &shadow_map_);
         glBindTexture(GL_TEXTURE_2D, shadow_map_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -922,11 +1051,19 @@ void GlRenderer::apply_material_state(const Material& m, bool transparent_pass) 
     glEnable(GL_BLEND);
     glBlendEquation(blend == BlendMode::Subtract ? GL_FUNC_REVERSE_SUBTRACT : GL_FUNC_ADD);
     switch (blend) {
-        case BlendMode::Mix: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Mix:
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
         case BlendMode::Add:
-        case BlendMode::Subtract: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE); break;
-        case BlendMode::Multiply: glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE); break;
-        case BlendMode::PremultipliedAlpha: glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Subtract:
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Multiply:
+            glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::PremultipliedAlpha:
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
     }
 }
 
@@ -937,12 +1074,18 @@ void GlRenderer::bind_user_params(Program& p, const ShaderMaterial& m, int& unit
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, float>) glUniform1f(l, v);
-                else if constexpr (std::is_same_v<T, int>) glUniform1i(l, v);
-                else if constexpr (std::is_same_v<T, glm::vec2>) glUniform2fv(l, 1, glm::value_ptr(v));
-                else if constexpr (std::is_same_v<T, glm::vec3>) glUniform3fv(l, 1, glm::value_ptr(v));
-                else if constexpr (std::is_same_v<T, glm::vec4>) glUniform4fv(l, 1, glm::value_ptr(v));
-                else if constexpr (std::is_same_v<T, glm::mat4>) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(v));
+                if constexpr (std::is_same_v<T, float>)
+                    glUniform1f(l, v);
+                else if constexpr (std::is_same_v<T, int>)
+                    glUniform1i(l, v);
+                else if constexpr (std::is_same_v<T, glm::vec2>)
+                    glUniform2fv(l, 1, glm::value_ptr(v));
+                else if constexpr (std::is_same_v<T, glm::vec3>)
+                    glUniform3fv(l, 1, glm::value_ptr(v));
+                else if constexpr (std::is_same_v<T, glm::vec4>)
+                    glUniform4fv(l, 1, glm::value_ptr(v));
+                else if constexpr (std::is_same_v<T, glm::mat4>)
+                    glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(v));
                 else if constexpr (std::is_same_v<T, TexturePtr>) {
                     if (unit >= 16) return;
                     glActiveTexture(GL_TEXTURE0 + unit);
@@ -965,12 +1108,18 @@ void GlRenderer::bind_user_params(Program& p, const ShaderMaterial& m, int& unit
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, white_texture_);
             glUniform1i(l, unit++);
-        } else if (u.type == "float") glUniform1f(l, 0.0f);
-        else if (u.type == "int" || u.type == "bool") glUniform1i(l, 0);
-        else if (u.type == "vec2") glUniform2fv(l, 1, zeros);
-        else if (u.type == "vec3") glUniform3fv(l, 1, zeros);
-        else if (u.type == "vec4") glUniform4fv(l, 1, zeros);
-        else if (u.type == "mat4") glUniformMatrix4fv(l, 1, GL_FALSE, zeros);
+        } else if (u.type == "float")
+            glUniform1f(l, 0.0f);
+        else if (u.type == "int" || u.type == "bool")
+            glUniform1i(l, 0);
+        else if (u.type == "vec2")
+            glUniform2fv(l, 1, zeros);
+        else if (u.type == "vec3")
+            glUniform3fv(l, 1, zeros);
+        else if (u.type == "vec4")
+            glUniform4fv(l, 1, zeros);
+        else if (u.type == "mat4")
+            glUniformMatrix4fv(l, 1, GL_FALSE, zeros);
     }
 }
 
@@ -1050,7 +1199,8 @@ void GlRenderer::draw_item(const DrawItem& item, bool depth_only, RenderStats& s
     if (item.bones && (features_of(item, depth_only) & F_SKINNED)) {
         const size_t n = std::min<size_t>(item.bones->size(), MeshInstance3D::MAX_BONES);
         glBindBuffer(GL_UNIFORM_BUFFER, bones_ubo_);
-        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(glm::mat4)), item.bones->data());
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(glm::mat4)),
+                        item.bones->data());
     }
     if (!depth_only) apply_material_state(m, m.is_transparent());
     glBindVertexArray(gs.vao);
@@ -1062,7 +1212,8 @@ void GlRenderer::draw_item(const DrawItem& item, bool depth_only, RenderStats& s
         const GLsizei stride = MultiMesh::FLOATS_PER_INSTANCE * sizeof(float);
         for (GLuint i = 0; i < 5; ++i) {
             glEnableVertexAttribArray(6 + i);
-            glVertexAttribPointer(6 + i, 4, GL_FLOAT, GL_FALSE, stride, (void*)(uintptr_t)(i * 4 * sizeof(float)));
+            glVertexAttribPointer(6 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)(uintptr_t)(i * 4 * sizeof(float)));
             glVertexAttribDivisor(6 + i, 1);
         }
         if (!item.multimesh->use_colors) {
@@ -1074,7 +1225,8 @@ void GlRenderer::draw_item(const DrawItem& item, bool depth_only, RenderStats& s
             glVertexAttrib4f(10, 0, 0, 0, 0);
         }
     } else {
-        for (GLuint i = 6; i <= 10; ++i) glDisableVertexAttribArray(i);
+        for (GLuint i = 6; i <= 10; ++i)
+            glDisableVertexAttribArray(i);
     }
     if (copies <= 0) return;
     if (item.multimesh) {
@@ -1168,22 +1320,26 @@ void GlRenderer::render_shadow_map(const RenderWorld& world, const ViewSetup& vi
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    for (const DrawItem& d : list.shadow_casters) draw_item(d, true, stats);
+    for (const DrawItem& d : list.shadow_casters)
+        draw_item(d, true, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     view_ = saved;
     ++view_stamp_;
     shadow_on_ = true;
 }
 
-void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup* view, const DrawList& list) {
+void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup* view,
+                               const DrawList& list) {
     Target& t = targets_[&vp];
     const glm::ivec2 rsize = vp.render_size();
     ensure_target(t, rsize, static_cast<int>(vp.msaa));
     RenderStats& stats = vp._stats();
     ++view_stamp_;
     view_ = view;
-    if (view) render_shadow_map(world, *view, list, stats);
-    else shadow_on_ = false;
+    if (view)
+        render_shadow_map(world, *view, list, stats);
+    else
+        shadow_on_ = false;
     ++view_stamp_;
 
     glBindFramebuffer(GL_FRAMEBUFFER, t.msaa_fbo ? t.msaa_fbo : t.fbo);
@@ -1191,13 +1347,16 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     const bool clear_only = vp.transparent_background || env_->background == Environment::Background::Clear;
-    glm::vec3 bg = env_->background == Environment::Background::Color ? env_->background_color : glm::vec3(0.0f);
+    glm::vec3 bg =
+        env_->background == Environment::Background::Color ? env_->background_color : glm::vec3(0.0f);
     glClearColor(bg.r, bg.g, bg.b, vp.transparent_background ? 0.0f : 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (view) {
         if (!clear_only && env_->background == Environment::Background::Sky) draw_sky(world, *view);
-        for (const DrawItem& d : list.opaque) draw_item(d, false, stats);
-        for (const DrawItem& d : list.transparent) draw_item(d, false, stats);
+        for (const DrawItem& d : list.opaque)
+            draw_item(d, false, stats);
+        for (const DrawItem& d : list.transparent)
+            draw_item(d, false, stats);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -1277,7 +1436,8 @@ void GlRenderer::draw_canvas(const CanvasMesh& mesh, glm::ivec2 size) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), mesh.vertices.data());
     if (ibytes > canvas_ibo_bytes_) {
         canvas_ibo_bytes_ = std::max(ibytes, canvas_ibo_bytes_ * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvas_ibo_bytes_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvas_ibo_bytes_), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mesh.indices.data());
     glActiveTexture(GL_TEXTURE0);
@@ -1305,8 +1465,8 @@ void GlRenderer::draw_canvas(const CanvasMesh& mesh, glm::ivec2 size) {
 void GlRenderer::end_frame() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, window_size_.x, window_size_.y, 0, 0, window_size_.x, window_size_.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, window_size_.x, window_size_.y, 0, 0, window_size_.x, window_size_.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     frame_valid_ = true;
     // A GL error means a bug here, not bad input: say so once, with the first code seen.
@@ -1315,7 +1475,8 @@ void GlRenderer::end_frame() {
         log_warn(strformat("the renderer caused GL error 0x%04x (reported once)", e));
         gl_error_reported_ = true;
     }
-    while (e != GL_NO_ERROR) e = glGetError();
+    while (e != GL_NO_ERROR)
+        e = glGetError();
 }
 
 std::optional<Image> GlRenderer::capture_frame() {

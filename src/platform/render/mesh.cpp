@@ -25,7 +25,8 @@ struct Builder {
         a.indices.push_back(k);
     }
     // A grid on the face centre + s*u + t*v (s, t in -1..1 scaled by the half sizes), u x v = normal.
-    void face(const glm::vec3& center, const glm::vec3& u, const glm::vec3& v, float hu, float hv, int du = 0, int dv = 0) {
+    void face(const glm::vec3& center, const glm::vec3& u, const glm::vec3& v, float hu, float hv, int du = 0,
+              int dv = 0) {
         glm::vec3 n = glm::normalize(glm::cross(u, v));
         int cu = du + 1, cv = dv + 1;
         uint32_t base = static_cast<uint32_t>(a.positions.size());
@@ -45,7 +46,8 @@ struct Builder {
     void flat(std::vector<glm::vec3> pts, const glm::vec3& inside) {
         glm::vec3 n = glm::cross(pts[1] - pts[0], pts[2] - pts[0]);
         glm::vec3 c(0.0f);
-        for (auto& p : pts) c += p;
+        for (auto& p : pts)
+            c += p;
         c /= static_cast<float>(pts.size());
         if (glm::dot(n, c - inside) < 0) {
             std::reverse(pts.begin(), pts.end());
@@ -55,7 +57,8 @@ struct Builder {
         uint32_t base = static_cast<uint32_t>(a.positions.size());
         static const glm::vec2 uv4[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         static const glm::vec2 uv3[3] = {{0, 1}, {1, 1}, {0.5f, 0}};
-        for (size_t i = 0; i < pts.size(); ++i) vertex(pts[i], n, pts.size() == 4 ? uv4[i] : uv3[i]);
+        for (size_t i = 0; i < pts.size(); ++i)
+            vertex(pts[i], n, pts.size() == 4 ? uv4[i] : uv3[i]);
         tri(base, base + 1, base + 2);
         if (pts.size() == 4) tri(base, base + 2, base + 3);
     }
@@ -88,7 +91,8 @@ struct Builder {
         for (int j = 0; j <= segments; ++j) {
             float ang = 2 * PI * j / segments;
             float s = std::sin(ang), co = std::cos(ang);
-            vertex({radius * s, y, radius * co}, {0, up ? 1.0f : -1.0f, 0}, {0.5f + 0.5f * s, 0.5f - 0.5f * co * (up ? 1 : -1)});
+            vertex({radius * s, y, radius * co}, {0, up ? 1.0f : -1.0f, 0},
+                   {0.5f + 0.5f * s, 0.5f - 0.5f * co * (up ? 1 : -1)});
         }
         for (int j = 0; j < segments; ++j) {
             if (up)
@@ -123,7 +127,8 @@ Mesh::~Mesh() {
     if (_gpu_handle && _gpu_release) _gpu_release(_gpu_handle);
 }
 
-std::vector<glm::vec3> compute_normals(const std::vector<glm::vec3>& positions, const std::vector<uint32_t>& indices) {
+std::vector<glm::vec3> compute_normals(const std::vector<glm::vec3>& positions,
+                                       const std::vector<uint32_t>& indices) {
     std::vector<glm::vec3> normals(positions.size(), glm::vec3(0.0f));
     auto add = [&](uint32_t i, uint32_t j, uint32_t k) {
         glm::vec3 n = glm::cross(positions[j] - positions[i], positions[k] - positions[i]);
@@ -135,7 +140,8 @@ std::vector<glm::vec3> compute_normals(const std::vector<glm::vec3>& positions, 
         for (size_t t = 0; t + 2 < positions.size(); t += 3)
             add(static_cast<uint32_t>(t), static_cast<uint32_t>(t + 1), static_cast<uint32_t>(t + 2));
     } else {
-        for (size_t t = 0; t + 2 < indices.size(); t += 3) add(indices[t], indices[t + 1], indices[t + 2]);
+        for (size_t t = 0; t + 2 < indices.size(); t += 3)
+            add(indices[t], indices[t + 1], indices[t + 2]);
     }
     for (auto& n : normals) {
         float len = glm::length(n);
@@ -154,10 +160,11 @@ AABB compute_aabb(const std::vector<glm::vec3>& positions) {
     return AABB::from_min_max(lo, hi);
 }
 
-int Mesh::add_surface(PrimitiveType primitive, SurfaceArrays arrays, MaterialPtr material, std::string surface_name) {
+int Mesh::add_surface(PrimitiveType primitive, SurfaceArrays arrays, MaterialPtr material,
+                      std::string surface_name) {
     if (!arrays.valid()) {
-        log_warn(strformat("mesh %s: surface arrays do not match (%zu vertices); surface dropped", name.c_str(),
-                           arrays.positions.size()));
+        log_warn(strformat("mesh %s: surface arrays do not match (%zu vertices); surface dropped",
+                           name.c_str(), arrays.positions.size()));
         return -1;
     }
     if (primitive == PrimitiveType::Triangles && arrays.normals.empty() && !arrays.positions.empty())
@@ -168,6 +175,7 @@ int Mesh::add_surface(PrimitiveType primitive, SurfaceArrays arrays, MaterialPtr
     s.arrays = std::move(arrays);
     s.material = std::move(material);
     s.name = std::move(surface_name);
+    s.version = next_surface_version_++;
     surfaces_.push_back(std::move(s));
     ++version_;
     recompute_aabb();
@@ -198,7 +206,7 @@ int Mesh::find_surface(const std::string& n) const {
 
 SurfaceArrays& Mesh::update_surface(int i, PrimitiveType primitive) {
     if (i < 0 || i > surface_count()) i = surface_count();
-    if (i == surface_count()) surfaces_.emplace_back();
+    if (i == surface_count()) surfaces_.emplace_back().version = next_surface_version_++;
     Surface& s = surfaces_[static_cast<size_t>(i)];
     s.primitive = primitive;
     s.arrays.clear();
@@ -213,7 +221,7 @@ void Mesh::commit_surface(int i) {
         s.arrays.clear();
     }
     s.aabb = compute_aabb(s.arrays.positions);
-    ++s.version;
+    s.version = next_surface_version_++;
     ++version_;
     recompute_aabb();
 }
@@ -266,7 +274,8 @@ MeshPtr quad_mesh(const glm::vec2& size, const glm::vec3& offset) {
     return b.finish("quad");
 }
 
-MeshPtr cylinder_mesh(float top, float bottom, float height, int segments, int rings, bool cap_top, bool cap_bottom) {
+MeshPtr cylinder_mesh(float top, float bottom, float height, int segments, int rings, bool cap_top,
+                      bool cap_bottom) {
     Builder b;
     segments = std::max(3, segments);
     rings = std::max(1, rings);
@@ -316,7 +325,8 @@ MeshPtr capsule_mesh(float radius, float height, int segments, int rings) {
             float phi = 0.5f * PI * (half + static_cast<float>(i) / rings);
             float cy = half == 0 ? mid : -mid;
             float y = cy + radius * std::cos(phi);
-            rows.push_back({y, radius * std::sin(phi), std::sin(phi), std::cos(phi), (height * 0.5f - y) / height});
+            rows.push_back(
+                {y, radius * std::sin(phi), std::sin(phi), std::cos(phi), (height * 0.5f - y) / height});
         }
     b.lathe(rows, segments);
     return b.finish("capsule");

@@ -15,9 +15,9 @@ void add_list_stats(const DrawList& list, RenderStats& stats) {
             ++stats.draw_calls;
             const Surface& s = d.mesh->surface(d.surface);
             size_t n = s.arrays.indices.empty() ? s.arrays.positions.size() : s.arrays.indices.size();
-            size_t tris = s.primitive == PrimitiveType::Triangles ? n / 3
+            size_t tris = s.primitive == PrimitiveType::Triangles                   ? n / 3
                           : (s.primitive == PrimitiveType::TriangleStrip && n >= 3) ? n - 2
-                                                                                     : 0;
+                                                                                    : 0;
             int copies = d.multimesh ? d.multimesh->drawn_instance_count() : 1;
             if (d.multimesh) stats.instances_drawn += copies;
             stats.triangles += tris * static_cast<size_t>(copies);
@@ -65,7 +65,8 @@ void Renderer::draw_frame(SceneTree& tree, double fraction, glm::ivec2 target_si
     if (Canvas* canvas = tree.find_service<Canvas>()) {
         canvas_mesh_.clear();
         int commands = 0;
-        for (const CanvasLayerData* layer : canvas->draw_order()) {
+        canvas->draw_order(layer_order_);
+        for (const CanvasLayerData* layer : layer_order_) {
             if (!layer->visible) continue;
             commands += static_cast<int>(layer->list.size());
             tessellate(layer->list, canvas_mesh_);
@@ -81,7 +82,8 @@ void Renderer::draw_frame(SceneTree& tree, double fraction, glm::ivec2 target_si
 bool Renderer::save_screenshot(const std::string& path) {
     auto image = capture_frame();
     if (!image || image->empty()) {
-        log_warn(std::string("screenshot ") + path + ": the " + backend_name() + " renderer has no frame to save");
+        log_warn(std::string("screenshot ") + path + ": the " + backend_name() +
+                 " renderer has no frame to save");
         return false;
     }
     if (!save_png(path, *image)) {
@@ -121,6 +123,8 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Renderer> make_null_renderer() { return std::make_unique<NullRenderer>(); }
+std::unique_ptr<Renderer> make_null_renderer() {
+    return std::make_unique<NullRenderer>();
+}
 
 }  // namespace platform

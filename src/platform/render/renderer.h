@@ -39,7 +39,8 @@ protected:
     virtual void begin_frame(RenderWorld& world, glm::ivec2 target_size) = 0;
     // Draws one viewport from its prepared list (list empty and no view when 3D is off or there is
     // no camera: the background still clears).
-    virtual void draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup* view, const DrawList& list) = 0;
+    virtual void draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup* view,
+                               const DrawList& list) = 0;
     virtual void draw_canvas(const CanvasMesh& mesh, glm::ivec2 size) = 0;
     virtual void end_frame() = 0;
     // Whether draw lists should carry shadow casters (a backend without shadows skips them).
@@ -47,6 +48,7 @@ protected:
 
     DrawList list_;
     CanvasMesh canvas_mesh_;
+    std::vector<const CanvasLayerData*> layer_order_;
     double time_ = 0.0;
     uint64_t frames_ = 0;
 

@@ -30,7 +30,8 @@ void VisualInstance3D::_platform_exit_tree() {
 
 void MeshInstance3D::set_surface_override_material(int surface, MaterialPtr material) {
     if (surface < 0 || surface > 4096) return;
-    if (static_cast<size_t>(surface) >= surface_overrides_.size()) surface_overrides_.resize(static_cast<size_t>(surface) + 1);
+    if (static_cast<size_t>(surface) >= surface_overrides_.size())
+        surface_overrides_.resize(static_cast<size_t>(surface) + 1);
     surface_overrides_[static_cast<size_t>(surface)] = std::move(material);
 }
 
@@ -59,8 +60,8 @@ void MultiMesh::set_instance_count(int count) {
     for (int i = old; i < count; ++i) {
         float* d = &data_[static_cast<size_t>(i) * FLOATS_PER_INSTANCE];
         std::fill(d, d + FLOATS_PER_INSTANCE, 0.0f);
-        d[0] = d[5] = d[10] = 1.0f;                   // identity rows
-        d[12] = d[13] = d[14] = d[15] = 1.0f;         // white
+        d[0] = d[5] = d[10] = 1.0f;            // identity rows
+        d[12] = d[13] = d[14] = d[15] = 1.0f;  // white
     }
     count_ = count;
     ++size_version_;
@@ -133,7 +134,7 @@ glm::vec4 MultiMesh::instance_custom_data(int i) const {
 }
 
 AABB MultiMesh::aabb() const {
-    if (custom_aabb_.has_volume()) return custom_aabb_;
+    if (has_custom_aabb_) return custom_aabb_;
     const int n = drawn_instance_count();
     if (!aabb_dirty_ && aabb_count_ == n) return cached_aabb_;
     AABB local = mesh ? mesh->aabb() : AABB{};
@@ -198,7 +199,8 @@ void Sprite3D::_sync() {
     glm::vec4 uv(0, 0, 1, 1);
     if (region_enabled && texture && texture->width() > 0 && texture->height() > 0) {
         const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
-        uv = {region_rect.x / w, region_rect.y / h, (region_rect.x + region_rect.z) / w, (region_rect.y + region_rect.w) / h};
+        uv = {region_rect.x / w, region_rect.y / h, (region_rect.x + region_rect.z) / w,
+              (region_rect.y + region_rect.w) / h};
     }
     if (flip_h) std::swap(uv.x, uv.z);
     if (flip_v) std::swap(uv.y, uv.w);
@@ -234,17 +236,17 @@ struct BlockGlyph {
     uint16_t rows[5];
 };
 constexpr BlockGlyph BLOCK_FONT[] = {
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
-    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}},
-    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
-    {'C', {7, 4, 4, 4, 7}}, {'D', {6, 5, 5, 5, 6}}, {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
-    {'G', {7, 4, 5, 5, 7}}, {'H', {5, 5, 7, 5, 5}}, {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 7}},
-    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
-    {'O', {7, 5, 5, 5, 7}}, {'P', {7, 5, 7, 4, 4}}, {'Q', {7, 5, 5, 7, 1}}, {'R', {7, 5, 6, 5, 5}},
-    {'S', {7, 4, 7, 1, 7}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
-    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
-    {'!', {2, 2, 2, 0, 2}}, {'?', {7, 1, 2, 0, 2}}, {'.', {0, 0, 0, 0, 2}}, {',', {0, 0, 0, 2, 4}},
-    {':', {0, 2, 0, 2, 0}}, {'-', {0, 0, 7, 0, 0}}, {'+', {0, 2, 7, 2, 0}}, {'/', {1, 1, 2, 4, 4}},
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}},  {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}},  {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}},  {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}},
+    {'C', {7, 4, 4, 4, 7}}, {'D', {6, 5, 5, 5, 6}},  {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}},
+    {'G', {7, 4, 5, 5, 7}}, {'H', {5, 5, 7, 5, 5}},  {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 7}},
+    {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}},  {'M', {5, 7, 7, 5, 5}}, {'N', {6, 5, 5, 5, 5}},
+    {'O', {7, 5, 5, 5, 7}}, {'P', {7, 5, 7, 4, 4}},  {'Q', {7, 5, 5, 7, 1}}, {'R', {7, 5, 6, 5, 5}},
+    {'S', {7, 4, 7, 1, 7}}, {'T', {7, 2, 2, 2, 2}},  {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
+    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}},  {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
+    {'!', {2, 2, 2, 0, 2}}, {'?', {7, 1, 2, 0, 2}},  {'.', {0, 0, 0, 0, 2}}, {',', {0, 0, 0, 2, 4}},
+    {':', {0, 2, 0, 2, 0}}, {'-', {0, 0, 7, 0, 0}},  {'+', {0, 2, 7, 2, 0}}, {'/', {1, 1, 2, 4, 4}},
     {'%', {5, 1, 2, 4, 5}}, {'\'', {2, 2, 0, 0, 0}}, {'x', {0, 5, 2, 5, 0}},
 };
 
@@ -277,7 +279,8 @@ void block_layout(int size, int outline, const std::string& text, Label3D::Layou
                     out.fill.push_back({rect, glm::vec4(0, 0, 1, 1)});
                     if (outline > 0)
                         out.outline.push_back(
-                            {glm::vec4(rect.x - grow, rect.y - grow, cell + 2 * grow, cell + 2 * grow), glm::vec4(0, 0, 1, 1)});
+                            {glm::vec4(rect.x - grow, rect.y - grow, cell + 2 * grow, cell + 2 * grow),
+                             glm::vec4(0, 0, 1, 1)});
                 }
         x += advance;
         width = std::max(width, x - cell);
@@ -288,8 +291,8 @@ void block_layout(int size, int outline, const std::string& text, Label3D::Layou
 // The default layout: glyphs of the TrueType font (the default font when no path is given), each
 // line aligned within the block. False when no font face could be loaded (the block font draws).
 // Glyphs on atlas pages after the first of their kind are left out (a label rarely fills one page).
-bool font_layout(const std::string& font_path, int size, int outline, const std::string& text, Label3D::Align align,
-                 Label3D::Layout& out) {
+bool font_layout(const std::string& font_path, int size, int outline, const std::string& text,
+                 Label3D::Align align, Label3D::Layout& out) {
     FontPtr font = font_path.empty() ? Font::default_font() : Font::load(font_path);
     if (!font || !font->has_face()) return false;
     const float line_h = font->line_height(size);
@@ -302,11 +305,14 @@ bool font_layout(const std::string& font_path, int size, int outline, const std:
         rest.remove_prefix(nl + 1);
     }
     float width = 0;
-    for (auto l : lines) width = std::max(width, font->string_width(l, size));
+    for (auto l : lines)
+        width = std::max(width, font->string_width(l, size));
     const float pad = static_cast<float>(std::max(0, outline));
     for (size_t i = 0; i < lines.size(); ++i) {
         const float w = font->string_width(lines[i], size);
-        const float x = align == Label3D::Align::Left ? 0.0f : align == Label3D::Align::Right ? width - w : (width - w) * 0.5f;
+        const float x = align == Label3D::Align::Left    ? 0.0f
+                        : align == Label3D::Align::Right ? width - w
+                                                         : (width - w) * 0.5f;
         const glm::vec2 baseline(x + pad, pad + static_cast<float>(i) * line_h + font->ascent(size));
         for (const DrawGlyphs& run : font->shape_line(baseline, lines[i], size, glm::vec4(1.0f), outline)) {
             TexturePtr& atlas = run.outline ? out.outline_atlas : out.fill_atlas;
@@ -329,7 +335,9 @@ Label3D::Label3D(std::string name) : SpriteBase3D(std::move(name)) {
     pixel_size = 0.005f;
 }
 
-void Label3D::set_layout_function(LayoutFn fn) { layout_function() = std::move(fn); }
+void Label3D::set_layout_function(LayoutFn fn) {
+    layout_function() = std::move(fn);
+}
 
 AABB Label3D::local_aabb() const {
     glm::vec2 s = size_px_ * pixel_size;
@@ -397,8 +405,10 @@ void Label3D::_sync() {
         SurfaceArrays& a = mesh_->update_surface(surface, PrimitiveType::Triangles);
         for (const auto& [r, uv] : quads) {
             const uint32_t base = static_cast<uint32_t>(a.positions.size());
-            const float x0 = (r.x - anchor.x + offset.x) * pixel_size, x1 = (r.x + r.z - anchor.x + offset.x) * pixel_size;
-            const float y0 = -(r.y - anchor.y - offset.y) * pixel_size, y1 = -(r.y + r.w - anchor.y - offset.y) * pixel_size;
+            const float x0 = (r.x - anchor.x + offset.x) * pixel_size,
+                        x1 = (r.x + r.z - anchor.x + offset.x) * pixel_size;
+            const float y0 = -(r.y - anchor.y - offset.y) * pixel_size,
+                        y1 = -(r.y + r.w - anchor.y - offset.y) * pixel_size;
             a.positions.insert(a.positions.end(), {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}});
             a.uvs.insert(a.uvs.end(), {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}});
             a.normals.insert(a.normals.end(), 4, glm::vec3(0, 0, 1));

@@ -92,8 +92,12 @@ public:
     void set_instance_custom_data(int i, const glm::vec4& d);
     glm::vec4 instance_custom_data(int i) const;
 
-    // Culling box: a fixed one when set, else the union of the drawn instances (recomputed after changes).
-    void set_custom_aabb(const AABB& box) { custom_aabb_ = box; }
+    // Culling box: a fixed one when set (a flat one too; zero size in every direction unsets it), else
+    // the union of the drawn instances (recomputed after changes).
+    void set_custom_aabb(const AABB& box) {
+        custom_aabb_ = box;
+        has_custom_aabb_ = box.size != glm::vec3(0.0f);
+    }
     AABB aabb() const;
 
     // The packed store and the range of instances changed since the backend last took it.
@@ -113,6 +117,7 @@ private:
     int dirty_begin_ = 0, dirty_end_ = 0;
     uint64_t size_version_ = 0;
     AABB custom_aabb_;
+    bool has_custom_aabb_ = false;
     mutable AABB cached_aabb_;
     mutable bool aabb_dirty_ = true;
     mutable int aabb_count_ = -1;
@@ -121,7 +126,8 @@ using MultiMeshPtr = std::shared_ptr<MultiMesh>;
 
 class MultiMeshInstance3D : public VisualInstance3D {
 public:
-    explicit MultiMeshInstance3D(std::string name = "MultiMeshInstance3D") : VisualInstance3D(std::move(name)) {}
+    explicit MultiMeshInstance3D(std::string name = "MultiMeshInstance3D")
+        : VisualInstance3D(std::move(name)) {}
     AABB local_aabb() const override { return multimesh ? multimesh->aabb() : AABB{}; }
     MultiMeshPtr multimesh;
 };
@@ -137,7 +143,7 @@ public:
     float pixel_size = 0.01f;  // metres per texture pixel
     BillboardMode billboard = BillboardMode::Disabled;
     bool centered = true;
-    glm::vec2 offset{0.0f};    // pixels
+    glm::vec2 offset{0.0f};  // pixels
     bool flip_h = false, flip_v = false;
     bool transparent = true;
     bool additive = false;
@@ -198,8 +204,8 @@ public:
         std::vector<std::pair<glm::vec4, glm::vec4>> fill, outline;  // (x, y, w, h), (u0, v0, u1, v1)
         glm::vec2 size{0.0f};
     };
-    using LayoutFn = std::function<bool(const std::string& font_path, int size, int outline, const std::string& text,
-                                        Layout& out)>;
+    using LayoutFn = std::function<bool(const std::string& font_path, int size, int outline,
+                                        const std::string& text, Layout& out)>;
     // Replaces the text layout (the FreeType fonts install theirs); without one, a built-in stroke
     // font draws the text as plain quads.
     static void set_layout_function(LayoutFn fn);
