@@ -64,24 +64,73 @@ TEST_F(FighterInputTest, InputStateReading) {
     const std::vector<Case> cases = {
         {"everything absent", Value::object(), {0, 0}, kept_aim, no_point, false, none},
         {"move too long", with("move", Value::array({3, 4})), {0.6f, 0.8f}, kept_aim, no_point, false, none},
-        {"move with extra entries", with("move", Value::array({0.1, -0.2, 99})), {0.1f, -0.2f}, kept_aim, no_point, false, none},
+        {"move with extra entries",
+         with("move", Value::array({0.1, -0.2, 99})),
+         {0.1f, -0.2f},
+         kept_aim,
+         no_point,
+         false,
+         none},
         {"move too short", with("move", Value::array({0.3})), kept_move, kept_aim, no_point, false, none},
         {"move not an array", with("move", "left"), kept_move, kept_aim, no_point, false, none},
         {"move with text", with("move", Value::array({"1", 0})), kept_move, kept_aim, no_point, false, none},
         {"move infinite", with("move", Value::array({inf, 0})), kept_move, kept_aim, no_point, false, none},
-        {"move not a number", with("move", Value::array({nan, 0})), kept_move, kept_aim, no_point, false, none},
-        {"move beyond float range", with("move", Value::array({1e300, 0})), kept_move, kept_aim, no_point, false, none},
-        {"aim normalised", with("aim", Value::array({0, 3, 4})), {0, 0}, {0, 0.6f, 0.8f}, no_point, false, none},
+        {"move not a number", with("move", Value::array({nan, 0})), kept_move, kept_aim, no_point, false,
+         none},
+        {"move beyond float range", with("move", Value::array({1e300, 0})), kept_move, kept_aim, no_point,
+         false, none},
+        {"aim normalised",
+         with("aim", Value::array({0, 3, 4})),
+         {0, 0},
+         {0, 0.6f, 0.8f},
+         no_point,
+         false,
+         none},
         {"aim zero", with("aim", Value::array({0, 0, 0})), {0, 0}, kept_aim, no_point, false, none},
         {"aim infinite", with("aim", Value::array({0, inf, 1})), {0, 0}, kept_aim, no_point, false, none},
-        {"aim point kept", with("aim_point", Value::array({4, 5, 6})), {0, 0}, kept_aim, {4, 5, 6}, false, none},
-        {"aim point zero is none", with("aim_point", Value::array({0, 0, 0})), {0, 0}, kept_aim, no_point, false, none},
-        {"aim point malformed is none", with("aim_point", Value::array({4, nan, 6})), {0, 0}, kept_aim, no_point, false, none},
+        {"aim point kept",
+         with("aim_point", Value::array({4, 5, 6})),
+         {0, 0},
+         kept_aim,
+         {4, 5, 6},
+         false,
+         none},
+        {"aim point zero is none",
+         with("aim_point", Value::array({0, 0, 0})),
+         {0, 0},
+         kept_aim,
+         no_point,
+         false,
+         none},
+        {"aim point malformed is none",
+         with("aim_point", Value::array({4, nan, 6})),
+         {0, 0},
+         kept_aim,
+         no_point,
+         false,
+         none},
         {"sprint not a bool", with("sprint", 1), {0, 0}, kept_aim, no_point, false, none},
-        {"pressed replaces", with("pressed", parse(R"({"sneak": true, "jump": false})")), {0, 0}, kept_aim, no_point, false, {"sneak"}},
-        {"pressed not a map keeps", with("pressed", Value::array({"dash"})), {0, 0}, kept_aim, no_point, false, {"jump", "attack"}},
-        {"pressed only true and known", with("pressed", parse(R"({"dash": 1, "skill": true, "fly": true, "charge": true})")),
-         {0, 0}, kept_aim, no_point, false, {"charge"}},
+        {"pressed replaces",
+         with("pressed", parse(R"({"sneak": true, "jump": false})")),
+         {0, 0},
+         kept_aim,
+         no_point,
+         false,
+         {"sneak"}},
+        {"pressed not a map keeps",
+         with("pressed", Value::array({"dash"})),
+         {0, 0},
+         kept_aim,
+         no_point,
+         false,
+         {"jump", "attack"}},
+        {"pressed only true and known",
+         with("pressed", parse(R"({"dash": 1, "skill": true, "fly": true, "charge": true})")),
+         {0, 0},
+         kept_aim,
+         no_point,
+         false,
+         {"charge"}},
     };
     for (const Case& c : cases) {
         FighterWorldFixture w;
@@ -97,7 +146,9 @@ TEST_F(FighterInputTest, InputStateReading) {
         EXPECT_EQ(held(f), c.pressed) << c.name;
         // Whatever came in, a step moves the fighter by finite amounts only.
         w.step(3);
-        EXPECT_TRUE(std::isfinite(f->velocity.x) && std::isfinite(f->velocity.y) && std::isfinite(f->velocity.z)) << c.name;
+        EXPECT_TRUE(std::isfinite(f->velocity.x) && std::isfinite(f->velocity.y) &&
+                    std::isfinite(f->velocity.z))
+            << c.name;
         EXPECT_TRUE(std::isfinite(f->facing_yaw())) << c.name;
     }
 }
@@ -109,7 +160,8 @@ TEST_F(FighterInputTest, NonObjectsAndUncontrolledFightersAreIgnored) {
     EXPECT_EQ(f->network_move(), glm::vec2(0.0f));
     EXPECT_TRUE(f->network_pressed().empty());
     f->set_network_controlled(true);
-    for (const char* text : {"[1, 2]", "\"jump\"", "null", "42"}) f->set_network_input(parse(text));
+    for (const char* text : {"[1, 2]", "\"jump\"", "null", "42"})
+        f->set_network_input(parse(text));
     EXPECT_EQ(f->network_move(), glm::vec2(0.0f));
     // Before any message it stands still, whatever the local keys hold.
     press("move_forward");
@@ -136,7 +188,8 @@ TEST_F(FighterInputTest, ExternalCameraFrameSteers) {
     settle();
     f->set_network_controlled(true);
     // Forward on the stick, the sender's camera looking along +x (tilted down, which is flattened).
-    f->set_network_input(parse(R"({"move": [0, -1], "camera_forward": [2, -1, 0], "camera_right": [0, 0, 1]})"));
+    f->set_network_input(
+        parse(R"({"move": [0, -1], "camera_forward": [2, -1, 0], "camera_right": [0, 0, 1]})"));
     step(40);
     EXPECT_NEAR(f->velocity.x, 0.76f * 7.6f, 1e-3f);
     EXPECT_NEAR(f->velocity.z, 0.0f, 1e-3f);
@@ -161,6 +214,7 @@ TEST_F(FighterInputTest, KeysAndControllerMerge) {
     EXPECT_NEAR(f->_input_vector().y, -1.0f, 1e-5f);
     EXPECT_NEAR(f->_input_axis("move_back", "move_forward"), 1.0f, 1e-5f);
     release("move_forward");
+    step();
     // The overlay's move must be two numbers.
     f->set_pad_state(parse(R"({"move": [0.6, 0, 1]})"));
     EXPECT_EQ(f->_input_vector(), glm::vec2(0.0f));
@@ -191,11 +245,11 @@ TEST_F(FighterInputTest, TouchStickDeadZoneAndSprint) {
         float expected_speed;  // m/s, running along -z
     };
     const Case cases[] = {
-        {{0, -0.05f}, 0.0f},            // inside the dead zone: ignored
-        {{0, -0.5f}, 0.76f * 7.6f},     // replaces the keys
-        {{0, -0.95f}, 7.6f},            // beyond 0.92: sprints
-        {{0, -50.0f}, 7.6f},            // out of range: limited to length 1
-        {{NAN, -0.5f}, 0.0f},           // not a number: no stick at all
+        {{0, -0.05f}, 0.0f},         // inside the dead zone: ignored
+        {{0, -0.5f}, 0.76f * 7.6f},  // replaces the keys
+        {{0, -0.95f}, 7.6f},         // beyond 0.92: sprints
+        {{0, -50.0f}, 7.6f},         // out of range: limited to length 1
+        {{NAN, -0.5f}, 0.0f},        // not a number: no stick at all
     };
     for (const Case& c : cases) {
         FighterWorldFixture w;
@@ -219,6 +273,7 @@ TEST_F(FighterInputTest, TouchHoldsAreClearedByTheMovesThatEndThem) {
     tap("jump");
     EXPECT_FALSE(f->mobile_sneak);
     EXPECT_TRUE(f->mobile_jump_held);
-    for (int i = 0; i < 200 && !f->is_on_floor(); ++i) step();
+    for (int i = 0; i < 200 && !f->is_on_floor(); ++i)
+        step();
     EXPECT_FALSE(f->mobile_jump_held);  // released by the landing
 }

@@ -13,23 +13,28 @@ namespace {
 
 class FighterLocomotionTest : public ::testing::Test, public FighterWorldFixture {};
 
-float flat_speed(const Fighter* f) { return glm::length(glm::vec2(f->velocity.x, f->velocity.z)); }
+float flat_speed(const Fighter* f) {
+    return glm::length(glm::vec2(f->velocity.x, f->velocity.z));
+}
 
 struct CharacterRow {
     const char* id;
-    float run;         // m/s
+    float run;  // m/s
     float jump_mult;
-    float hover;       // s
+    float hover;  // s
 };
-const CharacterRow ROWS[] = {{"nova", 7.6f, 1.0f, 0.85f}, {"kid", 8.74f, 1.18f, 1.36f}, {"ryker", 6.84f, 1.0f, 0.85f}};
+const CharacterRow ROWS[] = {
+    {"nova", 7.6f, 1.0f, 0.85f}, {"kid", 8.74f, 1.18f, 1.36f}, {"ryker", 6.84f, 1.0f, 0.85f}};
 
 }  // namespace
 
 TEST_F(FighterLocomotionTest, RunSpeedsByCharacter) {
     Fighter* fighters[3];
-    for (int i = 0; i < 3; ++i) fighters[i] = fighter(ROWS[i].id, {-10.0f + 10.0f * i, 0, 20}, false, ROWS[i].id);
+    for (int i = 0; i < 3; ++i)
+        fighters[i] = fighter(ROWS[i].id, {-10.0f + 10.0f * i, 0, 20}, false, ROWS[i].id);
     settle();
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(fighters[i]->move_speed, ROWS[i].run, 1e-4f) << ROWS[i].id;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(fighters[i]->move_speed, ROWS[i].run, 1e-4f) << ROWS[i].id;
 
     // Jog: forward (world -z without a camera) at 0.76 of the run speed.
     press("move_forward");
@@ -42,7 +47,8 @@ TEST_F(FighterLocomotionTest, RunSpeedsByCharacter) {
     // Sneak: 0.44.
     press("sneak");
     step(40);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(fighters[i]->velocity.z, -0.44f * ROWS[i].run, 1e-3f) << ROWS[i].id;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(fighters[i]->velocity.z, -0.44f * ROWS[i].run, 1e-3f) << ROWS[i].id;
     release("sneak");
     // Double tap of forward: the full run speed.
     release("move_forward");
@@ -80,8 +86,10 @@ TEST_F(FighterLocomotionTest, DoubleTapWindows) {
         int gap_msec;
         bool fires;
     };
-    const Case cases[] = {{"move_forward", 300, true}, {"move_forward", 301, false},
-                          {"sneak", 315, true},        {"sneak", 316, false}};
+    const Case cases[] = {{"move_forward", 300, true},
+                          {"move_forward", 301, false},
+                          {"sneak", 315, true},
+                          {"sneak", 316, false}};
     for (const Case& c : cases) {
         FighterWorldFixture w;
         Fighter* f = w.fighter("Player", {0, 0, 0});
@@ -106,7 +114,7 @@ TEST_F(FighterLocomotionTest, DashFromStandingGoesTheWayItFaces) {
     Fighter* f = fighter("Player", {0, 0, 0});
     settle();
     f->set_facing_yaw(glm::radians(90.0f));  // facing +x
-    f->invuln = 1.5f;                          // respawn invulnerability
+    f->invuln = 1.5f;                        // respawn invulnerability
     tap("dash");
     EXPECT_TRUE(f->is_dashing());
     EXPECT_NEAR(f->velocity.x, 18.5f, 1e-3f);
@@ -149,7 +157,8 @@ TEST_F(FighterLocomotionTest, DashesAreAtLeastTheCooldownApart) {
         if (!f->is_dashing()) f->set_global_position({0, f->global_position().y, 0});
     }
     ASSERT_EQ(starts.size(), 3u);
-    for (size_t k = 1; k < starts.size(); ++k) EXPECT_GE((starts[k] - starts[k - 1]) * STEP, 0.88f - 1e-4f);
+    for (size_t k = 1; k < starts.size(); ++k)
+        EXPECT_GE((starts[k] - starts[k - 1]) * STEP, 0.88f - 1e-4f);
 }
 
 TEST_F(FighterLocomotionTest, JumpSpeedsAndKiCostsByCharacter) {
@@ -165,13 +174,14 @@ TEST_F(FighterLocomotionTest, JumpSpeedsAndKiCostsByCharacter) {
         ki[i]->ink = 20.0f;
     }
     float start_y[3];
-    for (int i = 0; i < 3; ++i) start_y[i] = plain[i]->global_position().y;
+    for (int i = 0; i < 3; ++i)
+        start_y[i] = plain[i]->global_position().y;
     tap("jump");
     float top_plain[3] = {}, top_ki[3] = {};
     for (int i = 0; i < 3; ++i) {
-        // One step of gravity has acted already: 23 m/s^2 plainly, 19 while a ki jump rises.
-        EXPECT_NEAR(plain[i]->velocity.y, 11.2f * ROWS[i].jump_mult - 23.0f * STEP, 1e-3f) << ROWS[i].id;
-        EXPECT_NEAR(ki[i]->velocity.y, 16.0f * ROWS[i].jump_mult - 19.0f * STEP, 1e-3f) << ROWS[i].id;
+        // The jump's own step began on the floor, so no gravity has acted on it yet.
+        EXPECT_NEAR(plain[i]->velocity.y, 11.2f * ROWS[i].jump_mult, 1e-3f) << ROWS[i].id;
+        EXPECT_NEAR(ki[i]->velocity.y, 16.0f * ROWS[i].jump_mult, 1e-3f) << ROWS[i].id;
         EXPECT_FLOAT_EQ(plain[i]->ink, 19.0f);
         EXPECT_FLOAT_EQ(ki[i]->ink, 0.0f);
         EXPECT_FALSE(plain[i]->is_ki_jump_active());
@@ -244,7 +254,8 @@ TEST_F(FighterLocomotionTest, CoyoteTimeEdges) {
         ASSERT_TRUE(f->is_on_floor());
         w.world->remove_child(ledge);  // the floor drops away as if walked off
         int guard = 0;
-        while (f->is_on_floor() && guard++ < 10) w.step();
+        while (f->is_on_floor() && guard++ < 10)
+            w.step();
         ASSERT_FALSE(f->is_on_floor());
         w.step(c.steps_after_leaving - 1);
         w.tap("jump");
@@ -282,9 +293,11 @@ TEST_F(FighterLocomotionTest, JumpBufferEdges) {
 
 TEST_F(FighterLocomotionTest, HoverSlowsTheFallOfAKiJumpAndDrainsKi) {
     Fighter* fighters[3];
-    for (int i = 0; i < 3; ++i) fighters[i] = fighter(ROWS[i].id, {-10.0f + 10.0f * i, 0, 0}, false, ROWS[i].id);
+    for (int i = 0; i < 3; ++i)
+        fighters[i] = fighter(ROWS[i].id, {-10.0f + 10.0f * i, 0, 0}, false, ROWS[i].id);
     settle();
-    for (Fighter* f : fighters) f->ink = 100.0f;
+    for (Fighter* f : fighters)
+        f->ink = 100.0f;
     press("jump");
     float hovered[3] = {}, ink_at_hover_start[3] = {};
     float fastest_hover_fall = 0.0f;
@@ -301,7 +314,8 @@ TEST_F(FighterLocomotionTest, HoverSlowsTheFallOfAKiJumpAndDrainsKi) {
     release("jump");
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(hovered[i], ROWS[i].hover, 2 * STEP) << ROWS[i].id;
-        EXPECT_NEAR(ink_at_hover_start[i] - fighters[i]->ink, 22.0f * ROWS[i].hover, 22.0f * 2 * STEP) << ROWS[i].id;
+        EXPECT_NEAR(ink_at_hover_start[i] - fighters[i]->ink, 22.0f * ROWS[i].hover, 22.0f * 2 * STEP)
+            << ROWS[i].id;
         EXPECT_TRUE(fighters[i]->is_on_floor());
     }
     // Roughly 1 m/s down while hovering, however long the fall.

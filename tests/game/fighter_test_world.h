@@ -41,7 +41,8 @@ public:
 
     int count(const std::string& what) const {
         int n = 0;
-        for (const Call& c : calls) n += c.what == what ? 1 : 0;
+        for (const Call& c : calls)
+            n += c.what == what ? 1 : 0;
         return n;
     }
     const Call* last(const std::string& what) const {
@@ -50,22 +51,30 @@ public:
         return nullptr;
     }
 
-    void paint_floor_ink(const glm::vec3& p, const glm::vec4&, float r) override { calls.push_back({"paint", p, r, {}}); }
+    void paint_floor_ink(const glm::vec3& p, const glm::vec4&, float r) override {
+        calls.push_back({"paint", p, r, {}});
+    }
     void paint_floor_stroke(const glm::vec3& p, const glm::vec3&, const glm::vec4&, float l, float) override {
         calls.push_back({"stroke", p, l, {}});
     }
-    void spawn_ki_jump_burst(const glm::vec3& p, const glm::vec4&) override { calls.push_back({"jump_burst", p, 0, {}}); }
+    void spawn_ki_jump_burst(const glm::vec3& p, const glm::vec4&) override {
+        calls.push_back({"jump_burst", p, 0, {}});
+    }
     void spawn_ki_landing_burst(const glm::vec3& p, const glm::vec4&, float s) override {
         calls.push_back({"landing_burst", p, s, {}});
     }
-    void spawn_ki_hover_wisp(const glm::vec3& p, const glm::vec4&) override { calls.push_back({"wisp", p, 0, {}}); }
+    void spawn_ki_hover_wisp(const glm::vec3& p, const glm::vec4&) override {
+        calls.push_back({"wisp", p, 0, {}});
+    }
     void spawn_dash_speed_lines(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
         calls.push_back({"speed_lines", p, 0, {}});
     }
     void spawn_ki_threshold(const glm::vec3& p, const glm::vec4&, const std::string& t) override {
         calls.push_back({"threshold", p, 0, t});
     }
-    void spawn_charge_pulse(const glm::vec3& p, const glm::vec4&) override { calls.push_back({"pulse", p, 0, {}}); }
+    void spawn_charge_pulse(const glm::vec3& p, const glm::vec4&) override {
+        calls.push_back({"pulse", p, 0, {}});
+    }
 };
 
 // A sound a fighter played, as it announced it.
@@ -126,17 +135,20 @@ public:
         return raw;
     }
 
-    // One fixed step; the millisecond clock moves with it.
+    // One fixed step and then one frame, as the game loop runs them at 60 frames a second; the
+    // millisecond clock moves with them. Queries made between steps read the frame's input sample.
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             clock.advance_usec(16667);
             tree.physics_step();
+            tree.process_frame(STEP);
         }
     }
-    // One fixed step with the clock set to `msec` first (for the double-tap windows).
+    // One fixed step (and its frame) with the clock set to `msec` first (for the double-tap windows).
     void step_at_msec(int64_t msec) {
         clock.set_msec(msec);
         tree.physics_step();
+        tree.process_frame(STEP);
     }
     void settle(int n = 30) { step(n); }
     void press(const std::string& action) { input->action_press(action); }
@@ -149,7 +161,8 @@ public:
     }
     int sound_count(const std::string& path) const {
         int n = 0;
-        for (const Sound& s : sounds) n += s.path == path ? 1 : 0;
+        for (const Sound& s : sounds)
+            n += s.path == path ? 1 : 0;
         return n;
     }
 

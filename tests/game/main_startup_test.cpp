@@ -13,6 +13,7 @@
 #include "game/shell/settings_manager.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
+#include "platform/input/input.h"
 #include "platform/input/input_events.h"
 #include "platform/ui/control.h"
 
@@ -212,6 +213,66 @@ TEST_F(MainTest, InkClashGivesTheRivalAColourApart) {
     main->enemy->set_ai_style("duelist");
     main->_resolve_ink_colors();
     EXPECT_EQ(main->enemy->ink_color, Fighter::ai_style_entry("duelist").ink);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole game on the headless tree: after START MATCH and the countdown, the keyboard drives the
+// player through the camera rig, while the rival (no AI yet) stands where it spawned.
+TEST_F(MainTest, KeyboardDrivesThePlayerAfterTheCountdown) {
+    Main* main = start();
+    auto key = [&](int physical, bool down) {
+        platform::KeyEvent e;
+        e.physical_key = physical;
+        e.keycode = physical;
+        e.pressed = down;
+        // As the device bridge hands it over: the input map first, then the tree.
+        platform::Input::of(*tree).parse_input_event(e);
+        tree->push_input(e);
+    };
+    run(0.5);
+    Fighter* p = main->player;
+    // The spawn is close to an alley wall: the body settles clear of it and stands on the floor.
+    EXPECT_TRUE(p->is_on_floor());
+    const glm::vec3 spawn = p->global_position();
+    EXPECT_NEAR(spawn.y, 0.024f, 0.01f);
+
+    // Before control is handed over, keys do nothing.
+    key(platform::key::W, true);
+    run(0.3);
+    EXPECT_LT(glm::distance(p->global_position(), spawn), 0.01f);
+    key(platform::key::W, false);
+
+    main->match_flow->start_match();
+    run(2.0);
+    ASSERT_TRUE(p->input_enabled);
+    const glm::vec3 start = p->global_position();
+    const glm::vec3 enemy_start = main->enemy->global_position();
+
+    // Forward is the camera's flat forward; the jog reaches 0.76 of the run speed.
+    const glm::vec3 forward = main->camera_rig->get_flat_forward();
+    key(platform::key::W, true);
+    run(0.6);
+    const glm::vec3 moved = p->global_position() - start;
+    EXPECT_GT(glm::dot(moved, forward), 2.5f);
+    EXPECT_NEAR(glm::length(glm::vec2(p->velocity.x, p->velocity.z)), 0.76f * p->move_speed, 0.05f);
+    // The body turns to face where it runs.
+    EXPECT_GT(glm::dot(p->facing(), forward), 0.95f);
+    key(platform::key::W, false);
+
+    // Space jumps: off the floor, then back on it.
+    run(0.5);
+    key(platform::key::SPACE, true);
+    frames(2);
+    key(platform::key::SPACE, false);
+    EXPECT_FALSE(p->is_on_floor());
+    EXPECT_GT(p->velocity.y, 5.0f);
+    run(1.5);
+    EXPECT_TRUE(p->is_on_floor());
+
+    EXPECT_LT(glm::distance(main->enemy->global_position(), enemy_start), 0.01f);
 }
 
 }  // namespace

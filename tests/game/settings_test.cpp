@@ -25,6 +25,7 @@
 #include "platform/os/config_file.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
+#include "support/temp_dir.h"
 
 using namespace vantrel;
 using platform::Value;
@@ -32,31 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vantrel-settings-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
+using TempDir = test_support::TempDir;
 
-private:
-    std::string path_;
-};
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::read_all;
 
 void write_all(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -106,7 +85,7 @@ public:
     bool bus_muted(const char* bus) { return audio().is_bus_mute(audio().bus_index(bus)); }
     platform::AudioServer& audio() { return tree.service<platform::AudioServer>(); }
 
-    TempDir dir;
+    TempDir dir{"vantrel-settings"};
     platform::SceneTree tree;
     std::vector<std::pair<std::string, Value>> changes;
 };

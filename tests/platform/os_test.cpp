@@ -23,30 +23,14 @@
 #include "platform/os/config_file.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder per test: ctest runs tests in parallel processes.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vantrel-os-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = test_support::TempDir;
 
 // Sets (or unsets, with nullopt) an environment variable and puts it back afterwards.
 class ScopedEnv {
@@ -70,12 +54,7 @@ private:
     std::optional<std::string> old_;
 };
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::read_all;
 
 void write_all(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -140,7 +119,7 @@ std::vector<KindCase> kind_cases() {
 }
 
 TEST(ConfigFileTest, EveryKindSurvivesAFileRoundTrip) {
-    TempDir dir;
+    TempDir dir{"vantrel-os"};
     ConfigFile out;
     const auto cases = kind_cases();
     for (const auto& c : cases)
@@ -292,7 +271,7 @@ TEST(ConfigFileTest, SkippingBadLinesKeepsTheRest) {
 // ------------------------------------------------------------------ files on disk
 
 TEST(ConfigFileTest, LoadFailuresSayWhy) {
-    TempDir dir;
+    TempDir dir{"vantrel-os"};
     write_all(dir.file("regular"), "x");
     write_all(dir.file("garbled.cfg"), "[s]\nk=\n");
     fs::create_directory(dir.file("folder"));
@@ -320,7 +299,7 @@ TEST(ConfigFileTest, LoadFailuresSayWhy) {
 }
 
 TEST(ConfigFileTest, SaveReplacingLeavesOnlyTheNewFile) {
-    TempDir dir;
+    TempDir dir{"vantrel-os"};
     const std::string path = dir.file("game.cfg");
     write_all(path, "[s]\nk=\"old\"\n");
     ConfigFile f;
@@ -331,7 +310,7 @@ TEST(ConfigFileTest, SaveReplacingLeavesOnlyTheNewFile) {
 }
 
 TEST(ConfigFileTest, SaveFailuresCarryThePlatformsErrorText) {
-    TempDir dir;
+    TempDir dir{"vantrel-os"};
     write_all(dir.file("regular"), "x");
     // A folder in the way of the rename, holding a file so that nothing can replace it.
     fs::create_directories(dir.file("taken/inside"));
@@ -353,7 +332,7 @@ TEST(ConfigFileTest, SaveFailuresCarryThePlatformsErrorText) {
 }
 
 TEST(ConfigFileTest, RefusesToWriteWhatItCouldNotReadBack) {
-    TempDir dir;
+    TempDir dir{"vantrel-os"};
     ConfigFile f;
     f.set_value("s", "ok", 1);
     Value deep = 1;
@@ -366,7 +345,7 @@ TEST(ConfigFileTest, RefusesToWriteWhatItCouldNotReadBack) {
 }
 
 TEST(FilesTest, WriteReplacesTheWholeFile) {
-    TempDir dir;
+    TempDir dir{"vantrel-os"};
     const std::string path = dir.file("f.txt");
     ASSERT_TRUE(os::write_text_file(path, "a much longer first text"));
     ASSERT_TRUE(os::write_text_file(path, "short"));
@@ -379,7 +358,7 @@ TEST(FilesTest, WriteReplacesTheWholeFile) {
 }
 
 TEST(FilesTest, UserDataFolderFollowsTheXdgRules) {
-    TempDir dir;
+    TempDir dir{"vantrel-os"};
     const std::string home = dir.file("home");
     struct Case {
         const char* label;
@@ -528,7 +507,7 @@ protected:
         return text;
     }
 
-    TempDir dir;
+    TempDir dir{"vantrel-os"};
     std::optional<ScopedEnv> path_env;
 };
 

@@ -44,21 +44,23 @@ void Fighter::_build_body() {
 
 // Model files need the platform's model importer, which the game does not have yet: every fighter
 // takes the emergency body until it does.
-bool Fighter::_load_body_model(const std::string& /*path*/, bool /*roster_body*/) { return false; }
+bool Fighter::_load_body_model(const std::string& /*path*/, bool /*roster_body*/) {
+    return false;
+}
 
 void Fighter::_build_emergency_character() {
     auto root = std::make_unique<platform::Node3D>("EmergencyFighter");
     _body_rest_scale = root->scale();
     auto* body = root->make_child<platform::MeshInstance3D>(platform::capsule_mesh(0.28f, 1.45f),
-                                                           toon(EMERGENCY_BODY_COLOR), "Body");
+                                                            toon(EMERGENCY_BODY_COLOR), "Body");
     body->set_position({0, 0.82f, 0});
     // A visor on the +Z side and a band in the fighter's ink colour: front and back are easy to tell
     // apart even on a plain capsule.
     auto* visor = root->make_child<platform::MeshInstance3D>(platform::box_mesh({0.34f, 0.12f, 0.14f}),
-                                                            toon({0.05f, 0.05f, 0.07f, 1.0f}), "Visor");
+                                                             toon({0.05f, 0.05f, 0.07f, 1.0f}), "Visor");
     visor->set_position({0, 1.34f, 0.22f});
     auto* band = root->make_child<platform::MeshInstance3D>(platform::box_mesh({0.14f, 0.42f, 0.1f}),
-                                                           toon(ink_color), "InkBand");
+                                                            toon(ink_color), "InkBand");
     band->set_position({0, 0.95f, 0.25f});
     _body_root = add_child(std::move(root));
 }
@@ -81,9 +83,13 @@ void Fighter::apply_character_stats() {
 
 void Fighter::set_character(const std::string& new_id) {
     const std::string id = CharacterRoster::get_entry(new_id).id;
-    if (id == character_id && _body_root && _is_vroid_body == wants_roster_body()) return;
-    // The emergency body is no roster body whatever the fighter wants: the same id on it is no change.
-    if (id == character_id && _body_root && _body_root->name() == "EmergencyFighter" && !_is_vroid_body) {
+    // The same character on a body of the kind wanted is no switch: health stays as it is. The emergency
+    // body is no roster body whatever the fighter wants, so on it the same id is no switch either. The
+    // stats are applied all the same, because the kind of control may have changed: a rival handed back
+    // to the AI must not keep the roster speed, jump and hover it had while a player drove it.
+    const bool same_body = _body_root && (_is_vroid_body == wants_roster_body() ||
+                                          (_body_root->name() == "EmergencyFighter" && !_is_vroid_body));
+    if (id == character_id && same_body) {
         apply_character_stats();
         return;
     }
@@ -118,7 +124,8 @@ void Fighter::set_ai_style(const std::string& style) {
 void Fighter::_apply_ink_color() {
     if (!_body_root) return;
     if (auto* band = _body_root->find_child_as<platform::MeshInstance3D>("InkBand")) {
-        if (auto m = std::dynamic_pointer_cast<platform::StandardMaterial3D>(band->material_override)) m->albedo_color = ink_color;
+        if (auto m = std::dynamic_pointer_cast<platform::StandardMaterial3D>(band->material_override))
+            m->albedo_color = ink_color;
     }
     if (auto* body = _body_root->find_child_as<platform::MeshInstance3D>("Body")) {
         if (auto m = std::dynamic_pointer_cast<platform::StandardMaterial3D>(body->material_override))

@@ -1,0 +1,49 @@
+// One fixed-rate step of the fight: two player-driven fighters in the real arena, both running and
+// turning along a loop, jumping and dashing now and then, so the step covers the player step, gravity
+// and the slide move against the arena's colliders.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "game/fighter_test_world.h"
+
+namespace {
+
+using namespace fighter_test;
+
+void BM_FighterStepTwoPlayers(benchmark::State& state) {
+    FighterWorldFixture w(/*arena=*/true);
+    Fighter* a = w.fighter("Player", ArenaBuilder::PLAYER_SPAWN);
+    Fighter* b = w.fighter("Enemy", ArenaBuilder::ENEMY_SPAWN, /*enemy=*/true);
+    // Both player-driven: the rival takes external input, as in local versus.
+    b->set_network_controlled(true);
+    w.settle();
+    int64_t n = 0;
+    for (auto _ : state) {
+        // Steer in a slow circle; jump every second and dash every 1.5 s.
+        const float t = static_cast<float>(n) / 60.0f;
+        platform::Value msg = platform::Value::object();
+        msg["move"] = platform::Value::array({std::sin(t * 0.7), -std::cos(t * 0.7)});
+        platform::Value just = platform::Value::object();
+        if (n % 60 == 0) just["jump"] = true;
+        if (n % 90 == 45) just["dash"] = true;
+        msg["just"] = just;
+        b->set_network_input(msg);
+        // The player on a controller: the stick the other way round, its jump half a second later.
+        platform::Value pad = platform::Value::object();
+        pad["move"] = platform::Value::array({-std::sin(t * 0.9), -std::cos(t * 0.9)});
+        platform::Value pad_just = platform::Value::object();
+        if (n % 60 == 30) pad_just["jump"] = true;
+        if (n % 90 == 0) pad_just["dash"] = true;
+        pad["just"] = pad_just;
+        a->set_pad_state(pad);
+        w.step();
+        ++n;
+        benchmark::DoNotOptimize(a->velocity);
+        benchmark::DoNotOptimize(b->velocity);
+    }
+    state.SetLabel("one fixed step, both fighters");
+}
+BENCHMARK(BM_FighterStepTwoPlayers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
