@@ -19,6 +19,9 @@
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 
+#include "game/main/main.h"
+#include "game/shell/character_roster.h"
+#include "game/world/arena_layout.h"
 #include "platform/assets/font.h"
 #include "platform/assets/image.h"
 #include "platform/audio/audio_stream.h"
@@ -370,6 +373,49 @@ void check_file(const Expected& e) {
 TEST_F(AssetsTest, EveryPathTheGameLoadsIsCommittedAndLoads) {
     for (const auto& e : expected_assets())
         check_file(e);
+}
+
+// The game's own tables of asset paths are all in the list above, so a path added to the game
+// without its file (or to the list) cannot slip past the check of committed files.
+TEST(AssetListTest, HoldsEveryPathTheGameTablesName) {
+    using vantrel::ArenaLayout;
+    using vantrel::CharacterRoster;
+    using vantrel::Main;
+    std::set<std::string> listed;
+    for (const auto& e : expected_assets())
+        listed.insert(e.path);
+    std::vector<std::string> game;
+    for (const auto* table : {&Main::SPLAT_TEXTURES(), &Main::PUDDLE_TEXTURES(), &Main::STROKE_TEXTURES(),
+                              &Main::SWING_ARC_TEXTURES()})
+        game.insert(game.end(), table->begin(), table->end());
+    game.insert(game.end(), {Main::SWING_ARC_HEAVY_TEXTURE, Main::DROPLET_TEXTURE, Main::HALFTONE_TEXTURE,
+                             Main::IMPACT_SOUND, ArenaLayout::HALFTONE_TEXTURE, ArenaLayout::FACADE_TEXTURE});
+    for (int i = 1; i <= ArenaLayout::SPLAT_TEXTURE_COUNT; ++i)
+        game.push_back(std::string(ArenaLayout::INK_FOLDER) + "splat_" + std::to_string(i) + ".png");
+    for (const char* sting : Main::STINGERS())
+        game.push_back(std::string(Main::MUSIC_DIR) + "sting_" + sting + ".ogg");
+    for (const char* track : {"menu", "battle", "wells", "final"})
+        game.push_back(std::string(Main::MUSIC_DIR) + "music_" + track + ".ogg");
+    for (const auto& entry : CharacterRoster::LIST())
+        game.push_back(entry.portrait);
+    for (const auto& path : game)
+        EXPECT_TRUE(listed.count(path)) << path << " is loaded by the game but not checked here";
+}
+
+// A path in the list whose file is gone fails, naming the path.
+TEST_F(AssetsTest, NamedButMissingFileFails) {
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        check_file({"assets/ink/splat_0.png", Kind::Mask});
+        check_file({"assets/audio/no_such_sound.wav", Kind::Sound});
+    }
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("assets/ink/splat_0.png is missing"),
+              std::string::npos);
+    EXPECT_NE(std::string(failures.GetTestPartResult(1).message()).find("no_such_sound.wav is missing"),
+              std::string::npos);
 }
 
 // Files nobody names still have to load: a stray or broken file under assets/ fails here, so what

@@ -116,14 +116,36 @@ def mural(index):
             c.disc(cx + dx, cy + r * 0.5 + ln, r * 0.07)
         return c.a
 
+    def tone_patch(cx, cy, r, step=14.0):
+        """A screentone of dots on a 45-degree grid, largest at the centre and shrinking outwards:
+        the printed shading of a manga panel, crisp so the mural's alpha cut keeps every dot."""
+        x, y = K.coords(h, w)
+        u = (x - cx + y - cy) / math.sqrt(2)
+        v = (x - cx - y + cy) / math.sqrt(2)
+        du = u - (np.floor(u / step) + 0.5) * step
+        dv = v - (np.floor(v / step) + 0.5) * step
+        fall = 1.0 - np.sqrt((x - cx) ** 2 + ((y - cy) * 1.4) ** 2) / r
+        radius = step * 0.46 * np.clip(fall, 0, 1) ** 0.7
+        return np.clip(radius - np.sqrt(du * du + dv * dv) + 0.5, 0, 1) * (radius > 1.0)
+
+    def slash(x0, y0, x1, y1, width, dry=0.5):
+        """A straight cut of the brush: it lands heavy and leaves thin and dry."""
+        pts = np.array([(x0, y0), ((x0 * 2 + x1) / 3, (y0 * 2 + y1) / 3), (x1, y1)], float)
+        return K.brush_stroke(w, h, K.catmull(pts, 18), lambda t: width * (1.0 - 0.75 * t ** 1.4), rng,
+                              bristles=60, dry=dry, dry_start=0.45, edge_rough=0.08)
+
     inks = [INKS[(index + k) % 3] for k in range(3)]
     if index == 0:  # a wave breaking left to right
+        paint(tone_patch(780, 200, 300), inks[1])
         paint(splat(260, 230, 95), inks[0])
         paint(splat(760, 180, 70), inks[1])
         paint(stroke([(60, 330), (250, 250), (430, 160), (600, 150), (720, 230), (650, 300), (560, 250)], 80), SUMI)
         paint(stroke([(120, 390), (420, 360), (760, 330), (980, 280)], 46, 0.6), SUMI)
         paint(stroke([(560, 250), (600, 200), (680, 190)], 30, 0.5), inks[2])
+        for k in range(5):  # spray off the crest
+            paint(slash(700 + 28 * k, 160 - 10 * k, 780 + 50 * k, 90 - 18 * k, 14 - k, 0.6), SUMI)
     elif index == 1:  # an ensō with a slash through it
+        paint(tone_patch(512, 220, 330, 16.0), inks[2])
         t = np.linspace(0.15, 2 * math.pi - 0.4, 30)
         ring = [(512 + 170 * math.cos(a), 220 + 170 * math.sin(a)) for a in t]
         paint(splat(512, 220, 120), inks[0])
@@ -131,19 +153,32 @@ def mural(index):
         paint(stroke([(180, 380), (500, 240), (860, 70)], 40, 0.5), inks[1])
         paint(splat(850, 330, 50), inks[2])
         paint(splat(170, 120, 40), inks[2])
-    elif index == 2:  # a serpent: one long stroke winding across
-        pts = [(40 + i * 60, 220 + 120 * math.sin(i * 0.7) * (0.4 + i / 24)) for i in range(17)]
+    elif index == 2:  # an ink dragon winding across, breathing fire
+        paint(tone_patch(420, 230, 360, 15.0), inks[0])
         paint(splat(300, 200, 80), inks[2])
-        paint(splat(800, 260, 90), inks[0])
-        paint(stroke(pts, 70, 0.35), SUMI)
-        head = pts[-1]
-        paint(stroke([(head[0] - 80, head[1] - 40), (head[0], head[1] - 70), (head[0] + 20, head[1] - 10)], 28, 0.4), inks[1])
-    else:  # three marks, one per ink, under a sumi bar
+        paint(splat(840, 250, 95), inks[2])
+        paint(splat(950, 140, 45), inks[1])
+        pts = [(40 + i * 48, 250 + 110 * math.sin(i * 0.62 + 0.4) * (0.35 + i / 22)) for i in range(17)]
+        body = K.catmull(np.array(pts, float), 18)
+        paint(K.brush_stroke(w, h, body, lambda t: 22 + 64 * math.sin(math.pi * min(1.0, 0.08 + t * 0.9)) ** 0.7,
+                             rng, bristles=80, dry=0.3, dry_start=0.75, edge_rough=0.08), SUMI)
+        # the spine: short dabs standing off the back
+        for i in range(2, 15):
+            x0, y0 = pts[i]
+            paint(slash(x0 - 6, y0 - 36, x0 + 18, y0 - 78 + 8 * (i % 2), 20, 0.5), SUMI)
+        hx, hy = pts[-1]
+        paint(slash(hx - 30, hy + 10, hx + 70, hy - 50, 58, 0.35), SUMI)  # the head
+        paint(slash(hx + 40, hy - 40, hx + 130, hy - 120, 16, 0.7), SUMI)  # whiskers
+        paint(slash(hx + 30, hy - 20, hx + 140, hy - 30, 12, 0.7), SUMI)
+        paint(stroke([(hx + 60, hy - 60), (hx + 110, hy - 80), (hx + 150, hy - 70)], 30, 0.5), inks[1])
+    else:  # three clashes, one per ink, under a sumi bar
+        paint(tone_patch(512, 260, 420, 18.0), inks[1])
         for k, cx in enumerate((200, 512, 824)):
-            paint(splat(cx, 250, 85 + 10 * k), inks[k])
-        paint(stroke([(60, 120), (400, 95), (700, 110), (970, 85)], 60, 0.5), SUMI)
+            paint(splat(cx, 260, 85 + 10 * k), inks[k])
+        paint(stroke([(60, 110), (400, 85), (700, 100), (970, 75)], 60, 0.5), SUMI)
         for k, cx in enumerate((200, 512, 824)):
-            paint(stroke([(cx - 60, 320), (cx, 200), (cx + 50, 330)], 26, 0.45), SUMI)
+            paint(slash(cx - 80, 190, cx + 70, 360, 34, 0.55), SUMI)
+            paint(slash(cx + 75, 185, cx - 60, 350, 26, 0.6), SUMI)
     x, y = K.coords(h, w)
     edge = K.smoothstep(0, 12, np.minimum.reduce([x, y, w - x, h - y]))
     alpha = K.smoothstep(0.3, 0.7, alpha) * edge
