@@ -127,34 +127,55 @@ def directional_splat(name, size, rng, body, spikes, sats, wobble, streaks):
 # ---------------------------------------------------------------- puddles
 
 def puddle(name, size, rng, lobes):
-    """A pool of ink lying on the floor: smooth, heavy outline, a few merged lobes, a darker wet rim
-    (the inside stays above the alpha cut of the pool material)."""
+    """A pool of ink lying on the floor: a heavy body of merged lobes whose outline is pushed about
+    by the floor (a warped field), arms where the ink ran off, small pools caught beside it and
+    drops thrown off its edge. A darker wet rim; the inside stays above the alpha cut of the pool
+    material."""
     h, w = size, size
     x, y = K.coords(h, w)
+    # the floor pushes the ink about: warp the coordinates with a smooth noise
+    warp = size * 0.035
+    xw = x + (K.fbm(h, w, 4, rng, octaves=3) - 0.5) * 2 * warp
+    yw = y + (K.fbm(h, w, 4, rng, octaves=3) - 0.5) * 2 * warp
     field = np.zeros((h, w), np.float32)
     cx, cy = w / 2, h / 2
-    for i in range(lobes):
-        if i == 0:
-            px, py, r = cx, cy, size * rng.uniform(0.17, 0.21)
-            ang, stretch = rng.uniform(0, math.pi), rng.uniform(1.0, 1.35)
-        else:
-            a = rng.uniform(0, 2 * math.pi)
-            d = size * rng.uniform(0.13, 0.24)
-            px, py, r = cx + d * math.cos(a), cy + d * math.sin(a), size * rng.uniform(0.06, 0.12)
-            ang, stretch = a, rng.uniform(1.0, 1.8)
-        u = (x - px) * math.cos(ang) + (y - py) * math.sin(ang)
-        v = -(x - px) * math.sin(ang) + (y - py) * math.cos(ang)
-        field += np.exp(-((u / stretch) ** 2 + v * v) / (2 * r * r))
+
+    def lobe(px, py, r, ang, stretch, weight=1.0):
+        u = (xw - px) * math.cos(ang) + (yw - py) * math.sin(ang)
+        v = -(xw - px) * math.sin(ang) + (yw - py) * math.cos(ang)
+        return weight * np.exp(-((u / stretch) ** 2 + v * v) / (2 * r * r))
+
+    field += lobe(cx, cy, size * rng.uniform(0.15, 0.18), rng.uniform(0, math.pi), rng.uniform(1.0, 1.3))
+    for _ in range(lobes):
+        a = rng.uniform(0, 2 * math.pi)
+        d = size * rng.uniform(0.1, 0.2)
+        field += lobe(cx + d * math.cos(a), cy + d * math.sin(a), size * rng.uniform(0.06, 0.11), a,
+                      rng.uniform(1.0, 1.7), rng.uniform(0.7, 1.0))
+    # arms: ink that ran off in a thin tongue, ending in a rounder head
+    for _ in range(int(rng.integers(1, 4))):
+        a = rng.uniform(0, 2 * math.pi)
+        d0, d1 = size * 0.16, size * rng.uniform(0.27, 0.33)
+        for k in range(5):
+            t = k / 4
+            d = d0 + (d1 - d0) * t
+            r = size * (0.035 + 0.02 * t * t)
+            field += lobe(cx + d * math.cos(a), cy + d * math.sin(a), r, a, 1.6, 0.75)
+    ripple = K.fbm(h, w, 14, rng, octaves=2)
     noise = K.fbm(h, w, 5, rng, octaves=4)
-    field = field * (0.7 + 0.6 * noise)
+    field = field * (0.8 + 0.3 * noise + 0.12 * (ripple - 0.5))
     level = 0.5
     a = K.edge_alpha(field, level)
-    # small drops beside the pool
+    # small pools caught beside it and drops thrown off its edge
     c = K.Canvas(w, h)
-    for _ in range(int(rng.integers(3, 8))):
+    for _ in range(int(rng.integers(2, 4))):
         ang = rng.uniform(0, 2 * math.pi)
-        d = size * rng.uniform(0.33, 0.44)
-        c.disc(cx + d * math.cos(ang), cy + d * math.sin(ang), size * rng.uniform(0.008, 0.022))
+        d = size * rng.uniform(0.3, 0.38)
+        r = size * rng.uniform(0.022, 0.04)
+        c.ellipse(cx + d * math.cos(ang), cy + d * math.sin(ang), r * rng.uniform(1.1, 1.6), r, ang)
+    for _ in range(int(rng.integers(5, 11))):
+        ang = rng.uniform(0, 2 * math.pi)
+        d = size * rng.uniform(0.3, 0.45)
+        c.disc(cx + d * math.cos(ang), cy + d * math.sin(ang), size * rng.uniform(0.006, 0.018))
     inside = K.smoothstep(level, level + 0.5, field)
     tone = 0.86 + 0.14 * (1 - inside) + 0.04 * (noise - 0.5)
     alpha = np.maximum(a * np.clip(tone, 0, 1), c.a)
