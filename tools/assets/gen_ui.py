@@ -48,16 +48,32 @@ def line(w, h, p0, p1, width, rng, dry=0.4, bend=0.0, taper=(0.5, 0.6)):
 # ---------------------------------------------------------------- the drawing-pad kit
 
 def pad_paper():
-    """Washi: warm paper with long fibres and a faint darker rim."""
+    """Washi: warm paper with a cloudy formation, fine grain and thin fibres lying every which way
+    (a few darker, a few lighter than the sheet), and a faint darker rim."""
     size = 512
     rng = rng_for("pad_paper")
-    grain = K.fbm(size, size, 48, rng, octaves=3)
-    fibres = K.fbm(size, size, 12, rng, octaves=3, aspect=8.0)
-    fibres2 = K.fbm(size, size, 12, rng, octaves=3, aspect=8.0).T
-    tone = 1 - 0.035 * (grain - 0.5) - 0.05 * K.smoothstep(0.62, 0.8, fibres) - 0.04 * K.smoothstep(0.62, 0.8, fibres2)
-    x, y = K.coords(size, size)
+    grain = K.fbm(size, size, 96, rng, octaves=2)
+    cloud = K.fbm(size, size, 5, rng, octaves=3)
+    dark = K.Canvas(size, size)
+    light = K.Canvas(size, size)
+    for i in range(420):
+        c = dark if i % 3 else light
+        x0, y0 = rng.uniform(0, size), rng.uniform(0, size)
+        ang = rng.uniform(0, math.pi)
+        bend = rng.uniform(-0.04, 0.04)
+        length = rng.uniform(14, 70)
+        width = rng.uniform(0.35, 0.8)
+        value = rng.uniform(0.4, 1.0)
+        steps = max(2, int(length / 8))
+        for k in range(steps):
+            x1 = x0 + math.cos(ang) * length / steps
+            y1 = y0 + math.sin(ang) * length / steps
+            c.cone(x0, y0, width, x1, y1, width * 0.9, value)
+            x0, y0, ang = x1, y1, ang + bend
+    tone = (1 - 0.03 * (grain - 0.5) - 0.035 * (cloud - 0.5) - 0.07 * K.blur(dark.a, 0.5)
+            + 0.02 * K.blur(light.a, 0.7))
     rim = 1 - 0.06 * (1 - margin(size, size, 60))
-    rgb = PAPER[None, None, :] * (tone * rim)[..., None]
+    rgb = PAPER[None, None, :] * np.clip(tone * rim, 0, 1.03)[..., None]
     K.save_rgb("assets/ui/pad/pad_paper.png", rgb)
 
 
