@@ -280,6 +280,41 @@ TEST_F(GlFeatureTest, MeshesRebuiltAtRunTimeDrawTheirNewShape) {
     EXPECT_TRUE(near(at(img, 1.5f), {0, 0, 0}, 3));
 }
 
+// Filter and wrap are read at draw time: a texture changed to repeat or nearest after it was first
+// drawn (a cached texture that a later user tiles) samples the new way.
+TEST_F(GlFeatureTest, TextureFilterAndWrapChangesReachTheGpu) {
+    Image img2 = make_image(2, 1, 4, {255, 0, 0, 255});
+    set_pixel(img2, 1, 0, {0, 255, 0, 255});
+    auto tex = make_texture(img2, TextureFilter::Nearest, TextureWrap::Clamp, false);
+    auto mat = StandardMaterial3D::unshaded_color({1, 1, 1, 1});
+    mat->albedo_texture = tex;
+    root->make_child<MeshInstance3D>(quad_mesh({2, 2}), mat);
+    struct Case {
+        TextureFilter filter;
+        TextureWrap wrap;
+        float uv_scale;
+        float x;  // on the quad, -1 .. 1
+        glm::ivec3 want;
+        int tolerance;
+    } cases[] = {
+        {TextureFilter::Nearest, TextureWrap::Clamp, 1, -0.5f, {255, 0, 0}, 3},   // u 0.25
+        {TextureFilter::Nearest, TextureWrap::Clamp, 1, 0.5f, {0, 255, 0}, 3},    // u 0.75
+        {TextureFilter::Linear, TextureWrap::Clamp, 1, 0.0f, {128, 128, 0}, 12},  // between the texels
+        {TextureFilter::Nearest, TextureWrap::Clamp, 2, 0.2f, {0, 255, 0}, 3},    // u 1.2: the edge texel
+        {TextureFilter::Nearest, TextureWrap::Repeat, 2, 0.2f, {255, 0, 0}, 3},   // u 1.2: 0.2 again
+        {TextureFilter::Nearest, TextureWrap::Clamp, 2, 0.2f, {0, 255, 0}, 3},    // and back
+    };
+    for (const Case& c : cases) {
+        tex->filter = c.filter;
+        tex->wrap = c.wrap;
+        mat->uv1_scale = {c.uv_scale, c.uv_scale, 1};
+        Image img = frame();
+        glm::vec2 p = camera->unproject_position({c.x, 0, 0});
+        EXPECT_TRUE(near(pixel_at(img, int(p.x), int(p.y)), c.want, c.tolerance))
+            << int(c.filter) << " " << int(c.wrap) << " " << c.uv_scale << " " << c.x;
+    }
+}
+
 TEST_F(GlFeatureTest, BlendModesAndAlphaScissor) {
     auto back = StandardMaterial3D::unshaded_color({0, 0, 1, 1});
     root->make_child<MeshInstance3D>(quad_mesh({8, 8}), back)->set_position({0, 0, -1});

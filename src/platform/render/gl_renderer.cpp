@@ -91,7 +91,15 @@ struct GpuTexture {
     GLuint name = 0;
     uint64_t version = 0;
     glm::ivec2 size{0};
+    int sampler = -1;  // the filter, wrap and mipmap choice it was uploaded with
 };
+
+// A texture's sampling choices as one number: changing any of them after the first upload (a cached
+// texture set to repeat by a later user, say) must reach the GPU too.
+int sampler_key(const Texture& t) {
+    return (t.filter == TextureFilter::Nearest ? 1 : 0) | (t.wrap == TextureWrap::Repeat ? 2 : 0) |
+           (t.mipmaps ? 4 : 0);
+}
 struct GpuInstances {
     GLuint vbo = 0;
     uint64_t size_version = 0;
@@ -715,6 +723,7 @@ GLuint GlRenderer::upload_texture(const Texture& t, GpuTexture& g) {
     const GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.sampler = sampler_key(t);
     g.version = t.version();
     g.size = {img.width, img.height};
     return g.name;
@@ -729,7 +738,7 @@ GLuint GlRenderer::texture_name(const Texture* t) {
         g = d;
     }
     if (g->name && g->version == t->version() &&
-        (!t->_render_target || g->size == glm::ivec2(t->width(), t->height())))
+        (t->_render_target ? g->size == glm::ivec2(t->width(), t->height()) : g->sampler == sampler_key(*t)))
         return g->name;
     return upload_texture(*t, *g);
 }
