@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -416,6 +419,20 @@ TEST_F(AssetsTest, NamedButMissingFileFails) {
               std::string::npos);
     EXPECT_NE(std::string(failures.GetTestPartResult(1).message()).find("no_such_sound.wav is missing"),
               std::string::npos);
+}
+
+// Each moment has its own file: no two listed assets are the same bytes (one sound copied under
+// several names, or the splats all one shape, would pass every other check).
+TEST_F(AssetsTest, NoTwoAssetsAreTheSameFile) {
+    std::map<std::string, std::string> first_with;
+    for (const auto& e : expected_assets()) {
+        std::ifstream in(SOURCE_DIR / e.path, std::ios::binary);
+        if (!in) continue;  // reported as missing by the test above
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        auto [it, fresh] = first_with.emplace(bytes.str(), e.path);
+        EXPECT_TRUE(fresh) << e.path << " is the same file as " << it->second;
+    }
 }
 
 // Files nobody names still have to load: a stray or broken file under assets/ fails here, so what
