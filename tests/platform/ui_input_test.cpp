@@ -7,6 +7,7 @@
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/button.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/control_tween.h"
 #include "platform/ui/line_edit.h"
 #include "platform/ui/slider.h"
 #include "ui_fixture.h"
@@ -650,6 +651,14 @@ TEST_F(UiInput, PausedTreeOnlyReachesLayersThatKeepRunning) {
     click({250, 50});
     EXPECT_EQ(hud, 0);
     EXPECT_EQ(resume, 1);
+    // Their tweens too: the menu's fade runs while paused, the HUD's waits.
+    const glm::vec4 faded(1, 1, 1, 0);
+    tween_modulate(*menu_button->create_tween(), menu_button, faded, 0.5);
+    tween_modulate(*hud_button->create_tween(), hud_button, faded, 0.5);
+    for (int i = 0; i < 40; ++i)
+        tree.advance_frame(1.0 / 60.0);
+    EXPECT_EQ(menu_button->modulate(), faded);
+    EXPECT_EQ(hud_button->modulate(), glm::vec4(1));
     tree.set_paused(false);
     click({50, 50});
     EXPECT_EQ(hud, 1);
