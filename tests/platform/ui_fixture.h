@@ -114,7 +114,7 @@ protected:
 
         auto* column = add<VBoxContainer>(panel, "column");
         column->set_separation(10);
-        column->set_rect({120, 90, 240, 300});
+        column->set_rect({120, 88, 240, 310});
         auto pill = [](glm::vec4 c) {
             auto s = std::make_shared<StyleBoxFlat>(c);
             s->set_corner_radius_all(2);
@@ -124,7 +124,7 @@ protected:
         };
         for (const char* text : {"RESUME", "HOVERED", "PRESSED", "DISABLED"}) {
             auto* b = add<Button>(column, text, text);
-            b->set_custom_minimum_size({240, 48});
+            b->set_custom_minimum_size({240, 44});
             b->set_font_size(20);
             b->add_theme_stylebox_override("normal", pill(SampleMenu::PILL));
             b->add_theme_stylebox_override("hover", pill(SampleMenu::ACCENT));
@@ -138,6 +138,7 @@ protected:
         slider->set_range(0, 1);
         slider->set_step(0.05);
         slider->set_value(0.7);
+        slider->add_theme_color_override("grabber", {0.05f, 0.05f, 0.06f, 1});  // dark on the paper
         auto* field = add<LineEdit>(column, "code");
         field->set_placeholder("Room code");
         field->set_text("AB12");
