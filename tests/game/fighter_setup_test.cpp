@@ -99,14 +99,15 @@ TEST_F(FighterSetupTest, InkColourIsAlwaysTheShownColour) {
 
     Fighter* f = fighter("Player", {0, 0, 0});
     f->set_ink_color(CharacterRoster::ink_color(2));
-    auto band_colour = [&] {
-        auto* band = f->body_root()->find_child_as<platform::MeshInstance3D>("InkBand");
+    auto band_colour = [&](const char* part = "InkBand") {
+        auto* band = f->body_root()->find_child_as<platform::MeshInstance3D>(part);
         auto m =
             band ? std::dynamic_pointer_cast<platform::StandardMaterial3D>(band->material_override) : nullptr;
         return m ? m->albedo_color : glm::vec4(-1.0f);
     };
     EXPECT_EQ(f->ink_color, CharacterRoster::ink_color(2));
     EXPECT_EQ(band_colour(), f->ink_color) << "the body's ink band takes the colour";
+    EXPECT_EQ(band_colour("InkPack"), f->ink_color) << "and so does the pack on its back";
 
     // With the colour-blind palette on, the field holds the palette's colour, and so does the body.
     CharacterRoster::colorblind = true;

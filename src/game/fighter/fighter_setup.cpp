@@ -62,6 +62,10 @@ void Fighter::_build_emergency_character() {
     auto* band = root->make_child<platform::MeshInstance3D>(platform::box_mesh({0.14f, 0.42f, 0.1f}),
                                                             toon(ink_color), "InkBand");
     band->set_position({0, 0.95f, 0.25f});
+    // An ink pack on the back, so that from the camera behind it the fighter shows its colour too.
+    auto* pack = root->make_child<platform::MeshInstance3D>(platform::box_mesh({0.3f, 0.4f, 0.14f}),
+                                                            toon(ink_color), "InkPack");
+    pack->set_position({0, 1.02f, -0.3f});
     _body_root = add_child(std::move(root));
 }
 
@@ -123,8 +127,10 @@ void Fighter::set_ai_style(const std::string& style) {
 
 void Fighter::_apply_ink_color() {
     if (!_body_root) return;
-    if (auto* band = _body_root->find_child_as<platform::MeshInstance3D>("InkBand")) {
-        if (auto m = std::dynamic_pointer_cast<platform::StandardMaterial3D>(band->material_override))
+    for (const char* part : {"InkBand", "InkPack"}) {
+        auto* mesh = _body_root->find_child_as<platform::MeshInstance3D>(part);
+        if (!mesh) continue;
+        if (auto m = std::dynamic_pointer_cast<platform::StandardMaterial3D>(mesh->material_override))
             m->albedo_color = ink_color;
     }
     if (auto* body = _body_root->find_child_as<platform::MeshInstance3D>("Body")) {
