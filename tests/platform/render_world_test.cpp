@@ -471,6 +471,36 @@ TEST(RenderValuesTest, ShadowSizesLightFalloffAndFilmicCurve) {
     }
 }
 
+// A camera moving by less than a shadow texel must not slide the shadow map under the world (that is
+// what makes shadow edges shimmer): a fixed point keeps its place within its texel, and the part of
+// the view within reach stays inside the map.
+TEST(RenderValuesTest, TheShadowMapMovesInWholeTexels) {
+    const glm::vec3 sun = glm::normalize(glm::vec3(-0.4f, -1.0f, -0.6f));
+    const glm::vec3 point(3.3f, 0.2f, -7.1f);
+    constexpr int SIZE = 1024;
+    auto texel_of = [&](const ShadowView& s) {
+        glm::vec4 c = s.projection * s.view * glm::vec4(point, 1.0f);
+        return (glm::vec2(c) / c.w * 0.5f + 0.5f) * float(SIZE);
+    };
+    const glm::vec3 forward = glm::normalize(glm::vec3(0, -0.3f, -1));
+    const glm::vec2 first = texel_of(directional_shadow_view(sun, {0, 3, 8}, forward, 60.0f, SIZE));
+    const glm::vec3 moves[] = {{0.013f, 0, 0}, {0, 0.021f, -0.007f}, {-0.4f, 0.05f, 0.31f}, {2.5f, 0, -1.7f}};
+    for (const glm::vec3& m : moves) {
+        const glm::vec3 eye = glm::vec3(0, 3, 8) + m;
+        const ShadowView s = directional_shadow_view(sun, eye, forward, 60.0f, SIZE);
+        const glm::vec2 t = texel_of(s);
+        const glm::vec2 shift = t - first;
+        EXPECT_NEAR(shift.x, std::round(shift.x), 0.02f) << m.x << " " << m.y << " " << m.z;
+        EXPECT_NEAR(shift.y, std::round(shift.y), 0.02f) << m.x << " " << m.y << " " << m.z;
+        for (float ahead : {1.0f, 30.0f}) {
+            glm::vec4 c = s.projection * s.view * glm::vec4(eye + forward * ahead, 1.0f);
+            EXPECT_LT(std::abs(c.x / c.w), 1.0f);
+            EXPECT_LT(std::abs(c.y / c.w), 1.0f);
+            EXPECT_LT(std::abs(c.z / c.w), 1.0f);
+        }
+    }
+}
+
 TEST(RenderShaderTest, ParsesDirectivesAndRefusesMalformedPrograms) {
     auto ok = Shader::from_source(
         "@kind surface\n@options unshaded cull_none blend_add depth_write_off\nuniform vec4 ink_color;\n"

@@ -1305,17 +1305,13 @@ void GlRenderer::render_shadow_map(const RenderWorld& world, const ViewSetup& vi
     const DirectionalLight3D* sun = world.sun();
     shadow_on_ = false;
     if (!sun || !sun->shadow_enabled || !shadow_map_ || list.shadow_casters.empty()) return;
-    const float reach = std::max(sun->shadow_max_distance, 1.0f);
-    const glm::vec3 center = view.eye + view.forward * (reach * 0.5f);
-    const float r = reach * 0.75f;
-    glm::vec3 up = std::abs(sun_dir_.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 light_view = glm::lookAt(center - sun_dir_ * (r * 2.0f), center, up);
-    const glm::mat4 light_proj = glm::ortho(-r, r, -r, r, 0.01f, r * 4.0f);
-    shadow_matrix_ = light_proj * light_view;
+    const ShadowView shadow =
+        directional_shadow_view(sun_dir_, view.eye, view.forward, sun->shadow_max_distance, shadow_size_);
+    shadow_matrix_ = shadow.projection * shadow.view;
     ViewSetup sv;
-    sv.view = light_view;
-    sv.projection = light_proj;
-    sv.eye = center - sun_dir_ * (r * 2.0f);
+    sv.view = shadow.view;
+    sv.projection = shadow.projection;
+    sv.eye = shadow.eye;
     const ViewSetup* saved = view_;
     view_ = &sv;
     ++view_stamp_;

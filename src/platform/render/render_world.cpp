@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace platform {
 
 namespace {
@@ -48,6 +50,28 @@ void add_indexed(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
+ShadowView directional_shadow_view(const glm::vec3& light_direction, const glm::vec3& view_eye,
+                                   const glm::vec3& view_forward, float reach, int map_size) {
+    reach = std::max(reach, 1.0f);
+    const float r = reach * 0.75f;  // half the box's side: covers the view's near part and a margin
+    glm::vec3 dir =
+        glm::length(light_direction) > 1e-6f ? glm::normalize(light_direction) : glm::vec3(0, -1, 0);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    // The light's turn alone: the same for every camera position.
+    const glm::mat4 turn = glm::lookAt(glm::vec3(0.0f), dir, up);
+    glm::vec3 centre = view_eye + view_forward * (reach * 0.5f);
+    glm::vec3 in_light = glm::vec3(turn * glm::vec4(centre, 1.0f));
+    const float texel = 2.0f * r / static_cast<float>(std::max(map_size, 1));
+    in_light.x = std::round(in_light.x / texel) * texel;
+    in_light.y = std::round(in_light.y / texel) * texel;
+    centre = glm::vec3(glm::inverse(turn) * glm::vec4(in_light, 1.0f));
+    ShadowView s;
+    s.eye = centre - dir * (r * 2.0f);
+    s.view = glm::lookAt(s.eye, centre, up);
+    s.projection = glm::ortho(-r, r, -r, r, 0.01f, r * 4.0f);
+    return s;
+}
+
 Transform3D draw_transform(const Node3D& node, uint64_t entered_step, double fraction) {
     const SceneTree* tree = node.tree();
     if (!tree || tree->physics_frames() <= entered_step) return node.global_transform();
@@ -64,7 +88,8 @@ void RenderWorld::set_directional_shadow_size(int size) {
 
 DirectionalLight3D* RenderWorld::sun() const {
     for (Light3D* l : lights_)
-        if (l->type() == Light3D::Type::Directional && l->is_visible_in_tree()) return static_cast<DirectionalLight3D*>(l);
+        if (l->type() == Light3D::Type::Directional && l->is_visible_in_tree())
+            return static_cast<DirectionalLight3D*>(l);
     return nullptr;
 }
 
@@ -82,8 +107,8 @@ ViewSetup RenderWorld::make_view(const Camera3D& camera, glm::ivec2 size, double
     return v;
 }
 
-void RenderWorld::add_items(VisualInstance3D* v, const glm::mat4& model, double depth, DrawList& out, bool view_items,
-                            bool shadow_items) {
+void RenderWorld::add_items(VisualInstance3D* v, const glm::mat4& model, double depth, DrawList& out,
+                            bool view_items, bool shadow_items) {
     const Mesh* mesh = nullptr;
     const MultiMesh* mm = nullptr;
     const std::vector<glm::mat4>* bones = nullptr;
@@ -126,12 +151,14 @@ void RenderWorld::add_items(VisualInstance3D* v, const glm::mat4& model, double 
             item.pass = pass;
             item.serial = v->_render_serial;
             if (view_items) (m->is_transparent() ? out.transparent : out.opaque).push_back(item);
-            if (shadow_items && pass == 0 && v->cast_shadow && casts_shadow(*m)) out.shadow_casters.push_back(item);
+            if (shadow_items && pass == 0 && v->cast_shadow && casts_shadow(*m))
+                out.shadow_casters.push_back(item);
         }
     }
 }
 
-void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawList& out, bool with_shadow_casters) {
+void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawList& out,
+                                  bool with_shadow_casters) {
     out.clear();
     const DirectionalLight3D* light = with_shadow_casters ? sun() : nullptr;
     const bool shadows = light && light->shadow_enabled;
@@ -155,7 +182,8 @@ void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawLi
         const glm::vec3 c = box.center();
         const double depth = glm::dot(c - view.eye, view.forward);
         // Casters outside the view still throw shadows into it, as long as they are near the camera.
-        const bool caster = shadows && v->cast_shadow && glm::length(c - view.eye) - glm::length(box.size) * 0.5f <= shadow_reach;
+        const bool caster = shadows && v->cast_shadow &&
+                            glm::length(c - view.eye) - glm::length(box.size) * 0.5f <= shadow_reach;
         if (in_view)
             ++out.visible_instances;
         else
@@ -186,20 +214,30 @@ void RenderWorld::_add_instance(VisualInstance3D* v) {
     v->_render_serial = next_serial_++;
     add_indexed(instances_, v);
 }
-void RenderWorld::_remove_instance(VisualInstance3D* v) { remove_indexed(instances_, v); }
+void RenderWorld::_remove_instance(VisualInstance3D* v) {
+    remove_indexed(instances_, v);
+}
 
-void RenderWorld::_add_camera(Camera3D* c) { add_indexed(cameras_, c); }
-void RenderWorld::_remove_camera(Camera3D* c) { remove_indexed(cameras_, c); }
+void RenderWorld::_add_camera(Camera3D* c) {
+    add_indexed(cameras_, c);
+}
+void RenderWorld::_remove_camera(Camera3D* c) {
+    remove_indexed(cameras_, c);
+}
 void RenderWorld::_add_light(Light3D* l) {
     // Lights keep their order (the first directional one is the sun), so no swap-removal here.
     if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
 }
-void RenderWorld::_remove_light(Light3D* l) { lights_.erase(std::remove(lights_.begin(), lights_.end(), l), lights_.end()); }
+void RenderWorld::_remove_light(Light3D* l) {
+    lights_.erase(std::remove(lights_.begin(), lights_.end(), l), lights_.end());
+}
 
 void RenderWorld::_add_sub_viewport(SubViewport* s) {
     if (std::find(subs_.begin(), subs_.end(), s) == subs_.end()) subs_.push_back(s);
 }
-void RenderWorld::_remove_sub_viewport(SubViewport* s) { subs_.erase(std::remove(subs_.begin(), subs_.end(), s), subs_.end()); }
+void RenderWorld::_remove_sub_viewport(SubViewport* s) {
+    subs_.erase(std::remove(subs_.begin(), subs_.end(), s), subs_.end());
+}
 
 void RenderWorld::_push_environment(const EnvironmentPtr& env) {
     if (!env) return;

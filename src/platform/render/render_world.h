@@ -26,7 +26,7 @@ struct DrawItem {
     const std::vector<glm::mat4>* bones = nullptr;
     double depth = 0.0;  // view depth minus the sort offset
     int priority = 0;
-    int pass = 0;        // 0 for the surface's material, 1.. for its next passes
+    int pass = 0;  // 0 for the surface's material, 1.. for its next passes
     uint64_t serial = 0;
 };
 
@@ -54,6 +54,17 @@ struct DrawList {
         visible_instances = culled_instances = 0;
     }
 };
+
+// The sun's shadow camera for a view: an orthographic box around the part of the view within `reach`
+// metres. Its centre moves in whole shadow-map texels only, so shadow edges stay put instead of
+// shimmering while the camera moves or turns.
+struct ShadowView {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 eye{0.0f};
+};
+ShadowView directional_shadow_view(const glm::vec3& light_direction, const glm::vec3& view_eye,
+                                   const glm::vec3& view_forward, float reach, int map_size);
 
 // Where a node is drawn at the frame's interpolation fraction. A node that has not lived through a
 // fixed step since it entered the tree draws at its current transform.
@@ -84,7 +95,8 @@ public:
     // The view of a camera at the frame's interpolation fraction, for a viewport of the given size.
     static ViewSetup make_view(const Camera3D& camera, glm::ivec2 size, double fraction);
     // Fills `out` with what the view draws (culled, sorted). Reuses out's storage.
-    void build_draw_list(const ViewSetup& view, double fraction, DrawList& out, bool with_shadow_casters = false);
+    void build_draw_list(const ViewSetup& view, double fraction, DrawList& out,
+                         bool with_shadow_casters = false);
 
     // ---- registration (scene nodes call these)
     void _add_instance(VisualInstance3D* v);
