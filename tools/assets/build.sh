@@ -26,3 +26,4 @@ for gen in gen_ink gen_world gen_ui gen_portraits gen_sfx gen_music gen_fonts; d
   fi
 done
 (cd tools/assets && $PY contact_sheet.py)
+(cd tools/assets && $PY audio_report.py)

@@ -59,11 +59,21 @@ def glide(f0, f1, seconds, curve=1.0):
 
 # ---------------------------------------------------------------- envelopes
 
-def env_exp(seconds, decay, attack=0.002):
-    """Fast attack, exponential decay with time constant `decay` (s)."""
+def end_taper(n, seconds=0.01):
+    """1 over most of n samples, falling to 0 on a half cosine over the last `seconds`: a part cut
+    at its length while still sounding would otherwise end on a click."""
+    k = min(n, n_of(seconds))
+    out = np.ones(n)
+    out[n - k:] = 0.5 + 0.5 * np.cos(np.linspace(0, math.pi, k))
+    return out
+
+
+def env_exp(seconds, decay, attack=0.002, tail=0.01):
+    """Fast attack, exponential decay with time constant `decay` (s), and a short taper to silence
+    at the end."""
     t = time(seconds)
     a = np.clip(t / max(attack, 1e-5), 0, 1)
-    return a * np.exp(-t / decay)
+    return a * np.exp(-t / decay) * end_taper(len(t), min(tail, seconds / 4))
 
 
 def env_ad(seconds, attack, release_shape=2.0):
@@ -177,7 +187,7 @@ def normalise(x, peak_db=-1.0):
 
 def write_wav(rel, x, peak_db=-1.0):
     """Mono 16-bit WAV, peak-normalised, faded at both ends so it never clicks."""
-    x = fade(trim_tail(x), 0.001, 0.012)
+    x = fade(trim_tail(x, 3e-4), 0.001, 0.03)
     x = normalise(x, peak_db)
     pcm = np.round(np.clip(x, -1, 1) * 32767).astype("<i2")
     with wave.open(K.out_path(rel), "wb") as w:

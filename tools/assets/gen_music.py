@@ -50,7 +50,7 @@ def koto(f, dur=1.4, vel=1.0, bright=1.0):
         amp = abs(math.sin(k * math.pi * 0.22)) / k ** (1.2 - 0.3 * bright)
         tau = dur * 0.45 / (1 + 0.5 * (k - 1))
         out += amp * np.sin(2 * math.pi * fk * t) * np.exp(-t / tau)
-    out *= np.clip(t / 0.002, 0, 1)
+    out *= np.clip(t / 0.002, 0, 1) * D.end_taper(len(t), 0.03)
     return out * vel
 
 
