@@ -485,6 +485,56 @@ TEST_F(GlFeatureTest, CanvasLayersClipAndCoverageTexturesDrawOverTheView) {
     EXPECT_EQ(pixel_at(*back, 150, 50), pixel_at(img, 150, 50));
 }
 
+// Local versus: the main view's 3D is off and two half-screen views, each with its own camera, draw
+// the same world side by side through the canvas.
+TEST_F(GlFeatureTest, SplitScreenShowsTwoHalfViewsOfOneWorld) {
+    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({1, 0, 0, 1}))
+        ->set_position({-10, 0, 0});
+    root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({0, 0, 1, 1}))
+        ->set_position({10, 0, 0});
+    root->make_child<MeshInstance3D>(box_mesh(),
+                                     StandardMaterial3D::unshaded_color({0, 1, 0, 1}));  // main only
+    auto& main = tree_.service<RenderWorld>().main_viewport();
+    main.disable_3d = true;
+    SubViewport* halves[2];
+    Camera3D* cams[2];
+    auto& list = tree_.service<Canvas>().layer("split").list;
+    for (int i = 0; i < 2; ++i) {
+        halves[i] = root->make_child<SubViewport>(i == 0 ? "P1" : "P2");
+        halves[i]->set_size({W / 2, H});
+        cams[i] = halves[i]->make_child<Camera3D>();
+        cams[i]->set_position({i == 0 ? -10.0f : 10.0f, 0, 5});
+        DrawTextureRect t;
+        t.texture = halves[i]->texture();
+        t.rect = Rect2(i * W / 2.0f, 0, W / 2.0f, float(H));
+        list.draw_texture_rect(t);
+    }
+    Image img = frame();
+    const glm::ivec3 want[2] = {{255, 0, 0}, {0, 0, 255}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(cams[i]->is_current());
+        EXPECT_EQ(halves[i]->texture()->_render_count, 1u);
+        EXPECT_GT(halves[i]->stats().draw_calls, 0);
+        // Each view's camera maps into its own half, at that half's aspect.
+        glm::vec2 p = cams[i]->unproject_position({i == 0 ? -10.0f : 10.0f, 0, 0.5f});
+        EXPECT_NEAR(p.x, W / 4.0f, 1.0f);
+        EXPECT_TRUE(near(pixel_at(img, int(p.x) + i * W / 2, int(p.y)), want[i], 3)) << i;
+        EXPECT_TRUE(near(pixel_at(img, i * W / 2 + 4, 4), {0, 0, 0}, 3)) << i;
+    }
+    // The main view drew no 3D at all: not even the box in front of its own camera.
+    EXPECT_EQ(main.stats().draw_calls, 0);
+    EXPECT_EQ(main.stats().visible_instances, 0);
+    EXPECT_EQ(main.stats().canvas_commands, 2);
+    // Back to one view.
+    main.disable_3d = false;
+    list.clear();
+    for (auto* h : halves)
+        h->update_mode = SubViewport::UpdateMode::Disabled;
+    img = frame();
+    EXPECT_TRUE(near(pixel_at(img, W / 2, H / 2), {0, 255, 0}, 3));
+    EXPECT_EQ(halves[0]->texture()->_render_count, 1u);
+}
+
 TEST_F(GlFeatureTest, SubViewportPicturesKeepTheirTopRowFirst) {
     // A view of a red box above a blue one, shown by the canvas: red must stay on top.
     auto* sub = root->make_child<SubViewport>();
