@@ -413,6 +413,57 @@ TEST_F(GlFeatureTest, ToneMappingExposureAndFogFollowTheEnvironment) {
     EXPECT_NEAR(pixel_at(img, W / 2, H / 2).g, (0.25f + (1.0f - 0.25f) * f) * 255.0f, 3.0f);
 }
 
+// Toon light: bands (or the ramp's texels) instead of a smooth falloff, a rim toward the silhouette,
+// and the outline pass: a dark hull just outside the body.
+TEST_F(GlFeatureTest, ToonLightFallsInBandsWithRampRimAndOutline) {
+    auto env = tree_.service<RenderWorld>().environment();
+    env->background_color = {0.5f, 0.5f, 0.5f};
+    auto* sun = root->make_child<DirectionalLight3D>();
+    sun->set_transform(Transform3D().looking_at({0, 0, -1}));  // shining from the camera
+    auto toon = std::make_shared<ToonMaterial>();
+    toon->albedo_color = {1, 1, 1, 1};
+    toon->specular_mode = SpecularMode::Disabled;
+    toon->toon_bands = 3;
+    root->make_child<MeshInstance3D>(sphere_mesh(1.0f, 2.0f, 64, 32), toon);
+    Image img = frame();  // also gives the main view its size, which the camera's projection reads
+    auto screen_x = [&](float x) { return int(camera->unproject_position({x, 0, 0}).x); };
+    const int cy = H / 2, left = screen_x(-0.98f), right = screen_x(0.98f);
+    std::set<int> levels;
+    for (int x = left; x <= right; ++x) {
+        const int r = pixel_at(img, x, cy).r;
+        int nearest = int(std::lround(r / 85.0f)) * 85;
+        EXPECT_NEAR(r, nearest, 3) << "between the bands at x " << x;
+        levels.insert(nearest);
+    }
+    EXPECT_GE(levels.size(), 2u);
+    EXPECT_TRUE(near(pixel_at(img, W / 2, cy), {255, 255, 255}, 3));  // facing the sun: the top band
+
+    // A ramp replaces the bands: facing the light reads its last texel, the rim region an earlier one.
+    Image ramp = make_image(4, 1, 4, {0, 0, 0, 255});
+    const int ramp_r[4] = {0, 60, 120, 200};
+    for (int i = 0; i < 4; ++i)
+        set_pixel(ramp, i, 0, {uint8_t(ramp_r[i]), 0, 0, 255});
+    toon->toon_ramp = make_texture(ramp, TextureFilter::Nearest, TextureWrap::Clamp, false);
+    img = frame();
+    EXPECT_NEAR(pixel_at(img, W / 2, cy).r, 200, 3);
+    EXPECT_NEAR(pixel_at(img, screen_x(-0.97f), cy).r, 120, 3);
+
+    // The rim lightens toward the silhouette and leaves the middle alone.
+    const int edge_before = pixel_at(img, screen_x(-0.97f), cy).r;
+    toon->rim = 1.0f;
+    img = frame();
+    EXPECT_GT(pixel_at(img, screen_x(-0.97f), cy).r, edge_before + 20);
+    EXPECT_NEAR(pixel_at(img, W / 2, cy).r, 200, 3);
+
+    // Outline: dark just outside the body, the background beyond it.
+    EXPECT_TRUE(near(pixel_at(img, screen_x(1.04f), cy), {128, 128, 128}, 3));
+    toon->set_outline(0.12f);
+    img = frame();
+    EXPECT_TRUE(near(pixel_at(img, screen_x(1.04f), cy), {2, 2, 3}, 3));
+    EXPECT_TRUE(near(pixel_at(img, screen_x(1.3f), cy), {128, 128, 128}, 3));
+    EXPECT_NEAR(pixel_at(img, W / 2, cy).r, 200, 3);  // the hull's front faces are culled
+}
+
 TEST_F(GlFeatureTest, PointLightsReachTheirRangeAndNoFurther) {
     auto white = std::make_shared<StandardMaterial3D>();
     white->specular_mode = SpecularMode::Disabled;
