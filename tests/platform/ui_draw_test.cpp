@@ -271,6 +271,14 @@ TEST_F(UiDraw, TexturePlacementByStretchMode) {
         EXPECT_EQ(d->uv, c.uv) << int(c.mode);
         EXPECT_EQ(d->stretch, c.stretch) << int(c.mode);
     }
+    // Tinted through its self modulate: the texture's command carries the tint, its children not.
+    const glm::vec4 tint(0.18f, 0.545f, 0.341f, 1);
+    tr->set_self_modulate(tint);
+    auto* over = add<ColorRect>(tr, "over");
+    over->set_rect({0, 0, 10, 10});
+    gui.update();
+    EXPECT_EQ(commands_of(layer_of(tree, "ui"), tr->id())[0]->modulate, tint);
+    EXPECT_EQ(commands_of(layer_of(tree, "ui"), over->id())[0]->modulate, glm::vec4(1));
     tr->set_ignore_texture_size(false);
     EXPECT_EQ(tr->combined_minimum_size(), glm::vec2(100, 50));
 }
