@@ -1,4 +1,4 @@
-// The scripted run in a real window (software GL under the test X server): pictures of the fighter
+// The scripted run with a real GL context (software GL under the test X server): pictures of the fighter
 // sprinting along the alley wall, on the ramp and the bridge, jumping, hovering and dashing, written
 // to shots/ in the build folder to be looked at.
 #include <gtest/gtest.h>
@@ -53,10 +53,14 @@ TEST(FighterLookTest, ScriptedRunInAWindow) {
 
     const std::string shots = std::string(VANTREL_BINARY_DIR) + "/shots";
     std::filesystem::create_directories(shots);
-    fighter_drive::Drive drive(*main, app.tree(), [&] { app.iterate(1.0 / 60.0); });
+    // The game runs frame by frame as in the window; only the moments looked at are drawn (in software
+    // every frame would cost a tenth of a second).
+    fighter_drive::Drive drive(*main, app.tree(), [&] { app.tree().advance_frame(1.0 / 60.0); });
     int taken = 0;
     const auto r = fighter_drive::run_route(drive, [&](const std::string& name) {
         SCOPED_TRACE(name);
+        for (int i = 0; i < 2; ++i)  // the first draw after a while uploads what is new
+            renderer->draw_frame(app.tree(), 1.0, {config.width, config.height});
         auto image = renderer->capture_frame();
         ASSERT_TRUE(image.has_value());
         ASSERT_TRUE(platform::save_png(shots + "/" + name + ".png", *image));
