@@ -10,6 +10,7 @@
 #include "platform/assets/image.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
+#include "platform/render_alloc_count.h"
 #include "platform/render_test_scene.h"
 #include "support/gl_test_window.h"
 
@@ -609,6 +610,43 @@ TEST_F(GlFeatureTest, SubViewportPicturesKeepTheirTopRowFirst) {
     EXPECT_TRUE(near(pixel_at(img, 100, 130), {0, 0, 255}, 3));
     // The transparent background lets the green underneath through.
     EXPECT_TRUE(near(pixel_at(img, 5, 5), {0, 255, 0}, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// The GL backend's side of a steady frame: the test scene with shadows, split views, a multimesh,
+// a screen shader and canvas layers, with things moving, allocates nothing once its storage grew.
+TEST_F(GlRenderTest, AFrameThatChangesNothingAllocatesNothing) {
+    auto scene = render_test::build_test_scene(tree_, {W, H});
+    auto mm = std::make_shared<MultiMesh>();
+    mm->mesh = quad_mesh();
+    mm->set_instance_count(64);
+    auto* marks = tree_.root()->make_child<MultiMeshInstance3D>();
+    marks->multimesh = mm;
+    marks->material_override = StandardMaterial3D::unshaded_color({0.2f, 0.2f, 0.9f, 0.8f});
+    auto filter = Shader::from_source(
+        "@kind screen\n@fragment\nvoid fragment_main() { COLOR = "
+        "texture(SCREEN_TEXTURE, SCREEN_UV) * 0.9; }\n",
+        "test_filter");
+    ASSERT_TRUE(filter->valid()) << filter->error();
+    tree_.service<RenderWorld>().main_viewport().screen_shaders.push_back(
+        std::make_shared<ShaderMaterial>(filter));
+    tree_.service<Canvas>().layer("hud", 3).list.draw_circle({60, 300}, 20, {1, 1, 1, 1});
+    for (int i = 0; i < 3; ++i)
+        renderer_->draw_frame(tree_, 0.5, {W, H});
+
+    render_alloc_count::count = 0;
+    render_alloc_count::counting = true;
+    for (int i = 0; i < 5; ++i) {
+        scene.red_box->set_position({0.05f * i, 0.5f, 0});
+        mm->set_instance_color(i, {1, 0, 0, 1});
+        renderer_->draw_frame(tree_, 0.5, {W, H});
+    }
+    render_alloc_count::counting = false;
+    EXPECT_EQ(render_alloc_count::count, 0u);
+    EXPECT_EQ(tree_.service<RenderWorld>().main_viewport().stats().screen_passes, 1);
 }
 
 }  // namespace

@@ -536,16 +536,17 @@ TEST(RenderShaderTest, ParsesDirectivesAndRefusesMalformedPrograms) {
 
 // ---------------------------------------------------------------- allocations per frame
 
-namespace {
-thread_local bool g_count_allocations = false;
-thread_local size_t g_allocations = 0;
-}  // namespace
+// Shared with the GL tests (render_alloc_count.h), which check the GL backend's frames the same way.
+namespace render_alloc_count {
+thread_local bool counting = false;
+thread_local size_t count = 0;
+}  // namespace render_alloc_count
 
 // Counts this thread's allocations while a test asks; otherwise the plain heap. The whole unaligned
 // family is replaced so that every new meets its own delete.
 namespace {
 void* counted_alloc(size_t size) noexcept {
-    if (g_count_allocations) ++g_allocations;
+    if (render_alloc_count::counting) ++render_alloc_count::count;
     return std::malloc(size ? size : 1);
 }
 }  // namespace
@@ -639,15 +640,15 @@ TEST_F(RenderWorldTest, AFrameThatChangesNothingAllocatesNothing) {
 
     auto* mover = add_box({0, 0, 0});
     frame();
-    g_allocations = 0;
-    g_count_allocations = true;
+    render_alloc_count::count = 0;
+    render_alloc_count::counting = true;
     for (int i = 0; i < 5; ++i) {
         mover->set_position({0.1f * i, 0, 0});  // moving things is steady state too
         mm->set_instance_color(i, {1, 0, 0, 1});
         renderer->draw_frame(tree, 0.5);
     }
-    g_count_allocations = false;
-    EXPECT_EQ(g_allocations, 0u);
+    render_alloc_count::counting = false;
+    EXPECT_EQ(render_alloc_count::count, 0u);
     EXPECT_GT(stats().draw_calls, 50);
     EXPECT_EQ(stats().canvas_commands, 8);
 }

@@ -239,6 +239,7 @@ struct Program {
     std::array<GLint, U_COUNT> loc{};
     std::unordered_map<std::string, GLint> user_locations;
     uint64_t view_stamp = 0;
+    GLint screen_loc = -1, screen_pixel_size_loc = -1;  // screen programs: the picture and its texel size
     bool failed = false;
     GLint uniform(const std::string& name) {
         auto it = user_locations.find(name);
@@ -839,6 +840,8 @@ Program* GlRenderer::screen_program(const Shader& s) {
     }
     for (int i = 0; i < U_COUNT; ++i)
         p.loc[static_cast<size_t>(i)] = glGetUniformLocation(p.id, UNIFORM_NAMES[i]);
+    p.screen_loc = glGetUniformLocation(p.id, "u_screen");
+    p.screen_pixel_size_loc = glGetUniformLocation(p.id, "u_screen_pixel_size");
     track_shader(s);
     return &p;
 }
@@ -1389,8 +1392,8 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
         glUseProgram(p->id);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, picture);
-        glUniform1i(p->uniform("u_screen"), 0);
-        glUniform2f(p->uniform("u_screen_pixel_size"), 1.0f / rsize.x, 1.0f / rsize.y);
+        glUniform1i(p->screen_loc, 0);
+        glUniform2f(p->screen_pixel_size_loc, 1.0f / rsize.x, 1.0f / rsize.y);
         glUniform1f(p->loc[U_TIME], static_cast<float>(time_));
         int unit = 1;
         bind_user_params(*p, *sm, unit);
