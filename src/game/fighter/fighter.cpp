@@ -8,6 +8,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
+#include "platform/render/mesh.h"
 
 namespace vantrel {
 
@@ -27,8 +28,9 @@ const Fighter::AiStyle& Fighter::ai_style_entry(const std::string& id) {
 }
 
 const std::array<const char*, 10>& Fighter::INPUT_ACTIONS() {
-    static const std::array<const char*, 10> v{"move_forward", "move_back", "move_left", "move_right", "jump",
-                                               "sneak",        "charge",    "attack",    "heavy_attack", "dash"};
+    static const std::array<const char*, 10> v{"move_forward", "move_back", "move_left", "move_right",
+                                               "jump",         "sneak",     "charge",    "attack",
+                                               "heavy_attack", "dash"};
     return v;
 }
 
@@ -38,11 +40,17 @@ Fighter::~Fighter() = default;
 
 // ---------------------------------------------------------------- world, clocks, painting
 
-FighterWorld* Fighter::_world() const { return dynamic_cast<FighterWorld*>(parent()); }
+FighterWorld* Fighter::_world() const {
+    return dynamic_cast<FighterWorld*>(parent());
+}
 
-int64_t Fighter::_now_msec() const { return tree() ? tree()->ticks_msec() : 0; }
+int64_t Fighter::_now_msec() const {
+    return tree() ? tree()->ticks_msec() : 0;
+}
 
-platform::Input* Fighter::_input() const { return tree() ? &platform::Input::of(*tree()) : nullptr; }
+platform::Input* Fighter::_input() const {
+    return tree() ? &platform::Input::of(*tree()) : nullptr;
+}
 
 void Fighter::_paint_floor(const glm::vec3& pos, float size_value) {
     if (FighterWorld* w = _world()) w->paint_floor_ink(pos, ink_color, size_value);
@@ -52,7 +60,9 @@ void Fighter::_paint_stroke(const glm::vec3& pos, const glm::vec3& direction, fl
     if (FighterWorld* w = _world()) w->paint_floor_stroke(pos, direction, ink_color, length, width);
 }
 
-void Fighter::_emit_visual_event(const platform::Value& event) { network_visual_event.emit(event); }
+void Fighter::_emit_visual_event(const platform::Value& event) {
+    network_visual_event.emit(event);
+}
 
 glm::vec3 Fighter::_weapon_aim_point() const {
     if (network_controlled && _network_aim_point != glm::vec3(0.0f)) return _network_aim_point;
@@ -204,7 +214,9 @@ void Fighter::_set_charging(bool charging) {
 }
 
 // The emergency body carries no clips: without a clip player nothing starts and nothing is recorded.
-bool Fighter::_has_clip(const std::string& /*clip*/) const { return false; }
+bool Fighter::_has_clip(const std::string& /*clip*/) const {
+    return false;
+}
 
 void Fighter::_play_animation(const std::string& clip, float /*blend*/, float speed, bool force) {
     if (!_has_clip(clip)) return;
@@ -240,6 +252,12 @@ void Fighter::_update_animation_state(bool landed) {
     }
 }
 
-void Fighter::flash_hit() { _hit_flash = 0.9f; }
+void Fighter::flash_hit() {
+    _hit_flash = 0.9f;
+}
+
+std::shared_ptr<platform::Mesh> Fighter::_unit_sphere(float height_ratio, int radial_segments, int rings) {
+    return platform::sphere_mesh(1.0f, height_ratio, radial_segments, rings);
+}
 
 }  // namespace vantrel

@@ -11,6 +11,7 @@
 // network sync) sit where the step calls them and are declared under their own headings.
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,7 @@
 
 namespace platform {
 class AudioPlayer3D;
+class Mesh;
 class Input;
 }  // namespace platform
 
@@ -34,10 +36,10 @@ class FighterWorld;
 class Fighter : public platform::CharacterBody3D, public AimTarget {
 public:
     // ---- constants: core
-    static constexpr float FALL_DEATH_Y = -18.0f;        // m
-    static constexpr float MAX_HOVER_DURATION = 0.85f;   // s
-    static constexpr float GRAVITY = 23.0f;              // m/s^2
-    static constexpr float KI_JUMP_RISE_GRAVITY = 19.0f;  // m/s^2
+    static constexpr float FALL_DEATH_Y = -18.0f;          // m
+    static constexpr float MAX_HOVER_DURATION = 0.85f;     // s
+    static constexpr float GRAVITY = 23.0f;                // m/s^2
+    static constexpr float KI_JUMP_RISE_GRAVITY = 19.0f;   // m/s^2
     static constexpr float KI_HOVER_FALL_GRAVITY = 10.0f;  // m/s^2
     static constexpr float LAUNCH_GRAVITY_SCALE = 0.45f;
     static constexpr float HELPLESS_FLOOR_BRAKE = 24.0f;  // m/s^2, knocked down or dead
@@ -77,21 +79,21 @@ public:
     static constexpr float BLASTER_MOVE_SCALE = 0.92f;
     static constexpr float BLASTER_FIRE_MOVE_SCALE = 0.72f;
     static constexpr float KI_JUMP_COST = 20.0f;
-    static constexpr float KI_JUMP_SPEED = 16.0f;     // m/s
-    static constexpr float PLAIN_JUMP_SPEED = 11.2f;  // m/s
-    static constexpr float DOUBLE_JUMP_SPEED = 11.0f;  // m/s
-    static constexpr float HOVER_KI_DRAIN = 22.0f;    // ki/s
-    static constexpr float HOVER_MAX_RISE = 2.2f;     // m/s
-    static constexpr float HOVER_FLOOR_SPEED = -1.05f;  // m/s
-    static constexpr float HOVER_DRIFT_SPEED = -0.55f;  // m/s
-    static constexpr float HOVER_WISP_INTERVAL = 0.11f;  // s
-    static constexpr float DASH_COOLDOWN = 0.88f;     // s
-    static constexpr float DASH_INVULN = 0.18f;       // s
-    static constexpr float DASH_DURATION = 0.18f;     // s
-    static constexpr float DASH_SPEED = 18.5f;        // m/s
-    static constexpr float AI_DASH_SPEED = 16.0f;     // m/s
-    static constexpr float DASH_SNEAK_SUPPRESS = 0.24f;  // s
-    static constexpr float KI_CHARGE_RATE = 40.0f;    // ki/s
+    static constexpr float KI_JUMP_SPEED = 16.0f;          // m/s
+    static constexpr float PLAIN_JUMP_SPEED = 11.2f;       // m/s
+    static constexpr float DOUBLE_JUMP_SPEED = 11.0f;      // m/s
+    static constexpr float HOVER_KI_DRAIN = 22.0f;         // ki/s
+    static constexpr float HOVER_MAX_RISE = 2.2f;          // m/s
+    static constexpr float HOVER_FLOOR_SPEED = -1.05f;     // m/s
+    static constexpr float HOVER_DRIFT_SPEED = -0.55f;     // m/s
+    static constexpr float HOVER_WISP_INTERVAL = 0.11f;    // s
+    static constexpr float DASH_COOLDOWN = 0.88f;          // s
+    static constexpr float DASH_INVULN = 0.18f;            // s
+    static constexpr float DASH_DURATION = 0.18f;          // s
+    static constexpr float DASH_SPEED = 18.5f;             // m/s
+    static constexpr float AI_DASH_SPEED = 16.0f;          // m/s
+    static constexpr float DASH_SNEAK_SUPPRESS = 0.24f;    // s
+    static constexpr float KI_CHARGE_RATE = 40.0f;         // ki/s
     static constexpr float CHARGE_PULSE_INTERVAL = 0.28f;  // s
     static constexpr float STICK_DEADZONE = 0.08f;
     static constexpr float STICK_SPRINT = 0.92f;
@@ -229,9 +231,15 @@ public:
         if (_body_root) _body_root->set_visible(!inside);
     }
 
+    // A new sphere mesh of radius 1 and the given height (2 is round). Its users keep the one they build
+    // in a class-wide slot, so that both fighters share it, and scale the instances.
+    static std::shared_ptr<platform::Mesh> _unit_sphere(float height_ratio, int radial_segments, int rings);
+
     // ---- presentation services
-    void _play_animation(const std::string& clip, float blend = 0.12f, float speed = 1.0f, bool force = false);
-    void _play_sfx(const std::string& path, float volume_db = -6.0f, float pitch = 1.0f, float max_distance = 30.0f);
+    void _play_animation(const std::string& clip, float blend = 0.12f, float speed = 1.0f,
+                         bool force = false);
+    void _play_sfx(const std::string& path, float volume_db = -6.0f, float pitch = 1.0f,
+                   float max_distance = 30.0f);
     void flash_hit();
     void _set_charging(bool charging);
     void _update_animation_state(bool landed);
