@@ -115,6 +115,7 @@ TEST_F(UiFont, ManyGlyphsSpillIntoMorePagesWithoutMovingOldOnes) {
 }
 
 TEST(UiFontFallback, MissingFileGivesTheDefaultFontAndOneWarning) {
+    Font::clear_cache();  // a run before in this process (--gtest_repeat) already warned
     LogCapture log;
     FontPtr f = Font::load("assets/ui/fonts/NoSuchFont.ttf");
     ASSERT_TRUE(f);
