@@ -265,8 +265,11 @@ def fighter_sounds():
     lift = whoosh(r, s, 300, 2800, 0.3, 1.0, 1.6, 1500)
     shimmer = np.zeros(D.n_of(s))
     for i, f in enumerate([1046.5, 1568, 2093]):
-        shimmer = D.place(shimmer, D.osc(f, 0.3) * D.env_exp(0.3, 0.1), 0.03 + 0.05 * i, 0.12)
-    save("ki_jump", mix((lift, 1.0), (shimmer, 1.0), (thump(0.2, 130, 80, 0.03, 0.3, r), 0.5)), r, 0.15)
+        shimmer = D.place(shimmer, D.osc(f, 0.3) * D.env_exp(0.3, 0.1), 0.03 + 0.05 * i, 0.2)
+    # the Ki itself: a bright rising surge under the air, so a Ki jump never passes for a dash
+    surge = D.osc(D.glide(330, 1320, 0.28, 0.7), shape="saw") * D.env_swell(0.28, 0.6, 1.2, 2.0)
+    surge = D.filt(surge, "band", 1400, 0.6)
+    save("ki_jump", mix((lift, 0.8), (shimmer, 1.0), (surge, 0.35), (thump(0.2, 130, 80, 0.03, 0.3, r), 0.5)), r, 0.15)
 
     r = rng_for("impact_heavy")
     s = 0.5
