@@ -283,6 +283,67 @@ TEST_F(PhysicsCharacterTest, StepsOffALedgeSnapsButAJumpOffItDoesNot) {
     EXPECT_TRUE(fell);
 }
 
+// Walking off a low ledge, jogging or dashing, square on or at a slant: the round bottom rolls over
+// the edge and the snap holds the body to the floor below in every step, and it ends resting at the
+// margin (not left hovering where the edge pushed it up).
+TEST_F(PhysicsCharacterTest, WalksOffLowLedgesAtAnySpeedWithoutLeavingTheFloor) {
+    int run_index = 0;
+    for (float ledge : {0.1f, 0.2f, 0.27f}) {
+        for (float speed : {2.0f, 3.85f, RUN, 18.5f}) {
+            for (float slant : {0.0f, 60.0f}) {
+                SCOPED_TRACE(testing::Message()
+                             << ledge << " m ledge, " << speed << " m/s, " << slant << " deg");
+                auto* ledge_box = w.box("Ledge", {-5, ledge / 2, 0}, {10, ledge, 20});
+                // Where the edge falls within a step varies with the start.
+                const float start = -1.5f + 0.07f * static_cast<float>(run_index++ % 3);
+                auto* body = w.fighter("Walker", {start, ledge + 0.03f, 0});
+                settle(body, 10);
+                ASSERT_TRUE(body->is_on_floor());
+                const glm::vec3 run = glm::vec3(std::cos(deg(slant)), 0, std::sin(deg(slant))) * speed;
+                for (int i = 0; i < 400 && body->global_position().x < 1.0f; ++i) {
+                    TestWorld::step(body, run);
+                    ASSERT_TRUE(body->is_on_floor()) << "step " << i << " at " << body->global_position().x;
+                }
+                EXPECT_NEAR(body->global_position().y, 0.024f, 0.001f);
+                body->queue_free();
+                ledge_box->queue_free();
+                w.tree.flush_deletions();
+            }
+        }
+    }
+}
+
+// Running into the narrowing gap between the floor and a low sloping overhang (the underside of a
+// ramp, entered from its side): the body stops where it fits and never sinks into the floor.
+TEST_F(PhysicsCharacterTest, NeverSinksIntoTheFloorUnderALowSlopingOverhang) {
+    for (float pitch : {15.0f, 17.0f, 24.0f, 32.0f}) {
+        SCOPED_TRACE(testing::Message() << pitch << " deg");
+        // A slab 0.3 m thick whose underside leaves the floor at z = 0 and rises toward +z.
+        const float a = deg(pitch), length = 8.0f, t = 0.3f;
+        const glm::vec3 centre(0, 0.5f * length * std::sin(a) + 0.5f * t * std::cos(a),
+                               0.5f * length * std::cos(a) - 0.5f * t * std::sin(a));
+        auto* overhang = w.box("Overhang", centre, {6, t, length}, {-pitch, 0, 0});
+        for (float speed : {3.0f, RUN, 18.5f}) {
+            SCOPED_TRACE(testing::Message() << speed << " m/s");
+            auto* body = w.fighter("Runner", {0, 0.03f, 10});
+            settle(body, 5);
+            for (int i = 0; i < 240; ++i) {
+                TestWorld::step(body, {0, 0, -speed});
+                ASSERT_GE(body->global_position().y, 0.0f) << "step " << i;
+                ASSERT_FALSE(overlapping(body)) << "step " << i;
+                ASSERT_TRUE(body->is_on_floor()) << "step " << i;
+            }
+            // Wedged in where the head meets the underside.
+            EXPECT_TRUE(body->is_on_ceiling());
+            EXPECT_GT(body->global_position().z, 1.72f / std::tan(a) - 0.5f);
+            body->queue_free();
+            w.tree.flush_deletions();
+        }
+        overhang->queue_free();
+        w.tree.flush_deletions();
+    }
+}
+
 TEST_F(PhysicsCharacterTest, WalksDownStairsOnTheFloorAndIsBlockedByAStepUp) {
     // A landing 0.8 m high up to x = 0, then steps of 0.2 m, 0.6 m deep, down toward +x.
     w.box("Top", {-1.5f, 0.4f, 0}, {3, 0.8f, 3});

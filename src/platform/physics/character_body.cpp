@@ -10,6 +10,7 @@ namespace platform {
 
 namespace {
 constexpr int RECOVERY_PASSES = 4;
+constexpr int SOLVER_ROUNDS = 32;      // projections onto the contacts per recovery pass, at most
 constexpr float ANGLE_SLACK = 0.01f;   // rad: a floor exactly at the limit still counts as floor
 constexpr float MIN_MOTION = 1e-6f;    // m
 // A contact within this much past the safe margin counts as touching after the move.
@@ -17,6 +18,8 @@ constexpr float REST_REACH = 0.005f;   // m
 // Moving away from a touched surface faster than this is leaving it, not resting on it.
 constexpr float LEAVING_SPEED = 0.05f;  // m/s
 constexpr float RISING_SPEED = 1e-3f;   // m/s
+// A floor this much farther than the margin is settled onto.
+constexpr float SETTLE_MIN = 1e-4f;  // m
 
 glm::vec3 slide(const glm::vec3& v, const glm::vec3& n) {
     const float into = glm::dot(v, n);
@@ -81,6 +84,20 @@ ContactKind kind_of(const glm::vec3& n, const glm::vec3& up, float max_angle, bo
     return ContactKind::Wall;
 }
 
+// The radius of the body's roundest bottom (capsules and spheres), 0 for flat-bottomed bodies.
+float round_radius(const NativeObject& obj) {
+    float r = 0.0f;
+    for (const NativeSlot& slot : obj.slots) {
+        if (!slot.shape) continue;
+        const ShapeType t = slot.shape->type();
+        if (t == ShapeType::Capsule)
+            r = std::max(r, slot.shape->radius() * std::max(slot.scale.x, slot.scale.z));
+        if (t == ShapeType::Sphere)
+            r = std::max(r, slot.shape->radius() * std::max({slot.scale.x, slot.scale.y, slot.scale.z}));
+    }
+    return r;
+}
+
 QueryFilter body_filter(const CharacterBody3D* body) {
     QueryFilter f;
     f.mask = body->collision_mask();
@@ -143,6 +160,8 @@ glm::vec3 CharacterBody3D::recover(Transform3D& xf, std::vector<KinematicCollisi
     auto* obj = static_cast<NativeObject*>(_native);
     const QueryFilter filter = body_filter(this);
     const float margin = std::max(safe_margin, 0.0f);
+    const glm::vec3 up = unit_up(up_direction);
+    const bool floating = motion_mode == MotionMode::Floating;
     std::vector<NativeContact> found;
     for (int pass = 0; pass < RECOVERY_PASSES; ++pass) {
         found.clear();
@@ -152,21 +171,40 @@ glm::vec3 CharacterBody3D::recover(Transform3D& xf, std::vector<KinematicCollisi
             world_->_impl().contacts(slot.bt.get(), base * to_bt(slot.local), margin, filter, found);
         }
         std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
-        glm::vec3 push(0.0f);
-        for (const NativeContact& c : found) {
-            const float l = glm::length(c.normal);
-            if (l < 1e-6f) continue;
-            const glm::vec3 n = c.normal / l;
-            const float need = margin - c.distance - glm::dot(push, n);
-            if (need > 1e-6f) push += n * need;
-            if (contacts && pass == 0 && c.distance < 0.0f) {
+        // Floors last, so that in a gap too tight for the body the floor wins: it may touch a
+        // ceiling's margin but never sinks below the floor.
+        std::stable_partition(found.begin(), found.end(), [&](const NativeContact& c) {
+            return glm::length(c.normal) < 1e-6f ||
+                   kind_of(glm::normalize(c.normal), up, floor_max_angle, floating) != ContactKind::Floor;
+        });
+        if (contacts && pass == 0) {
+            for (const NativeContact& c : found) {
+                if (c.distance >= 0.0f || glm::length(c.normal) < 1e-6f) continue;
                 KinematicCollision k;
                 k.position = c.point;
-                k.normal = n;
+                k.normal = glm::normalize(c.normal);
                 k.collider = node_of(c.other);
                 k.depth = -c.distance;
                 contacts->push_back(k);
             }
+        }
+        // The push that clears every contact by the margin: projected onto each contact in turn until
+        // none wants more. One round is not enough where two faces close in on the body (a floor under
+        // a low sloping overhang): each push undoes part of the other.
+        glm::vec3 push(0.0f);
+        for (int round = 0; round < SOLVER_ROUNDS; ++round) {
+            bool pushed = false;
+            for (const NativeContact& c : found) {
+                const float l = glm::length(c.normal);
+                if (l < 1e-6f) continue;
+                const glm::vec3 n = c.normal / l;
+                const float need = margin - c.distance - glm::dot(push, n);
+                if (need > 1e-6f) {
+                    push += n * need;
+                    pushed = true;
+                }
+            }
+            if (!pushed) break;
         }
         if (glm::length(push) < 1e-6f) break;
         xf.origin += push;
@@ -198,7 +236,7 @@ void CharacterBody3D::snap_to_floor(Transform3D& xf, bool was_on_floor, bool ris
     glm::vec3 remaining = -up * (floor_snap_length + std::max(safe_margin, 0.0f));
     Transform3D probe = xf;
     // A round-bottomed body leaving a square edge still rests on the edge, too steep to be a floor:
-    // it rolls down off the edge within the snap length, moving aside at most as far as it was going.
+    // it rolls down off the edge within the snap length, moving aside at most `drift_limit`.
     for (int roll = 0; roll < 3; ++roll) {
         Sweep s;
         if (!sweep(probe, remaining, s)) return;
@@ -214,8 +252,12 @@ void CharacterBody3D::snap_to_floor(Transform3D& xf, bool was_on_floor, bool ris
             velocity -= up * std::max(0.0f, glm::dot(velocity, up));
             return;
         }
-        remaining = slide(remaining * (1.0f - s.fraction), s.normal);
-        if (glm::dot(remaining, -up) <= 1e-5f) return;
+        // Along the edge the snap still reaches as far down as it would have straight down.
+        const glm::vec3 left = remaining * (1.0f - s.fraction);
+        remaining = slide(left, s.normal);
+        const float down = glm::dot(remaining, -up);
+        if (down <= 1e-5f) return;
+        remaining *= glm::dot(left, -up) / down;
     }
 }
 
@@ -337,12 +379,19 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
                 world_->_impl().contacts(slot.bt.get(), base * to_bt(slot.local),
                                          std::max(safe_margin, 0.0f) + REST_REACH, filter, rest);
         std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        // The nearest floor the body rests on, to lower it onto the margin below.
+        float floor_gap = -1.0f;
+        glm::vec3 floor_up(0.0f);
         for (const NativeContact& rc : rest) {
             const float l = glm::length(rc.normal);
             if (l < 1e-6f) continue;
             const glm::vec3 n = rc.normal / l;
             if (glm::dot(velocity_before_, n) > LEAVING_SPEED) continue;
             const ContactKind kind = kind_of(n, up, floor_max_angle, !grounded);
+            if (kind == ContactKind::Floor && floor_gap < 0.0f) {
+                floor_gap = rc.distance;
+                floor_up = n;
+            }
             if (hold_on_slope && kind == ContactKind::Floor)
                 velocity -= up * std::min(0.0f, glm::dot(velocity, up));
             else
@@ -373,8 +422,21 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
         // floor gave it is not: a body running up a ramp is snapped onto the level top instead of
         // being thrown off the crest. Rounding of the slides leaves crumbs; those never count.
         const bool rising = glm::dot(velocity_before_, up) > slope_rise_ + RISING_SPEED;
+        const float margin = std::max(safe_margin, 0.0f);
+        if (grounded && !rising && floor_gap > margin + SETTLE_MIN) {
+            // Resting on a floor means resting at the margin: a body left a little above it (pushed
+            // up off a steep edge beside it) is lowered onto it, unless something is in the way.
+            const glm::vec3 down = -up * ((floor_gap - margin) / std::max(glm::dot(floor_up, up), 0.1f));
+            Sweep s;
+            xf.origin += sweep(xf, down, s) ? down * s.fraction : down;
+            recover(xf, nullptr);
+        }
         const glm::vec3 step = velocity_before_ * delta;
-        snap_to_floor(xf, was_on_floor, rising, glm::length(step - up * glm::dot(step, up)));
+        // Rolling off a square edge takes a round bottom from the steepest floor angle to beside the
+        // edge: at most this much sideways, however slowly the body walked off.
+        const float roll_reach =
+            (round_radius(*obj) + margin) * (1.0f - std::sin(std::clamp(floor_max_angle, 0.0f, 1.5707964f)));
+        snap_to_floor(xf, was_on_floor, rising, glm::length(step - up * glm::dot(step, up)) + roll_reach);
         slope_rise_ = on_floor_ ? std::max(0.0f, glm::dot(velocity, up)) : 0.0f;
     }
 
