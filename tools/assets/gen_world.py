@@ -156,21 +156,29 @@ def mural(index):
     elif index == 2:  # an ink dragon winding across, breathing fire
         paint(tone_patch(420, 230, 360, 15.0), inks[0])
         paint(splat(300, 200, 80), inks[2])
-        paint(splat(840, 250, 95), inks[2])
-        paint(splat(950, 140, 45), inks[1])
+        paint(splat(700, 330, 70), inks[2])
         pts = [(40 + i * 48, 250 + 110 * math.sin(i * 0.62 + 0.4) * (0.35 + i / 22)) for i in range(17)]
         body = K.catmull(np.array(pts, float), 18)
-        paint(K.brush_stroke(w, h, body, lambda t: 22 + 64 * math.sin(math.pi * min(1.0, 0.08 + t * 0.9)) ** 0.7,
-                             rng, bristles=80, dry=0.3, dry_start=0.75, edge_rough=0.08), SUMI)
+        # thin at the tail, full from the middle on up to the head
+        paint(K.brush_stroke(w, h, body, lambda t: 16 + 60 * K.smoothstep(0.0, 0.55, t), rng, bristles=80,
+                             dry=0.25, dry_start=0.9, edge_rough=0.08), SUMI)
         # the spine: short dabs standing off the back
         for i in range(2, 15):
             x0, y0 = pts[i]
-            paint(slash(x0 - 6, y0 - 36, x0 + 18, y0 - 78 + 8 * (i % 2), 20, 0.5), SUMI)
+            back = 0.5 * (16 + 60 * float(K.smoothstep(0.0, 0.55, i / 16))) - 6  # from the spine line up
+            size = 0.45 + 0.55 * float(K.smoothstep(0.0, 0.55, i / 16))
+            paint(slash(x0 - 6, y0 - back, x0 + 18 * size, y0 - back - (44 - 8 * (i % 2)) * size, 20 * size, 0.5), SUMI)
         hx, hy = pts[-1]
-        paint(slash(hx - 30, hy + 10, hx + 70, hy - 50, 58, 0.35), SUMI)  # the head
-        paint(slash(hx + 40, hy - 40, hx + 130, hy - 120, 16, 0.7), SUMI)  # whiskers
-        paint(slash(hx + 30, hy - 20, hx + 140, hy - 30, 12, 0.7), SUMI)
-        paint(stroke([(hx + 60, hy - 60), (hx + 110, hy - 80), (hx + 150, hy - 70)], 30, 0.5), inks[1])
+        paint(slash(hx - 40, hy - 40, hx - 110, hy - 95, 20, 0.6), SUMI)  # horns swept back
+        paint(slash(hx - 20, hy - 30, hx - 70, hy - 105, 16, 0.6), SUMI)
+        paint(slash(hx - 30, hy + 5, hx + 95, hy - 30, 78, 0.2), SUMI)  # the head
+        paint(slash(hx - 5, hy + 25, hx + 85, hy + 40, 30, 0.3), SUMI)  # the open jaw
+        eye = K.Canvas(w, h)
+        eye.ellipse(hx + 25, hy - 20, 9, 5, -0.3)
+        paint(eye.a, PAPER)
+        for k, (dx, dy) in enumerate(((150, -70), (175, 10), (135, 75))):  # fire
+            paint(slash(hx + 90, hy + 10, hx + 90 + dx, hy + 10 + dy, 44 - 6 * k, 0.55), inks[1])
+        paint(splat(hx + 150, hy + 10, 40), inks[1])
     else:  # three clashes, one per ink, under a sumi bar
         paint(tone_patch(512, 260, 420, 18.0), inks[1])
         for k, cx in enumerate((200, 512, 824)):
