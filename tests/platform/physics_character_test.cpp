@@ -543,6 +543,23 @@ TEST_F(PhysicsCharacterTest, FightersPassThroughEachOther) {
     EXPECT_LT(rival->global_position().x, -1.5f);
 }
 
+// A character is stopped only by what lies on its collision mask, as the mask is at each move.
+TEST_F(PhysicsCharacterTest, OnlyBodiesOnItsMaskStopIt) {
+    w.box("Screen", {3, 1.5f, 0}, {0.2f, 3, 6}, {}, 16);
+    auto* body = w.fighter("Player", {0, 0.03f, 0});
+    settle(body, 5);
+    for (int i = 0; i < 50; ++i)
+        TestWorld::step(body, {6, 0, 0});
+    EXPECT_GT(body->global_position().x, 4.5f);  // ran through it
+    EXPECT_FALSE(body->is_on_wall());
+    body->set_collision_mask(WORLD | 16);
+    for (int i = 0; i < 60; ++i)
+        TestWorld::step(body, {-6, 0, 0});
+    EXPECT_NEAR(body->global_position().x, 3.1f + 0.31f + 0.024f, 0.01f);
+    EXPECT_TRUE(body->is_on_wall());
+    EXPECT_TRUE(body->is_on_floor());
+}
+
 TEST_F(PhysicsCharacterTest, FloatingBodiesHaveNoFloor) {
     auto* body = w.fighter("Swimmer", {0, 0.5f, 0});
     body->motion_mode = CharacterBody3D::MotionMode::Floating;

@@ -193,6 +193,34 @@ TEST_F(PhysicsQueryTest, HitsCarryTheGroupsOfTheirCollider) {
     EXPECT_FALSE(hit->collider->is_in_group("climbable"));
 }
 
+// Layer number n is bit 1 << (n - 1), so the rival's layer 8 is number 4; numbers outside 1..32 name
+// no layer. Queries read layers as they are when they run.
+TEST_F(PhysicsQueryTest, LayerNumbersNameBitsAndLayerChangesApplyAtOnce) {
+    StaticBody3D* sign = w.box("Sign", {0, 1, 20}, {2, 2, 0.2f}, {}, 0);
+    sign->set_collision_layer_value(4, true);
+    EXPECT_EQ(sign->collision_layer(), RIVAL);
+    EXPECT_TRUE(sign->collision_layer_value(4));
+    EXPECT_FALSE(sign->collision_layer_value(1));
+    sign->set_collision_layer_value(0, true);
+    sign->set_collision_layer_value(33, true);
+    sign->set_collision_layer_value(-1, true);
+    EXPECT_EQ(sign->collision_layer(), RIVAL);
+    EXPECT_FALSE(sign->collision_layer_value(33));
+    sign->set_collision_mask_value(32, true);
+    EXPECT_EQ(sign->collision_mask(), 0x80000000u);
+    sign->set_collision_mask_value(32, false);
+    EXPECT_EQ(sign->collision_mask(), 0u);
+
+    EXPECT_FALSE(ray({0, 1, 22}, {0, 1, 18}, WORLD).has_value());
+    EXPECT_TRUE(ray({0, 1, 22}, {0, 1, 18}, RIVAL).has_value());
+    sign->set_collision_layer_value(1, true);
+    auto hit = ray({0, 1, 22}, {0, 1, 18}, WORLD);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, sign);
+    sign->set_collision_layer(0);
+    EXPECT_FALSE(ray({0, 1, 22}, {0, 1, 18}).has_value());
+}
+
 TEST_F(PhysicsQueryTest, TriangleMeshesAreHitFromEitherSide) {
     auto body = std::make_unique<StaticBody3D>("Sheet");
     body->set_position({0, 3, 20});
