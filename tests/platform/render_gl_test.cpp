@@ -248,6 +248,43 @@ TEST_F(GlFeatureTest, SkinnedVerticesFollowTheBonePalette) {
     EXPECT_TRUE(near(pixel_at(img, int(p.x), int(p.y)), {0, 255, 0}, 3));
 }
 
+// Sprites turn to the camera (fully, or about the world's up axis only) or keep their own facing;
+// seen from the side or from above, their covered area tells which way they faced.
+TEST_F(GlFeatureTest, SpritesFaceTheCameraByTheirBillboardMode) {
+    auto* sprite = root->make_child<Sprite3D>();
+    sprite->texture = make_texture(make_image(16, 16, 4, {255, 255, 255, 255}));
+    sprite->pixel_size = 1.0f / 16.0f;  // a 1 m square
+    auto covered = [&] {
+        Image img = frame();
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                n += pixel_at(img, x, y).r > 128;
+        return n;
+    };
+    camera->set_position({0, 0, 5});
+    const int head_on = covered();
+    ASSERT_GT(head_on, 1000);
+    struct Case {
+        BillboardMode mode;
+        glm::vec3 eye;
+        bool full;  // covers about as much as head on; else hardly anything
+    } cases[] = {
+        {BillboardMode::Disabled, {5, 0, 0}, false},  {BillboardMode::Enabled, {5, 0, 0}, true},
+        {BillboardMode::FixedY, {5, 0, 0}, true},     {BillboardMode::Enabled, {0, 5, 0.5f}, true},
+        {BillboardMode::FixedY, {0, 5, 0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        sprite->billboard = c.mode;
+        camera->set_transform(Transform3D::from_position(c.eye).looking_at({0, 0, 0}));
+        const int n = covered();
+        if (c.full)
+            EXPECT_NEAR(n, head_on, head_on * 0.15) << int(c.mode) << " " << c.eye.x << " " << c.eye.y;
+        else
+            EXPECT_LT(n, head_on / 5) << int(c.mode) << " " << c.eye.x << " " << c.eye.y;
+    }
+}
+
 // A mesh whose surfaces are cleared and made again (or rebuilt in place) draws its new shape, not the
 // vertices it had when the backend first uploaded it.
 TEST_F(GlFeatureTest, MeshesRebuiltAtRunTimeDrawTheirNewShape) {
