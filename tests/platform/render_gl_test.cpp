@@ -89,6 +89,28 @@ void expect_test_scene(const Image& img, const render_test::TestScene& scene, in
         }
     EXPECT_GT(colours.size(), 50u);
     EXPECT_GT(scene.camera->viewport()->stats().draw_calls, 8);
+    // The label: yellow glyph pixels with their dark outline around the point above the red box.
+    const glm::vec2 label = scene.camera->unproject_position(scene.label->global_position());
+    int fill = 0, outline = 0;
+    for (int y = int(label.y) - 12; y <= int(label.y) + 12; ++y)
+        for (int x = int(label.x) - 50; x <= int(label.x) + 50; ++x) {
+            const glm::u8vec4 p = pixel_at(img, x, y);
+            fill += p.r > 200 && p.g > 170 && p.b < 120;
+            outline += p.r < 40 && p.g < 40 && p.b < 40;
+        }
+    EXPECT_GT(fill, 30);
+    EXPECT_GT(outline, 30);
+    // The additive glow brightens what is behind it, and in its own blue.
+    const glm::vec2 glow = scene.camera->unproject_position(scene.glow->global_position());
+    const glm::u8vec4 g = pixel_at(img, int(glow.x), int(glow.y));
+    EXPECT_GT(g.b, 200);
+    EXPECT_GT(g.b, g.r);
+    // The decal's gradient: yellow at its centre on the floor.
+    const glm::vec2 decal = scene.camera->unproject_position(scene.decal->global_position());
+    const glm::u8vec4 d = pixel_at(img, int(decal.x), int(decal.y));
+    EXPECT_GT(d.r, 200);
+    EXPECT_GT(d.g, 150);
+    EXPECT_LT(d.b, 120);
 }
 
 TEST_F(GlRenderTest, TestSceneShowsTheRedBoxSkyAndSplitViews) {
