@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render_test_scene.h"
@@ -121,6 +123,24 @@ TEST_F(RenderWorldTest, OpaqueByPriorityThenRegistrationAndPassesFollowTheirSurf
     EXPECT_EQ(list.opaque[2].owner, third);
     EXPECT_NE(list.opaque[2].material, nullptr);  // no material at all still draws (plain white)
     EXPECT_EQ(list.opaque[3].owner, second);
+}
+
+// A skinned body is culled by where its bones put it, not by its rest pose: modelled far off to the
+// side, moved into view by its palette, it is drawn; moved out again, it is culled.
+TEST_F(RenderWorldTest, SkinnedMeshesAreCulledByTheirPosedBox) {
+    SurfaceArrays a = box_mesh()->surface(0).arrays;
+    for (auto& p : a.positions)
+        p.x += 300.0f;
+    a.bone_indices.assign(a.positions.size(), glm::u16vec4(1, 0, 0, 0));
+    a.bone_weights.assign(a.positions.size(), glm::vec4(1, 0, 0, 0));
+    auto mesh = std::make_shared<Mesh>();
+    ASSERT_EQ(mesh->add_surface(PrimitiveType::Triangles, a), 0);
+    auto* body = root->make_child<MeshInstance3D>(mesh, nullptr);
+    EXPECT_EQ(draw().visible_instances, 0);  // no palette: drawn as modelled, out of view
+    body->bone_palette = {glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), glm::vec3(-300, 0, 0))};
+    EXPECT_EQ(draw().visible_instances, 1);
+    body->bone_palette[1] = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 500));  // behind the camera
+    EXPECT_EQ(draw().visible_instances, 0);
 }
 
 TEST_F(RenderWorldTest, MaterialOverrideBeatsSurfaceOverrideBeatsMeshMaterial) {

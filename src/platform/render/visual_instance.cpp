@@ -40,6 +40,25 @@ MaterialPtr MeshInstance3D::surface_override_material(int surface) const {
     return surface_overrides_[static_cast<size_t>(surface)];
 }
 
+AABB MeshInstance3D::local_aabb() const {
+    if (!mesh) return {};
+    const AABB rest = mesh->aabb();
+    if (bone_palette.empty()) return rest;
+    bool skinned = false;
+    for (int i = 0; i < mesh->surface_count() && !skinned; ++i)
+        skinned = !mesh->surface(i).arrays.bone_indices.empty();
+    if (!skinned) return rest;
+    // A skinned vertex is a weighted mean of its copies moved by its bones, so it stays inside the
+    // union of the rest box moved by every bone: a limb swung out of the rest pose is never culled.
+    AABB box = rest;
+    const size_t n = std::min(bone_palette.size(), static_cast<size_t>(MAX_BONES));
+    for (size_t i = 0; i < n; ++i) {
+        const glm::mat4& b = bone_palette[i];
+        box = box.merged(rest.transformed(Transform3D(glm::mat3(b), glm::vec3(b[3]))));
+    }
+    return box;
+}
+
 MaterialPtr MeshInstance3D::active_material(int surface) const {
     if (material_override) return material_override;
     if (auto m = surface_override_material(surface)) return m;

@@ -49,7 +49,8 @@ public:
         : VisualInstance3D(std::move(name)), mesh(std::move(m)) {
         material_override = std::move(material);
     }
-    AABB local_aabb() const override { return mesh ? mesh->aabb() : AABB{}; }
+    // The mesh's box; while skinned, grown to hold every pose the palette can give it.
+    AABB local_aabb() const override;
 
     MeshPtr mesh;
     // One entry per surface (empty entries use the mesh's material); below material_override.
