@@ -433,7 +433,8 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
         }
         const glm::vec3 step = velocity_before_ * delta;
         // Rolling off a square edge takes a round bottom from the steepest floor angle to beside the
-        // edge: at most this much sideways, however slowly the body walked off.
+        // edge: the snap may move it this much sideways beyond its own step, so that a jogging body
+        // leaving a low ledge is held to the floor below instead of dropping for a few steps.
         const float roll_reach =
             (round_radius(*obj) + margin) * (1.0f - std::sin(std::clamp(floor_max_angle, 0.0f, 1.5707964f)));
         snap_to_floor(xf, was_on_floor, rising, glm::length(step - up * glm::dot(step, up)) + roll_reach);

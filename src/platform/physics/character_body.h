@@ -11,10 +11,11 @@
 // - Contacts within safe_margin after the move that the body is not leaving count as touched, so a
 //   body resting on or walking along a floor is on the floor without pressing into it.
 // - Floor snap (Grounded): a body that began on the floor, ended off it and is not rising is moved
-//   down onto a floor up to floor_snap_length below (rolling off a square edge if it must, however
-//   slowly it walked off). A body resting on a floor a little past the margin is lowered onto it. Rising
+//   down onto a floor up to floor_snap_length below (rolling off a square edge if it must). Rising
 //   means upward speed the caller gave; the upward speed that sliding up a floor gave the velocity
 //   does not count, so a body running over a ramp's crest stays on the level top.
+// - A body resting on a floor a little past the margin (pushed up off a steep edge) is lowered onto
+//   it; a body squeezed between a floor and a low overhang stays on the floor.
 #include <vector>
 
 #include <glm/glm.hpp>
