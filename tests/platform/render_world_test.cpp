@@ -378,6 +378,37 @@ TEST_F(RenderWorldTest, BodiesDrawBetweenStepsAndSnapAfterAReset) {
     EXPECT_TRUE(found);
 }
 
+// Parts moved every frame switch their own interpolation off; they must still ride on the
+// interpolated body that carries them, or they would run a step ahead of it.
+TEST_F(RenderWorldTest, UninterpolatedPartsRideOnTheirInterpolatedBody) {
+    auto* body = root->make_child<Node3D>("Body");
+    auto* part = body->make_child<MeshInstance3D>(box_mesh(), nullptr);
+    part->set_position({0, 1, 0});
+    part->set_physics_interpolated(false);
+    auto* loose = root->make_child<MeshInstance3D>(box_mesh(), nullptr);  // no interpolated parent
+    loose->set_physics_interpolated(false);
+    tree.advance_frame(1.0 / 60.0);
+    body->set_position({1, 0, 0});
+    part->set_position({0, 2, 0});  // its own move this frame shows at once
+    loose->set_position({-1, 0, 0});
+    ViewSetup v = RenderWorld::make_view(*camera, {800, 600}, 0.25);
+    DrawList list;
+    world().build_draw_list(v, 0.25, list);
+    int seen = 0;
+    for (const auto& d : list.opaque) {
+        if (d.owner == part) {
+            EXPECT_NEAR(d.model[3].x, 0.25f, 1e-5f);
+            EXPECT_NEAR(d.model[3].y, 2.0f, 1e-5f);
+            ++seen;
+        }
+        if (d.owner == loose) {
+            EXPECT_NEAR(d.model[3].x, -1.0f, 1e-5f);
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 TEST_F(RenderWorldTest, TheLastEnvironmentEnteredWinsAndLeavingRestoresTheOneBefore) {
     auto* day = root->make_child<WorldEnvironment>();
     auto* night = root->make_child<WorldEnvironment>();

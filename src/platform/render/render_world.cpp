@@ -72,10 +72,26 @@ ShadowView directional_shadow_view(const glm::vec3& light_direction, const glm::
     return s;
 }
 
+namespace {
+
+// Where a node is drawn: interpolated between its steps, or, with interpolation off, at its own
+// current place on its parent's drawn transform.
+Transform3D drawn_global(const Node3D& node, double fraction) {
+    if (node.is_physics_interpolated()) return node.interpolated_global_transform(fraction);
+    const Node3D* parent = node.parent_spatial();
+    if (!parent) return node.global_transform();
+    return drawn_global(*parent, fraction) * node.transform();
+}
+
+}  // namespace
+
 Transform3D draw_transform(const Node3D& node, uint64_t entered_step, double fraction) {
     const SceneTree* tree = node.tree();
     if (!tree || tree->physics_frames() <= entered_step) return node.global_transform();
-    return node.interpolated_global_transform(fraction);
+    // A node moved every frame (a swinging brush, a billboard turned to the camera) switches its own
+    // interpolation off, but still rides on an interpolated parent: drawn at the parent's
+    // interpolated transform, never a step ahead of the body that carries it.
+    return drawn_global(node, fraction);
 }
 
 RenderWorld::RenderWorld() = default;

@@ -67,7 +67,8 @@ ShadowView directional_shadow_view(const glm::vec3& light_direction, const glm::
                                    const glm::vec3& view_forward, float reach, int map_size);
 
 // Where a node is drawn at the frame's interpolation fraction. A node that has not lived through a
-// fixed step since it entered the tree draws at its current transform.
+// fixed step since it entered the tree draws at its current transform; one with interpolation off
+// draws at its current local transform on its parent's drawn transform.
 Transform3D draw_transform(const Node3D& node, uint64_t entered_step, double fraction);
 
 class RenderWorld : public TreeService {
