@@ -283,13 +283,13 @@ TEST_F(PhysicsCharacterTest, StepsOffALedgeSnapsButAJumpOffItDoesNot) {
     EXPECT_TRUE(fell);
 }
 
-// Walking off a low ledge, jogging or dashing, square on or at a slant: the round bottom rolls over
+// Walking off a low ledge, creeping or dashing, square on or at a slant: the round bottom rolls over
 // the edge and the snap holds the body to the floor below in every step, and it ends resting at the
 // margin (not left hovering where the edge pushed it up).
 TEST_F(PhysicsCharacterTest, WalksOffLowLedgesAtAnySpeedWithoutLeavingTheFloor) {
     int run_index = 0;
     for (float ledge : {0.1f, 0.2f, 0.27f}) {
-        for (float speed : {2.0f, 3.85f, RUN, 18.5f}) {
+        for (float speed : {0.5f, 2.0f, 3.85f, RUN, 18.5f}) {
             for (float slant : {0.0f, 60.0f}) {
                 SCOPED_TRACE(testing::Message()
                              << ledge << " m ledge, " << speed << " m/s, " << slant << " deg");
@@ -300,7 +300,7 @@ TEST_F(PhysicsCharacterTest, WalksOffLowLedgesAtAnySpeedWithoutLeavingTheFloor) 
                 settle(body, 10);
                 ASSERT_TRUE(body->is_on_floor());
                 const glm::vec3 run = glm::vec3(std::cos(deg(slant)), 0, std::sin(deg(slant))) * speed;
-                for (int i = 0; i < 400 && body->global_position().x < 1.0f; ++i) {
+                for (int i = 0; i < 600 && body->global_position().x < 1.0f; ++i) {
                     TestWorld::step(body, run);
                     ASSERT_TRUE(body->is_on_floor()) << "step " << i << " at " << body->global_position().x;
                 }

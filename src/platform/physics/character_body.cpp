@@ -20,6 +20,9 @@ constexpr float LEAVING_SPEED = 0.05f;  // m/s
 constexpr float RISING_SPEED = 1e-3f;   // m/s
 // A floor this much farther than the margin is settled onto.
 constexpr float SETTLE_MIN = 1e-4f;  // m
+// Rolling off an edge in the floor snap: sweeps at most, and the sideways length of each piece.
+constexpr int ROLL_SWEEPS = 12;
+constexpr float ROLL_PIECE = 0.02f;  // m
 
 glm::vec3 slide(const glm::vec3& v, const glm::vec3& n) {
     const float into = glm::dot(v, n);
@@ -233,17 +236,23 @@ void CharacterBody3D::snap_to_floor(Transform3D& xf, bool was_on_floor, bool ris
     if (motion_mode != MotionMode::Grounded || !was_on_floor || on_floor_ || rising) return;
     if (floor_snap_length <= 0.0f) return;
     const glm::vec3 up = unit_up(up_direction);
-    glm::vec3 remaining = -up * (floor_snap_length + std::max(safe_margin, 0.0f));
+    float reach = floor_snap_length + std::max(safe_margin, 0.0f);  // how much farther down it may go
+    glm::vec3 remaining = -up * reach;
+    bool rolling = false;
     Transform3D probe = xf;
     // A round-bottomed body leaving a square edge still rests on the edge, too steep to be a floor:
-    // it rolls down off the edge within the snap length, moving aside at most `drift_limit`.
-    for (int roll = 0; roll < 3; ++roll) {
+    // it rolls down round the edge, a short way along it and then straight down again, until it
+    // meets a floor within the snap length, moving aside at most `drift_limit`.
+    for (int i = 0; i < ROLL_SWEEPS; ++i) {
         Sweep s;
-        if (!sweep(probe, remaining, s)) return;
-        probe.origin += remaining * s.fraction;
+        const bool hit = sweep(probe, remaining, s);
+        if (!hit && !rolling) return;  // nothing below within reach
+        const glm::vec3 moved = remaining * (hit ? s.fraction : 1.0f);
+        probe.origin += moved;
+        reach -= glm::dot(moved, -up);
         const glm::vec3 offset = probe.origin - xf.origin;
         if (glm::length(offset - up * glm::dot(offset, up)) > drift_limit + 1e-4f) return;
-        if (kind_of(s.normal, up, floor_max_angle, false) == ContactKind::Floor) {
+        if (hit && kind_of(s.normal, up, floor_max_angle, false) == ContactKind::Floor) {
             recover(probe, nullptr);
             xf = probe;
             on_floor_ = true;
@@ -252,12 +261,19 @@ void CharacterBody3D::snap_to_floor(Transform3D& xf, bool was_on_floor, bool ris
             velocity -= up * std::max(0.0f, glm::dot(velocity, up));
             return;
         }
-        // Along the edge the snap still reaches as far down as it would have straight down.
-        const glm::vec3 left = remaining * (1.0f - s.fraction);
-        remaining = slide(left, s.normal);
-        const float down = glm::dot(remaining, -up);
+        if (reach <= 1e-5f) return;
+        rolling = hit;
+        if (!hit) {
+            remaining = -up * reach;
+            continue;
+        }
+        // Downward along the steep contact, a piece at a time.
+        glm::vec3 along = slide(-up, s.normal);
+        const float down = glm::dot(along, -up);
         if (down <= 1e-5f) return;
-        remaining *= glm::dot(left, -up) / down;
+        along /= down;  // per metre of drop
+        const float aside = glm::length(along + up);
+        remaining = along * std::min(reach, aside > 1e-6f ? ROLL_PIECE / aside : reach);
     }
 }
 
@@ -433,8 +449,8 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
         }
         const glm::vec3 step = velocity_before_ * delta;
         // Rolling off a square edge takes a round bottom from the steepest floor angle to beside the
-        // edge: the snap may move it this much sideways beyond its own step, so that a jogging body
-        // leaving a low ledge is held to the floor below instead of dropping for a few steps.
+        // edge: the snap may move it this much sideways beyond its own step, so that a body walking
+        // off a low ledge, however slowly, is held to the floor below instead of dropping.
         const float roll_reach =
             (round_radius(*obj) + margin) * (1.0f - std::sin(std::clamp(floor_max_angle, 0.0f, 1.5707964f)));
         snap_to_floor(xf, was_on_floor, rising, glm::length(step - up * glm::dot(step, up)) + roll_reach);
