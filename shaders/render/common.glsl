@@ -25,8 +25,10 @@ vec3 apply_tonemap(vec3 c) {
     return clamp(c, 0.0, 1.0);
 }
 
-vec3 apply_fog(vec3 c, float distance) {
-    if (u_fog_density <= 0.0) return c;
-    float f = 1.0 - exp(-u_fog_density * distance);
-    return mix(c, u_fog_color, clamp(f, 0.0, 1.0));
+// How much of the way to the fog colour a point `distance` metres away is (0 with no fog).
+float fog_amount(float distance) {
+    if (u_fog_density <= 0.0) return 0.0;
+    return clamp(1.0 - exp(-u_fog_density * distance), 0.0, 1.0);
 }
+
+vec3 apply_fog(vec3 c, float distance) { return mix(c, u_fog_color, fog_amount(distance)); }

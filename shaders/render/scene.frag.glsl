@@ -193,6 +193,17 @@ void main() {
     c = UNSHADED_OUT ? ALBEDO : shade(ALBEDO);
 #endif
     c += EMISSION;
-    if (u_fog_enabled) c = apply_fog(c, length(u_camera_position - v_world));
+    if (u_fog_enabled) {
+        // Blended looks fade with the fog rather than taking its colour: an additive glow far off adds
+        // nothing, not a patch of fog colour on top of the fogged scene behind it.
+        float d = length(u_camera_position - v_world);
+#if defined(FOG_FADE)
+        c *= 1.0 - fog_amount(d);
+#elif defined(FOG_TO_WHITE)
+        c = mix(c, vec3(1.0), fog_amount(d));
+#else
+        c = apply_fog(c, d);
+#endif
+    }
     frag_color = vec4(apply_tonemap(c), clamp(ALPHA, 0.0, 1.0));
 }

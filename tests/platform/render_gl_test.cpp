@@ -524,6 +524,29 @@ TEST_F(GlFeatureTest, ToonLightFallsInBandsWithRampRimAndOutline) {
     EXPECT_NEAR(pixel_at(img, W / 2, cy).r, 200, 3);  // the hull's front faces are culled
 }
 
+// In fog, blended looks fade instead of taking the fog's colour: an additive quad adds less light
+// with distance (never a patch of fog colour), a multiplying one darkens less.
+TEST_F(GlFeatureTest, FogFadesAdditiveAndMultiplyingLooks) {
+    auto env = tree_.service<RenderWorld>().environment();
+    env->background_color = {0.2f, 0.2f, 0.2f};
+    env->fog_enabled = true;
+    env->fog_color = {1, 1, 1};
+    env->fog_density = 0.1f;
+    auto add = StandardMaterial3D::unshaded_color({1, 0, 0, 1});
+    add->blend_mode = BlendMode::Add;
+    root->make_child<MeshInstance3D>(quad_mesh({1, 1}), add)->set_position({-1, 0, 0.5f});
+    auto mul = StandardMaterial3D::unshaded_color({0, 0, 0, 1});
+    mul->blend_mode = BlendMode::Multiply;
+    root->make_child<MeshInstance3D>(quad_mesh({1, 1}), mul)->set_position({1, 0, 0.5f});
+    Image img = frame();
+    const float keep = std::exp(-0.1f * 4.5f);  // the quads are 4.5 m away
+    glm::vec2 a = camera->unproject_position({-1, 0, 0.5f}), m = camera->unproject_position({1, 0, 0.5f});
+    const glm::u8vec4 pa = pixel_at(img, int(a.x), int(a.y)), pm = pixel_at(img, int(m.x), int(m.y));
+    EXPECT_NEAR(pa.r, 51 + 255 * keep, 3);
+    EXPECT_NEAR(pa.g, 51, 3);  // no fog colour added
+    EXPECT_NEAR(pm.g, 51 * (1 - keep), 3);
+}
+
 TEST_F(GlFeatureTest, PointLightsReachTheirRangeAndNoFurther) {
     auto white = std::make_shared<StandardMaterial3D>();
     white->specular_mode = SpecularMode::Disabled;

@@ -124,6 +124,8 @@ enum Feature : uint32_t {
     F_TRIPLANAR = 1 << 11,
     F_EMISSION_TEXTURE = 1 << 12,
     F_DEPTH_ONLY = 1 << 13,
+    F_FOG_FADE = 1 << 14,      // additive or subtractive: fog takes the light away instead of adding its own
+    F_FOG_TO_WHITE = 1 << 15,  // multiplying: fog brings the factor to one (no change)
 };
 const std::pair<Feature, const char*> FEATURE_DEFINES[] = {
     {F_TEXTURE, "ALBEDO_TEXTURE"},
@@ -139,6 +141,8 @@ const std::pair<Feature, const char*> FEATURE_DEFINES[] = {
     {F_ALPHA_SCISSOR, "ALPHA_SCISSOR"},
     {F_TRIPLANAR, "TRIPLANAR"},
     {F_EMISSION_TEXTURE, "EMISSION_TEXTURE"},
+    {F_FOG_FADE, "FOG_FADE"},
+    {F_FOG_TO_WHITE, "FOG_TO_WHITE"},
     {F_DEPTH_ONLY, "DEPTH_ONLY"},
 };
 
@@ -994,6 +998,18 @@ void GlRenderer::set_view_uniforms(Program& p) {
     glUniform1f(L[U_TIME], static_cast<float>(time_));
 }
 
+uint32_t fog_blend_features(BlendMode blend) {
+    switch (blend) {
+        case BlendMode::Add:
+        case BlendMode::Subtract:
+            return F_FOG_FADE;
+        case BlendMode::Multiply:
+            return F_FOG_TO_WHITE;
+        default:
+            return 0;
+    }
+}
+
 uint32_t GlRenderer::features_of(const DrawItem& item, bool depth_only) const {
     uint32_t f = depth_only ? static_cast<uint32_t>(F_DEPTH_ONLY) : 0u;
     const Surface& s = item.mesh->surface(item.surface);
@@ -1003,6 +1019,7 @@ uint32_t GlRenderer::features_of(const DrawItem& item, bool depth_only) const {
     if (m.kind() == Material::Kind::Shader) {
         const auto& sm = static_cast<const ShaderMaterial&>(m);
         if (sm.shader && sm.shader->options().unshaded) f |= F_UNSHADED;
+        if (sm.shader && !depth_only) f |= fog_blend_features(sm.shader->options().blend);
         return f;
     }
     const auto& st = static_cast<const StandardMaterial3D&>(m);
@@ -1011,6 +1028,7 @@ uint32_t GlRenderer::features_of(const DrawItem& item, bool depth_only) const {
     if (st.grow && st.grow_amount != 0.0f) f |= F_GROW;
     if (st.transparency == Transparency::AlphaScissor) f |= F_ALPHA_SCISSOR;
     if (depth_only) return f;
+    f |= fog_blend_features(st.blend_mode);
     if (st.albedo_texture) f |= F_TEXTURE;
     if (st.albedo_texture && st.uv1_triplanar) f |= F_TRIPLANAR;
     if (st.vertex_color_use_as_albedo) f |= F_VERTEX_COLOR;
