@@ -99,7 +99,7 @@ void BM_RayQueries(benchmark::State& state) {
 BENCHMARK(BM_RayQueries)->Unit(benchmark::kMillisecond);
 
 // The camera boom: a 0.2 m sphere swept 7.75 m back from the pivot.
-void BM_BoomSphereCast(benchmark::State& state) {
+void BM_PhysicsBoomSphereCast(benchmark::State& state) {
     Arena arena;
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> x(-21.0f, 21.0f), z(-16.0f, 16.0f), a(0.0f, glm::two_pi<float>());
@@ -117,7 +117,7 @@ void BM_BoomSphereCast(benchmark::State& state) {
     benchmark::DoNotOptimize(safe);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BoomSphereCast);
+BENCHMARK(BM_PhysicsBoomSphereCast);
 
 // One fixed step: both fighters run (turning now and then), fall and slide through the blocks.
 void BM_FighterSlideStep(benchmark::State& state) {
