@@ -551,6 +551,8 @@ TEST_F(GlFeatureTest, PointLightsReachTheirRangeAndNoFurther) {
     auto white = std::make_shared<StandardMaterial3D>();
     white->specular_mode = SpecularMode::Disabled;
     root->make_child<MeshInstance3D>(quad_mesh({6, 3}), white);
+    // More lights than a draw takes, all far off and added first: the one near the quad still lights it.
+    for (int i = 0; i < 12; ++i) root->make_child<OmniLight3D>()->set_position({300.0f + i, 0, 0});
     auto* omni = root->make_child<OmniLight3D>();
     omni->range = 2.0f;
     omni->set_position({-1.5f, 0, 0.5f});

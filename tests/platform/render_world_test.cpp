@@ -143,6 +143,38 @@ TEST_F(RenderWorldTest, SkinnedMeshesAreCulledByTheirPosedBox) {
     EXPECT_EQ(draw().visible_instances, 0);
 }
 
+// A backend lights with a few point lights at a time: the ones that reach the view, nearest first,
+// whatever order they were added in; lights out of view, hidden, or of no reach are left out.
+TEST_F(RenderWorldTest, PointLightsThatReachTheViewAreChosenNearestFirst) {
+    std::vector<OmniLight3D*> far_off;
+    for (int i = 0; i < 8; ++i) {  // added first, all beside the view and out of their reach of it
+        far_off.push_back(root->make_child<OmniLight3D>());
+        far_off.back()->set_position({300.0f + i, 0, 0});
+    }
+    auto* hidden = root->make_child<OmniLight3D>();
+    hidden->set_visible(false);
+    auto* no_reach = root->make_child<SpotLight3D>();
+    no_reach->range = 0.0f;
+    std::vector<OmniLight3D*> in_view;
+    for (int i = 0; i < 10; ++i) {
+        in_view.push_back(root->make_child<OmniLight3D>());
+        in_view.back()->range = 1.0f;
+        in_view.back()->set_position(
+            {0, 0, 8.0f - 2.0f * float(9 - i)});  // the last added is nearest the eye
+    }
+    root->make_child<DirectionalLight3D>();  // the sun is not a point light
+    ViewSetup v = RenderWorld::make_view(*camera, {800, 600}, 1.0);
+    std::vector<const Light3D*> chosen;
+    world().select_point_lights(v, 8, chosen);
+    ASSERT_EQ(chosen.size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(chosen[size_t(i)], in_view[size_t(9 - i)]) << i;
+    // One light whose range holds the eye comes first even when its centre is farther.
+    in_view[0]->range = 40.0f;
+    world().select_point_lights(v, 8, chosen);
+    EXPECT_EQ(chosen.at(0), in_view[0]);
+}
+
 TEST_F(RenderWorldTest, MaterialOverrideBeatsSurfaceOverrideBeatsMeshMaterial) {
     auto mesh_mat = std::make_shared<StandardMaterial3D>();
     auto surface_mat = std::make_shared<StandardMaterial3D>();

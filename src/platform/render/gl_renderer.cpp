@@ -389,6 +389,7 @@ private:
     void draw_sky(const RenderWorld& world, const ViewSetup& view);
     void render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list,
                            RenderStats& stats);
+    void set_view_lights(RenderWorld& world, const ViewSetup& view);
     void set_view_uniforms(Program& p);
     void draw_item(const DrawItem& item, bool depth_only, RenderStats& stats);
     uint32_t features_of(const DrawItem& item, bool depth_only) const;
@@ -428,6 +429,7 @@ private:
     float shadow_bias_ = 0.03f;
     glm::mat4 shadow_matrix_{1.0f};
     int light_count_ = 0;
+    std::vector<const Light3D*> view_lights_;
     std::array<glm::vec4, MAX_LIGHTS> light_pos_{}, light_color_{}, light_spot_{};
     std::array<float, MAX_LIGHTS> light_spot_att_{};
     uint64_t frame_serial_ = 0;
@@ -910,37 +912,13 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
         }
     }
     env_ = world.environment() ? world.environment().get() : &default_env_;
-    // Lights of the frame, the same for every view.
+    // The sun is the same for every view; point lights are chosen per view (set_view_lights).
     const DirectionalLight3D* sun = world.sun();
     sun_on_ = sun != nullptr;
     if (sun) {
         sun_dir_ = sun->direction();
         sun_color_ = sun->color * sun->energy;
         shadow_bias_ = sun->shadow_bias;
-    }
-    light_count_ = 0;
-    for (const Light3D* l : world.lights()) {
-        if (l->type() == Light3D::Type::Directional || light_count_ >= MAX_LIGHTS || !l->is_visible_in_tree())
-            continue;
-        const Transform3D t = l->global_transform();
-        const size_t i = static_cast<size_t>(light_count_++);
-        float range = 0, att = 1;
-        glm::vec4 spot(0, 0, -1, -2.0f);
-        float spot_att = 1;
-        if (l->type() == Light3D::Type::Omni) {
-            auto* o = static_cast<const OmniLight3D*>(l);
-            range = o->range, att = o->attenuation;
-        } else {
-            auto* s = static_cast<const SpotLight3D*>(l);
-            range = s->range, att = s->attenuation;
-            spot = glm::vec4(-glm::normalize(t.basis[2]),
-                             std::cos(glm::radians(std::clamp(s->spot_angle, 0.1f, 89.9f))));
-            spot_att = s->spot_angle_attenuation;
-        }
-        light_pos_[i] = glm::vec4(t.origin, std::max(range, 0.0f));
-        light_color_[i] = glm::vec4(l->color * l->energy, att);
-        light_spot_[i] = spot;
-        light_spot_att_[i] = spot_att;
     }
     if (sun && sun->shadow_enabled && shadow_size_ != world.directional_shadow_size()) {
         shadow_size_ = world.directional_shadow_size();
@@ -965,6 +943,32 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::set_view_lights(RenderWorld& world, const ViewSetup& view) {
+    world.select_point_lights(view, MAX_LIGHTS, view_lights_);
+    light_count_ = 0;
+    for (const Light3D* l : view_lights_) {
+        const Transform3D t = l->global_transform();
+        const size_t i = static_cast<size_t>(light_count_++);
+        float range = 0, att = 1;
+        glm::vec4 spot(0, 0, -1, -2.0f);
+        float spot_att = 1;
+        if (l->type() == Light3D::Type::Omni) {
+            auto* o = static_cast<const OmniLight3D*>(l);
+            range = o->range, att = o->attenuation;
+        } else {
+            auto* s = static_cast<const SpotLight3D*>(l);
+            range = s->range, att = s->attenuation;
+            spot = glm::vec4(-glm::normalize(t.basis[2]),
+                             std::cos(glm::radians(std::clamp(s->spot_angle, 0.1f, 89.9f))));
+            spot_att = s->spot_angle_attenuation;
+        }
+        light_pos_[i] = glm::vec4(t.origin, std::max(range, 0.0f));
+        light_color_[i] = glm::vec4(l->color * l->energy, att);
+        light_spot_[i] = spot;
+        light_spot_att_[i] = spot_att;
+    }
 }
 
 void GlRenderer::set_view_uniforms(Program& p) {
@@ -1362,10 +1366,12 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
     RenderStats& stats = vp._stats();
     ++view_stamp_;
     view_ = view;
-    if (view)
+    if (view) {
+        set_view_lights(world, *view);
         render_shadow_map(world, *view, list, stats);
-    else
+    } else {
         shadow_on_ = false;
+    }
     ++view_stamp_;
 
     glBindFramebuffer(GL_FRAMEBUFFER, t.msaa_fbo ? t.msaa_fbo : t.fbo);

@@ -109,6 +109,29 @@ DirectionalLight3D* RenderWorld::sun() const {
     return nullptr;
 }
 
+void RenderWorld::select_point_lights(const ViewSetup& view, int max, std::vector<const Light3D*>& out) {
+    out.clear();
+    light_order_.clear();
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        const Light3D* l = lights_[i];
+        if (l->type() == Light3D::Type::Directional || !l->is_visible_in_tree() ||
+            !(l->cull_mask & view.cull_mask))
+            continue;
+        const float range = l->type() == Light3D::Type::Omni ? static_cast<const OmniLight3D*>(l)->range
+                                                             : static_cast<const SpotLight3D*>(l)->range;
+        if (!(range > 0.0f)) continue;
+        const glm::vec3 at = l->global_transform().origin;
+        if (!view.frustum.intersects(AABB(at - glm::vec3(range), glm::vec3(2.0f * range)))) continue;
+        light_order_.emplace_back(std::max(0.0f, glm::length(at - view.eye) - range), i);
+    }
+    // (distance, registration) is a total order: the choice is the same every frame.
+    std::sort(light_order_.begin(), light_order_.end());
+    for (const auto& [d, i] : light_order_) {
+        if (static_cast<int>(out.size()) >= max) break;
+        out.push_back(lights_[i]);
+    }
+}
+
 ViewSetup RenderWorld::make_view(const Camera3D& camera, glm::ivec2 size, double fraction) {
     ViewSetup v;
     v.camera_transform = draw_transform(camera, camera._entered_step, fraction);

@@ -93,6 +93,11 @@ public:
     // The first visible directional light, which also lights the sky's sun.
     DirectionalLight3D* sun() const;
 
+    // The omni and spot lights whose reach meets the view, nearest first (by the distance from the eye
+    // to the edge of their range), at most `max`: a backend that lights with a few lights at a time
+    // uses the ones that matter to this view. Reuses out's storage.
+    void select_point_lights(const ViewSetup& view, int max, std::vector<const Light3D*>& out);
+
     // The view of a camera at the frame's interpolation fraction, for a viewport of the given size.
     static ViewSetup make_view(const Camera3D& camera, glm::ivec2 size, double fraction);
     // Fills `out` with what the view draws (culled, sorted). Reuses out's storage.
@@ -121,6 +126,7 @@ private:
     std::vector<Light3D*> lights_;
     EnvironmentPtr environment_;
     std::vector<EnvironmentPtr> environment_stack_;
+    std::vector<std::pair<float, size_t>> light_order_;  // select_point_lights' working list
     int shadow_size_ = 4096;
     uint64_t next_serial_ = 1;
 };
