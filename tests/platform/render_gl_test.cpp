@@ -195,6 +195,32 @@ TEST_F(GlFeatureTest, ShaderMaterialParametersReachTheProgram) {
     EXPECT_TRUE(near(pixel_at(img, int(right.x), int(right.y)), {0, 0, 0}, 3));
 }
 
+// Parameters arrive the way game code writes them: an integer for a float, a colour without alpha
+// for a vec4, one with alpha for a vec3. A value that fits nowhere is left unset with one warning,
+// never a GL error.
+TEST_F(GlFeatureTest, ShaderParametersOfANeighbouringTypeAreConvertedAndWrongOnesSkipped) {
+    auto s = shader(
+        "@options unshaded\nuniform vec4 tint;\nuniform vec3 base;\nuniform float amount;\n"
+        "uniform int steps;\n@fragment\n"
+        "void fragment_main() { ALBEDO = (base + tint.rgb * tint.a) * amount * float(steps) * 0.5; }\n");
+    auto m = std::make_shared<ShaderMaterial>(s);
+    m->set_shader_parameter("tint", glm::vec3(0.2f, 0.0f, 0.0f));        // alpha 1 added
+    m->set_shader_parameter("base", glm::vec4(0.0f, 0.4f, 0.0f, 0.3f));  // alpha dropped
+    m->set_shader_parameter("amount", 1);                                // int to float
+    m->set_shader_parameter("steps", 2.0f);                              // float to int
+    root->make_child<MeshInstance3D>(box_mesh(), m);
+    LogCapture log;
+    Image img = frame();
+    EXPECT_TRUE(near(pixel_at(img, W / 2, H / 2), {51, 102, 0}, 3));
+    EXPECT_TRUE(log.warnings().empty()) << log.warnings()[0];
+    // A texture for a number: skipped, said once however many frames draw it.
+    m->set_shader_parameter("amount", make_texture(make_image(1, 1, 4, {255, 255, 255, 255})));
+    img = frame();
+    img = frame();
+    EXPECT_EQ(log.warnings().size(), 1u);
+    EXPECT_TRUE(log.contains("amount"));
+}
+
 TEST_F(GlFeatureTest, MultiMeshInstancesCarryColourAndCustomData) {
     auto s = shader(
         "@options unshaded cull_none\n@fragment\n"
@@ -552,7 +578,8 @@ TEST_F(GlFeatureTest, PointLightsReachTheirRangeAndNoFurther) {
     white->specular_mode = SpecularMode::Disabled;
     root->make_child<MeshInstance3D>(quad_mesh({6, 3}), white);
     // More lights than a draw takes, all far off and added first: the one near the quad still lights it.
-    for (int i = 0; i < 12; ++i) root->make_child<OmniLight3D>()->set_position({300.0f + i, 0, 0});
+    for (int i = 0; i < 12; ++i)
+        root->make_child<OmniLight3D>()->set_position({300.0f + i, 0, 0});
     auto* omni = root->make_child<OmniLight3D>();
     omni->range = 2.0f;
     omni->set_position({-1.5f, 0, 0.5f});

@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -238,19 +240,41 @@ const char* const UNIFORM_NAMES[U_COUNT] = {
     "u_time",
 };
 
+// A uniform of a shader material's program: where it is and the type GLSL gave it.
+struct UserUniform {
+    GLint location = -1;
+    GLenum type = 0;
+};
+
 struct Program {
     GLuint id = 0;
     std::array<GLint, U_COUNT> loc{};
-    std::unordered_map<std::string, GLint> user_locations;
+    std::unordered_map<std::string, UserUniform> user_uniforms;
     uint64_t view_stamp = 0;
     GLint screen_loc = -1, screen_pixel_size_loc = -1;  // screen programs: the picture and its texel size
     bool failed = false;
-    GLint uniform(const std::string& name) {
-        auto it = user_locations.find(name);
-        if (it != user_locations.end()) return it->second;
-        GLint l = glGetUniformLocation(id, name.c_str());
-        user_locations.emplace(name, l);
-        return l;
+    // Looked up once per name (arrays by their bare name); location -1 when the program has no such uniform.
+    const UserUniform& uniform(const std::string& name) {
+        auto it = user_uniforms.find(name);
+        if (it != user_uniforms.end()) return it->second;
+        UserUniform u;
+        u.location = glGetUniformLocation(id, name.c_str());
+        if (u.location >= 0) {
+            GLint count = 0;
+            glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+            for (GLint i = 0; i < count && !u.type; ++i) {
+                char active[256];
+                GLsizei len = 0;
+                GLint size = 0;
+                GLenum type = 0;
+                glGetActiveUniform(id, static_cast<GLuint>(i), sizeof active, &len, &size, &type, active);
+                const std::string_view a(active, static_cast<size_t>(len));
+                if (a == name ||
+                    (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '['))
+                    u.type = type;
+            }
+        }
+        return user_uniforms.emplace(name, u).first->second;
     }
 };
 
@@ -434,6 +458,7 @@ private:
     std::array<float, MAX_LIGHTS> light_spot_att_{};
     uint64_t frame_serial_ = 0;
     std::string first_error_;
+    std::unordered_set<uint64_t> warned_params_;
 };
 
 GlRenderer::~GlRenderer() {
@@ -1101,33 +1126,81 @@ void GlRenderer::apply_material_state(const Material& m, bool transparent_pass) 
     }
 }
 
+// Sets a shader parameter on a uniform of the type GLSL declared, converting between neighbouring
+// types the way game code writes them (an integer for a float, a colour with or without alpha); false
+// for a value that does not fit at all (nothing is set then, so no GL error).
+bool set_user_uniform(const UserUniform& u, const ShaderParam& value) {
+    const GLint l = u.location;
+    auto as_float = [&](float& out) {
+        if (auto f = std::get_if<float>(&value)) return out = *f, true;
+        if (auto i = std::get_if<int>(&value)) return out = static_cast<float>(*i), true;
+        return false;
+    };
+    auto as_vec4 = [&](glm::vec4& out, float missing_w) {
+        if (auto v4 = std::get_if<glm::vec4>(&value)) return out = *v4, true;
+        if (auto v3 = std::get_if<glm::vec3>(&value)) return out = glm::vec4(*v3, missing_w), true;
+        if (auto v2 = std::get_if<glm::vec2>(&value)) return out = glm::vec4(*v2, 0.0f, missing_w), true;
+        return false;
+    };
+    float f = 0.0f;
+    glm::vec4 v(0.0f);
+    switch (u.type) {
+        case GL_FLOAT:
+            if (!as_float(f)) return false;
+            glUniform1f(l, f);
+            return true;
+        case GL_INT:
+        case GL_BOOL:
+            if (auto i = std::get_if<int>(&value)) {
+                glUniform1i(l, *i);
+                return true;
+            }
+            if (!as_float(f)) return false;
+            glUniform1i(l, static_cast<GLint>(f));
+            return true;
+        case GL_FLOAT_VEC2:
+            if (!as_vec4(v, 0.0f)) return false;
+            glUniform2f(l, v.x, v.y);
+            return true;
+        case GL_FLOAT_VEC3:
+            if (!as_vec4(v, 0.0f)) return false;
+            glUniform3f(l, v.x, v.y, v.z);
+            return true;
+        case GL_FLOAT_VEC4:
+            if (!as_vec4(v, 1.0f)) return false;
+            glUniform4fv(l, 1, glm::value_ptr(v));
+            return true;
+        case GL_FLOAT_MAT4:
+            if (auto m = std::get_if<glm::mat4>(&value)) {
+                glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(*m));
+                return true;
+            }
+            return false;
+        default:
+            return false;  // samplers are bound by the renderer, which owns the texture units
+    }
+}
+
 void GlRenderer::bind_user_params(Program& p, const ShaderMaterial& m, int& unit) {
     for (const auto& [name, value] : m.shader_parameters()) {
-        GLint l = p.uniform(name);
-        if (l < 0) continue;
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, float>)
-                    glUniform1f(l, v);
-                else if constexpr (std::is_same_v<T, int>)
-                    glUniform1i(l, v);
-                else if constexpr (std::is_same_v<T, glm::vec2>)
-                    glUniform2fv(l, 1, glm::value_ptr(v));
-                else if constexpr (std::is_same_v<T, glm::vec3>)
-                    glUniform3fv(l, 1, glm::value_ptr(v));
-                else if constexpr (std::is_same_v<T, glm::vec4>)
-                    glUniform4fv(l, 1, glm::value_ptr(v));
-                else if constexpr (std::is_same_v<T, glm::mat4>)
-                    glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(v));
-                else if constexpr (std::is_same_v<T, TexturePtr>) {
-                    if (unit >= 16) return;
-                    glActiveTexture(GL_TEXTURE0 + unit);
-                    glBindTexture(GL_TEXTURE_2D, texture_name(v.get()));
-                    glUniform1i(l, unit++);
-                }
-            },
-            value);
+        const UserUniform& u = p.uniform(name);
+        if (u.location < 0) continue;
+        if (u.type == GL_SAMPLER_2D) {
+            if (const TexturePtr* tex = std::get_if<TexturePtr>(&value)) {
+                if (unit >= 16) continue;
+                glActiveTexture(GL_TEXTURE0 + unit);  // before texture_name: an upload binds on this unit
+                glBindTexture(GL_TEXTURE_2D, texture_name(tex->get()));
+                glUniform1i(u.location, unit++);
+                continue;
+            }
+        } else if (set_user_uniform(u, value)) {
+            continue;
+        }
+        // Said once per program and parameter: a wrong type is a bug in the caller, not a GL fault.
+        const uint64_t key = (static_cast<uint64_t>(p.id) << 32) ^ std::hash<std::string>{}(name);
+        if (warned_params_.insert(key).second)
+            log_warn(strformat("shader %s: parameter '%s' does not fit its uniform; left unset",
+                               m.shader ? m.shader->path().c_str() : "?", name.c_str()));
     }
     // Parameters this material never set must not keep another material's value (a program is shared
     // by every material of its shader): numbers read zero, samplers white.
@@ -1135,7 +1208,7 @@ void GlRenderer::bind_user_params(Program& p, const ShaderMaterial& m, int& unit
     static const float zeros[16] = {};
     for (const auto& u : m.shader->uniforms()) {
         if (m.shader_parameter(u.name)) continue;
-        GLint l = p.uniform(u.name);
+        GLint l = p.uniform(u.name).location;
         if (l < 0) continue;
         if (u.type == "sampler2D") {
             if (unit >= 16) continue;
