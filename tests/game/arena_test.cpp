@@ -23,6 +23,7 @@
 #include "platform/render/light3d.h"
 #include "platform/render/renderer.h"
 #include "platform/render/visual_instance.h"
+#include "support/app_window.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -515,7 +516,8 @@ TEST(RainEmitterTest, DropsFillTheBoxFallAndLiveInWorldSpace) {
     auto* root = tree.set_root(std::make_unique<platform::Node3D>("Main"));
     auto* rain = root->make_child<RainEmitter>(520);
     rain->set_emitter_position({5, 20, -5});
-    for (int i = 0; i < 60; ++i) tree.advance_frame(1.0 / 60.0);
+    for (int i = 0; i < 60; ++i)
+        tree.advance_frame(1.0 / 60.0);
     // A second of rain: the birth rate keeps the whole count alive, each drop younger than its life.
     EXPECT_GE(rain->live_drops(), 500);
     for (const auto& d : rain->drops()) {
@@ -529,7 +531,8 @@ TEST(RainEmitterTest, DropsFillTheBoxFallAndLiveInWorldSpace) {
     }
     // Moving the emitter leaves the falling drops where they are.
     std::vector<vec3> before;
-    for (const auto& d : rain->drops()) before.push_back(d.position);
+    for (const auto& d : rain->drops())
+        before.push_back(d.position);
     rain->set_emitter_position({100, 20, 100});
     tree.advance_frame(1.0 / 60.0);
     int far_births = 0, kept = 0;
@@ -545,7 +548,8 @@ TEST(RainEmitterTest, DropsFillTheBoxFallAndLiveInWorldSpace) {
     EXPECT_GT(far_births, 0);
     // Switched off, the shower ends within one lifetime.
     rain->emitting = false;
-    for (int i = 0; i < 45; ++i) tree.advance_frame(1.0 / 60.0);
+    for (int i = 0; i < 45; ++i)
+        tree.advance_frame(1.0 / 60.0);
     EXPECT_EQ(rain->live_drops(), 0);
 }
 
@@ -759,15 +763,10 @@ TEST(ArenaLookTest, DayArenaFromBothSpawnsAndAbove) {
     // Mesa's driver keeps allocations that LeakSanitizer cannot name; none of them are ours.
     __lsan::ScopedDisabler mesa_allocations;
 #endif
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::set_resource_root(VANTREL_SOURCE_DIR);
     platform::App app;
     platform::AppConfig config;
-    config.title = "arena";
-    config.allow_offscreen = true;
-    config.resizable = false;
     std::string error;
-    ASSERT_TRUE(app.init(config, &error)) << error;
+    ASSERT_TRUE(test_support::open_app_window(app, config, "arena", &error)) << error;
     auto renderer = platform::make_gl_renderer(&error);
     ASSERT_NE(renderer, nullptr) << error;
 

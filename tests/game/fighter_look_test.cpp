@@ -3,13 +3,13 @@
 // to shots/ in the build folder to be looked at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "fighter_drive.h"
 #include "platform/app/app.h"
 #include "platform/assets/image.h"
 #include "platform/render/renderer.h"
+#include "support/app_window.h"
 #include "support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,16 +37,11 @@ TEST(FighterLookTest, ScriptedRunInAWindow) {
     // Mesa's driver keeps allocations that LeakSanitizer cannot name; none of them are ours.
     __lsan::ScopedDisabler mesa_allocations;
 #endif
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::set_resource_root(VANTREL_SOURCE_DIR);
     test_support::TempDir dir("vantrel_look");
     platform::App app;
     platform::AppConfig config;
-    config.title = "fighter";
-    config.allow_offscreen = true;
-    config.resizable = false;
     std::string error;
-    ASSERT_TRUE(app.init(config, &error)) << error;
+    ASSERT_TRUE(test_support::open_app_window(app, config, "fighter", &error)) << error;
     platform::Renderer* renderer = app.render_backend();
     ASSERT_NE(renderer, nullptr);
     auto* main = app.tree().set_root(std::make_unique<vantrel::Main>(dir.file("settings.cfg")));
