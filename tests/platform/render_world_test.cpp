@@ -326,6 +326,27 @@ TEST_F(RenderWorldTest, CameraProjectsAndUnprojectsConsistently) {
     EXPECT_NEAR(glm::length(oo + nn * glm::dot(p - oo, nn) - p), 0.0f, 1e-3f);
 }
 
+// A camera carried by an interpolated body picks and projects from where it is drawn this frame,
+// not from the body's latest step, so a point under the crosshair is the point shown there.
+TEST_F(RenderWorldTest, CameraProjectionsUseTheTransformItIsDrawnAt) {
+    auto* body = root->make_child<Node3D>("Body");
+    auto* eye = body->make_child<Camera3D>();
+    eye->set_position({0, 0, 10});
+    eye->make_current();
+    tree.advance_frame(1.5 / 60.0);  // one step and half of the next
+    body->set_position({4, 0, 0});
+    const double f = tree.physics_interpolation_fraction();
+    ASSERT_NEAR(f, 0.5, 1e-6);
+    const glm::vec3 drawn = draw_transform(*eye, eye->_entered_step, f).origin;
+    ASSERT_NEAR(drawn.x, 2.0f, 1e-5f);
+    const glm::vec2 centre = glm::vec2(world().main_viewport().size()) * 0.5f;
+    const glm::vec2 p = eye->unproject_position({drawn.x, 0, 0});
+    EXPECT_NEAR(p.x, centre.x, 1e-3f);
+    EXPECT_NEAR(p.y, centre.y, 1e-3f);
+    EXPECT_NEAR(eye->project_ray_origin(centre).x, 2.0f, 1e-5f);
+    EXPECT_FALSE(eye->is_position_behind({2, 0, 0}));
+}
+
 TEST_F(RenderWorldTest, EachViewportHasItsCurrentCamera) {
     auto& main = world().main_viewport();
     EXPECT_EQ(main.camera(), camera);  // the first camera in

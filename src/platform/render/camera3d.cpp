@@ -53,7 +53,9 @@ void Camera3D::clear_current() {
     viewport_->_set_camera(next);
 }
 
-bool Camera3D::is_current() const { return viewport_ ? viewport_->camera() == this : _wants_current; }
+bool Camera3D::is_current() const {
+    return viewport_ ? viewport_->camera() == this : _wants_current;
+}
 
 glm::mat4 Camera3D::projection_matrix(float aspect) const {
     if (!(aspect > 0.0f)) aspect = 1.0f;
@@ -80,6 +82,11 @@ glm::mat4 Camera3D::view_matrix(const Transform3D& camera_transform) {
     return t.affine_inverse().to_mat4();
 }
 
+Transform3D Camera3D::drawn_transform() const {
+    const SceneTree* t = tree();
+    return t ? draw_transform(*this, _entered_step, t->physics_interpolation_fraction()) : global_transform();
+}
+
 glm::vec2 Camera3D::viewport_size() const {
     if (!viewport_) return {1280, 720};
     return glm::vec2(viewport_->size());
@@ -93,7 +100,7 @@ glm::vec3 unproject_ndc(const glm::mat4& inv, glm::vec3 ndc) {
 }  // namespace
 
 glm::vec3 Camera3D::project_ray_origin(glm::vec2 screen_point) const {
-    const Transform3D t = global_transform();
+    const Transform3D t = drawn_transform();
     if (projection == Projection::Perspective) return t.origin;
     const glm::vec2 vs = viewport_size();
     const glm::mat4 inv = glm::inverse(projection_matrix(vs.x / vs.y) * view_matrix(t));
@@ -102,7 +109,7 @@ glm::vec3 Camera3D::project_ray_origin(glm::vec2 screen_point) const {
 }
 
 glm::vec3 Camera3D::project_ray_normal(glm::vec2 screen_point) const {
-    const Transform3D t = global_transform();
+    const Transform3D t = drawn_transform();
     if (projection == Projection::Orthogonal) return -glm::normalize(t.basis[2]);
     const glm::vec2 vs = viewport_size();
     const glm::mat4 inv = glm::inverse(projection_matrix(vs.x / vs.y) * view_matrix(t));
@@ -113,21 +120,22 @@ glm::vec3 Camera3D::project_ray_normal(glm::vec2 screen_point) const {
 
 glm::vec2 Camera3D::unproject_position(const glm::vec3& world_point) const {
     const glm::vec2 vs = viewport_size();
-    glm::vec4 clip = projection_matrix(vs.x / vs.y) * view_matrix(global_transform()) * glm::vec4(world_point, 1.0f);
+    glm::vec4 clip =
+        projection_matrix(vs.x / vs.y) * view_matrix(drawn_transform()) * glm::vec4(world_point, 1.0f);
     if (std::abs(clip.w) < 1e-9f) clip.w = 1e-9f;
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return {(ndc.x + 1) * 0.5f * vs.x, (1 - ndc.y) * 0.5f * vs.y};
 }
 
 bool Camera3D::is_position_behind(const glm::vec3& world_point) const {
-    const Transform3D t = global_transform();
+    const Transform3D t = drawn_transform();
     const glm::vec3 fwd = -glm::normalize(t.basis[2]);
     return glm::dot(world_point - t.origin, fwd) < std::max(near, 0.001f);
 }
 
 Frustum Camera3D::frustum() const {
     const glm::vec2 vs = viewport_size();
-    return Frustum::from_matrix(projection_matrix(vs.x / vs.y) * view_matrix(global_transform()));
+    return Frustum::from_matrix(projection_matrix(vs.x / vs.y) * view_matrix(drawn_transform()));
 }
 
 }  // namespace platform

@@ -18,8 +18,8 @@ public:
     ~Camera3D() override;
 
     Projection projection = Projection::Perspective;
-    float fov = 75.0f;    // vertical, degrees
-    float size = 10.0f;   // orthogonal: the view's height in metres
+    float fov = 75.0f;   // vertical, degrees
+    float size = 10.0f;  // orthogonal: the view's height in metres
     float near = 0.05f;
     float far = 4000.0f;
     // Lens shift in view-height units (moves the image without turning the camera).
@@ -38,13 +38,16 @@ public:
     glm::mat4 projection_matrix(float aspect) const;
     static glm::mat4 view_matrix(const Transform3D& camera_transform);
 
-    // Screen points are viewport pixels (origin top-left). These use the current global transform.
+    // Screen points are viewport pixels (origin top-left). These use the transform the camera is drawn
+    // at this frame (interpolated between steps when it is), so picking matches the picture.
     glm::vec3 project_ray_origin(glm::vec2 screen_point) const;
     glm::vec3 project_ray_normal(glm::vec2 screen_point) const;
     glm::vec2 unproject_position(const glm::vec3& world_point) const;
     bool is_position_behind(const glm::vec3& world_point) const;
     glm::vec2 viewport_size() const;
     Frustum frustum() const;
+    // Where the camera is drawn at the tree's current interpolation fraction.
+    Transform3D drawn_transform() const;
 
     bool _wants_current = false;
     size_t _render_index = SIZE_MAX;
