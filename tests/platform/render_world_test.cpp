@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/assets/image.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render_test_scene.h"
@@ -633,7 +634,12 @@ TEST(RenderShaderTest, ParsesDirectivesAndRefusesMalformedPrograms) {
     LogCapture log;
     EXPECT_EQ(load_shader("shaders/does_not_exist"), nullptr);
     EXPECT_EQ(load_shader("shaders/does_not_exist"), nullptr);
-    EXPECT_EQ(log.warnings().size(), 1u);  // one warning, then remembered
+    EXPECT_EQ(load_shader("shaders/does_not_exist.glsl"), nullptr);  // the same name, already tried
+    EXPECT_EQ(log.warnings().size(), 1u);                            // one warning, then remembered
+    set_resource_root(VANTREL_SOURCE_DIR);
+    ShaderPtr stroke = load_shader("shaders/ink_stroke");
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_EQ(load_shader("shaders/ink_stroke.glsl"), stroke);  // one program whichever way it is named
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <regex>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/assets/shader_file.h"
@@ -68,7 +69,9 @@ std::shared_ptr<Shader> Shader::from_source(const std::string& source, const std
     std::string line;
     int line_no = 0;
     auto fail = [&](const std::string& why) {
-        if (s->error_.empty()) s->error_ = strformat("%s:%d: %s", path.empty() ? "<source>" : path.c_str(), line_no, why.c_str());
+        if (s->error_.empty())
+            s->error_ =
+                strformat("%s:%d: %s", path.empty() ? "<source>" : path.c_str(), line_no, why.c_str());
     };
     while (std::getline(in, line)) {
         ++line_no;
@@ -90,21 +93,36 @@ std::shared_ptr<Shader> Shader::from_source(const std::string& source, const std
                 std::string o;
                 while (words >> o) {
                     ShaderOptions& op = s->options_;
-                    if (o == "unshaded") op.unshaded = true;
-                    else if (o == "cull_back") op.cull = CullMode::Back;
-                    else if (o == "cull_front") op.cull = CullMode::Front;
-                    else if (o == "cull_none") op.cull = CullMode::Disabled;
-                    else if (o == "transparent") op.transparent = true;
-                    else if (o == "blend_mix") op.blend = BlendMode::Mix;
-                    else if (o == "blend_add") op.blend = BlendMode::Add, op.transparent = true;
-                    else if (o == "blend_sub") op.blend = BlendMode::Subtract, op.transparent = true;
-                    else if (o == "blend_mul") op.blend = BlendMode::Multiply, op.transparent = true;
-                    else if (o == "blend_premul") op.blend = BlendMode::PremultipliedAlpha, op.transparent = true;
-                    else if (o == "depth_write_off") op.depth_write = false;
-                    else if (o == "depth_test_off") op.depth_test = false;
-                    else if (o == "no_shadows") op.cast_shadows = false;
-                    else if (o == "no_fog") op.fog = false;
-                    else fail("unknown option '" + o + "'");
+                    if (o == "unshaded")
+                        op.unshaded = true;
+                    else if (o == "cull_back")
+                        op.cull = CullMode::Back;
+                    else if (o == "cull_front")
+                        op.cull = CullMode::Front;
+                    else if (o == "cull_none")
+                        op.cull = CullMode::Disabled;
+                    else if (o == "transparent")
+                        op.transparent = true;
+                    else if (o == "blend_mix")
+                        op.blend = BlendMode::Mix;
+                    else if (o == "blend_add")
+                        op.blend = BlendMode::Add, op.transparent = true;
+                    else if (o == "blend_sub")
+                        op.blend = BlendMode::Subtract, op.transparent = true;
+                    else if (o == "blend_mul")
+                        op.blend = BlendMode::Multiply, op.transparent = true;
+                    else if (o == "blend_premul")
+                        op.blend = BlendMode::PremultipliedAlpha, op.transparent = true;
+                    else if (o == "depth_write_off")
+                        op.depth_write = false;
+                    else if (o == "depth_test_off")
+                        op.depth_test = false;
+                    else if (o == "no_shadows")
+                        op.cast_shadows = false;
+                    else if (o == "no_fog")
+                        op.fog = false;
+                    else
+                        fail("unknown option '" + o + "'");
                 }
             } else if (directive == "@vertex") {
                 section = Vertex;
@@ -122,8 +140,10 @@ std::shared_ptr<Shader> Shader::from_source(const std::string& source, const std
         out += '\n';
     }
     if (!saw_fragment) fail("no @fragment section");
-    if (s->fragment_.find("fragment_main") == std::string::npos) fail("the @fragment section has no fragment_main()");
-    if (!s->vertex_.empty() && trim(s->vertex_).size() > 0 && s->vertex_.find("vertex_main") == std::string::npos)
+    if (s->fragment_.find("fragment_main") == std::string::npos)
+        fail("the @fragment section has no fragment_main()");
+    if (!s->vertex_.empty() && trim(s->vertex_).size() > 0 &&
+        s->vertex_.find("vertex_main") == std::string::npos)
         fail("the @vertex section has no vertex_main()");
     static const std::regex uniform_re(R"(^\s*uniform\s+(\w+)\s+(\w+))");
     std::istringstream common(s->common_);
@@ -149,7 +169,12 @@ std::unordered_map<std::string, ShaderPtr>& shader_cache() {
 
 ShaderPtr load_shader(const std::string& path) {
     auto& cache = shader_cache();
-    auto it = cache.find(path);
+    // "shaders/x" and "shaders/x.glsl" name one program: one cache entry, one GPU program.
+    constexpr std::string_view EXT = ".glsl";
+    const bool has_ext =
+        path.size() > EXT.size() && path.compare(path.size() - EXT.size(), EXT.size(), EXT) == 0;
+    const std::string key = has_ext ? path.substr(0, path.size() - EXT.size()) : path;
+    auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     std::string error;
     ShaderPtr result;
@@ -162,11 +187,13 @@ ShaderPtr load_shader(const std::string& path) {
     } else {
         log_warn("shader " + path + " could not be loaded: " + error);
     }
-    cache.emplace(path, result);
+    cache.emplace(key, result);
     return result;
 }
 
-void clear_shader_cache() { shader_cache().clear(); }
+void clear_shader_cache() {
+    shader_cache().clear();
+}
 
 const ShaderParam* ShaderMaterial::shader_parameter(const std::string& name) const {
     auto it = params_.find(name);
