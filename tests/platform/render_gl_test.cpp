@@ -401,6 +401,23 @@ TEST_F(GlFeatureTest, TextureFilterAndWrapChangesReachTheGpu) {
     }
 }
 
+// A texture wider than the driver takes is drawn from a copy scaled to fit (with a warning), not as
+// a GL error and an empty texture.
+TEST_F(GlFeatureTest, TexturesLargerThanTheDriverTakesAreScaledToFit) {
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    ASSERT_GT(max_size, 0);
+    Image wide = make_image(max_size + 8, 1, 4, {0, 255, 0, 255});
+    auto mat = StandardMaterial3D::unshaded_color({1, 1, 1, 1});
+    mat->albedo_texture = make_texture(std::move(wide), TextureFilter::Linear, TextureWrap::Clamp, false);
+    root->make_child<MeshInstance3D>(quad_mesh({2, 2}), mat);
+    LogCapture log;
+    Image img = frame();
+    EXPECT_TRUE(near(pixel_at(img, W / 2, H / 2), {0, 255, 0}, 3));
+    EXPECT_EQ(log.warnings().size(), 1u);
+    EXPECT_FALSE(log.contains("GL error"));
+}
+
 TEST_F(GlFeatureTest, BlendModesAndAlphaScissor) {
     auto back = StandardMaterial3D::unshaded_color({0, 0, 1, 1});
     root->make_child<MeshInstance3D>(quad_mesh({8, 8}), back)->set_position({0, 0, -1});

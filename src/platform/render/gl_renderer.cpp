@@ -438,6 +438,7 @@ private:
     size_t canvas_vbo_bytes_ = 0, canvas_ibo_bytes_ = 0;
     GLuint shadow_fbo_ = 0, shadow_map_ = 0, out_fbo_ = 0;
     int shadow_size_ = 0;
+    int max_texture_size_ = 1024;  // the least GL 3.3 promises; the driver's own figure after init
     Target frame_;
     glm::ivec2 window_size_{0};
     bool frame_valid_ = false;
@@ -542,6 +543,8 @@ bool GlRenderer::init(std::string* error) {
     // The plain variant must build, or nothing would draw: find out now rather than every frame.
     if (!scene_program(0, nullptr)) return fail(first_error_);
 
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
+    max_texture_size_ = std::max(max_texture_size_, 1024);
     glGenVertexArrays(1, &empty_vao_);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_texture_);
@@ -736,6 +739,18 @@ GLuint GlRenderer::upload_texture(const Texture& t, GpuTexture& g) {
         img.pixels.size() < static_cast<size_t>(img.width) * img.height * img.channels) {
         const uint8_t white[4] = {255, 255, 255, 255};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    } else if (img.width > max_texture_size_ || img.height > max_texture_size_) {
+        // Larger than this driver takes: drawn from a copy scaled down to fit rather than not at all.
+        const float k =
+            static_cast<float>(max_texture_size_) / static_cast<float>(std::max(img.width, img.height));
+        const Image fit =
+            resize_bilinear(img, std::clamp(static_cast<int>(img.width * k), 1, max_texture_size_),
+                            std::clamp(static_cast<int>(img.height * k), 1, max_texture_size_));
+        log_warn(strformat("texture %s (%dx%d) is larger than the driver's %d px; drawn at %dx%d",
+                           t.path.empty() ? "(made in code)" : t.path.c_str(), img.width, img.height,
+                           max_texture_size_, fit.width, fit.height));
+        glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, fit.width, fit.height, 0,
+                     grey ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, fit.pixels.data());
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, img.width, img.height, 0,
                      grey ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
