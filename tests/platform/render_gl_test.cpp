@@ -738,6 +738,17 @@ TEST_F(GlFeatureTest, SubViewportPicturesKeepTheirTopRowFirst) {
     EXPECT_TRUE(near(pixel_at(img, 100, 130), {0, 0, 255}, 3));
     // The transparent background lets the green underneath through.
     EXPECT_TRUE(near(pixel_at(img, 5, 5), {0, 255, 0}, 3));
+    // Drawn again at the same size: the same texture, not a new image; resized: the new size shows.
+    const uint64_t version = sub->texture()->version();
+    img = frame();
+    EXPECT_EQ(sub->texture()->version(), version);
+    EXPECT_EQ(sub->texture()->_render_count, 2u);
+    EXPECT_TRUE(near(pixel_at(img, 100, 70), {255, 0, 0}, 3));
+    sub->set_size({50, 50});
+    img = frame();
+    EXPECT_EQ(sub->texture()->width(), 50);
+    EXPECT_TRUE(near(pixel_at(img, 100, 70), {255, 0, 0}, 3));
+    EXPECT_TRUE(near(pixel_at(img, 100, 130), {0, 0, 255}, 3));
 }
 
 }  // namespace

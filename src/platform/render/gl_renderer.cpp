@@ -1519,9 +1519,13 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
     } else {
         auto& sub = static_cast<SubViewport&>(vp);
         const TexturePtr& tex = sub.texture();
-        Image& img = tex->edit_image();
-        img.width = vp.size().x;
-        img.height = vp.size().y;
+        // Resized only when the view was: a picture drawn again is not a new image to whoever caches
+        // by the texture's version.
+        if (tex->width() != vp.size().x || tex->height() != vp.size().y) {
+            Image& img = tex->edit_image();
+            img.width = vp.size().x;
+            img.height = vp.size().y;
+        }
         GLuint name = texture_name(tex.get());
         if (!out_fbo_) glGenFramebuffers(1, &out_fbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, out_fbo_);
