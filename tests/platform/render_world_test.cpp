@@ -631,11 +631,14 @@ TEST(RenderShaderTest, ParsesDirectivesAndRefusesMalformedPrograms) {
     for (const char* src : bad)
         EXPECT_FALSE(Shader::from_source(src)->valid()) << src;
 
+    // A name no earlier run of this test in the process has asked for: failures are remembered.
+    static int run = 0;
+    const std::string missing = "shaders/does_not_exist_" + std::to_string(++run);
     LogCapture log;
-    EXPECT_EQ(load_shader("shaders/does_not_exist"), nullptr);
-    EXPECT_EQ(load_shader("shaders/does_not_exist"), nullptr);
-    EXPECT_EQ(load_shader("shaders/does_not_exist.glsl"), nullptr);  // the same name, already tried
-    EXPECT_EQ(log.warnings().size(), 1u);                            // one warning, then remembered
+    EXPECT_EQ(load_shader(missing), nullptr);
+    EXPECT_EQ(load_shader(missing), nullptr);
+    EXPECT_EQ(load_shader(missing + ".glsl"), nullptr);  // the same name, already tried
+    EXPECT_EQ(log.warnings().size(), 1u);                // one warning, then remembered
     set_resource_root(VANTREL_SOURCE_DIR);
     ShaderPtr stroke = load_shader("shaders/ink_stroke");
     ASSERT_NE(stroke, nullptr);
