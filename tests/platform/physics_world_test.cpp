@@ -12,6 +12,8 @@ using namespace physics_test;
 
 namespace {
 
+struct RayCase;
+
 class PhysicsQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,8 +25,9 @@ protected:
         // A wedge ramp: rises 2 m over 4 m along +x.
         auto ramp = std::make_unique<StaticBody3D>("Wedge");
         ramp->set_collision_mask(0);
-        ramp->add_shape(Shape3D::convex_hull({{0, 0, -1}, {4, 0, -1}, {4, 2, -1}, {0, 0, 1}, {4, 0, 1}, {4, 2, 1}}),
-                        Transform3D::from_position({8, 0, 8}));
+        ramp->add_shape(
+            Shape3D::convex_hull({{0, 0, -1}, {4, 0, -1}, {4, 2, -1}, {0, 0, 1}, {4, 0, 1}, {4, 2, 1}}),
+            Transform3D::from_position({8, 0, 8}));
         wedge = w.root->add_child(std::move(ramp));
         auto cyl = std::make_unique<StaticBody3D>("Tank");
         cyl->set_collision_mask(0);
@@ -43,6 +46,9 @@ protected:
         q.exclude = std::move(exclude);
         return w.physics().intersect_ray(q);
     }
+    // One ray case: a miss, or the named collider at that point with that normal, its distance and
+    // fraction agreeing with the point.
+    void expect_ray(const RayCase& c);
 
     TestWorld w;
     StaticBody3D* floor = nullptr;
@@ -63,13 +69,36 @@ struct RayCase {
     glm::vec3 normal;
 };
 
+void PhysicsQueryTest::expect_ray(const RayCase& c) {
+    SCOPED_TRACE(c.what);
+    auto hit = ray(c.from, c.to, c.mask);
+    if (!c.expect) {
+        EXPECT_FALSE(hit.has_value()) << (hit ? hit->collider->name() : "");
+        return;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->name(), c.expect);
+    EXPECT_NEAR(hit->position.x, c.position.x, 0.01f);
+    EXPECT_NEAR(hit->position.y, c.position.y, 0.01f);
+    EXPECT_NEAR(hit->position.z, c.position.z, 0.01f);
+    EXPECT_NEAR(glm::dot(hit->normal, glm::normalize(c.normal)), 1.0f, 0.01f);
+    EXPECT_NEAR(hit->distance, glm::length(hit->position - c.from), 0.01f);
+    EXPECT_NEAR(hit->fraction, hit->distance / glm::length(c.to - c.from), 1e-4f);
+}
+
 TEST_F(PhysicsQueryTest, RaysFindTheFirstSurfaceOnTheirMask) {
     const float s = std::sqrt(0.5f);
     const RayCase cases[] = {
         {"down onto the floor", {2, 5, 2}, {2, -5, 2}, 1, "Floor", {2, 0, 2}, {0, 1, 0}},
         {"into the wall's face", {0, 1, 0}, {0, 1, -10}, 1, "Wall", {0, 1, -4.83f}, {0, 0, 1}},
         {"at the wall's back", {0, 1, -10}, {0, 1, 0}, 1, "Wall", {0, 1, -5.17f}, {0, 0, -1}},
-        {"turned block's face", {-6.3f, 1, 5}, {-6.3f, 1, -5}, 1, "Turned", {-6.3f, 1, 2 * s - 0.3f}, {-s, 0, s}},
+        {"turned block's face",
+         {-6.3f, 1, 5},
+         {-6.3f, 1, -5},
+         1,
+         "Turned",
+         {-6.3f, 1, 2 * s - 0.3f},
+         {-s, 0, s}},
         {"onto the wedge's slope", {10, 3, 8}, {10, -1, 8}, 1, "Wedge", {10, 1, 8}, {-1, 2, 0}},
         {"side of the tank", {-8, 1, 12}, {-8, 1, 4}, 1, "Tank", {-8, 1, 8.95f}, {0, 0, 1}},
         {"top of the tank", {-8, 6, 8}, {-8, 0.5f, 8}, 1, "Tank", {-8, 2.9f, 8}, {0, 1, 0}},
@@ -79,22 +108,8 @@ TEST_F(PhysicsQueryTest, RaysFindTheFirstSurfaceOnTheirMask) {
         {"too short to arrive", {2, 5, 2}, {2, 0.5f, 2}, 1, nullptr, {}, {}},
         {"zero length", {2, 0, 2}, {2, 0, 2}, 1, nullptr, {}, {}},
     };
-    for (const RayCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto hit = ray(c.from, c.to, c.mask);
-        if (!c.expect) {
-            EXPECT_FALSE(hit.has_value()) << (hit ? hit->collider->name() : "");
-            continue;
-        }
-        ASSERT_TRUE(hit.has_value());
-        EXPECT_EQ(hit->collider->name(), c.expect);
-        EXPECT_NEAR(hit->position.x, c.position.x, 0.01f);
-        EXPECT_NEAR(hit->position.y, c.position.y, 0.01f);
-        EXPECT_NEAR(hit->position.z, c.position.z, 0.01f);
-        EXPECT_NEAR(glm::dot(hit->normal, glm::normalize(c.normal)), 1.0f, 0.01f);
-        EXPECT_NEAR(hit->distance, glm::length(hit->position - c.from), 0.01f);
-        EXPECT_NEAR(hit->fraction, hit->distance / glm::length(c.to - c.from), 1e-4f);
-    }
+    for (const RayCase& c : cases)
+        expect_ray(c);
 }
 
 TEST_F(PhysicsQueryTest, ExcludedBodiesAreSeenThrough) {
@@ -154,18 +169,8 @@ TEST_F(PhysicsQueryTest, RayStartingInsideAnyShapeKindSeesThroughIt) {
          {0, 0.9f, -4.83f},
          {0, 0, 1}},
     };
-    for (const RayCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto hit = ray(c.from, c.to, c.mask);
-        if (!c.expect) {
-            EXPECT_FALSE(hit.has_value()) << (hit ? hit->collider->name() : "");
-            continue;
-        }
-        ASSERT_TRUE(hit.has_value());
-        EXPECT_EQ(hit->collider->name(), c.expect);
-        EXPECT_NEAR(glm::distance(hit->position, c.position), 0.0f, 0.01f);
-        EXPECT_NEAR(glm::dot(hit->normal, glm::normalize(c.normal)), 1.0f, 0.01f);
-    }
+    for (const RayCase& c : cases)
+        expect_ray(c);
     // Asked for, the shape around the start is the hit, whatever its kind.
     const std::pair<glm::vec3, const char*> inside[] = {
         {{-6, 1, 0}, "Turned"}, {{-7.5f, 1, 8.3f}, "Tank"}, {{-8, 1, 8}, "Tank"}, {{11, 0.5f, 8}, "Wedge"}};
@@ -225,7 +230,8 @@ TEST_F(PhysicsQueryTest, TriangleMeshesAreHitFromEitherSide) {
     auto body = std::make_unique<StaticBody3D>("Sheet");
     body->set_position({0, 3, 20});
     // Two triangles of a 4 x 4 quad in the y = 0 plane, wound to face up.
-    body->add_shape(Shape3D::triangle_mesh({{-2, 0, -2}, {-2, 0, 2}, {2, 0, 2}, {2, 0, -2}}, {0, 1, 2, 0, 2, 3}));
+    body->add_shape(
+        Shape3D::triangle_mesh({{-2, 0, -2}, {-2, 0, 2}, {2, 0, 2}, {2, 0, -2}}, {0, 1, 2, 0, 2, 3}));
     auto* sheet = w.root->add_child(std::move(body));
     auto down = ray({0.5f, 5, 20.5f}, {0.5f, 1, 20.5f});
     ASSERT_TRUE(down.has_value());
