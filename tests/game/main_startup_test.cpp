@@ -11,6 +11,7 @@
 #include "game/shell/camera_rig.h"
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
+#include "game/world/arena_builder.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
@@ -273,6 +274,40 @@ TEST_F(MainTest, KeyboardDrivesThePlayerAfterTheCountdown) {
     EXPECT_TRUE(p->is_on_floor());
 
     EXPECT_LT(glm::distance(main->enemy->global_position(), enemy_start), 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// A new match puts each fighter on its spawn facing its rival, and walks the player out of the alley
+// wall behind it in half-metre steps until its camera has room: the player sees its own fighter.
+TEST_F(MainTest, ANewMatchFacesTheFightersOutOfTheirSpawns) {
+    Main* main = start();
+    run(0.2);
+    main->match_flow->start_match();
+    Fighter* p = main->player;
+    const glm::vec3 spawn = ArenaBuilder::PLAYER_SPAWN;
+    glm::vec3 to_rival = ArenaBuilder::ENEMY_SPAWN - spawn;
+    to_rival.y = 0.0f;
+    to_rival = glm::normalize(to_rival);
+
+    EXPECT_GT(glm::dot(p->facing(), to_rival), 0.999f);
+    const glm::vec3 moved = p->global_position() - spawn;
+    const float steps = glm::length(moved) / 0.5f;
+    EXPECT_GE(steps, 1.0f - 1e-3f) << "the wall behind the spawn leaves the camera no room";
+    EXPECT_LE(steps, 8.0f + 1e-3f);
+    EXPECT_NEAR(steps, std::round(steps), 1e-3f) << "whole half-metre steps";
+    EXPECT_GT(glm::dot(glm::normalize(moved), to_rival), 0.999f);
+    EXPECT_GE(main->_camera_room_behind(p, to_rival), 3.4f);
+    // The rival turned toward the player too.
+    EXPECT_GT(glm::dot(main->enemy->facing(), -to_rival), 0.999f);
+
+    // Through the countdown the camera settles behind the fighter, whose body stays in view.
+    run(2.0);
+    ASSERT_NE(p->body_root(), nullptr);
+    EXPECT_TRUE(p->body_root()->is_visible());
+    EXPECT_GT(glm::distance(main->camera_rig->get_camera_global_position(), p->global_position()), 3.0f);
 }
 
 }  // namespace

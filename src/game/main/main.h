@@ -176,6 +176,14 @@ public:
     void set_arena_theme(const std::string& theme);
     void _begin_new_match_generation();
     void start_quick_duel();  // the main menu's START MATCH until the fighter select exists
+    // A fighter put back on its spawn turns toward its rival and, while the camera behind it has less
+    // than 3.4 m of room, walks out in clear 0.5 m steps (at most 8).
+    void _face_out_of_spawn(Fighter* fighter, const Fighter* rival);
+    // The free distance behind a fighter for its camera (at most the close boom + 0.3 m): the shorter
+    // of two rising rays backward from 1.6 m and 1.0 m up.
+    float _camera_room_behind(const Fighter* fighter, const glm::vec3& facing) const;
+    // A ray at chest height from `from` to `to` is clear, and there is ground under `to`.
+    bool _clear_step(const glm::vec3& from, const glm::vec3& to) const;
 
     // ---- the fixed-rate network send
     platform::Value _build_online_state() const;

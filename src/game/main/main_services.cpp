@@ -1,5 +1,8 @@
 // Main's shared services: settings access, the ink clash rule, match glue and the online handlers
 // that exist before online play does.
+#include <cmath>
+#include <optional>
+
 #include "game/fighter/fighter.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
@@ -11,6 +14,7 @@
 #include "game/world/arena_builder.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_tree.h"
+#include "platform/physics/physics_world.h"
 
 namespace vantrel {
 
@@ -87,12 +91,72 @@ void Main::start_quick_duel() {
         f->hp = f->max_hp;
         f->reset_physics_interpolation();
     }
+    if (player && enemy && !local_versus && !_is_online_guest()) {
+        _face_out_of_spawn(player, enemy);
+        _face_out_of_spawn(enemy, player);
+    }
     if (camera_rig && player && enemy) {
         camera_rig->pitch = -0.22f;
         camera_rig->set_position(player->position() + glm::vec3(0, camera_rig->height, 0));
         camera_rig->look_toward(enemy->global_position());
     }
     set_match_options(arena_theme, abilities_enabled);
+}
+
+namespace {
+
+// The first world hit of a ray, as a distance along it; none when it is clear or there is no world.
+std::optional<float> world_hit_distance(const platform::SceneTree* tree, const glm::vec3& from,
+                                        const glm::vec3& to) {
+    auto* world = tree ? tree->find_service<platform::PhysicsWorld>() : nullptr;
+    if (!world) return std::nullopt;
+    platform::RayQuery q;
+    q.from = from;
+    q.to = to;
+    q.collision_mask = ArenaBuilder::WORLD_LAYER;
+    const auto hit = world->intersect_ray(q);
+    if (!hit) return std::nullopt;
+    return hit->distance;
+}
+
+}  // namespace
+
+float Main::_camera_room_behind(const Fighter* fighter, const glm::vec3& facing) const {
+    const float reach = VantrelCameraRig::CLOSE_DISTANCE + 0.3f;
+    if (!fighter) return reach;
+    glm::vec3 back(-facing.x, 0.0f, -facing.z);
+    if (glm::length(back) < 1e-4f) return reach;
+    back = glm::normalize(back);
+    const glm::vec3 at = fighter->global_position();
+    float room = reach;
+    for (const auto [height, rise] : {std::pair{1.6f, 1.0f}, std::pair{1.0f, 0.6f}}) {
+        const glm::vec3 from = at + glm::vec3(0, height, 0);
+        const glm::vec3 to = from + back * reach + glm::vec3(0, rise, 0);
+        if (auto d = world_hit_distance(tree(), from, to)) room = std::min(room, *d);
+    }
+    return room;
+}
+
+bool Main::_clear_step(const glm::vec3& from, const glm::vec3& to) const {
+    const glm::vec3 chest(0, 1.0f, 0);
+    if (world_hit_distance(tree(), from + chest, to + chest)) return false;
+    return world_hit_distance(tree(), to + glm::vec3(0, 0.5f, 0), to - glm::vec3(0, 0.6f, 0)).has_value();
+}
+
+void Main::_face_out_of_spawn(Fighter* fighter, const Fighter* rival) {
+    if (!fighter || !rival) return;
+    glm::vec3 d = rival->global_position() - fighter->global_position();
+    d.y = 0.0f;
+    if (glm::length(d) < 0.5f) return;
+    const glm::vec3 dir = glm::normalize(d);
+    fighter->set_facing_yaw(std::atan2(dir.x, dir.z));
+    for (int steps = 0; steps < 8 && _camera_room_behind(fighter, dir) < 3.4f; ++steps) {
+        const glm::vec3 from = fighter->global_position();
+        const glm::vec3 to = from + dir * 0.5f;
+        if (!_clear_step(from, to)) break;
+        fighter->set_global_position(to);
+    }
+    fighter->reset_physics_interpolation();
 }
 
 void Main::_toggle_symbols() {
