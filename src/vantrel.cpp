@@ -60,7 +60,11 @@ int main(int argc, char** argv) {
                      error.c_str());
         return 1;
     }
-    auto* main = app.tree().set_root(std::make_unique<vantrel::Main>());
+    const uint64_t seed = vantrel::Main::start_seed();
+    app.tree().rng().set_seed(seed);
+    auto root = std::make_unique<vantrel::Main>();
+    root->seed_world(seed ^ 0x9e3779b97f4a7c15ULL);
+    auto* main = app.tree().set_root(std::move(root));
     if (opt.start_match && main->match_flow) main->match_flow->start_match();
     if (opt.screenshot.empty()) {
         app.run();

@@ -24,8 +24,8 @@ Value parse(const char* text) {
 
 std::set<std::string> held(const Fighter* f) {
     std::set<std::string> out;
-    for (const auto& [a, on] : f->network_pressed())
-        if (on) out.insert(a);
+    for (std::size_t i = 0; i < vantrel::ACTION_COUNT; ++i)
+        if (f->input().network_pressed[i]) out.insert(std::string(vantrel::ACTION_NAMES[i]));
     return out;
 }
 
@@ -138,11 +138,11 @@ TEST_F(FighterInputTest, InputStateReading) {
         f->set_network_controlled(true);
         f->set_network_input(base);
         f->set_network_input(c.message);
-        EXPECT_NEAR(f->network_move().x, c.move.x, 1e-5f) << c.name;
-        EXPECT_NEAR(f->network_move().y, c.move.y, 1e-5f) << c.name;
-        expect_vec(f->network_aim_direction(), c.aim, c.name);
-        expect_vec(f->network_aim_point(), c.aim_point, c.name);
-        EXPECT_EQ(f->network_sprint(), c.sprint) << c.name;
+        EXPECT_NEAR(f->input().network_move.x, c.move.x, 1e-5f) << c.name;
+        EXPECT_NEAR(f->input().network_move.y, c.move.y, 1e-5f) << c.name;
+        expect_vec(f->input().network_aim_direction, c.aim, c.name);
+        expect_vec(f->input().network_aim_point, c.aim_point, c.name);
+        EXPECT_EQ(f->input().network_sprint, c.sprint) << c.name;
         EXPECT_EQ(held(f), c.pressed) << c.name;
         // Whatever came in, a step moves the fighter by finite amounts only.
         w.step(3);
@@ -157,12 +157,12 @@ TEST_F(FighterInputTest, NonObjectsAndUncontrolledFightersAreIgnored) {
     Fighter* f = fighter("Guest", {0, 0, 0});
     settle();
     f->set_network_input(parse(R"({"move": [1, 0], "pressed": {"jump": true}})"));
-    EXPECT_EQ(f->network_move(), glm::vec2(0.0f));
-    EXPECT_TRUE(f->network_pressed().empty());
+    EXPECT_EQ(f->input().network_move, glm::vec2(0.0f));
+    EXPECT_TRUE(f->input().network_pressed.none());
     f->set_network_controlled(true);
     for (const char* text : {"[1, 2]", "\"jump\"", "null", "42"})
         f->set_network_input(parse(text));
-    EXPECT_EQ(f->network_move(), glm::vec2(0.0f));
+    EXPECT_EQ(f->input().network_move, glm::vec2(0.0f));
     // Before any message it stands still, whatever the local keys hold.
     press("move_forward");
     step(20);
@@ -177,10 +177,10 @@ TEST_F(FighterInputTest, PressesBetweenTwoStepsAreSeenOnce) {
     f->set_network_input(parse(R"({"move": [0, 0], "pressed": {}, "just": {}})"));
     step();
     EXPECT_GT(f->velocity.y, 5.0f);  // jumped
-    EXPECT_FALSE(f->_action_just_pressed("jump"));
+    EXPECT_FALSE(f->_action_just_pressed(Action::Jump));
     // A malformed "just" adds nothing.
     f->set_network_input(parse(R"({"just": ["jump"]})"));
-    EXPECT_FALSE(f->_action_just_pressed("jump"));
+    EXPECT_FALSE(f->_action_just_pressed(Action::Jump));
 }
 
 TEST_F(FighterInputTest, ExternalCameraFrameSteers) {
@@ -205,19 +205,19 @@ TEST_F(FighterInputTest, KeysAndControllerMerge) {
     // A half-tilted stick wins over no key.
     f->set_pad_state(parse(R"({"move": [0.6, 0], "pressed": {}, "just": {}})"));
     step();
-    EXPECT_NEAR(f->_input_vector().x, 0.6f, 1e-5f);
-    EXPECT_NEAR(f->_input_axis("move_left", "move_right"), 0.6f, 1e-5f);
+    EXPECT_NEAR(f->input()._input_vector().x, 0.6f, 1e-5f);
+    EXPECT_NEAR(f->input()._input_axis(Action::MoveLeft, Action::MoveRight), 0.6f, 1e-5f);
     // A full key press wins over it.
     press("move_forward");
     step();
-    EXPECT_NEAR(f->_input_vector().x, 0.0f, 1e-5f);
-    EXPECT_NEAR(f->_input_vector().y, -1.0f, 1e-5f);
-    EXPECT_NEAR(f->_input_axis("move_back", "move_forward"), 1.0f, 1e-5f);
+    EXPECT_NEAR(f->input()._input_vector().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(f->input()._input_vector().y, -1.0f, 1e-5f);
+    EXPECT_NEAR(f->input()._input_axis(Action::MoveBack, Action::MoveForward), 1.0f, 1e-5f);
     release("move_forward");
     step();
     // The overlay's move must be two numbers.
     f->set_pad_state(parse(R"({"move": [0.6, 0, 1]})"));
-    EXPECT_EQ(f->_input_vector(), glm::vec2(0.0f));
+    EXPECT_EQ(f->input()._input_vector(), glm::vec2(0.0f));
     f->set_pad_state(Value::object());
     step();
 }

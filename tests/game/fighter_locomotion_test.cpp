@@ -123,7 +123,7 @@ TEST_F(FighterLocomotionTest, DashFromStandingGoesTheWayItFaces) {
     EXPECT_FLOAT_EQ(f->dash_cd, 0.88f);
     EXPECT_EQ(world->count("speed_lines"), 1);
     EXPECT_EQ(world->count("stroke"), 1);
-    EXPECT_EQ(sound_count(Fighter::DASH_SOUND), 1);
+    EXPECT_EQ(sound_count(FighterPresentation::DASH_SOUND), 1);
     EXPECT_GE(sounds.back().pitch, 0.96f);
     EXPECT_LE(sounds.back().pitch, 1.04f);
     // The dash slows toward 1.2 x run speed and ends after 0.18 s.
@@ -184,11 +184,11 @@ TEST_F(FighterLocomotionTest, JumpSpeedsAndKiCostsByCharacter) {
         EXPECT_NEAR(ki[i]->velocity.y, 16.0f * ROWS[i].jump_mult, 1e-3f) << ROWS[i].id;
         EXPECT_FLOAT_EQ(plain[i]->ink, 19.0f);
         EXPECT_FLOAT_EQ(ki[i]->ink, 0.0f);
-        EXPECT_FALSE(plain[i]->is_ki_jump_active());
-        EXPECT_TRUE(ki[i]->is_ki_jump_active());
+        EXPECT_FALSE(plain[i]->locomotion().ki_jump_active);
+        EXPECT_TRUE(ki[i]->locomotion().ki_jump_active);
     }
     EXPECT_EQ(world->count("jump_burst"), 3);
-    EXPECT_EQ(sound_count(Fighter::DASH_SOUND), 3);  // the plain jump's sound
+    EXPECT_EQ(sound_count(FighterPresentation::DASH_SOUND), 3);  // the plain jump's sound
     for (int s = 0; s < 150; ++s) {
         step();
         for (int i = 0; i < 3; ++i) {
@@ -201,7 +201,7 @@ TEST_F(FighterLocomotionTest, JumpSpeedsAndKiCostsByCharacter) {
         EXPECT_NEAR(top_plain[i], v * v / (2 * 23.0f), 0.2f) << ROWS[i].id;
         EXPECT_NEAR(top_ki[i], vk * vk / (2 * 19.0f), 0.25f) << ROWS[i].id;
         EXPECT_TRUE(plain[i]->is_on_floor());
-        EXPECT_FALSE(ki[i]->is_ki_jump_active());  // ended on landing
+        EXPECT_FALSE(ki[i]->locomotion().ki_jump_active);  // ended on landing
     }
     // A ki jump's landing bursts once per fighter, soft or hard.
     EXPECT_EQ(world->count("landing_burst"), 3);
@@ -227,7 +227,7 @@ TEST_F(FighterLocomotionTest, KidDoubleJumpsOnlyWithItsAbility) {
         w.tap("jump");
         if (c.double_jumps) {
             EXPECT_NEAR(f->velocity.y, 12.98f - 23.0f * STEP, 1e-3f);
-            EXPECT_EQ(w.sound_count(Fighter::WALL_KICK_SOUND), 1);
+            EXPECT_EQ(w.sound_count(FighterPresentation::WALL_KICK_SOUND), 1);
             // Once per stay in the air.
             w.step(3);
             const float vy = f->velocity.y;
@@ -235,7 +235,7 @@ TEST_F(FighterLocomotionTest, KidDoubleJumpsOnlyWithItsAbility) {
             EXPECT_NEAR(f->velocity.y, vy - 23.0f * STEP, 1e-3f);
         } else {
             EXPECT_LT(f->velocity.y, 11.0f * 1.18f - 23.0f * STEP - 1.0f);
-            EXPECT_EQ(w.sound_count(Fighter::WALL_KICK_SOUND), 0);
+            EXPECT_EQ(w.sound_count(FighterPresentation::WALL_KICK_SOUND), 0);
         }
     }
 }

@@ -72,7 +72,7 @@ TEST_F(FighterSetupTest, LocalAiPlaysOnBaseValuesAndGetsThemBackAfterLocalVersus
     const StatsRow& base = STATS[0];
     EXPECT_NEAR(rival->move_speed, base.run, 1e-4f) << "the AI ignores its roster row";
     EXPECT_NEAR(rival->jump_mult, 1.0f, 1e-5f);
-    EXPECT_FALSE(rival->_has_ability("kid"));
+    EXPECT_FALSE(rival->locomotion()._has_ability("kid"));
 
     // Local versus: the rival becomes network-driven and plays "kid"'s stats.
     rival->set_network_controlled(true);

@@ -67,7 +67,7 @@ TEST_F(FighterStepTest, LandingSoundFollowsTheImpactSpeed) {
             step();
         }
         ASSERT_TRUE(f->is_on_floor()) << c.height;
-        ASSERT_EQ(sound_count(Fighter::LANDING_SOUND), c.sound ? 1 : 0) << "height " << c.height << " impact " << impact;
+        ASSERT_EQ(sound_count(FighterPresentation::LANDING_SOUND), c.sound ? 1 : 0) << "height " << c.height << " impact " << impact;
         if (!c.sound) {
             EXPECT_LT(impact, 3.5f);
             continue;
@@ -78,7 +78,7 @@ TEST_F(FighterStepTest, LandingSoundFollowsTheImpactSpeed) {
         EXPECT_FLOAT_EQ(s.distance, 28.0f);
         EXPECT_NEAR(s.pitch, std::clamp(1.08f - 0.012f * impact, 0.82f, 1.02f), 1e-5f) << c.height;
         step(5);  // standing plays nothing more
-        EXPECT_EQ(sound_count(Fighter::LANDING_SOUND), 1);
+        EXPECT_EQ(sound_count(FighterPresentation::LANDING_SOUND), 1);
     }
 }
 
@@ -263,9 +263,9 @@ TEST_F(FighterStepTest, ExternalPressesLastExactlyOneStepEvenWhileHelpless) {
     msg["just"] = platform::Value::object();
     msg["just"]["jump"] = true;
     f->set_network_input(msg);
-    EXPECT_TRUE(f->_action_just_pressed("jump"));
+    EXPECT_TRUE(f->_action_just_pressed(Action::Jump));
     step();
-    EXPECT_FALSE(f->_action_just_pressed("jump"));
+    EXPECT_FALSE(f->_action_just_pressed(Action::Jump));
     EXPECT_TRUE(f->is_on_floor());  // stunned: the press went by unused
 }
 
@@ -273,10 +273,10 @@ TEST_F(FighterStepTest, FloorRefillsCoyoteAndTheAirCountsItDown) {
     Fighter* f = fighter("Player", {0, 0, 0});
     settle();
     step();
-    EXPECT_FLOAT_EQ(f->coyote_time(), Fighter::COYOTE_TIME);
+    EXPECT_FLOAT_EQ(f->locomotion().coyote_time, FighterLocomotion::COYOTE_TIME);
     f->set_global_position({0, 8, 0});
     step();  // the step starts on the floor (as the last move left it) and leaves it
-    EXPECT_FLOAT_EQ(f->coyote_time(), Fighter::COYOTE_TIME);
+    EXPECT_FLOAT_EQ(f->locomotion().coyote_time, FighterLocomotion::COYOTE_TIME);
     step(3);
-    EXPECT_NEAR(f->coyote_time(), Fighter::COYOTE_TIME - 3 * STEP, 1e-5f);
+    EXPECT_NEAR(f->locomotion().coyote_time, FighterLocomotion::COYOTE_TIME - 3 * STEP, 1e-5f);
 }

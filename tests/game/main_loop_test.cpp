@@ -18,7 +18,11 @@ TEST(MainClock, LabelTextsByMode) {
         {"turf", 0.0, "2:30"},      {"splash", 149.01, "0:01"},   {"splash", 151.0, "0:00"},
         {"training", 12.0, "TRAIN"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Main::clock_text(c.mode, c.time), c.text) << c.mode << " " << c.time;
+    for (const auto& c : cases) {
+        const auto mode = vantrel::game_mode_from_name(c.mode);
+        ASSERT_TRUE(mode) << c.mode;
+        EXPECT_EQ(Main::clock_text(*mode, c.time), c.text) << c.mode << " " << c.time;
+    }
 }
 
 TEST(MainNetPacing, OneStateAtMostPerStepAndBoundedBacklog) {

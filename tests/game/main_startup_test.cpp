@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
+#include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_world.h"
+#include "game/input/symbol_pad.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
@@ -160,15 +164,15 @@ TEST_F(MainTest, GuestSendsNeutralInputWhilePausedAndHostPacesStates) {
     run(0.05);
     main->online_mode = true;
     main->match_started = true;
-    main->online_role = "host";
-    main->network_client->role = "host";
+    main->online_role = OnlineRole::Host;
+    main->network_client->role = OnlineRole::Host;
     for (int i = 0; i < 60; ++i)
         tree->physics_step();
     EXPECT_EQ(main->network_client->sent_count(), 20u);
     EXPECT_EQ(main->network_client->last_sent()["type"], "state");
 
-    main->online_role = "guest";
-    main->network_client->role = "guest";
+    main->online_role = OnlineRole::Guest;
+    main->network_client->role = OnlineRole::Guest;
     tree->physics_step();
     const auto& sent = main->network_client->last_sent();
     EXPECT_EQ(sent["type"], "input");
@@ -193,7 +197,7 @@ TEST_F(MainTest, InkClashGivesTheRivalAColourApart) {
         // ORANGE against the counter style: orange is rejected, blue taken.
         {2, "counter", false, {0.255f, 0.412f, 0.882f, 1.0f}},
         // BLUE against the duelist is far enough apart already.
-        {0, "duelist", false, Fighter::ai_style_entry("duelist").ink},
+        {0, "duelist", false, ai_style_entry("duelist").ink},
     };
     for (const auto& c : cases) {
         CharacterRoster::colorblind = c.colorblind;
@@ -209,11 +213,11 @@ TEST_F(MainTest, InkClashGivesTheRivalAColourApart) {
     CharacterRoster::colorblind = false;
     // On the online guest the rule does nothing.
     main->online_mode = true;
-    main->online_role = "guest";
+    main->online_role = OnlineRole::Guest;
     main->player->set_ink_color(CharacterRoster::ink_color(1));
     main->enemy->set_ai_style("duelist");
     main->_resolve_ink_colors();
-    EXPECT_EQ(main->enemy->ink_color, Fighter::ai_style_entry("duelist").ink);
+    EXPECT_EQ(main->enemy->ink_color, ai_style_entry("duelist").ink);
 }
 
 }  // namespace
@@ -311,3 +315,87 @@ TEST_F(MainTest, ANewMatchFacesTheFightersOutOfTheirSpawns) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vantrel;
+
+// A world that counts what its fighters ask of it.
+struct CountingMain : Main {
+    using Main::Main;
+    int jump_bursts = 0;
+    int floor_paints = 0;
+    void spawn_ki_jump_burst(const glm::vec3&, const glm::vec4&) override { ++jump_bursts; }
+    void paint_floor_ink(const glm::vec3&, const glm::vec4&, float) override { ++floor_paints; }
+};
+
+}  // namespace
+
+TEST_F(MainTest, FightersReachMainAsTheirWorld) {
+    tree = std::make_unique<platform::SceneTree>();
+    auto* main = tree->set_root(std::make_unique<CountingMain>((dir / "settings.cfg").string()));
+    run(0.2);
+    ASSERT_EQ(main->player->_world(), static_cast<FighterWorld*>(main));
+    EXPECT_EQ(main->enemy->_world(), static_cast<FighterWorld*>(main));
+    main->player->ink = 50.0f;
+    main->player->do_jump();  // a ki jump: a burst and a paint mark
+    EXPECT_EQ(main->jump_bursts, 1);
+    EXPECT_EQ(main->floor_paints, 1);
+}
+
+TEST_F(MainTest, TheRivalsStyleFollowsTheStartSeed) {
+    auto style_for = [&](uint64_t seed) {
+        tree = std::make_unique<platform::SceneTree>();
+        auto m = std::make_unique<Main>((dir / "settings.cfg").string());
+        m->seed_world(seed);
+        return tree->set_root(std::move(m))->enemy->ai_style;
+    };
+    std::set<std::string> seen;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        const std::string style = style_for(seed);
+        EXPECT_EQ(style_for(seed), style) << "seed " << seed << " picks the same style again";
+        seen.insert(style);
+    }
+    EXPECT_EQ(seen.size(), AI_STYLES.size()) << "a dozen starts meet every style";
+}
+
+TEST(MainSeed, EnvironmentFixesTheSeedAndEntropyVariesIt) {
+    struct Case {
+        const char* env;
+        bool fixed;
+        uint64_t value;
+    } cases[] = {{"42", true, 42}, {"0x10", true, 16}, {"18446744073709551615", true, ~uint64_t(0)},
+                 {"forty", false, 0}, {"12abc", false, 0}, {"", false, 0}};
+    for (const Case& c : cases) {
+        ::setenv("VANTREL_SEED", c.env, 1);
+        const uint64_t a = Main::start_seed(), b = Main::start_seed();
+        if (c.fixed) {
+            EXPECT_EQ(a, c.value) << c.env;
+            EXPECT_EQ(b, c.value) << c.env;
+        } else {
+            EXPECT_NE(a, b) << "'" << c.env << "' is no seed: each start draws its own";
+        }
+    }
+    ::unsetenv("VANTREL_SEED");
+    EXPECT_NE(Main::start_seed(), Main::start_seed());
+}
+
+TEST_F(MainTest, TheSkillKeyLeavesTheMatchRunningUntilThePadCanDraw) {
+    Main* main = start();
+    main->match_flow->start_match();
+    run(2.0);
+    ASSERT_TRUE(main->match_started);
+    auto key = [&](bool down) {
+        platform::KeyEvent e;
+        e.physical_key = e.keycode = platform::key::R;
+        e.pressed = down;
+        platform::Input::of(*tree).parse_input_event(e);
+        tree->push_input(e);
+    };
+    key(true);
+    frames(2);
+    key(false);
+    frames(2);
+    EXPECT_FALSE(main->symbol_pad->is_visible());
+    EXPECT_DOUBLE_EQ(tree->time_scale(), 1.0);
+}

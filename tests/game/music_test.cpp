@@ -111,7 +111,7 @@ TEST_F(MusicTest, TwoQuickCrossfadesLeaveTheLastTrackPlaying) {
 }
 
 TEST_F(MusicTest, WellsModeAndIntensity) {
-    main->game_mode = "wells";
+    main->game_mode = GameMode::Wells;
     main->play_music("battle", 0.1);
     EXPECT_EQ(main->music_track(), "wells");
     platform::AudioPlayer* p = current();
@@ -161,8 +161,8 @@ TEST_F(MusicTest, StingerDipsTheMusicForItsLength) {
 TEST_F(MusicTest, StingerRules) {
     // Unknown names play nothing and send nothing.
     main->online_mode = true;
-    main->online_role = "host";
-    main->network_client->role = "host";
+    main->online_role = OnlineRole::Host;
+    main->network_client->role = OnlineRole::Host;
     main->play_stinger("fanfare");
     EXPECT_FALSE(main->sting_player()->is_playing());
     EXPECT_EQ(main->network_client->sent_count(), 0u);

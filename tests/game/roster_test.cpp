@@ -112,13 +112,13 @@ TEST(WeaponRosterTest, LookupsAndRuneLocks) {
 
 TEST(WeaponRosterTest, StatsFallBack) {
     const auto& brush = WeaponRoster::get_entry("brush");
-    for (const char* k : {"lunge", "ribbon", "pitch", "unknown"}) EXPECT_FLOAT_EQ(brush.stat(k), 1.0f) << k;
-    EXPECT_FLOAT_EQ(WeaponRoster::get_entry("katana").stat("speed"), 1.18f);
+    for (auto field : {&WeaponEntry::lunge, &WeaponEntry::ribbon, &WeaponEntry::pitch})
+        EXPECT_FLOAT_EQ(brush.stat(field), 1.0f);
+    EXPECT_FLOAT_EQ(WeaponRoster::get_entry("katana").stat(&WeaponEntry::speed), 1.18f);
     GunEntry bare;
     bare.id = "bare";
-    EXPECT_FLOAT_EQ(bare.stat("spread"), 0.05f) << "a gun without spread reads the blaster's";
-    EXPECT_FLOAT_EQ(bare.stat("bogus"), 1.0f);
-    EXPECT_FLOAT_EQ(WeaponRoster::get_gun("pistol").stat("speed"), 40.0f);
+    EXPECT_FLOAT_EQ(bare.stat(&GunEntry::spread), 0.05f) << "a gun without spread reads the blaster's";
+    EXPECT_FLOAT_EQ(WeaponRoster::get_gun("pistol").stat(&GunEntry::speed), 40.0f);
 }
 
 TEST(WeaponRosterTest, TipDistances) {

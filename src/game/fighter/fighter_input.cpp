@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "game/fighter/fighter_input.h"
+
 #include "game/fighter/fighter.h"
 #include "game/shell/camera_rig.h"
 #include "platform/input/input.h"
@@ -15,12 +17,6 @@ namespace vantrel {
 namespace {
 
 using platform::Value;
-
-bool is_known_action(const std::string& name) {
-    for (const char* a : Fighter::INPUT_ACTIONS())
-        if (name == a) return true;
-    return false;
-}
 
 // A vector key: an array of at least N entries whose first N are finite numbers.
 template <int N>
@@ -52,16 +48,14 @@ std::optional<glm::vec3> read_direction(const Value& v) {
 }
 
 // The true entries of an action map, only for the actions a fighter asks about.
-std::map<std::string, bool> read_actions(const Value& map) {
-    std::map<std::string, bool> out;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        if (it.value().is_boolean() && it.value().get<bool>() && is_known_action(it.key())) out[it.key()] = true;
+ActionSet read_actions(const Value& map) {
+    ActionSet out;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (!it.value().is_boolean() || !it.value().get<bool>()) continue;
+        const auto action = action_from_name(it.key());
+        if (action && is_fighter_action(*action)) out.set(action_index(*action));
+    }
     return out;
-}
-
-bool entry(const std::map<std::string, bool>& m, const std::string& action) {
-    auto it = m.find(action);
-    return it != m.end() && it->second;
 }
 
 glm::vec3 flat_unit(glm::vec3 v, const glm::vec3& fallback) {
@@ -73,124 +67,127 @@ glm::vec3 flat_unit(glm::vec3 v, const glm::vec3& fallback) {
 
 }  // namespace
 
-void Fighter::set_network_controlled(bool enabled) {
-    network_controlled = enabled;
-    _network_input_pressed.clear();
-    _network_input_just.clear();
-    _network_move = glm::vec2(0.0f);
-    _network_camera_forward = {0, 0, -1};
-    _network_camera_right = {1, 0, 0};
-    _network_aim_direction = {0, 0, -1};
-    _network_aim_point = glm::vec3(0.0f);
-    _network_sprint = false;
+void FighterInput::set_network_controlled(bool enabled) {
+    f_.network_controlled = enabled;
+    network_pressed.reset();
+    network_just.reset();
+    network_move = glm::vec2(0.0f);
+    network_camera_forward = {0, 0, -1};
+    network_camera_right = {1, 0, 0};
+    network_aim_direction = {0, 0, -1};
+    network_aim_point = glm::vec3(0.0f);
+    network_sprint = false;
 }
 
-void Fighter::set_network_input(const Value& state) {
-    if (!network_controlled || !state.is_object()) return;
+void FighterInput::set_network_input(const Value& state) {
+    if (!f_.network_controlled || !state.is_object()) return;
     using platform::value::find;
 
     if (const Value* v = find(state, "move")) {
-        if (auto m = read_vector<2>(*v)) _network_move = limit_length(*m);
+        if (auto m = read_vector<2>(*v)) network_move = limit_length(*m);
     } else {
-        _network_move = glm::vec2(0.0f);
+        network_move = glm::vec2(0.0f);
     }
     if (const Value* v = find(state, "camera_forward"))
-        if (auto d = read_direction(*v)) _network_camera_forward = *d;
+        if (auto d = read_direction(*v)) network_camera_forward = *d;
     if (const Value* v = find(state, "camera_right"))
-        if (auto d = read_direction(*v)) _network_camera_right = *d;
+        if (auto d = read_direction(*v)) network_camera_right = *d;
     if (const Value* v = find(state, "aim"))
-        if (auto d = read_direction(*v)) _network_aim_direction = *d;
+        if (auto d = read_direction(*v)) network_aim_direction = *d;
 
-    _network_aim_point = glm::vec3(0.0f);
+    network_aim_point = glm::vec3(0.0f);
     if (const Value* v = find(state, "aim_point"))
-        if (auto p = read_vector<3>(*v)) _network_aim_point = *p;
+        if (auto p = read_vector<3>(*v)) network_aim_point = *p;
 
     const Value* sprint = find(state, "sprint");
-    _network_sprint = sprint && sprint->is_boolean() && sprint->get<bool>();
+    network_sprint = sprint && sprint->is_boolean() && sprint->get<bool>();
 
     if (const Value* v = find(state, "pressed")) {
-        if (v->is_object()) _network_input_pressed = read_actions(*v);
+        if (v->is_object()) network_pressed = read_actions(*v);
     } else {
-        _network_input_pressed.clear();
+        network_pressed.reset();
     }
-    if (const Value* v = find(state, "just"); v && v->is_object())
-        for (const auto& [action, down] : read_actions(*v)) _network_input_just[action] = down;
+    // Presses add up until a step has seen them: two messages between steps lose none.
+    if (const Value* v = find(state, "just"); v && v->is_object()) network_just |= read_actions(*v);
 }
 
-void Fighter::set_pad_state(const Value& state) {
-    _pad_pressed.clear();
-    _pad_just.clear();
-    _pad_move = glm::vec2(0.0f);
-    _pad_sprint = false;
+void FighterInput::set_pad_state(const Value& state) {
+    pad_pressed.reset();
+    pad_just.reset();
+    pad_move = glm::vec2(0.0f);
+    pad_sprint = false;
     if (!state.is_object()) return;
     using platform::value::find;
-    if (const Value* v = find(state, "pressed"); v && v->is_object()) _pad_pressed = read_actions(*v);
-    if (const Value* v = find(state, "just"); v && v->is_object()) _pad_just = read_actions(*v);
+    if (const Value* v = find(state, "pressed"); v && v->is_object()) pad_pressed = read_actions(*v);
+    if (const Value* v = find(state, "just"); v && v->is_object()) pad_just = read_actions(*v);
     if (const Value* v = find(state, "move"))
-        if (auto m = read_vector<2>(*v); m && v->size() == 2) _pad_move = limit_length(*m);
-    if (const Value* v = find(state, "sprint")) _pad_sprint = v->is_boolean() && v->get<bool>();
+        if (auto m = read_vector<2>(*v); m && v->size() == 2) pad_move = limit_length(*m);
+    if (const Value* v = find(state, "sprint")) pad_sprint = v->is_boolean() && v->get<bool>();
 }
 
 // ---------------------------------------------------------------- the queries
 
-glm::vec2 Fighter::_keys_vector() const {
-    platform::Input* in = _input();
+glm::vec2 FighterInput::_keys_vector() const {
+    platform::Input* in = f_._input();
     if (!in) return glm::vec2(0.0f);
-    return in->get_vector("move_left", "move_right", "move_forward", "move_back");
+    return in->get_vector(action_string(Action::MoveLeft), action_string(Action::MoveRight),
+                          action_string(Action::MoveForward), action_string(Action::MoveBack));
 }
 
-bool Fighter::_action_pressed(const std::string& action) const {
-    if (network_controlled) return entry(_network_input_pressed, action);
-    platform::Input* in = _input();
-    return (in && in->is_action_pressed(action)) || entry(_pad_pressed, action);
+bool FighterInput::_action_pressed(Action action) const {
+    const std::size_t i = action_index(action);
+    if (f_.network_controlled) return network_pressed[i];
+    platform::Input* in = f_._input();
+    return (in && in->is_action_pressed(action_string(action))) || pad_pressed[i];
 }
 
-bool Fighter::_action_just_pressed(const std::string& action) const {
-    if (network_controlled) return entry(_network_input_just, action);
-    platform::Input* in = _input();
-    return (in && in->is_action_just_pressed(action)) || entry(_pad_just, action);
+bool FighterInput::_action_just_pressed(Action action) const {
+    const std::size_t i = action_index(action);
+    if (f_.network_controlled) return network_just[i];
+    platform::Input* in = f_._input();
+    return (in && in->is_action_just_pressed(action_string(action))) || pad_just[i];
 }
 
-glm::vec2 Fighter::_input_vector() const {
-    if (network_controlled) return _network_move;
+glm::vec2 FighterInput::_input_vector() const {
+    if (f_.network_controlled) return network_move;
     const glm::vec2 keys = _keys_vector();
-    return glm::length(_pad_move) > glm::length(keys) ? _pad_move : keys;
+    return glm::length(pad_move) > glm::length(keys) ? pad_move : keys;
 }
 
-float Fighter::_input_axis(const std::string& negative_action, const std::string& positive_action) const {
-    if (network_controlled) {
-        const bool neg = _action_pressed(negative_action), pos = _action_pressed(positive_action);
+float FighterInput::_input_axis(Action negative, Action positive) const {
+    if (f_.network_controlled) {
+        const bool neg = _action_pressed(negative), pos = _action_pressed(positive);
         return (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
     }
     const glm::vec2 keys = _keys_vector();
-    if (glm::length(_pad_move) > glm::length(keys)) {
-        if (negative_action == "move_left" && positive_action == "move_right") return _pad_move.x;
-        if (negative_action == "move_back" && positive_action == "move_forward") return -_pad_move.y;
+    if (glm::length(pad_move) > glm::length(keys)) {
+        if (negative == Action::MoveLeft && positive == Action::MoveRight) return pad_move.x;
+        if (negative == Action::MoveBack && positive == Action::MoveForward) return -pad_move.y;
     }
-    platform::Input* in = _input();
-    return in ? in->get_axis(negative_action, positive_action) : 0.0f;
+    platform::Input* in = f_._input();
+    return in ? in->get_axis(action_string(negative), action_string(positive)) : 0.0f;
 }
 
-// The touch stick, kept to a sane vector whatever the stick code wrote.
-glm::vec2 Fighter::_touch_move() const {
-    if (!std::isfinite(mobile_move.x) || !std::isfinite(mobile_move.y)) return glm::vec2(0.0f);
-    return limit_length(mobile_move);
+glm::vec2 FighterInput::_touch_move() const {
+    const glm::vec2 m = f_.mobile_move;
+    if (!std::isfinite(m.x) || !std::isfinite(m.y)) return glm::vec2(0.0f);
+    return limit_length(m);
 }
 
-bool Fighter::_sprint_wish() const {
-    if (glm::length(_touch_move()) > STICK_SPRINT) return true;
-    return network_controlled ? _network_sprint : _pad_sprint;
+bool FighterInput::_sprint_wish() const {
+    if (glm::length(_touch_move()) > Fighter::STICK_SPRINT) return true;
+    return f_.network_controlled ? network_sprint : pad_sprint;
 }
 
-glm::vec3 Fighter::movement_forward() const {
-    if (network_controlled) return flat_unit(_network_camera_forward, {0, 0, -1});
-    if (camera_rig) return flat_unit(camera_rig->get_flat_forward(), {0, 0, -1});
+glm::vec3 FighterInput::movement_forward() const {
+    if (f_.network_controlled) return flat_unit(network_camera_forward, {0, 0, -1});
+    if (VantrelCameraRig* rig = f_.camera_rig.get()) return flat_unit(rig->get_flat_forward(), {0, 0, -1});
     return {0, 0, -1};
 }
 
-glm::vec3 Fighter::movement_right() const {
-    if (network_controlled) return flat_unit(_network_camera_right, {1, 0, 0});
-    if (camera_rig) return flat_unit(camera_rig->get_flat_right(), {1, 0, 0});
+glm::vec3 FighterInput::movement_right() const {
+    if (f_.network_controlled) return flat_unit(network_camera_right, {1, 0, 0});
+    if (VantrelCameraRig* rig = f_.camera_rig.get()) return flat_unit(rig->get_flat_right(), {1, 0, 0});
     return {1, 0, 0};
 }
 

@@ -15,6 +15,7 @@ void count_down(float& t, float dt) { t = std::max(0.0f, t - dt); }
 }  // namespace
 
 void Fighter::enter_tree() {
+    world_ = dynamic_cast<FighterWorld*>(parent());
     if (_entered) return;  // a fighter is built once; re-entering keeps its body and stats
     _entered = true;
     _base_max_hp = max_hp;
@@ -31,21 +32,21 @@ void Fighter::enter_tree() {
     max_slides = 8;
 
     _build_visuals();
-    _build_audio();
+    presentation_._build_audio();
     _setup_animation_player();
     _play_animation("idle", 0.0f, 1.0f);
-    _apply_ink_color();
+    presentation_._apply_ink_color();
     if (is_local_ai() && tree()) _ai_decision_timer = static_cast<float>(tree()->rng().randf_range(0.24, 0.42));
+}
+
+void Fighter::exit_tree() {
+    world_ = nullptr;
 }
 
 void Fighter::process(double delta) {
     _frame_delta = delta;
     // The hit flash runs in real time, whatever the time scale.
-    const double real = tree() ? tree()->real_process_delta() : delta;
-    if (_hit_flash > 0.0f) {
-        _hit_flash = std::max(0.0f, _hit_flash - static_cast<float>(real) * (0.9f / 0.16f));
-        _apply_ink_color();
-    }
+    presentation_.process(tree() ? tree()->real_process_delta() : delta);
 }
 
 void Fighter::_count_down_timers(float dt) {
@@ -54,22 +55,17 @@ void Fighter::_count_down_timers(float dt) {
     count_down(invuln, dt);
     count_down(combo_window, dt);
     count_down(_attack_buffer, dt);
-    count_down(_hover_fx_timer, dt);
-    count_down(_anim_lock, dt);
+    count_down(presentation_.anim_lock, dt);
     count_down(shield_time, dt);
     count_down(_parry_time_left, dt);
     if (shield_time <= 0.0f) _clear_shield_runes();
     count_down(stun_time, dt);
-    count_down(_charge_fx_timer, dt);
     const float ai_dt = dt * _ai_tempo;
     count_down(_ai_decision_timer, ai_dt);
     count_down(_ai_dash_timer, ai_dt);
     count_down(_ai_special_timer, ai_dt);
     count_down(_attack_drive_time, dt);
-    count_down(_dash_time, dt);
     count_down(_hit_recoil_time, dt);
-    count_down(_sneak_suppress_time, dt);
-    count_down(_jump_buffer_time, dt);
     count_down(_climb_cooldown, dt);
     count_down(surge_time, dt);
     count_down(_launched_time, dt);
@@ -77,13 +73,8 @@ void Fighter::_count_down_timers(float dt) {
     const bool on_floor = is_on_floor();
     if (on_floor) _air_combo_count = 0;
     count_down(_climb_leap_time, dt);
-    if (on_floor) {
-        _coyote_time = COYOTE_TIME;
-        _wall_jumps_left = 3;
-        _double_jump_used = false;
-    } else {
-        count_down(_coyote_time, dt);
-    }
+    if (on_floor) _wall_jumps_left = 3;
+    locomotion_.count_down_timers(dt, on_floor);
 }
 
 // A fighter that cannot act still slides to a stop: hard while lying or dead, gently otherwise.
@@ -94,17 +85,12 @@ void Fighter::_brake_helpless(float dt) {
     _set_charging(false);
 }
 
-bool Fighter::_hover_hold() const {
-    return is_player_driven() && (_action_pressed("jump") || mobile_jump_held) && ink > 0.0f &&
-           _hover_elapsed < hover_duration;
-}
-
 float Fighter::_gravity_now() const {
     float g = GRAVITY;
-    if (_ki_jump_active) {
+    if (locomotion_.ki_jump_active) {
         if (velocity.y > 0.0f)
             g = KI_JUMP_RISE_GRAVITY;
-        else if (_hover_hold())
+        else if (locomotion_._hover_hold())
             g = KI_HOVER_FALL_GRAVITY;
     }
     if (_launched_time > 0.0f) g *= LAUNCH_GRAVITY_SCALE;
@@ -113,11 +99,11 @@ float Fighter::_gravity_now() const {
 
 void Fighter::_land(float impact_speed) {
     if (impact_speed >= LANDING_SOUND_SPEED)
-        _play_sfx(LANDING_SOUND, -8.5f, std::clamp(1.08f - 0.012f * impact_speed, 0.82f, 1.02f), 28.0f);
-    if (_ki_jump_active) {
+        _play_sfx(FighterPresentation::LANDING_SOUND, -8.5f, std::clamp(1.08f - 0.012f * impact_speed, 0.82f, 1.02f), 28.0f);
+    if (locomotion_.ki_jump_active) {
         if (FighterWorld* w = _world()) w->spawn_ki_landing_burst(global_position(), ink_color, impact_speed);
     }
-    _ki_jump_active = false;
+    locomotion_.land();
     mobile_jump_held = false;
 }
 
@@ -161,7 +147,7 @@ void Fighter::physics_process(double delta) {
     else if (is_local_ai())
         _enemy_tick(dt);
     else
-        _player_tick(dt);
+        locomotion_._player_tick(dt);
 
     // 6-7. The gun, then the attack lunge.
     if (_splash_mode) _update_blaster(dt);
@@ -189,13 +175,13 @@ void Fighter::physics_process(double delta) {
     _update_knockdown(dt);
     const bool landed = !was_on_floor && is_on_floor();
     if (landed) _land(std::abs(_previous_vertical_velocity));
-    _update_animation_state(landed);
+    presentation_._update_animation_state(landed);
 
     // 15. Queued attacks.
     _run_queued_actions();
 
     // 16. Each external press is seen by exactly one step.
-    if (network_controlled) _network_input_just.clear();
+    if (network_controlled) input_.end_step();
 }
 
 }  // namespace vantrel

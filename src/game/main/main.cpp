@@ -1,6 +1,9 @@
 #include "game/main/main.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 
 #include "game/fighter/fighter.h"
 #include "game/menus/match_flow.h"
@@ -12,11 +15,6 @@
 #include "platform/core/log.h"
 
 namespace vantrel {
-
-const std::vector<std::string>& Main::AI_STYLES() {
-    static const std::vector<std::string> v{"duelist", "rune_caster", "counter"};
-    return v;
-}
 
 static std::vector<std::string> numbered(const char* pattern, int from, int to) {
     std::vector<std::string> out;
@@ -42,6 +40,18 @@ const std::vector<std::string>& Main::SWING_ARC_TEXTURES() {
     return v;
 }
 
+uint64_t Main::start_seed() {
+    if (const char* env = std::getenv("VANTREL_SEED"); env && *env) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long v = std::strtoull(env, &end, 0);
+        if (errno == 0 && end && *end == '\0') return v;
+        platform::log_warn(std::string("VANTREL_SEED=") + env + " is not a number: this start uses a random seed");
+    }
+    std::random_device rd;
+    return (uint64_t(rd()) << 32) ^ rd();
+}
+
 Main::Main(std::string settings_path) : platform::Node3D("Main"), settings_path_(std::move(settings_path)) {}
 Main::~Main() = default;
 
@@ -49,11 +59,11 @@ void Main::enter_tree() {
     _startup();
 }
 
-std::string Main::clock_text(const std::string& mode, double match_time) {
-    if (mode == "training") return "TRAIN";
+std::string Main::clock_text(GameMode mode, double match_time) {
+    if (mode == GameMode::Training) return "TRAIN";
     long seconds;
-    if (mode == "wells" || mode == "turf" || mode == "splash") {
-        const double total = mode == "wells" ? WELLS_MATCH_TIME : TURF_MATCH_TIME;
+    if (mode == GameMode::Wells || is_paint_mode(mode)) {
+        const double total = mode == GameMode::Wells ? WELLS_MATCH_TIME : TURF_MATCH_TIME;
         seconds = static_cast<long>(std::ceil(total - match_time));
         if (seconds < 0) seconds = 0;
     } else {

@@ -13,6 +13,10 @@
 
 #include <glm/glm.hpp>
 
+#include "game/fighter/fighter_world.h"
+#include "game/menus/menu_host.h"
+#include "game/net/online_role.h"
+#include "game/rules/game_mode.h"
 #include "platform/core/node3d.h"
 #include "platform/core/random.h"
 #include "platform/core/value.h"
@@ -42,7 +46,9 @@ class VirtualStick;
 class KeyBindings;
 class ArenaBuilder;
 
-class Main : public platform::Node3D {
+// Main is the world its fighters see (FighterWorld) and the host of the menu layer (MenuHost): it
+// forwards those calls to the system that owns the work.
+class Main : public platform::Node3D, public FighterWorld, public MenuHost {
 public:
     // ---- constants shared by the whole game
     static constexpr int MAX_INK_MARKS = 640;
@@ -50,7 +56,6 @@ public:
     static constexpr double NET_STATE_INTERVAL = 1.0 / 20.0;  // s
     static constexpr double TURF_MATCH_TIME = 150.0;          // s
     static constexpr double WELLS_MATCH_TIME = 300.0;         // s
-    static const std::vector<std::string>& AI_STYLES();
     static const std::vector<std::string>& SPLAT_TEXTURES();
     static const std::vector<std::string>& PUDDLE_TEXTURES();
     static const std::vector<std::string>& STROKE_TEXTURES();
@@ -68,6 +73,12 @@ public:
     // settings_path empty: the settings file in the per-user data folder (tests give their own).
     explicit Main(std::string settings_path = {});
     ~Main() override;
+    // Seeds the arena's random dressing and the rival's style; call before Main enters the tree (the
+    // game seeds every start differently, tests keep the fixed default).
+    void seed_world(uint64_t seed) { world_rng_.set_seed(seed); }
+    // The seed of a start: VANTREL_SEED=<number> when it is set and reads as one (for tests and for
+    // reproducing what a run showed), otherwise fresh from the system's entropy.
+    static uint64_t start_seed();
 
     void enter_tree() override;
     void process(double delta) override;
@@ -75,7 +86,7 @@ public:
     void unhandled_input(platform::InputEvent& event) override;
 
     // ---- the clock label's text for a mode and an elapsed match time
-    static std::string clock_text(const std::string& mode, double match_time);
+    static std::string clock_text(GameMode mode, double match_time);
     // The host's state pacing: advances the accumulator by dt and says whether a state goes out this step.
     static bool advance_state_accumulator(double& accum, double dt);
     // Whether a state goes out now; takes one interval off and keeps at most one interval of backlog.
@@ -105,13 +116,13 @@ public:
     bool round_resetting = false;
     double match_time = 0.0;
     bool online_mode = false;
-    std::string online_role;
+    OnlineRole online_role = OnlineRole::None;
     double _network_state_accum = 0.0;
     bool _applying_remote_ink_event = false;
     int _match_gen = 0;
     int _hitstop_token = 0;
     double _hitstop_restore_scale = 1.0;
-    std::string game_mode = "duel";
+    GameMode game_mode = GameMode::Duel;
     bool local_versus = false;
     bool abilities_enabled = false;
     bool _solo_pad_in_use = false;
@@ -152,11 +163,11 @@ public:
 
     // ---- music and interface sounds
     void _build_music();
-    void play_music(const std::string& track, double fade = 0.9);
+    void play_music(const std::string& track, double fade = 0.9) override;
     void set_music_intensity(bool intense);
     void set_music_ducked(bool ducked);
     void play_stinger(const std::string& name);
-    void play_ui_sound(const std::string& sound, double volume_db = -8.0);
+    void play_ui_sound(const std::string& sound, double volume_db = -8.0) override;
     void _mirror_stinger(const std::string& sting);
     const std::string& music_track() const { return _music_track; }
     int music_current() const { return _music_current; }
@@ -169,13 +180,14 @@ public:
     std::shared_ptr<const platform::AudioStream> audio_load(const std::string& path) const;
 
     // ---- match flow glue
-    bool _paint_mode() const { return game_mode == "turf" || game_mode == "splash"; }
+    bool _paint_mode() const { return is_paint_mode(game_mode); }
     bool _is_online_host() const;
     bool _is_online_guest() const;
     void set_match_options(const std::string& theme, bool abilities);
     void set_arena_theme(const std::string& theme);
     void _begin_new_match_generation();
-    void start_quick_duel();  // the main menu's START MATCH until the fighter select exists
+    void start_quick_duel() override;  // the main menu's START MATCH until the fighter select exists
+    void on_match_control_started() override;
     // A fighter put back on its spawn turns toward its rival and, while the camera behind it has less
     // than 3.4 m of room, walks out in clear 0.5 m steps (at most 8).
     void _face_out_of_spawn(Fighter* fighter, const Fighter* rival);

@@ -50,7 +50,7 @@ void Main::unhandled_input(platform::InputEvent& event) {
     auto* key = event_as<KeyEvent>(event);
     if (key || event_as<MouseButtonEvent>(event)) _solo_pad_in_use = false;
 
-    if (key && key->pressed && !key->repeat && key->keycode == keycode::T && game_mode == "training")
+    if (key && key->pressed && !key->repeat && key->keycode == keycode::T && game_mode == GameMode::Training)
         toggle_training_dummy();  // not consumed
 
     if (key) {

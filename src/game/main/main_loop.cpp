@@ -27,7 +27,7 @@ void Main::process(double delta) {
 
     if (match_started) {
         match_time += delta;
-        if (game_mode == "wells") {
+        if (game_mode == GameMode::Wells) {
             _update_wells(delta);
         } else if (_paint_mode()) {
             _update_turf(delta);
@@ -40,8 +40,8 @@ void Main::process(double delta) {
         if (mobile_ui) player->set_mobile_sneak(left_stick->sneak_held);
     }
 
-    if (match_started && !local_versus && tree() &&
-        platform::Input::of(*tree()).is_action_just_pressed("skill"))
+    if (match_started && !local_versus && tree() && SymbolPad::can_draw() &&
+        platform::Input::of(*tree()).is_action_just_pressed(action_string(Action::Skill)))
         _toggle_symbols();
 
     _update_cannon_reticles();
@@ -64,7 +64,7 @@ void Main::physics_process(double delta) {
 void Main::_network_step(double delta) {
     if (!online_mode || !network_client || !match_started) return;
     _network_state_accum += delta;
-    if (online_role == "guest") {
+    if (online_role == OnlineRole::Guest) {
         const glm::vec2 move = player ? player->mobile_move : glm::vec2(0.0f);
         const bool charge = player && player->mobile_charge;
         const bool sneak = player && player->mobile_sneak;
@@ -87,7 +87,7 @@ void Main::_network_step(double delta) {
         if (player && player->is_aiming())
             state["aim_point"] = platform::value::from_vec(player->cannon_aim_point());
         network_client->send_input(state);
-    } else if (online_role == "host") {
+    } else if (online_role == OnlineRole::Host) {
         if (take_state_interval(_network_state_accum)) network_client->send_state(_build_online_state());
     }
 }

@@ -68,7 +68,7 @@ void Main::_fade_player(platform::AudioPlayer* p, float to_db, double seconds) {
 }
 
 void Main::play_music(const std::string& requested, double fade) {
-    const std::string track = requested == "battle" && game_mode == "wells" ? "wells" : requested;
+    const std::string track = requested == "battle" && game_mode == GameMode::Wells ? "wells" : requested;
     if (track == _music_track || !_music_players[0]) return;
     auto stream = audio_load(std::string(MUSIC_DIR) + "music_" + track + ".ogg");
     if (!stream) return;

@@ -54,10 +54,10 @@ void Main::_resolve_ink_colors() {
 }
 
 bool Main::_is_online_host() const {
-    return online_mode && online_role == "host" && network_client;
+    return online_mode && online_role == OnlineRole::Host && network_client;
 }
 bool Main::_is_online_guest() const {
-    return online_mode && online_role == "guest";
+    return online_mode && online_role == OnlineRole::Guest;
 }
 
 void Main::set_arena_theme(const std::string& theme) {
@@ -71,6 +71,11 @@ void Main::set_match_options(const std::string& theme, bool abilities) {
     if (enemy) enemy->abilities_enabled = abilities;
 }
 
+void Main::on_match_control_started() {
+    match_started = true;
+    set_crosshair_visible(true);
+}
+
 void Main::_begin_new_match_generation() {
     ++_match_gen;
     ++_hitstop_token;
@@ -79,7 +84,7 @@ void Main::_begin_new_match_generation() {
 
 void Main::start_quick_duel() {
     _begin_new_match_generation();
-    game_mode = "duel";
+    game_mode = GameMode::Duel;
     match_time = 0.0;
     score_player = score_enemy = 0;
     if (tree()) tree()->set_time_scale(1.0);
@@ -113,7 +118,7 @@ std::optional<float> world_hit_distance(const platform::SceneTree* tree, const g
     platform::RayQuery q;
     q.from = from;
     q.to = to;
-    q.collision_mask = ArenaBuilder::WORLD_LAYER;
+    q.collision_mask = WORLD_LAYER;
     const auto hit = world->intersect_ray(q);
     if (!hit) return std::nullopt;
     return hit->distance;

@@ -1,5 +1,6 @@
 // Main's start-up: everything the game shows is built here, in a fixed order (the order of the
 // children is the order of their updates).
+#include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/input/symbol_pad.h"
 #include "game/input/virtual_stick.h"
@@ -131,7 +132,7 @@ void Main::_build_ui() {
     symbol_pad->failed.connect(this, [this] { _on_symbol_failed(); });
 
     match_flow = make_child<MatchFlow>();
-    match_flow->setup(this, player, enemy, mobile_ui, settings);
+    match_flow->setup(this, this, player, enemy, mobile_ui, settings);
 
     _impact_audio = make_child<platform::AudioPlayer3D>("ImpactAudio");
     _impact_audio->set_stream(audio_load(IMPACT_SOUND));
@@ -150,8 +151,8 @@ void Main::_spawn_fighters() {
     p->character_id = platform::value::to_string(_setting("character", CharacterRoster::DEFAULT_ID),
                                                  CharacterRoster::DEFAULT_ID);
     p->set_position(ArenaBuilder::PLAYER_SPAWN);
-    p->set_collision_layer(ArenaBuilder::PLAYER_LAYER);
-    p->set_collision_mask(ArenaBuilder::FIGHTER_MASK);
+    p->set_collision_layer(PLAYER_LAYER);
+    p->set_collision_mask(FIGHTER_MASK);
     p->set_ink_color(CharacterRoster::ink_color(
         static_cast<int>(platform::value::to_int(_setting("ink_color_index", 0), 0))));
     player = add_child(std::move(p));
@@ -160,9 +161,9 @@ void Main::_spawn_fighters() {
     auto e = std::make_unique<Fighter>("Enemy");
     e->is_enemy = true;
     e->set_position(ArenaBuilder::ENEMY_SPAWN);
-    e->set_collision_layer(ArenaBuilder::ENEMY_LAYER);
-    e->set_collision_mask(ArenaBuilder::FIGHTER_MASK);
-    e->set_ai_style(AI_STYLES()[world_rng_.randi_range(0, static_cast<int>(AI_STYLES().size()) - 1)]);
+    e->set_collision_layer(ENEMY_LAYER);
+    e->set_collision_mask(FIGHTER_MASK);
+    e->set_ai_style(std::string(AI_STYLES[static_cast<size_t>(world_rng_.randi_range(0, int(AI_STYLES.size()) - 1))].id));
     enemy = add_child(std::move(e));
 
     player->target = enemy;

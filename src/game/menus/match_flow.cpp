@@ -1,7 +1,7 @@
 #include "game/menus/match_flow.h"
 
 #include "game/fighter/fighter.h"
-#include "game/main/main.h"
+#include "game/menus/menu_host.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/os/system.h"
@@ -20,9 +20,10 @@ MatchFlow::MatchFlow() : platform::CanvasLayer("MatchFlow", LAYER) {
 }
 MatchFlow::~MatchFlow() = default;
 
-void MatchFlow::setup(Main* main, Fighter* player, Fighter* enemy, bool is_mobile,
-                      VantrelSettings* settings) {
-    main_ = main;
+void MatchFlow::setup(MenuHost* host, platform::Node* host_node, Fighter* player, Fighter* enemy,
+                      bool is_mobile, VantrelSettings* settings) {
+    host_ = host;
+    host_node_ = host_node;
     player_ = player;
     enemy_ = enemy;
     mobile_ = is_mobile;
@@ -64,11 +65,11 @@ void MatchFlow::build_main_menu() {
     _start_button->set_anchors(0.5f, 0.58f, 0.5f, 0.58f);
     _start_button->set_offsets(-170.0f, -34.0f, 170.0f, 34.0f);
     _start_button->pressed.connect(this, [this] {
-        if (main_) main_->play_ui_sound("ui_click", -8.0);
+        if (MenuHost* h = host()) h->play_ui_sound("ui_click", -8.0);
         start_match();
     });
     _start_button->mouse_entered.connect(this, [this] {
-        if (main_) main_->play_ui_sound("ui_hover", -16.0);
+        if (MenuHost* h = host()) h->play_ui_sound("ui_hover", -16.0);
     });
 }
 
@@ -85,6 +86,11 @@ void MatchFlow::build_countdown() {
     _countdown_label->hide();
 }
 
+void MatchFlow::set_fighters_input(bool enabled) {
+    for (Fighter* f : {player_.get(), enemy_.get()})
+        if (f) f->set_input_enabled(enabled);
+}
+
 const std::string& MatchFlow::countdown_text() const {
     static const std::string none;
     return _countdown_label && _countdown_label->is_visible() ? _countdown_label->text() : none;
@@ -93,42 +99,36 @@ const std::string& MatchFlow::countdown_text() const {
 void MatchFlow::show_main_menu() {
     if (_menu_root) _menu_root->show();
     if (_start_button) _start_button->grab_focus();
-    for (Fighter* f : {player_, enemy_})
-        if (f) f->set_input_enabled(false);
+    set_fighters_input(false);
     if (!mobile_ && tree()) platform::Input::of(*tree()).set_mouse_captured(false);
 }
 
 void MatchFlow::start_match() {
     if (_menu_root) _menu_root->hide();
-    if (main_) main_->start_quick_duel();
+    if (MenuHost* h = host()) h->start_quick_duel();
     if (!mobile_ && tree()) platform::Input::of(*tree()).set_mouse_captured(true);
     start_task(_run_intro());
 }
 
 platform::Task MatchFlow::_run_intro() {
     const int token = ++_intro_token;
-    for (Fighter* f : {player_, enemy_})
-        if (f) f->set_input_enabled(false);
+    set_fighters_input(false);
     _countdown_label->show();
     for (const char* n : {"3", "2", "1"}) {
         _countdown_label->set_text(n);
-        if (main_) main_->play_ui_sound("count_tick", -6.0);
+        if (MenuHost* h = host()) h->play_ui_sound("count_tick", -6.0);
         co_await platform::wait_seconds(COUNT_STEP);
         if (token != _intro_token) co_return;
     }
     _countdown_label->set_text("GO!");
-    if (main_) {
-        main_->play_ui_sound("count_go", -3.0);
-        main_->play_music("battle", 0.9);
+    if (MenuHost* h = host()) {
+        h->play_ui_sound("count_go", -3.0);
+        h->play_music("battle", 0.9);
     }
     co_await platform::wait_seconds(GO_TO_CONTROL);
     if (token != _intro_token) co_return;
-    for (Fighter* f : {player_, enemy_})
-        if (f) f->set_input_enabled(true);
-    if (main_) {
-        main_->match_started = true;
-        main_->set_crosshair_visible(true);
-    }
+    set_fighters_input(true);
+    if (MenuHost* h = host()) h->on_match_control_started();
     co_await platform::wait_seconds(0.5);
     if (token != _intro_token) co_return;
     _countdown_label->hide();

@@ -4,6 +4,7 @@
 // that starts a match.
 #include <string>
 
+#include "platform/core/ref.h"
 #include "platform/core/task.h"
 #include "platform/ui/canvas_layer.h"
 
@@ -15,7 +16,7 @@ class Button;
 
 namespace vantrel {
 
-class Main;
+class MenuHost;
 class Fighter;
 class VantrelSettings;
 
@@ -28,7 +29,9 @@ public:
     MatchFlow();
     ~MatchFlow() override;
 
-    void setup(Main* main, Fighter* player, Fighter* enemy, bool is_mobile, VantrelSettings* settings);
+    // host_node is the node behind host: the host is asked nothing once that node is gone.
+    void setup(MenuHost* host, platform::Node* host_node, Fighter* player, Fighter* enemy, bool is_mobile,
+               VantrelSettings* settings);
 
     bool is_pause_overlay_open() const { return pause_overlay_open_; }
     void show_main_menu();
@@ -48,9 +51,13 @@ private:
     void build_main_menu();
     void build_countdown();
 
-    Main* main_ = nullptr;
-    Fighter* player_ = nullptr;
-    Fighter* enemy_ = nullptr;
+    MenuHost* host() const { return host_node_ ? host_ : nullptr; }
+    void set_fighters_input(bool enabled);
+
+    MenuHost* host_ = nullptr;
+    platform::Ref<platform::Node> host_node_;
+    platform::Ref<Fighter> player_;
+    platform::Ref<Fighter> enemy_;
     VantrelSettings* settings_ = nullptr;
     bool mobile_ = false;
     bool pause_overlay_open_ = false;

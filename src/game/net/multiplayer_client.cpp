@@ -12,28 +12,22 @@ VantrelMultiplayerClient::VantrelMultiplayerClient() : platform::Node("Multiplay
 }
 VantrelMultiplayerClient::~VantrelMultiplayerClient() = default;
 
-const std::vector<std::string>& VantrelMultiplayerClient::INPUT_ACTIONS() {
-    static const std::vector<std::string> v{"move_forward", "move_back", "move_left", "move_right",   "jump",
-                                            "sneak",        "charge",    "attack",    "heavy_attack", "dash"};
-    return v;
-}
-
 void VantrelMultiplayerClient::record(const char* type, const Value& payload) {
     ++sent_count_;
     last_sent_ = Value{{"type", type}, {"payload", payload}};
 }
 
 void VantrelMultiplayerClient::send_input(const Value& state) {
-    if (role == "guest") record("input", state);
+    if (role == OnlineRole::Guest) record("input", state);
 }
 void VantrelMultiplayerClient::send_state(const Value& state) {
-    if (role == "host") record("state", state);
+    if (role == OnlineRole::Host) record("state", state);
 }
 void VantrelMultiplayerClient::send_combat_event(const Value& event) {
-    if (role == "host") record("combat_event", event);
+    if (role == OnlineRole::Host) record("combat_event", event);
 }
 void VantrelMultiplayerClient::send_ink_event(const Value& event) {
-    if (role == "host") record("ink_event", event);
+    if (role == OnlineRole::Host) record("ink_event", event);
 }
 
 Value VantrelMultiplayerClient::capture_local_input(glm::vec2 mobile_move, bool mobile_charge,
@@ -44,18 +38,22 @@ Value VantrelMultiplayerClient::capture_local_input(glm::vec2 mobile_move, bool 
     const Value* pad_pressed = platform::value::find(pad, "pressed");
     Value pressed = Value::object();
     Value just = Value::object();
-    for (const auto& action : INPUT_ACTIONS()) {
-        bool down = input && input->has_action(action) && input->is_action_pressed(action);
-        if (pad_pressed && platform::value::get_bool(*pad_pressed, action, false)) down = true;
-        if (action == "charge" && mobile_charge) down = true;
-        if (action == "sneak" && mobile_sneak) down = true;
-        if (action == "jump" && mobile_jump) down = true;
-        pressed[action] = down;
-        just[action] = down && !was_down_[action];
-        was_down_[action] = down;
+    // The ten actions a fighter asks about, in order (runes travel as cast messages).
+    for (const Action action : FIGHTER_ACTIONS) {
+        const std::string& name = action_string(action);
+        bool down = input && input->has_action(name) && input->is_action_pressed(name);
+        if (pad_pressed && platform::value::get_bool(*pad_pressed, name, false)) down = true;
+        if (action == Action::Charge && mobile_charge) down = true;
+        if (action == Action::Sneak && mobile_sneak) down = true;
+        if (action == Action::Jump && mobile_jump) down = true;
+        pressed[name] = down;
+        just[name] = down && !was_down_[action_index(action)];
+        was_down_[action_index(action)] = down;
     }
     glm::vec2 move(0.0f);
-    if (input) move = input->get_vector("move_left", "move_right", "move_forward", "move_back");
+    if (input)
+        move = input->get_vector(action_string(Action::MoveLeft), action_string(Action::MoveRight),
+                                 action_string(Action::MoveForward), action_string(Action::MoveBack));
     if (glm::length(mobile_move) > 0.08f) move = mobile_move;
     if (const Value* pm = platform::value::find(pad, "move"); pm && pm->is_array() && pm->size() >= 2) {
         const glm::vec2 pv(platform::value::to_double(pm->at(0)), platform::value::to_double(pm->at(1)));

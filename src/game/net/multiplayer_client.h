@@ -1,13 +1,13 @@
 #pragma once
 // The online client: talks to the relay that pairs a host and a guest by room code. It stays idle until
 // asked to host or join; every received message becomes one of its events, raised in its per-frame update.
-#include <map>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/node.h"
+#include "game/input/input_action.h"
+#include "game/net/online_role.h"
 #include "platform/core/value.h"
 
 namespace vantrel {
@@ -20,10 +20,10 @@ public:
     VantrelMultiplayerClient();
     ~VantrelMultiplayerClient() override;
 
-    bool is_idle() const { return role.empty(); }
+    bool is_idle() const { return role == OnlineRole::None; }
 
     std::string server_url = DEFAULT_SERVER_URL;
-    std::string role;  // "host", "guest" or "" (no room)
+    OnlineRole role = OnlineRole::None;  // None: no room
 
     platform::Signal<> connected_to_server;
     platform::Signal<std::string> room_created;
@@ -46,9 +46,6 @@ public:
     void send_combat_event(const platform::Value& event);
     void send_ink_event(const platform::Value& event);
 
-    // The ten actions an input capture carries, in order (runes travel as cast messages).
-    static const std::vector<std::string>& INPUT_ACTIONS();
-
     // One step's InputState from the keys, the touch values and a controller overlay ("pressed",
     // "move", "sprint"). Remembers what was down, so the next capture can tell fresh presses.
     platform::Value capture_local_input(glm::vec2 mobile_move = glm::vec2(0.0f), bool mobile_charge = false,
@@ -66,7 +63,7 @@ private:
     void record(const char* type, const platform::Value& payload);
     size_t sent_count_ = 0;
     platform::Value last_sent_;
-    std::map<std::string, bool> was_down_;
+    ActionSet was_down_;
 };
 
 }  // namespace vantrel

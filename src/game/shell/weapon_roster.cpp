@@ -4,36 +4,9 @@
 
 namespace vantrel {
 
-namespace {
-std::optional<float> weapon_field(const WeaponEntry& e, std::string_view key) {
-    if (key == "speed") return e.speed;
-    if (key == "damage") return e.damage;
-    if (key == "reach") return e.reach;
-    if (key == "arc") return e.arc;
-    if (key == "knock") return e.knock;
-    if (key == "paint") return e.paint;
-    if (key == "lunge") return e.lunge;
-    if (key == "ribbon") return e.ribbon;
-    if (key == "pitch") return e.pitch;
-    return std::nullopt;
-}
-
-std::optional<float> gun_field(const GunEntry& g, std::string_view key) {
-    if (key == "interval") return g.interval;
-    if (key == "cost") return g.cost;
-    if (key == "damage") return g.damage;
-    if (key == "speed") return g.speed;
-    if (key == "spread") return g.spread;
-    if (key == "paint") return g.paint;
-    return std::nullopt;
-}
-}  // namespace
-
-float WeaponEntry::stat(std::string_view key) const { return weapon_field(*this, key).value_or(1.0f); }
-
-float GunEntry::stat(std::string_view key) const {
-    if (auto v = gun_field(*this, key)) return *v;
-    if (auto v = gun_field(WeaponRoster::GUNS().front(), key)) return *v;
+float GunEntry::stat(Stat field) const {
+    if (const auto& v = this->*field) return *v;
+    if (const auto& v = WeaponRoster::GUNS().front().*field) return *v;
     return 1.0f;
 }
 

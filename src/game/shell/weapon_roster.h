@@ -37,7 +37,9 @@ struct WeaponEntry {
     std::optional<float> speed, damage, reach, arc, knock, paint, lunge, ribbon, pitch;
     std::optional<glm::vec3> carry;  // [forward, up, side] while carried
 
-    float stat(std::string_view key) const;
+    // A multiplier by its field (stat(&WeaponEntry::reach)): only a stat that exists can be asked for.
+    using Stat = std::optional<float> WeaponEntry::*;
+    float stat(Stat field) const { return (this->*field).value_or(1.0f); }
 };
 
 // A fitted blade: its root node (owned by the caller), grip-to-tip distance and the materials that
@@ -61,8 +63,10 @@ struct GunEntry {
     std::string model;  // the blaster is built from primitives
     std::optional<float> interval, cost, damage, speed, spread, paint;
 
-    // A value the row lacks reads as the default gun's, then 1.0.
-    float stat(std::string_view key) const;
+    // A value by its field (stat(&GunEntry::spread)); one the row lacks reads as the default gun's,
+    // then 1.0.
+    using Stat = std::optional<float> GunEntry::*;
+    float stat(Stat field) const;
 };
 
 class WeaponRoster {
