@@ -69,3 +69,13 @@ if(BENCH_SOURCES)
   target_link_libraries(vantrel_bench PRIVATE vantrel_game benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(vantrel_bench PRIVATE VANTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
+
+# Nothing in src/platform may include a game header. The second test runs the same check on a folder
+# made to break the rule, so a check that stopped finding anything would fail too.
+add_test(NAME platform_includes_no_game_header
+  COMMAND ${CMAKE_COMMAND} -DSCAN_DIR=${CMAKE_SOURCE_DIR}/src/platform -P ${CMAKE_SOURCE_DIR}/cmake/CheckPlatformIncludes.cmake)
+add_test(NAME platform_include_check_finds_a_game_header
+  COMMAND ${CMAKE_COMMAND} -DSCAN_DIR=${CMAKE_SOURCE_DIR}/tests/layering/includes_game
+          -P ${CMAKE_SOURCE_DIR}/cmake/CheckPlatformIncludes.cmake)
+set_tests_properties(platform_include_check_finds_a_game_header PROPERTIES
+  PASS_REGULAR_EXPRESSION "uses_game.h: #  include \"game/fighter/fighter.h\"")

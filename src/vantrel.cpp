@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     }
     platform::App app;
     platform::AppConfig config;
+    config.title = "VANTREL";
+    config.data_folder_name = "vantrel";
     config.allow_offscreen = !opt.screenshot.empty();
     std::string error;
     if (!app.init(config, &error)) {

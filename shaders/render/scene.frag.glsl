@@ -115,7 +115,7 @@ vec3 shade(vec3 albedo) {
     vec3 n = NORMAL;
     vec3 v = VIEW;
     vec3 light = u_ambient * albedo;
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     float shininess = mix(256.0, 4.0, clamp(ROUGHNESS, 0.0, 1.0));
     if (u_sun_enabled) {
         vec3 l = -normalize(u_sun_direction);
@@ -124,9 +124,9 @@ vec3 shade(vec3 albedo) {
         light += albedo * u_sun_color * d;
         vec3 h = normalize(l + v);
 #ifdef TOON
-        spec += u_sun_color * step(0.5, pow(max(dot(n, h), 0.0), shininess)) * u_specular * sh;
+        specular += u_sun_color * step(0.5, pow(max(dot(n, h), 0.0), shininess)) * u_specular * sh;
 #else
-        spec += u_sun_color * pow(max(dot(n, h), 0.0), shininess) * u_specular * 0.5 * sh * step(0.0, dot(n, l));
+        specular += u_sun_color * pow(max(dot(n, h), 0.0), shininess) * u_specular * 0.5 * sh * step(0.0, dot(n, l));
 #endif
     }
     for (int i = 0; i < u_light_count && i < MAX_LIGHTS; ++i) {
@@ -146,7 +146,7 @@ vec3 shade(vec3 albedo) {
     }
     vec3 rim = u_rim * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), max(u_rim_power, 0.01)) * u_rim_color *
                (u_sun_enabled ? u_sun_color : vec3(1.0));
-    return light + spec + rim * albedo;
+    return light + specular + rim * albedo;
 }
 
 void main() {

@@ -54,6 +54,18 @@ private:
     std::optional<std::string> old_;
 };
 
+// Names the application's data folder for one test and puts the previous name back afterwards.
+class ScopedFolderName {
+public:
+    explicit ScopedFolderName(std::string name) : old_(os::application_folder_name()) {
+        os::set_application_folder_name(std::move(name));
+    }
+    ~ScopedFolderName() { os::set_application_folder_name(old_); }
+
+private:
+    std::string old_;
+};
+
 using test_support::read_all;
 
 void write_all(const std::string& path, const std::string& text) {
@@ -365,21 +377,44 @@ TEST(FilesTest, UserDataFolderFollowsTheXdgRules) {
         std::optional<std::string> xdg;
         std::string expected;
     } cases[] = {
-        {"absolute XDG_DATA_HOME", dir.file("xdg"), dir.file("xdg/vantrel")},
-        {"trailing slash", dir.file("xdg2/"), dir.file("xdg2/vantrel")},
-        {"relative XDG_DATA_HOME is ignored", std::string("relative/data"), home + "/.local/share/vantrel"},
-        {"empty XDG_DATA_HOME is ignored", std::string(""), home + "/.local/share/vantrel"},
-        {"no XDG_DATA_HOME", std::nullopt, home + "/.local/share/vantrel"},
+        {"absolute XDG_DATA_HOME", dir.file("xdg"), dir.file("xdg/some-app")},
+        {"trailing slash", dir.file("xdg2/"), dir.file("xdg2/some-app")},
+        {"relative XDG_DATA_HOME is ignored", std::string("relative/data"), home + "/.local/share/some-app"},
+        {"empty XDG_DATA_HOME is ignored", std::string(""), home + "/.local/share/some-app"},
+        {"no XDG_DATA_HOME", std::nullopt, home + "/.local/share/some-app"},
     };
     ScopedEnv home_env("HOME", home);
+    ScopedFolderName app("some-app");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ScopedEnv xdg_env("XDG_DATA_HOME", c.xdg);
         EXPECT_EQ(os::user_data_dir(), c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected));
-        EXPECT_EQ(os::user_data_path("vantrel_settings.cfg"), c.expected + "/vantrel_settings.cfg");
+        EXPECT_EQ(os::user_data_path("settings.cfg"), c.expected + "/settings.cfg");
     }
     EXPECT_FALSE(fs::exists(fs::current_path() / "relative"));
+}
+
+// The folder's name is the application's to give; a name that would leave the data home is refused and
+// the folder stays the one named before.
+TEST(FilesTest, UserDataFolderIsTheOneTheApplicationNames) {
+    TempDir dir{"vantrel-os"};
+    ScopedEnv xdg_env("XDG_DATA_HOME", dir.file("xdg"));
+    {
+        ScopedFolderName unnamed("");
+        EXPECT_EQ(os::user_data_dir(), "");
+        EXPECT_EQ(os::user_data_path("settings.cfg"), "settings.cfg");
+    }
+    ScopedFolderName app("first-app");
+    EXPECT_EQ(os::user_data_dir(), dir.file("xdg/first-app"));
+    for (const char* refused : {".", "..", "a/b", "/abs", "../up"}) {
+        SCOPED_TRACE(refused);
+        os::set_application_folder_name(refused);
+        EXPECT_EQ(os::application_folder_name(), "first-app");
+        EXPECT_EQ(os::user_data_dir(), dir.file("xdg/first-app"));
+    }
+    os::set_application_folder_name("second-app");
+    EXPECT_EQ(os::user_data_path("f.cfg"), dir.file("xdg/second-app/f.cfg"));
 }
 
 // ------------------------------------------------------------------ platform and build facts
@@ -408,7 +443,7 @@ TEST(SystemTest, BuildFactsComeFromTheBuild) {
     // The version is the project's, as configured into the generated header.
     const std::string header = read_all(std::string(VANTREL_BINARY_DIR) + "/generated/platform/build_info.h");
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(header, m, std::regex("VANTREL_VERSION_STRING \"([^\"]*)\""))) << header;
+    ASSERT_TRUE(std::regex_search(header, m, std::regex("APP_VERSION_STRING \"([^\"]*)\""))) << header;
     EXPECT_EQ(os::version_string(), m[1].str());
     EXPECT_TRUE(std::regex_match(os::version_string(), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
 }

@@ -32,11 +32,11 @@ def load(path):
 
 
 def band_profile(m, sr):
-    spec = np.abs(np.fft.rfft(m * np.hanning(len(m)))) ** 2
+    spectrum = np.abs(np.fft.rfft(m * np.hanning(len(m)))) ** 2
     f = np.fft.rfftfreq(len(m), 1 / sr)
-    centroid = (spec * f).sum() / max(spec.sum(), 1e-12)
+    centroid = (spectrum * f).sum() / max(spectrum.sum(), 1e-12)
     edges = np.geomspace(40, sr / 2, 17)
-    bands = np.array([spec[(f >= a) & (f < b)].sum() for a, b in zip(edges[:-1], edges[1:])])
+    bands = np.array([spectrum[(f >= a) & (f < b)].sum() for a, b in zip(edges[:-1], edges[1:])])
     return centroid, bands / max(bands.sum(), 1e-12)
 
 

@@ -122,29 +122,29 @@ platform::MaterialPtr ArenaBuilder::_facade_material() const {
     return _decor_material(ArenaLayout::WHITE, facade_, 0.25f, false);
 }
 
-platform::MaterialPtr ArenaBuilder::material_for(const ArenaMaterialSpec& spec) const {
-    switch (spec.kind) {
+platform::MaterialPtr ArenaBuilder::material_for(const ArenaMaterialDesc& desc) const {
+    switch (desc.kind) {
         case ArenaMaterialKind::Manga:
-            return _manga_material(spec.color, spec.halftone);
+            return _manga_material(desc.color, desc.halftone);
         case ArenaMaterialKind::Facade:
             return _facade_material();
         case ArenaMaterialKind::Decor:
             break;
     }
     platform::TexturePtr texture;
-    if (spec.texture_slot >= 0 && !splats_.empty())
-        texture = splats_[static_cast<size_t>(spec.texture_slot) % splats_.size()];
-    else if (!spec.texture.empty())
-        texture = load(spec.texture);
-    auto base = _decor_material(spec.color, texture, spec.triplanar_scale, spec.unshaded);
+    if (desc.texture_slot >= 0 && !splats_.empty())
+        texture = splats_[static_cast<size_t>(desc.texture_slot) % splats_.size()];
+    else if (!desc.texture.empty())
+        texture = load(desc.texture);
+    auto base = _decor_material(desc.color, texture, desc.triplanar_scale, desc.unshaded);
     auto* m = static_cast<platform::StandardMaterial3D*>(base.get());
-    if (spec.alpha_scissor >= 0.0f) {
+    if (desc.alpha_scissor >= 0.0f) {
         m->transparency = platform::Transparency::AlphaScissor;
-        m->alpha_scissor_threshold = spec.alpha_scissor;
-    } else if (spec.color.a < 1.0f) {
+        m->alpha_scissor_threshold = desc.alpha_scissor;
+    } else if (desc.color.a < 1.0f) {
         m->transparency = platform::Transparency::Alpha;
     }
-    if (spec.double_sided) m->cull_mode = platform::CullMode::Disabled;
+    if (desc.double_sided) m->cull_mode = platform::CullMode::Disabled;
     return base;
 }
 

@@ -120,7 +120,7 @@ public:
 
 private:
     platform::Node3D* make_piece(const ArenaPiece& piece, platform::Node& parent);
-    platform::MaterialPtr material_for(const ArenaMaterialSpec& spec) const;
+    platform::MaterialPtr material_for(const ArenaMaterialDesc& desc) const;
     platform::MeshPtr mesh_for(const ArenaPiece& piece);
     platform::ShapePtr shape_for(const ArenaPiece& piece);
     void load_textures();

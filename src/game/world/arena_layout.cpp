@@ -232,24 +232,24 @@ std::vector<int> ArenaLayout::find_all(const std::string& name) const {
 
 // ---------------------------------------------------------------- materials as data
 
-ArenaMaterialSpec ArenaLayout::manga(vec4 color, bool use_halftone) {
-    ArenaMaterialSpec m;
+ArenaMaterialDesc ArenaLayout::manga(vec4 color, bool use_halftone) {
+    ArenaMaterialDesc m;
     m.kind = ArenaMaterialKind::Manga;
     m.color = color;
     m.halftone = use_halftone;
     return m;
 }
 
-ArenaMaterialSpec ArenaLayout::decor(vec4 color, bool unshaded) {
-    ArenaMaterialSpec m;
+ArenaMaterialDesc ArenaLayout::decor(vec4 color, bool unshaded) {
+    ArenaMaterialDesc m;
     m.kind = ArenaMaterialKind::Decor;
     m.color = color;
     m.unshaded = unshaded;
     return m;
 }
 
-ArenaMaterialSpec ArenaLayout::facade() {
-    ArenaMaterialSpec m;
+ArenaMaterialDesc ArenaLayout::facade() {
+    ArenaMaterialDesc m;
     m.kind = ArenaMaterialKind::Facade;
     m.color = WHITE;
     m.texture = FACADE_TEXTURE;
@@ -325,7 +325,7 @@ int ArenaLayout::_add_visual_box(const std::string& node_name, vec3 pos, vec3 bo
 }
 
 int ArenaLayout::_add_decor_mesh(const std::string& node_name, ArenaMeshShape mesh, vec3 mesh_size, vec3 pos,
-                                 const ArenaMaterialSpec& material, bool outline, vec3 rotation_deg) {
+                                 const ArenaMaterialDesc& material, bool outline, vec3 rotation_deg) {
     ArenaPiece p;
     p.name = node_name;
     p.kind = ArenaPieceKind::Decor;
@@ -339,7 +339,7 @@ int ArenaLayout::_add_decor_mesh(const std::string& node_name, ArenaMeshShape me
 }
 
 void ArenaLayout::_add_solid_cylinder(const std::string& node_name, vec3 pos, float radius, float height,
-                                      const ArenaMaterialSpec& material) {
+                                      const ArenaMaterialDesc& material) {
     _add_decor_mesh(node_name, ArenaMeshShape::Cylinder, {radius, radius, height}, pos, material, true);
     ArenaPiece body;
     body.name = node_name + "Collision";
@@ -351,7 +351,7 @@ void ArenaLayout::_add_solid_cylinder(const std::string& node_name, vec3 pos, fl
 }
 
 int ArenaLayout::_add_wall_quad(const std::string& node_name, vec3 pos, vec3 normal, vec2 size,
-                                const ArenaMaterialSpec& material, float roll_deg) {
+                                const ArenaMaterialDesc& material, float roll_deg) {
     glm::mat3 basis = wall_quad_basis(normal);
     const vec3 n = basis[2];
     if (std::abs(roll_deg) > 0.01f) basis = platform::basis_rotated(basis, n, roll_deg * DEG);
@@ -382,7 +382,7 @@ void ArenaLayout::_add_ladder(vec3 base, vec3 normal, float height) {
     body.climbable = true;
     push(std::move(body));
 
-    const ArenaMaterialSpec iron = decor(LADDER);
+    const ArenaMaterialDesc iron = decor(LADDER);
     for (float side : {-0.22f, 0.22f})
         _add_decor_mesh("LadderRail", ArenaMeshShape::Box, {0.05f, height, 0.05f},
                         base + offset + along * side + vec3(0, height * 0.5f, 0), iron);
@@ -395,7 +395,7 @@ void ArenaLayout::_add_ladder(vec3 base, vec3 normal, float height) {
 
 void ArenaLayout::_add_ac_unit(vec3 center) {
     const int unit = _add_box_world("ACUnit", center, {1.2f, 0.75f, 0.9f}, AC_BODY);
-    const ArenaMaterialSpec detail = decor(AC_DETAIL);
+    const ArenaMaterialDesc detail = decor(AC_DETAIL);
     for (int k = 0; k < 4; ++k) {
         int bar = _add_decor_mesh("ACGrille", ArenaMeshShape::Box, {1.0f, 0.04f, 0.02f},
                                   {0, -0.22f + 0.14f * static_cast<float>(k), 0.46f}, detail);
@@ -526,7 +526,7 @@ void ArenaLayout::add_backdrops() {
 
 void ArenaLayout::add_murals() {
     for (const QuadRow& m : kMurals) {
-        ArenaMaterialSpec mat = decor(WHITE, true);
+        ArenaMaterialDesc mat = decor(WHITE, true);
         mat.texture =
             std::string(WORLD_FOLDER) + "mural_" + std::to_string(static_cast<int>(m.size_or_index)) + ".png";
         mat.alpha_scissor = 0.5f;
@@ -539,7 +539,7 @@ void ArenaLayout::add_graffiti() {
     if (splat_textures_ <= 0) return;
     int i = 0;
     for (const QuadRow& g : kGraffiti) {
-        ArenaMaterialSpec mat = decor({0.03f, 0.03f, 0.035f, 0.92f}, true);
+        ArenaMaterialDesc mat = decor({0.03f, 0.03f, 0.035f, 0.92f}, true);
         mat.texture_slot = i % splat_textures_;
         mat.alpha_scissor = 0.45f;
         mat.double_sided = true;

@@ -70,20 +70,20 @@ public:
     int _add_visual_box(const std::string& node_name, glm::vec3 pos, glm::vec3 box_size, glm::vec4 color,
                         bool use_halftone = false, glm::vec3 rotation_deg = glm::vec3(0.0f));
     int _add_decor_mesh(const std::string& node_name, ArenaMeshShape mesh, glm::vec3 mesh_size, glm::vec3 pos,
-                        const ArenaMaterialSpec& material, bool outline = false,
+                        const ArenaMaterialDesc& material, bool outline = false,
                         glm::vec3 rotation_deg = glm::vec3(0.0f));
     void _add_solid_cylinder(const std::string& node_name, glm::vec3 pos, float radius, float height,
-                             const ArenaMaterialSpec& material);
+                             const ArenaMaterialDesc& material);
     int _add_wall_quad(const std::string& node_name, glm::vec3 pos, glm::vec3 normal, glm::vec2 size,
-                       const ArenaMaterialSpec& material, float roll_deg = 0.0f);
+                       const ArenaMaterialDesc& material, float roll_deg = 0.0f);
     void _add_ladder(glm::vec3 base, glm::vec3 normal, float height);
     void _add_ac_unit(glm::vec3 center);
     void _add_cable(glm::vec3 a, glm::vec3 b, float sag);
 
     // ---- materials as data
-    static ArenaMaterialSpec manga(glm::vec4 color, bool use_halftone = false);
-    static ArenaMaterialSpec decor(glm::vec4 color, bool unshaded = false);
-    static ArenaMaterialSpec facade();
+    static ArenaMaterialDesc manga(glm::vec4 color, bool use_halftone = false);
+    static ArenaMaterialDesc decor(glm::vec4 color, bool unshaded = false);
+    static ArenaMaterialDesc facade();
 
     // The basis of a quad lying on a surface with this normal: columns (right, up, normal).
     static glm::mat3 wall_quad_basis(glm::vec3 normal);

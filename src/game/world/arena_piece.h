@@ -26,7 +26,8 @@ enum class ArenaMaterialKind {
     Facade,  // decor white with the facade texture, mapped triplanar
 };
 
-struct ArenaMaterialSpec {
+// What a piece's material is made of (kind, colour, texture, blending); the builder makes the material.
+struct ArenaMaterialDesc {
     ArenaMaterialKind kind = ArenaMaterialKind::Manga;
     glm::vec4 color{1.0f};
     bool halftone = false;
@@ -48,7 +49,7 @@ struct ArenaPiece {
     ArenaMeshShape mesh = ArenaMeshShape::None;
     // Box: its size. Cylinder: (top radius, bottom radius, height). Quad: (width, height, unused).
     glm::vec3 mesh_size{0.0f};
-    ArenaMaterialSpec material;
+    ArenaMaterialDesc material;
     bool outline = false;
     float outline_scale = 1.0f;
     bool cast_shadow = true;

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_server.h"
 #include "platform/core/log.h"
 #include "platform/input/sdl_input.h"
+#include "platform/os/files.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 
@@ -70,6 +71,7 @@ App::~App() {
 }
 
 bool App::init(const AppConfig& config, std::string* error) {
+    if (!config.data_folder_name.empty()) os::set_application_folder_name(config.data_folder_name);
     headless_ = config.headless;
     if (headless_) {
         tree_.service<Display>()._set_size({config.width, config.height});

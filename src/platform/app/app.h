@@ -18,7 +18,11 @@ class SdlInputBridge;
 class Renderer;
 
 struct AppConfig {
-    std::string title = "VANTREL";
+    // The window's title; the application names itself.
+    std::string title;
+    // The application's folder under the user's data home (see os::set_application_folder_name);
+    // empty leaves the folder as it was set before.
+    std::string data_folder_name;
     int width = 1280;
     int height = 720;
     bool headless = false;

@@ -17,7 +17,7 @@ namespace platform {
 class Random;
 
 // ---- resource paths
-// Relative resource paths ("assets/world/halftone.png", "shaders/ink_stroke") are looked up in the
+// Relative resource paths ("assets/textures/grid.png", "shaders/outline") are looked up in the
 // working folder first, then in the resource root (by default the folder of the running program).
 void set_resource_root(const std::string& folder);
 const std::string& resource_root();

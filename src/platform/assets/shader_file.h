@@ -1,6 +1,6 @@
 #pragma once
-// Shader program files read by resource path. The game names programs without an extension
-// ("shaders/ink_stroke"); the file is that path or the path with ".glsl" added. Lines of the form
+// Shader program files read by resource path. Programs are named without an extension
+// ("shaders/outline"); the file is that path or the path with ".glsl" added. Lines of the form
 // `#include "other"` pull in another program file (relative to the including one, or a resource
 // path), once each, so shared helpers live in one place.
 #include <optional>

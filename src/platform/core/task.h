@@ -3,10 +3,10 @@
 // Node::start_task, and is resumed by the tree when what it waits for happens. When its node is
 // freed the task's frame is destroyed and never resumed again.
 //
-//   platform::Task Fighter::_recover() {
-//       const int serial = _action_serial;
+//   platform::Task Door::close_later() {
+//       const int serial = _open_serial;
 //       co_await platform::wait_seconds(0.4);
-//       if (serial != _action_serial) co_return;
+//       if (serial != _open_serial) co_return;  // opened again meanwhile
 //       ...
 //   }
 #include <coroutine>

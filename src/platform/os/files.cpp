@@ -16,7 +16,7 @@ namespace platform::os {
 namespace {
 
 std::string& folder_name() {
-    static std::string name = "vantrel";
+    static std::string name;
     return name;
 }
 
@@ -140,14 +140,15 @@ bool file_exists(const std::string& path) {
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 void set_application_folder_name(std::string name) {
-    // A name that could climb out of the data home is refused.
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return;
+    // A name that could climb out of the data home is refused; an empty one names no folder.
+    if (name == "." || name == ".." || name.find('/') != std::string::npos) return;
     folder_name() = std::move(name);
 }
 
 const std::string& application_folder_name() { return folder_name(); }
 
 std::string user_data_dir() {
+    if (folder_name().empty()) return {};
     std::string base;
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -45,14 +45,16 @@ FileResult rename_file(const std::string& from, const std::string& to);
 bool file_exists(const std::string& path);
 bool remove_file(const std::string& path);
 
-// The folder name used under the user's data home ("vantrel" unless changed before first use).
+// The folder name used under the user's data home, which the application sets before first use
+// (App::init does, from AppConfig::data_folder_name). A name that could leave the data home (".", "..",
+// anything with a '/') is refused; an empty name, the one before any is set, names no folder.
 void set_application_folder_name(std::string name);
 const std::string& application_folder_name();
 
 // $XDG_DATA_HOME/<app> when XDG_DATA_HOME is an absolute path, else $HOME/.local/share/<app> (the home
 // folder from the password database when HOME is unset). The folder is created when missing; when that
 // fails the path is still returned and the first write there reports why. An empty string means no home
-// could be found at all. The environment is read on every call.
+// could be found at all, or no folder name was set. The environment is read on every call.
 std::string user_data_dir();
 // A file inside the user data folder (the folder is created when missing); without any home folder, the
 // bare name, which lands in the working folder.

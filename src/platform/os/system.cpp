@@ -71,14 +71,14 @@ PlatformInfo platform_info() {
 void override_platform_info(std::optional<PlatformInfo> info) { platform_override() = std::move(info); }
 
 bool is_debug_build() {
-#ifdef VANTREL_DEBUG_BUILD
+#ifdef APP_DEBUG_BUILD
     return true;
 #else
     return false;
 #endif
 }
 
-const char* version_string() { return VANTREL_VERSION_STRING; }
+const char* version_string() { return APP_VERSION_STRING; }
 
 bool set_clipboard_text(const std::string& text) {
     if (!video_running()) {

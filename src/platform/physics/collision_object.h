@@ -99,7 +99,7 @@ private:
     Transform3D relative_;  // placement in the owner's frame, kept current by transform_changed
 };
 
-// A body that never moves by itself: arena blocks, ramps, walls. Moving it by code is allowed.
+// A body that never moves by itself: floors, blocks, ramps, walls. Moving it by code is allowed.
 class StaticBody3D : public CollisionObject3D {
 public:
     explicit StaticBody3D(std::string name = "StaticBody3D") : CollisionObject3D(std::move(name)) {}

@@ -77,7 +77,7 @@ struct LeafRayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-// The first hit along a ray. Boxes (nearly every block of an arena) are met by a slab test; other
+// The first hit along a ray. Boxes (nearly every block of a level) are met by a slab test; other
 // shapes go through the library. Shapes that contain the ray's start are skipped when asked.
 struct RayCast : btBroadphaseRayCallback {
     QueryFilter filter;

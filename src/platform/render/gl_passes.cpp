@@ -1,0 +1,422 @@
+// The passes of a frame: clearing the frame target, each viewport's shadow map, sky, opaque and
+// transparent items and screen shaders, the copy to where the viewport is shown, the canvas over it
+// all, and the final copy to the window.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/log.h"
+#include "platform/render/gl_renderer_internal.h"
+
+namespace platform::gl {
+
+void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
+    ++frame_serial_;
+    window_size_ = glm::max(target_size, glm::ivec2(1));
+    ensure_target(frame_, window_size_, 0);
+    drop_stale_targets(world);
+    env_ = world.environment() ? world.environment().get() : &default_env_;
+    // The sun is the same for every view; point lights are chosen per view (set_view_lights).
+    const DirectionalLight3D* sun = world.sun();
+    sun_on_ = sun != nullptr;
+    if (sun) {
+        sun_dir_ = sun->direction();
+        sun_color_ = sun->color * sun->energy;
+        shadow_bias_ = sun->shadow_bias;
+    }
+    if (sun && sun->shadow_enabled && shadow_size_ != world.directional_shadow_size())
+        ensure_shadow_map(world.directional_shadow_size());
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, window_size_.x, window_size_.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::set_view_lights(RenderWorld& world, const ViewSetup& view) {
+    world.select_point_lights(view, MAX_LIGHTS, view_lights_);
+    light_count_ = 0;
+    for (const Light3D* l : view_lights_) {
+        const Transform3D t = l->global_transform();
+        const size_t i = static_cast<size_t>(light_count_++);
+        float range = 0, att = 1;
+        glm::vec4 spot(0, 0, -1, -2.0f);
+        float spot_att = 1;
+        if (l->type() == Light3D::Type::Omni) {
+            auto* o = static_cast<const OmniLight3D*>(l);
+            range = o->range, att = o->attenuation;
+        } else {
+            auto* s = static_cast<const SpotLight3D*>(l);
+            range = s->range, att = s->attenuation;
+            spot = glm::vec4(-glm::normalize(t.basis[2]),
+                             std::cos(glm::radians(std::clamp(s->spot_angle, 0.1f, 89.9f))));
+            spot_att = s->spot_angle_attenuation;
+        }
+        light_pos_[i] = glm::vec4(t.origin, std::max(range, 0.0f));
+        light_color_[i] = glm::vec4(l->color * l->energy, att);
+        light_spot_[i] = spot;
+        light_spot_att_[i] = spot_att;
+    }
+}
+
+void GlRenderer::draw_item(const DrawItem& item, bool depth_only, RenderStats& stats) {
+    const Material& m = *item.material;
+    const Shader* user = nullptr;
+    if (m.kind() == Material::Kind::Shader) {
+        user = static_cast<const ShaderMaterial&>(m).shader.get();
+        if (!user || !user->valid() || user->kind() != ShaderKind::Surface) {
+            if (!depth_only) return;  // a missing program draws nothing
+            user = nullptr;
+        }
+        if (depth_only) user = nullptr;
+    }
+    Program* p = scene_program(features_of(item, depth_only), user);
+    if (!p) return;
+    GpuMesh* gm = mesh_data(*item.mesh);
+    const GpuSurface& gs = gm->surfaces[static_cast<size_t>(item.surface)];
+    if (!gs.count) return;
+    glUseProgram(p->id);
+    set_view_uniforms(*p);
+    auto& L = p->loc;
+    glUniformMatrix4fv(L[U_MODEL], 1, GL_FALSE, glm::value_ptr(item.model));
+    if (m.kind() != Material::Kind::Shader) {
+        const auto& st = static_cast<const StandardMaterial3D&>(m);
+        glUniform1f(L[U_GROW], st.grow ? st.grow_amount : 0.0f);
+        glUniform3fv(L[U_UV_SCALE], 1, glm::value_ptr(st.uv1_scale));
+        glUniform3fv(L[U_UV_OFFSET], 1, glm::value_ptr(st.uv1_offset));
+        glUniform1i(L[U_BILLBOARD_KEEP_SCALE], st.billboard_keep_scale);
+        glUniform1f(L[U_ALPHA_SCISSOR], st.alpha_scissor_threshold);
+        glUniform4fv(L[U_ALBEDO], 1, glm::value_ptr(st.albedo_color));
+        if (depth_only && st.transparency == Transparency::AlphaScissor) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture_name(st.albedo_texture.get()));
+        }
+        if (!depth_only) {
+            const glm::vec3 em = st.emission_enabled ? st.emission * st.emission_energy : glm::vec3(0.0f);
+            glUniform3fv(L[U_EMISSION], 1, glm::value_ptr(em));
+            glUniform1f(L[U_ROUGHNESS], st.roughness);
+            glUniform1f(L[U_SPECULAR], st.specular_mode == SpecularMode::Disabled ? 0.0f : st.specular);
+            glUniform1f(L[U_TRIPLANAR_SHARPNESS], st.uv1_triplanar_sharpness);
+            glUniform1i(L[U_TOON_BANDS], st.toon_bands);
+            glUniform1f(L[U_RIM], st.rim);
+            glUniform1f(L[U_RIM_POWER], st.rim_power);
+            glUniform3fv(L[U_RIM_COLOR], 1, glm::value_ptr(st.rim_color));
+            glUniform1i(L[U_RECEIVE_SHADOWS], st.receive_shadows);
+            glUniform1i(L[U_FOG_ENABLED], st.fog_enabled);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture_name(st.albedo_texture.get()));
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, texture_name(st.emission_texture.get()));
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, texture_name(st.toon_ramp.get()));
+        }
+    } else {
+        const auto& sm = static_cast<const ShaderMaterial&>(m);
+        glUniform1f(L[U_GROW], 0.0f);
+        const glm::vec3 one(1.0f), zero(0.0f);
+        glUniform3fv(L[U_UV_SCALE], 1, glm::value_ptr(one));
+        glUniform3fv(L[U_UV_OFFSET], 1, glm::value_ptr(zero));
+        if (!depth_only) {
+            glUniform4f(L[U_ALBEDO], 1, 1, 1, 1);
+            glUniform3f(L[U_EMISSION], 0, 0, 0);
+            glUniform1f(L[U_ROUGHNESS], 1.0f);
+            glUniform1f(L[U_SPECULAR], 0.0f);
+            glUniform1i(L[U_RECEIVE_SHADOWS], 1);
+            glUniform1i(L[U_FOG_ENABLED], sm.shader && sm.shader->options().fog);
+            glUniform1f(L[U_RIM], 0.0f);
+            int unit = USER_TEXTURE_UNIT;
+            if (user) bind_user_params(*p, sm, unit);
+        }
+    }
+    if (!depth_only && shadow_on_) {
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, shadow_map_);
+    }
+    if (item.bones && (features_of(item, depth_only) & F_SKINNED)) {
+        const size_t n = std::min<size_t>(item.bones->size(), MeshInstance3D::MAX_BONES);
+        glBindBuffer(GL_UNIFORM_BUFFER, bones_ubo_);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(glm::mat4)),
+                        item.bones->data());
+    }
+    if (!depth_only) apply_material_state(m, m.is_transparent());
+    glBindVertexArray(gs.vao);
+    GLsizei copies = 1;
+    if (item.multimesh) {
+        GpuInstances* gi = instance_data(*item.multimesh, stats);
+        copies = item.multimesh->drawn_instance_count();
+        glBindBuffer(GL_ARRAY_BUFFER, gi->vbo);
+        const GLsizei stride = MultiMesh::FLOATS_PER_INSTANCE * sizeof(float);
+        for (GLuint i = 0; i < 5; ++i) {
+            glEnableVertexAttribArray(6 + i);
+            glVertexAttribPointer(6 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                                  (void*)(uintptr_t)(i * 4 * sizeof(float)));
+            glVertexAttribDivisor(6 + i, 1);
+        }
+        if (!item.multimesh->use_colors) {
+            glDisableVertexAttribArray(9);
+            glVertexAttrib4f(9, 1, 1, 1, 1);
+        }
+        if (!item.multimesh->use_custom_data) {
+            glDisableVertexAttribArray(10);
+            glVertexAttrib4f(10, 0, 0, 0, 0);
+        }
+    } else {
+        for (GLuint i = 6; i <= 10; ++i)
+            glDisableVertexAttribArray(i);
+    }
+    if (copies <= 0) return;
+    if (item.multimesh) {
+        if (gs.indexed)
+            glDrawElementsInstanced(gs.primitive, gs.count, GL_UNSIGNED_INT, nullptr, copies);
+        else
+            glDrawArraysInstanced(gs.primitive, 0, gs.count, copies);
+    } else if (gs.indexed) {
+        glDrawElements(gs.primitive, gs.count, GL_UNSIGNED_INT, nullptr);
+    } else {
+        glDrawArrays(gs.primitive, 0, gs.count);
+    }
+}
+
+void GlRenderer::fullscreen(GLuint program) {
+    glUseProgram(program);
+    glBindVertexArray(empty_vao_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::copy_texture(GLuint src, GLuint dst_fbo, glm::ivec2 dst_size, bool flip) {
+    glBindFramebuffer(GL_FRAMEBUFFER, dst_fbo);
+    glViewport(0, 0, dst_size.x, dst_size.y);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src);
+    glUseProgram(copy_program_);
+    glUniform1i(copy_source_loc_, 0);
+    glUniform1i(copy_flip_loc_, flip);
+    fullscreen(copy_program_);
+}
+
+void GlRenderer::draw_sky(const RenderWorld& world, const ViewSetup& view) {
+    const ProceduralSky& s = env_->sky;
+    GLuint p = sky_program_;
+    glUseProgram(p);
+    auto u = [&](const char* n) { return glGetUniformLocation(p, n); };
+    glm::mat4 rot_view = view.view;
+    rot_view[3] = glm::vec4(0, 0, 0, 1);
+    const glm::mat4 inv = glm::inverse(view.projection * rot_view);
+    glUniformMatrix4fv(u("u_inverse_view_projection"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(u("u_sky_top"), 1, glm::value_ptr(s.top_color));
+    glUniform3fv(u("u_sky_horizon"), 1, glm::value_ptr(s.horizon_color));
+    glUniform3fv(u("u_ground_horizon"), 1, glm::value_ptr(s.ground_horizon_color));
+    glUniform3fv(u("u_ground_bottom"), 1, glm::value_ptr(s.ground_bottom_color));
+    glUniform1f(u("u_sky_curve"), s.sky_curve);
+    glUniform1f(u("u_ground_curve"), s.ground_curve);
+    glUniform1f(u("u_sky_energy"), s.energy);
+    const DirectionalLight3D* sun = world.sun();
+    glUniform1i(u("u_sun_enabled"), sun && s.sun_disc);
+    glUniform3fv(u("u_sun_direction"), 1, glm::value_ptr(sun_dir_));
+    const glm::vec3 sc = sun ? sun->color * std::max(sun->energy, 0.0f) : glm::vec3(0.0f);
+    glUniform3fv(u("u_sun_color"), 1, glm::value_ptr(sc));
+    glUniform1f(u("u_sun_angle_max"), glm::radians(s.sun_angle_max));
+    glUniform1f(u("u_sun_curve"), s.sun_curve);
+    glUniform1i(u("u_tonemap"), static_cast<int>(env_->tonemap));
+    glUniform1f(u("u_exposure"), env_->exposure);
+    glUniform1f(u("u_white"), env_->white);
+    fullscreen(p);
+}
+
+void GlRenderer::render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list,
+                                   RenderStats& stats) {
+    const DirectionalLight3D* sun = world.sun();
+    shadow_on_ = false;
+    if (!sun || !sun->shadow_enabled || !shadow_map_ || list.shadow_casters.empty()) return;
+    const ShadowView shadow =
+        directional_shadow_view(sun_dir_, view.eye, view.forward, sun->shadow_max_distance, shadow_size_);
+    shadow_matrix_ = shadow.projection * shadow.view;
+    ViewSetup sv;
+    sv.view = shadow.view;
+    sv.projection = shadow.projection;
+    sv.eye = shadow.eye;
+    const ViewSetup* saved = view_;
+    view_ = &sv;
+    ++view_stamp_;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glViewport(0, 0, shadow_size_, shadow_size_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (const DrawItem& d : list.shadow_casters)
+        draw_item(d, true, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    view_ = saved;
+    ++view_stamp_;
+    shadow_on_ = true;
+}
+
+void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup* view,
+                               const DrawList& list) {
+    Target& t = targets_[&vp];
+    const glm::ivec2 rsize = vp.render_size();
+    ensure_target(t, rsize, static_cast<int>(vp.msaa));
+    RenderStats& stats = vp._stats();
+    ++view_stamp_;
+    view_ = view;
+    if (view) {
+        set_view_lights(world, *view);
+        render_shadow_map(world, *view, list, stats);
+    } else {
+        shadow_on_ = false;
+    }
+    ++view_stamp_;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, t.msaa_fbo ? t.msaa_fbo : t.fbo);
+    glViewport(0, 0, rsize.x, rsize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const bool clear_only = vp.transparent_background || env_->background == Environment::Background::Clear;
+    glm::vec3 bg =
+        env_->background == Environment::Background::Color ? env_->background_color : glm::vec3(0.0f);
+    glClearColor(bg.r, bg.g, bg.b, vp.transparent_background ? 0.0f : 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (view) {
+        if (!clear_only && env_->background == Environment::Background::Sky) draw_sky(world, *view);
+        for (const DrawItem& d : list.opaque)
+            draw_item(d, false, stats);
+        for (const DrawItem& d : list.transparent)
+            draw_item(d, false, stats);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    if (t.msaa_fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msaa_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+        glBlitFramebuffer(0, 0, rsize.x, rsize.y, 0, 0, rsize.x, rsize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // Screen shaders: each reads the picture so far and writes the next one.
+    GLuint picture = t.color;
+    for (const auto& sm : vp.screen_shaders) {
+        if (!sm || !sm->shader || sm->shader->kind() != ShaderKind::Screen) continue;
+        Program* p = screen_program(*sm->shader);
+        if (!p) continue;
+        if (!t.post_fbo) {
+            glGenFramebuffers(1, &t.post_fbo);
+            t.post_color = make_color_texture(rsize);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.post_fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.post_color, 0);
+        }
+        const bool into_post = picture == t.color;
+        glBindFramebuffer(GL_FRAMEBUFFER, into_post ? t.post_fbo : t.fbo);
+        glViewport(0, 0, rsize.x, rsize.y);
+        glUseProgram(p->id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, picture);
+        glUniform1i(p->screen_loc, 0);
+        glUniform2f(p->screen_pixel_size_loc, 1.0f / rsize.x, 1.0f / rsize.y);
+        glUniform1f(p->loc[U_TIME], static_cast<float>(time_));
+        int unit = 1;
+        bind_user_params(*p, *sm, unit);
+        glDisable(GL_BLEND);
+        fullscreen(p->id);
+        picture = into_post ? t.post_color : t.color;
+    }
+    // To where the picture is shown.
+    if (vp.is_main()) {
+        copy_texture(picture, frame_.fbo, window_size_);
+    } else {
+        auto& sub = static_cast<SubViewport&>(vp);
+        const TexturePtr& tex = sub.texture();
+        // Resized only when the view was: a picture drawn again is not a new image to whoever caches
+        // by the texture's version.
+        if (tex->width() != vp.size().x || tex->height() != vp.size().y) {
+            Image& img = tex->edit_image();
+            img.width = vp.size().x;
+            img.height = vp.size().y;
+        }
+        GLuint name = texture_name(tex.get());
+        if (!out_fbo_) glGenFramebuffers(1, &out_fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, out_fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        copy_texture(picture, out_fbo_, vp.size(), true);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, window_size_.x, window_size_.y);
+}
+
+void GlRenderer::draw_canvas(const CanvasMesh& mesh, glm::ivec2 size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(canvas_program_);
+    glUniform2f(canvas_size_loc_, static_cast<float>(size.x), static_cast<float>(size.y));
+    glUniform1i(canvas_tex_loc_, 0);
+    glBindVertexArray(canvas_vao_);
+    const size_t vbytes = mesh.vertices.size() * sizeof(CanvasVertex);
+    const size_t ibytes = mesh.indices.size() * sizeof(uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, canvas_vbo_);
+    if (vbytes > canvas_vbo_bytes_) {
+        canvas_vbo_bytes_ = std::max(vbytes, canvas_vbo_bytes_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvas_vbo_bytes_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), mesh.vertices.data());
+    if (ibytes > canvas_ibo_bytes_) {
+        canvas_ibo_bytes_ = std::max(ibytes, canvas_ibo_bytes_ * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvas_ibo_bytes_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), mesh.indices.data());
+    glActiveTexture(GL_TEXTURE0);
+    for (const CanvasBatch& b : mesh.batches) {
+        if (!b.index_count) continue;
+        if (b.has_clip) {
+            const Rect2& c = b.clip;
+            const int x = static_cast<int>(std::floor(c.position.x));
+            const int y = static_cast<int>(std::floor(c.position.y));
+            const int w = std::max(0, static_cast<int>(std::ceil(c.end().x)) - x);
+            const int h = std::max(0, static_cast<int>(std::ceil(c.end().y)) - y);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, size.y - (y + h), w, h);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, texture_name(b.texture.get()));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT,
+                       (void*)(uintptr_t)(b.first_index * sizeof(uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::end_frame() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, window_size_.x, window_size_.y, 0, 0, window_size_.x, window_size_.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    frame_valid_ = true;
+    // A GL error means a bug here, not bad input: say so once, with the first code seen.
+    GLenum e = glGetError();
+    if (e != GL_NO_ERROR && !gl_error_reported_) {
+        log_warn(strformat("the renderer caused GL error 0x%04x (reported once)", e));
+        gl_error_reported_ = true;
+    }
+    while (e != GL_NO_ERROR)
+        e = glGetError();
+}
+
+}  // namespace platform::gl
