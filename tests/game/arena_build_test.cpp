@@ -9,6 +9,7 @@
 
 #include "arena_fixture.h"
 #include "game/world/arena_builder.h"
+#include "game/world/collision_layers.h"
 #include "game/world/arena_layout.h"
 #include "game/world/rain_emitter.h"
 #include "platform/core/node3d.h"
@@ -295,7 +296,7 @@ TEST_F(ArenaFixture, WorldRaysHitSolidsAndPassEverythingOnlyDrawn) {
         {"over everything", {0, 40, 0}, {0, 40, -60}, nullptr, {}, false},
     };
     for (const Case& c : cases) {
-        auto hit = physics.intersect_ray(c.from, c.to, ArenaBuilder::FIGHTER_MASK);
+        auto hit = physics.intersect_ray(c.from, c.to, FIGHTER_MASK);
         if (!c.collider) {
             EXPECT_FALSE(hit.has_value()) << c.what << ": hit " << hit->collider->name();
             continue;
@@ -315,7 +316,7 @@ TEST_F(ArenaFixture, ArenaBodiesSitOnTheWorldLayerAndDetectNothing) {
         auto* body = dynamic_cast<platform::StaticBody3D*>(child.get());
         if (!body) continue;
         ++bodies;
-        EXPECT_EQ(body->collision_layer(), ArenaBuilder::WORLD_LAYER) << body->name();
+        EXPECT_EQ(body->collision_layer(), WORLD_LAYER) << body->name();
         EXPECT_EQ(body->collision_mask(), 0u) << body->name();
         EXPECT_EQ(body->shape_count(), 1u) << body->name();
     }
@@ -330,24 +331,24 @@ TEST_F(ArenaFixture, FightersAreInvisibleToWorldRaysAndToEachOther) {
     struct StandIn {
         vec3 at;
         uint32_t layer;
-    } fighters[] = {{ArenaBuilder::PLAYER_SPAWN, ArenaBuilder::PLAYER_LAYER},
-                    {ArenaBuilder::ENEMY_SPAWN, ArenaBuilder::ENEMY_LAYER}};
+    } fighters[] = {{ArenaBuilder::PLAYER_SPAWN, PLAYER_LAYER},
+                    {ArenaBuilder::ENEMY_SPAWN, ENEMY_LAYER}};
     for (const StandIn& f : fighters) {
         auto* body = main_node->make_child<platform::StaticBody3D>("FighterStandIn");
         body->set_collision_layer(f.layer);
-        body->set_collision_mask(ArenaBuilder::FIGHTER_MASK);
+        body->set_collision_mask(FIGHTER_MASK);
         body->set_position(f.at + vec3(0, 0.86f, 0));
-        body->add_shape(platform::Shape3D::capsule(0.31f, ArenaBuilder::FIGHTER_HEIGHT));
+        body->add_shape(platform::Shape3D::capsule(FIGHTER_CAPSULE_RADIUS, FIGHTER_CAPSULE_HEIGHT));
     }
     for (const StandIn& f : fighters) {
         const vec3 above = f.at + vec3(0, 3, 0), below = f.at - vec3(0, 1, 0);
-        auto world = physics.intersect_ray(above, below, ArenaBuilder::FIGHTER_MASK);
+        auto world = physics.intersect_ray(above, below, FIGHTER_MASK);
         ASSERT_TRUE(world.has_value());
         EXPECT_EQ(world->collider->name(), "Floor");
         auto own = physics.intersect_ray(above, below, f.layer);
         ASSERT_TRUE(own.has_value());
         EXPECT_EQ(own->collider->name(), "FighterStandIn");
         // Neither fighter's mask includes the other's layer.
-        EXPECT_EQ(ArenaBuilder::FIGHTER_MASK & (ArenaBuilder::PLAYER_LAYER | ArenaBuilder::ENEMY_LAYER), 0u);
+        EXPECT_EQ(FIGHTER_MASK & (PLAYER_LAYER | ENEMY_LAYER), 0u);
     }
 }

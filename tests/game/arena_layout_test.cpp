@@ -8,6 +8,7 @@
 #include <set>
 
 #include "game/world/arena_builder.h"
+#include "game/world/collision_layers.h"
 #include "game/world/arena_layout.h"
 #include "platform/assets/image.h"
 #include "platform/core/random.h"
@@ -251,9 +252,9 @@ TEST(ArenaLayoutTest, SpawnPointsStandOnTheOpenFloor) {
         EXPECT_TRUE(inside_shape(layout, floor, spawn - vec3(0, 0.05f, 0)));
         for (size_t i = 0; i < layout.pieces().size(); ++i) {
             if (!layout.pieces()[i].collides() || static_cast<int>(i) == floor) continue;
-            for (float y : {0.05f, 0.9f, ArenaBuilder::FIGHTER_HEIGHT})
+            for (float y : {0.05f, 0.9f, FIGHTER_CAPSULE_HEIGHT})
                 EXPECT_FALSE(inside_shape(layout, static_cast<int>(i), spawn + vec3(0, y, 0),
-                                          ArenaBuilder::FIGHTER_CLEARANCE))
+                                          (FIGHTER_CAPSULE_RADIUS + FIGHTER_SAFE_MARGIN)))
                     << layout.pieces()[i].name << " at the spawn " << spawn.x << ", " << spawn.z;
         }
     }

@@ -12,6 +12,7 @@
 #include "game/fighter/fighter_world.h"
 #include "game/shell/key_bindings.h"
 #include "game/world/arena_builder.h"
+#include "game/world/collision_layers.h"
 #include "platform/assets/image.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
@@ -106,7 +107,7 @@ public:
 
     platform::StaticBody3D* box(const std::string& name, const glm::vec3& centre, const glm::vec3& size) {
         auto body = std::make_unique<platform::StaticBody3D>(name);
-        body->set_collision_layer(ArenaBuilder::WORLD_LAYER);
+        body->set_collision_layer(WORLD_LAYER);
         body->set_collision_mask(0);
         body->set_position(centre);
         body->make_child<platform::CollisionShape3D>(platform::Shape3D::box(size), "Shape");
@@ -122,8 +123,8 @@ public:
         f->is_enemy = enemy;
         f->character_id = character;
         f->set_position(at);
-        f->set_collision_layer(enemy ? ArenaBuilder::ENEMY_LAYER : ArenaBuilder::PLAYER_LAYER);
-        f->set_collision_mask(ArenaBuilder::FIGHTER_MASK);
+        f->set_collision_layer(enemy ? ENEMY_LAYER : PLAYER_LAYER);
+        f->set_collision_mask(FIGHTER_MASK);
         Fighter* raw = world->add_child(std::move(f));
         raw->network_visual_event.connect(world, [this](const platform::Value& ev) {
             if (platform::value::get_string(ev, "kind") != "sfx") return;

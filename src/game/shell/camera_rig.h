@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "game/world/collision_layers.h"
 #include "platform/core/node3d.h"
 #include "platform/core/ref.h"
 
@@ -40,7 +41,6 @@ public:
     static constexpr float BASE_FOV = 66.0f;
     static constexpr float BOOM_RADIUS = 0.2f;
     static constexpr float BOOM_MARGIN = 0.28f;
-    static constexpr unsigned WORLD_LAYER = 1;
     // A boom shorter than this puts the lens inside the followed body, which then hides.
     static constexpr float CAMERA_INSIDE_BODY = 0.55f;
 

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "game/world/arena_layout.h"
+#include "game/world/collision_layers.h"
 #include "platform/core/ref.h"
 #include "platform/physics/shape.h"
 #include "platform/render/environment.h"
@@ -33,11 +34,7 @@ class RainEmitter;
 
 class ArenaBuilder {
 public:
-    // ---- collision layers (bit values)
-    static constexpr uint32_t WORLD_LAYER = 1;   // every static body of the arena
-    static constexpr uint32_t PLAYER_LAYER = 2;  // the player's fighter; no mask includes it
-    static constexpr uint32_t ENEMY_LAYER = 8;   // the rival's fighter; no mask includes it
-    static constexpr uint32_t FIGHTER_MASK = WORLD_LAYER;
+    // The collision layers are in collision_layers.h.
     static constexpr const char* CLIMBABLE_GROUP = "climbable";
 
     // ---- where the round puts the fighters, feet on the floor
@@ -48,9 +45,6 @@ public:
     // The player's camera starts this high above its fighter, turned by CAMERA_START_YAW (looking toward +z).
     static constexpr float CAMERA_START_HEIGHT = 1.7f;  // m
     static constexpr float CAMERA_START_YAW = 3.14159265358979f;
-    // A fighter's body: capsule radius plus the body's safe margin, and its height.
-    static constexpr float FIGHTER_CLEARANCE = 0.31f + 0.024f;  // m
-    static constexpr float FIGHTER_HEIGHT = 1.72f;              // m
 
     // The kinds of small decor hidden at the lowest graphics quality.
     static const std::vector<std::string>& DECOR_DETAIL_NAMES();
