@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
 
@@ -71,6 +73,12 @@ TEST(KeyBindingValidity, Table) {
         {R"(["pad", 3])", false},    {R"(["key"])", false},      {R"([])", false},
         {R"(["key", "44"])", false}, {R"({"key": 44})", false},  {R"(["key", 44, "x"])", true},
         {R"([3, 44])", false},       {R"("key")", false},
+        // Codes past what the platform numbers (keys below 512, mouse buttons below 32) are never
+        // pressed, and would wrap into other keys on the way to an int.
+        {R"(["key", 511])", true},   {R"(["key", 512])", false}, {R"(["key", 2147483648])", false},
+        {R"(["key", 4294967322])", false}, {R"(["key", 9.2e18])", false}, {R"(["key", 1e300])", false},
+        {R"(["key", 18446744073709551615])", false}, {R"(["mouse", 31])", true},
+        {R"(["mouse", 32])", false},
     };
     for (const auto& c : cases) {
         auto v = platform::value::parse(c.json);
@@ -94,6 +102,11 @@ TEST(KeyBindingText, Table) {
         {Value::array({"key"}), "-"},
         {KeyBindings::key_binding(key::W), "W"},
         {KeyBindings::key_binding(key::SPACE), "SPACE"},
+        // Ctrl and Shift stand for the keys on both sides.
+        {KeyBindings::key_binding(key::LEFT_CTRL), "CTRL"},
+        {KeyBindings::key_binding(key::RIGHT_CTRL), "CTRL"},
+        {KeyBindings::key_binding(key::LEFT_SHIFT), "SHIFT"},
+        {KeyBindings::key_binding(key::RIGHT_SHIFT), "SHIFT"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeyBindings::binding_text(c.binding), c.text) << c.binding.dump();
@@ -160,6 +173,57 @@ TEST(KeyBindingsLoad, SavedMapIsAppliedAndBadEntriesFallBack) {
     EXPECT_FALSE(input.has_action("nonsense"));
 }
 
+// A binding the file holds that cannot be honoured leaves the action on its default, and every other
+// key where it was.
+TEST(KeyBindingsLoad, CodesThatCannotBeHonouredLeaveTheDefault) {
+    const char* saved_codes[] = {"1e300", "2147483648", "4294967322", "9.2e18", "512", "-1", "0.5"};
+    for (const char* code : saved_codes) {
+        SCOPED_TRACE(code);
+        platform::Input input;
+        KeyBindings kb(input);
+        FakeStore store;
+        store.wire(kb);
+        store.data["keybinds"] = *platform::value::parse(std::string(R"({"jump": ["key", )") + code + "]}");
+        kb.setup_input();
+        kb.capture_default_binds();
+        kb.apply_saved_keybinds();
+        EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(key::SPACE));
+        // 4294967322 is 2^32 + 26: wrapped, it would have become W (26).
+        EXPECT_EQ(kb.get_binding("move_forward"), KeyBindings::key_binding(key::W));
+        platform::KeyEvent w;
+        w.physical_key = key::W;
+        w.pressed = true;
+        EXPECT_FALSE(input.event_is_action(w, "jump"));
+    }
+}
+
+TEST(KeyBindingsLoad, AnActionLeftUnboundStaysUnboundAfterARestart) {
+    FakeStore store;
+    {
+        platform::Input input;
+        KeyBindings kb(input);
+        store.wire(kb);
+        kb.setup_input();
+        kb.capture_default_binds();
+        input.action_erase_events("charge");
+        kb.set_keybind("charge", KeyBindings::key_binding(key::W));  // move_forward loses W, unbound
+        ASSERT_EQ(kb.get_binding("move_forward"), Value::array());
+    }
+    platform::Input input;
+    KeyBindings kb(input);
+    store.wire(kb);
+    kb.setup_input();
+    kb.capture_default_binds();
+    kb.apply_saved_keybinds();
+    EXPECT_EQ(kb.get_binding("move_forward"), Value::array());
+    EXPECT_EQ(kb.get_binding("charge"), KeyBindings::key_binding(key::W));
+    platform::KeyEvent w;
+    w.physical_key = key::W;
+    w.pressed = true;
+    EXPECT_FALSE(input.event_is_action(w, "move_forward"));
+    EXPECT_TRUE(input.event_is_action(w, "charge"));
+}
+
 TEST(KeyBindingsLoad, WithoutAStoreDefaultsStay) {
     platform::Input input;
     KeyBindings kb(input);
@@ -168,6 +232,59 @@ TEST(KeyBindingsLoad, WithoutAStoreDefaultsStay) {
     kb.apply_saved_keybinds();
     kb.set_keybind("jump", KeyBindings::key_binding(key::G));
     EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(key::G));
+}
+
+TEST_F(KeyBindingsTest, UnknownActionNamesChangeNothing) {
+    for (const char* name : {"no_such_action", "dash", ""}) {
+        SCOPED_TRACE(name);
+        kb.set_keybind(name, KeyBindings::key_binding(key::W));
+        EXPECT_EQ(kb.get_binding("move_forward"), KeyBindings::key_binding(key::W));
+        EXPECT_EQ(kb.get_binding("dash"), Value::array());
+        EXPECT_FALSE(input.has_action("no_such_action"));
+    }
+    EXPECT_EQ(store.saves, 0);
+}
+
+// Ctrl and Shift work from either side of the keyboard, at their defaults, after a rebinding from
+// either side, and for an action that takes one of them in a swap.
+TEST_F(KeyBindingsTest, CtrlAndShiftWorkOnBothSides) {
+    auto presses = [&](int physical, const char* action) {
+        platform::KeyEvent e;
+        e.physical_key = physical;
+        e.pressed = true;
+        return input.event_is_action(e, action);
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> rebind;
+        const char* action;
+        int left;
+        int right;
+    } cases[] = {
+        {"charge at its default", [] {}, "charge", key::LEFT_CTRL, key::RIGHT_CTRL},
+        {"sneak at its default", [] {}, "sneak", key::LEFT_SHIFT, key::RIGHT_SHIFT},
+        {"jump rebound from the right Shift", [&] { kb.set_keybind("jump", KeyBindings::key_binding(key::RIGHT_SHIFT)); },
+         "jump", key::LEFT_SHIFT, key::RIGHT_SHIFT},
+        {"skill rebound from the left Ctrl", [&] { kb.set_keybind("skill", KeyBindings::key_binding(key::LEFT_CTRL)); },
+         "skill", key::LEFT_CTRL, key::RIGHT_CTRL},
+        {"charge, swapped back from skill", [&] { kb.set_keybind("skill", KeyBindings::key_binding(key::R)); },
+         "charge", key::LEFT_CTRL, key::RIGHT_CTRL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.rebind();
+        EXPECT_TRUE(presses(c.left, c.action));
+        EXPECT_TRUE(presses(c.right, c.action));
+        EXPECT_EQ(kb.get_binding(c.action), KeyBindings::key_binding(c.left));
+        // No other rebindable action answers to either side.
+        for (const auto& other : KeyBindings::REBINDABLE_ACTIONS()) {
+            if (other == c.action) continue;
+            EXPECT_FALSE(presses(c.left, other.c_str())) << other;
+            EXPECT_FALSE(presses(c.right, other.c_str())) << other;
+        }
+    }
+    // Binding jump from the right Shift swapped it with sneak (the same key), which took Space.
+    EXPECT_EQ(kb.get_binding("sneak"), KeyBindings::key_binding(key::SPACE));
 }
 
 TEST_F(KeyBindingsTest, BoundKeyDrivesTheAction) {

@@ -170,6 +170,15 @@ TEST_F(SettingsTest, EdgeCases) {
          "\"sneak\":[\"key\",\"x\"],\"charge\":[\"key\",nan]}\n",
          "keybinds", Value{{"jump", Value::array({"key", 32})}, {"attack", Value::array({"mouse", 1})}}},
         {"bindings that are no map", "keybinds=\"jump\"\n", "keybinds", Value::object()},
+        {"an action left unbound stays so", "keybinds={\"move_forward\":[],\"charge\":[\"key\",26]}\n",
+         "keybinds", Value{{"move_forward", Value::array()}, {"charge", Value::array({"key", 26})}}},
+        {"a negative zero volume is written back as 0.0", "master_volume=-0.0\n", "master_volume", 0.0, false,
+         [](EdgeRun& r) {
+             r.store.save_settings();
+             EXPECT_NE(read_all(r.test.settings_path()).find("\nmaster_volume=0.0\n"), std::string::npos);
+         }},
+        {"a negative zero clamped into a range", "grip2_roll=-0.0\n", "grip2_roll", 0.0},
+        {"a negative fraction truncated for an integer", "ai_difficulty=-0.5\n", "ai_difficulty", 0},
         {"a grip of another character, written back", "grip_zed=[1,2.5,3,4]\n", "grip_zed",
          Value::array({1, 2.5, 3, 4}), false,
          [](EdgeRun& r) {
@@ -292,6 +301,84 @@ TEST_F(SettingsTest, TheTemporaryCopyIsReadWhenTheFileCannotBe) {
         if (c.tmp_file) write_all(settings_path() + ".tmp", "[settings]\narena=\"night\"\n");
         EXPECT_EQ(reloaded()["arena"], c.expected_arena);
     }
+}
+
+// A settings file that is there but gives nothing is read past (to a complete temporary copy when one
+// lies beside it) and kept as "<file>.unreadable" by the first save, which would otherwise replace it.
+TEST_F(SettingsTest, AFileThatGivesNothingIsKeptBesideItAndTheCopyIsRead) {
+    const std::string complete_copy = "[settings]\narena=\"night\"\n";
+    const std::string garbage = std::string("\x01\x02 not a settings file \xff\n%%%\n");
+    const std::string too_large = "[settings]\narena=\"dusk\"\n" + std::string(5u << 20, ';') + "\n";
+    const std::string no_settings_reason = "it holds no settings";
+    struct Case {
+        const char* label;
+        std::optional<std::string> file;  // nullopt: no settings file
+        std::optional<std::string> copy;  // the temporary copy beside it
+        const char* arena;                // what loading gives
+        std::optional<std::string> kept;  // what the backup holds after the first save
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"over the size limit (4 MiB), with a copy", too_large, complete_copy, "night", too_large,
+         platform::os::error_text(EFBIG)},
+        {"over the size limit, alone", too_large, std::nullopt, "day", too_large, platform::os::error_text(EFBIG)},
+        {"garbage, with a copy", garbage, complete_copy, "night", garbage, no_settings_reason},
+        {"garbage, alone", garbage, std::nullopt, "day", garbage, no_settings_reason},
+        {"empty, with a copy", "", complete_copy, "night", "", no_settings_reason},
+        {"no [settings] section, with a copy", "[audio]\narena=\"dusk\"\n", complete_copy, "night",
+         "[audio]\narena=\"dusk\"\n", no_settings_reason},
+        {"cut inside the first line, with a copy", "[sett", complete_copy, "night", "[sett", no_settings_reason},
+        {"cut inside the first entry, with a copy", "[settings]\nare", complete_copy, "night", "[settings]\nare",
+         no_settings_reason},
+        {"only a copy, and that is garbage", std::nullopt, garbage, "day", garbage, no_settings_reason},
+        {"a good file beside a copy: nothing kept", "[settings]\narena=\"dusk\"\n", complete_copy, "dusk",
+         std::nullopt, ""},
+        {"neither file: nothing kept", std::nullopt, std::nullopt, "day", std::nullopt, ""},
+    };
+    const std::string backup = settings_path() + ".unreadable";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::error_code ec;
+        fs::remove_all(settings_path(), ec);
+        fs::remove_all(settings_path() + ".tmp", ec);
+        write_all(backup, "an older backup");
+        if (c.file) write_all(settings_path(), *c.file);
+        if (c.copy) write_all(settings_path() + ".tmp", *c.copy);
+
+        platform::LogCapture log;
+        VantrelSettings* store = add_store();
+        EXPECT_EQ(store->get_value("arena"), c.arena);
+        EXPECT_TRUE(log.warnings().empty());  // nothing is kept before a save would replace it
+        store->set_value("gun", "rail");
+        store->set_value("weapon", "staff");  // a second save keeps and logs nothing more
+        EXPECT_EQ(read_all(backup), c.kept ? *c.kept : std::string("an older backup"));
+        if (c.kept) {
+            const std::string bad = c.file ? settings_path() : settings_path() + ".tmp";
+            EXPECT_EQ(log.warnings(), std::vector<std::string>{"Settings file " + bad + " could not be read (" +
+                                                               c.reason + "); kept it as " + backup + "."});
+        } else {
+            EXPECT_TRUE(log.warnings().empty());
+        }
+        const Value now = reloaded();
+        EXPECT_EQ(now["arena"], c.arena);
+        EXPECT_EQ(now["gun"], "rail");
+        tree.root()->remove_child(store);
+    }
+}
+
+TEST_F(SettingsTest, ASaveThatCannotMakeTheDataFolderNamesItAndWhy) {
+    write_all(dir.file("plain_file"), "x");
+    const std::string folder = dir.file("plain_file") + "/vantrel";
+    VantrelSettings store(folder + "/" + VantrelSettings::SETTINGS_FILE_NAME);
+    platform::LogCapture log;
+    EXPECT_FALSE(store.save_settings());
+    EXPECT_EQ(log.warnings(), std::vector<std::string>{"Settings not saved: the folder " + folder +
+                                                       " could not be created (" + dir.file("plain_file") +
+                                                       ": " + platform::os::error_text(ENOTDIR) + ")."});
+    // Once the folder can be made, the save makes it.
+    fs::remove(dir.file("plain_file"));
+    EXPECT_TRUE(store.save_settings());
+    EXPECT_TRUE(platform::os::is_regular_file(folder + "/" + VantrelSettings::SETTINGS_FILE_NAME));
 }
 
 TEST_F(SettingsTest, EveryKindRoundTripsThroughTheFile) {
@@ -430,10 +517,16 @@ TEST_F(SettingsTest, InAFolderThatCannotBeWrittenEverySaveWarnsAndTheValuesStay)
     write_all(dir.file("plain_file"), "x");
     struct Case {
         std::string folder;
-        int err;
+        std::string warning;
     };
-    std::vector<Case> cases{{dir.file("plain_file"), ENOTDIR}};
-    if (access(locked.c_str(), W_OK) != 0) cases.push_back({locked, EACCES});
+    const std::string in_locked = locked + "/" + VantrelSettings::SETTINGS_FILE_NAME;
+    // A folder that cannot be made is named with the reason; a folder that is there but locked, the file.
+    std::vector<Case> cases{{dir.file("plain_file"), "Settings not saved: the folder " + dir.file("plain_file") +
+                                                         " could not be created (" + dir.file("plain_file") + ": " +
+                                                         platform::os::error_text(ENOTDIR) + ")."}};
+    if (access(locked.c_str(), W_OK) != 0)
+        cases.push_back({locked, "Settings not saved: writing " + in_locked + ".tmp failed (" +
+                                     platform::os::error_text(EACCES) + ")."});
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -444,9 +537,7 @@ TEST_F(SettingsTest, InAFolderThatCannotBeWrittenEverySaveWarnsAndTheValuesStay)
         store->set_value("ui_volume", 0.5, false);
         store->save_if_dirty();
         store->reset_to_defaults();
-        const std::string expected =
-            "Settings not saved: writing " + path + ".tmp failed (" + platform::os::error_text(c.err) + ").";
-        EXPECT_EQ(log.warnings(), std::vector<std::string>(3, expected));
+        EXPECT_EQ(log.warnings(), std::vector<std::string>(3, c.warning));
         EXPECT_EQ(store->get_value("arena"), "night");
         EXPECT_TRUE(store->has_pending_changes());
         EXPECT_FALSE(platform::os::file_exists(path + ".tmp"));

@@ -2,7 +2,9 @@
 // tweens, tasks and the fixed-step accumulator.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/app.h"
@@ -10,6 +12,7 @@
 #include "platform/core/node3d.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/value.h"
+#include "platform/core/value_index.h"
 
 using namespace platform;
 
@@ -433,6 +436,36 @@ TEST(ValueTest, KeepsIntegersAndRealsApartAndNeverThrows) {
     EXPECT_FALSE(value::to_vec3(v["s"]).has_value());
     EXPECT_FALSE(value::parse("{broken").has_value());
     EXPECT_EQ(value::dump(Value(std::string("bad \xff utf8"))), "\"bad \xEF\xBF\xBD utf8\"");
+}
+
+// The index finds what the map's own lookup finds, in small maps and large, and stays right when the
+// map is changed directly.
+TEST(KeyIndexTest, FindsAndSetsLikeTheMapItIndexes) {
+    for (int count : {3, 40}) {
+        SCOPED_TRACE(count);
+        KeyIndex index;
+        Value map;  // null becomes a map on the first set
+        for (int i = 0; i < count; ++i)
+            index.set(map, "k" + std::to_string(i), i);
+        index.set(map, "k1", "again");  // a repeated key keeps its place and takes the new value
+        ASSERT_EQ(map.size(), size_t(count));
+        EXPECT_EQ(map.begin().key(), "k0");
+        EXPECT_EQ(map["k1"], "again");
+        for (int i = 2; i < count; ++i)
+            ASSERT_EQ(*index.find(map, "k" + std::to_string(i)), i);
+        EXPECT_EQ(index.find(map, "k" + std::to_string(count)), nullptr);
+
+        map.erase("k0");  // behind the index's back: every entry moves up one place
+        EXPECT_EQ(index.find(map, "k0"), nullptr);
+        EXPECT_EQ(*index.find(map, "k2"), 2);
+        map["late"] = 1;  // and one added behind its back
+        EXPECT_EQ(*index.find(std::as_const(map), "late"), 1);
+        index.set(map, "k0", 0);
+        EXPECT_EQ(std::prev(map.end()).key(), "k0");
+    }
+    Value not_a_map = Value::array({1});
+    KeyIndex index;
+    EXPECT_EQ(index.find(not_a_map, "0"), nullptr);
 }
 
 TEST(RandomTest, SeedsRepeatAndRangesHold) {

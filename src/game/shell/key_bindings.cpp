@@ -35,6 +35,27 @@ constexpr DefaultAction DEFAULT_ACTIONS[] = {
     {"heavy_attack", DefaultAction::Mouse, platform::MOUSE_RIGHT},
 };
 
+// Ctrl and Shift have a key on each side and the player may reach for either: a binding names the
+// left one and holds both. (Alt stays one-sided: on many layouts the right one is AltGr.)
+constexpr struct {
+    int left;
+    int right;
+    const char* text;
+} TWO_SIDED_KEYS[] = {
+    {key::LEFT_CTRL, key::RIGHT_CTRL, "CTRL"},
+    {key::LEFT_SHIFT, key::RIGHT_SHIFT, "SHIFT"},
+};
+
+// The code a binding stores for a physical key: the left side of a two-sided key.
+int binding_key_code(int physical_key) {
+    for (const auto& k : TWO_SIDED_KEYS)
+        if (physical_key == k.right) return k.left;
+    return physical_key;
+}
+
+// Mouse buttons the input platform can report (the bits of its button mask).
+constexpr int MOUSE_BUTTON_LIMIT = 32;
+
 bool is_rebindable(const std::string& action) {
     const auto& list = KeyBindings::REBINDABLE_ACTIONS();
     return std::find(list.begin(), list.end(), action) != list.end();
@@ -78,22 +99,38 @@ bool KeyBindings::is_valid_binding(const Value& b) {
     const std::string kind = b[0].get<std::string>();
     if (kind != "key" && kind != "mouse") return false;
     if (!platform::value::is_finite_number(b[1])) return false;
-    return std::trunc(b[1].get<double>()) > 0.0;
+    // A code past what the platform numbers could never be pressed, and would wrap into another key
+    // on its way to an int.
+    const double code = std::trunc(b[1].get<double>());
+    const double limit = kind == "key" ? double(key::COUNT) : double(MOUSE_BUTTON_LIMIT);
+    return code > 0.0 && code < limit;
+}
+
+void KeyBindings::add_binding_events(const std::string& action, const std::string& kind, int code) {
+    if (kind == "mouse") {
+        platform::MouseButtonEvent e;
+        e.button = code;
+        input_.action_add_event(action, e);
+        return;
+    }
+    platform::KeyEvent e;
+    e.physical_key = code;
+    input_.action_add_event(action, e);
+    for (const auto& k : TWO_SIDED_KEYS) {
+        if (code != k.left) continue;
+        e.physical_key = k.right;
+        input_.action_add_event(action, e);
+    }
 }
 
 void KeyBindings::setup_input() {
     for (const auto& a : DEFAULT_ACTIONS) {
         if (input_.has_action(a.name)) continue;
         input_.add_action(a.name);
-        if (a.kind == DefaultAction::Key) {
-            platform::KeyEvent e;
-            e.physical_key = a.code;
-            input_.action_add_event(a.name, e);
-        } else if (a.kind == DefaultAction::Mouse) {
-            platform::MouseButtonEvent e;
-            e.button = a.code;
-            input_.action_add_event(a.name, e);
-        }
+        if (a.kind == DefaultAction::Key)
+            add_binding_events(a.name, "key", a.code);
+        else if (a.kind == DefaultAction::Mouse)
+            add_binding_events(a.name, "mouse", a.code);
     }
 }
 
@@ -107,25 +144,26 @@ Value KeyBindings::get_binding(const std::string& action) const {
     if (!input_.has_action(action)) return Value::array();
     for (const auto& e : input_.action_events(action)) {
         if (auto* k = platform::event_as<platform::KeyEvent>(*e))
-            return key_binding(k->physical_key != 0 ? k->physical_key : static_cast<int>(k->keycode));
+            return key_binding(k->physical_key != 0 ? binding_key_code(k->physical_key)
+                                                    : static_cast<int>(k->keycode));
         if (auto* m = platform::event_as<platform::MouseButtonEvent>(*e)) return mouse_binding(m->button);
     }
     return Value::array();
 }
 
 void KeyBindings::set_action_binding(const std::string& action, const Value& binding) {
-    if (!binding.is_array() || binding.size() < 2 || !input_.has_action(action)) return;
+    // The old events go only when the new ones can be made: a binding that cannot be honoured never
+    // leaves the action without a key.
+    if (!is_valid_binding(binding) || !input_.has_action(action)) return;
     input_.action_erase_events(action);
+    add_binding_events(action, binding[0].get<std::string>(),
+                       static_cast<int>(platform::value::to_int(binding[1])));
+}
+
+Value KeyBindings::normalized(const Value& binding) {
     const int code = static_cast<int>(platform::value::to_int(binding[1]));
-    if (platform::value::to_string(binding[0]) == "mouse") {
-        platform::MouseButtonEvent e;
-        e.button = code;
-        input_.action_add_event(action, e);
-    } else {
-        platform::KeyEvent e;
-        e.physical_key = code;
-        input_.action_add_event(action, e);
-    }
+    const bool mouse = binding[0] == "mouse";
+    return mouse ? mouse_binding(code) : key_binding(binding_key_code(code));
 }
 
 std::string KeyBindings::binding_text(const Value& b) {
@@ -147,6 +185,8 @@ std::string KeyBindings::binding_text(const Value& b) {
                 return platform::strformat("MOUSE %d", code);
         }
     }
+    for (const auto& k : TWO_SIDED_KEYS)
+        if (code == k.left || code == k.right) return k.text;
     // The name of what the current layout produces at that position.
     std::string name = platform::Input::physical_key_name(code);
     if (name.empty()) name = platform::Input::keycode_name(code);
@@ -154,8 +194,9 @@ std::string KeyBindings::binding_text(const Value& b) {
 }
 
 void KeyBindings::set_keybind(const std::string& action, const Value& binding) {
-    if (!is_valid_binding(binding)) return;
-    const Value wanted = Value::array({binding[0], platform::value::to_int(binding[1])});
+    // An unknown name must not take the key away from the action that holds it.
+    if (!is_rebindable(action) || !input_.has_action(action) || !is_valid_binding(binding)) return;
+    const Value wanted = normalized(binding);
     const Value previous = get_binding(action);
     for (const auto& other : REBINDABLE_ACTIONS()) {
         if (other == action || get_binding(other) != wanted) continue;
@@ -196,8 +237,11 @@ void KeyBindings::apply_saved_keybinds() {
     if (!saved.is_object()) return;
     for (const auto& [name, binding] : saved.items()) {
         if (!is_rebindable(name)) continue;
-        if (is_valid_binding(binding)) {
-            set_action_binding(name, Value::array({binding[0], platform::value::to_int(binding[1])}));
+        if (binding.is_array() && binding.empty()) {
+            // Saved unbound (a swap took its key): it stays so, or two actions would share one key.
+            input_.action_erase_events(name);
+        } else if (is_valid_binding(binding)) {
+            set_action_binding(name, normalized(binding));
         } else {
             auto it = default_binds_.find(name);
             if (it != default_binds_.end()) set_action_binding(name, it->second);

@@ -51,7 +51,12 @@ public:
     const std::map<std::string, platform::Value>& default_binds() const { return default_binds_; }
 
 private:
+    // Writes a valid binding (the action's old events replaced); anything else is ignored.
     void set_action_binding(const std::string& action, const platform::Value& binding);
+    // The events of one binding: a two-sided key (Ctrl, Shift) gets both of its keys.
+    void add_binding_events(const std::string& action, const std::string& kind, int code);
+    // A valid binding in the form get_binding reports: an integer code, the left side of a two-sided key.
+    static platform::Value normalized(const platform::Value& binding);
     void save_keybinds();
 
     platform::Input& input_;

@@ -99,7 +99,8 @@ VantrelSettings::VantrelSettings(std::string settings_path)
       _defaults(values),
       SETTINGS_PATH(settings_path.empty() ? platform::os::user_data_path(SETTINGS_FILE_NAME)
                                           : std::move(settings_path)),
-      SETTINGS_TMP_PATH(SETTINGS_PATH + ".tmp") {}
+      SETTINGS_TMP_PATH(SETTINGS_PATH + ".tmp"),
+      SETTINGS_UNREADABLE_PATH(SETTINGS_PATH + UNREADABLE_SUFFIX) {}
 
 VantrelSettings::~VantrelSettings() = default;
 
@@ -110,14 +111,18 @@ bool VantrelSettings::is_grip_name(std::string_view setting_name) {
 // ---------------------------------------------------------------- values by name
 
 Value VantrelSettings::get_value(const std::string& setting_name, const Value& fallback) const {
-    const Value* v = value::find(values, setting_name);
+    const Value* v = _index.find(values, setting_name);
     return v ? *v : fallback;
 }
 
+void VantrelSettings::store(const std::string& setting_name, Value v) {
+    _index.set(values, setting_name, std::move(v));
+}
+
 void VantrelSettings::set_value(const std::string& setting_name, const Value& value, bool save_now) {
-    if (!values.contains(setting_name) && !is_grip_name(setting_name)) return;
+    if (!_index.find(values, setting_name) && !is_grip_name(setting_name)) return;
     const Value stored = value;  // the caller's reference may point into the store
-    values[setting_name] = stored;
+    store(setting_name, stored);
     apply_setting(setting_name, stored);
     setting_changed.emit(setting_name, stored);
     // The change counts as pending until a save succeeds, so a save that fails now (full disk, folder
@@ -215,6 +220,8 @@ bool is_valid_stats(const Value& map, int levels_left) {
 }
 
 bool is_valid_keybind(const Value& v) {
+    // The empty list is an action left unbound (by a swap), and stays so.
+    if (v.is_array() && v.empty()) return true;
     if (!v.is_array() || v.size() != 2 || !v[0].is_string()) return false;
     const std::string& kind = v[0].get_ref<const std::string&>();
     return (kind == "key" || kind == "mouse") && value::is_finite_number(v[1]);
@@ -243,6 +250,7 @@ Value VantrelSettings::checked_value(const std::string& setting_name, const Valu
         if (is_ink_index_key(setting_name))
             d = std::clamp(d, 0.0, double(CharacterRoster::INK_COLOR_COUNT - 1));
         if (const Range* r = range_of(setting_name)) d = std::clamp(d, r->min, r->max);
+        if (d == 0.0) d = 0.0;  // -0.0 is read back as itself and would be written so
         if (fallback.is_number_integer()) {
             // Kept inside what an integer holds before truncating toward zero.
             constexpr double LIMIT = 9.0e18;
@@ -257,8 +265,9 @@ Value VantrelSettings::checked_value(const std::string& setting_name, const Valu
             return is_valid_stats(loaded, MAX_STATS_DEPTH) ? loaded : Value::object();
         if (setting_name == "keybinds") {
             Value kept = Value::object();
+            platform::KeyIndex kept_index;
             for (const auto& [action, binding] : loaded.items())
-                if (is_valid_keybind(binding)) kept[action] = binding;
+                if (is_valid_keybind(binding)) kept_index.set(kept, action, binding);
             return kept;
         }
         return loaded;
@@ -267,38 +276,99 @@ Value VantrelSettings::checked_value(const std::string& setting_name, const Valu
     return loaded.type() == fallback.type() ? loaded : fallback;
 }
 
-void VantrelSettings::load_settings() {
-    using platform::ConfigFile;
-    ConfigFile file;
-    std::vector<std::string> skipped;
-    // A line that cannot be read costs only that entry, never the whole file.
-    platform::FileResult r = file.load(SETTINGS_PATH, ConfigFile::BadLines::Skip, &skipped);
-    std::string used = SETTINGS_PATH;
-    if (!r) {
-        // A save interrupted between writing the copy and renaming it leaves only the copy.
-        if (!platform::os::file_exists(SETTINGS_TMP_PATH)) return;
-        r = file.load(SETTINGS_TMP_PATH, ConfigFile::BadLines::Skip, &skipped);
-        if (!r) return;
-        used = SETTINGS_TMP_PATH;
-    }
-    // A mangled file could have a bad line for every entry; a few are enough to show what happened.
-    constexpr size_t MAX_LOGGED_LINES = 5;
-    for (size_t i = 0; i < skipped.size() && i < MAX_LOGGED_LINES; ++i)
-        platform::log_info(
-            platform::strformat("Settings file %s: %s (left out).", used.c_str(), skipped[i].c_str()));
-    if (skipped.size() > MAX_LOGGED_LINES)
-        platform::log_info(platform::strformat("Settings file %s: %zu more lines left out.", used.c_str(),
-                                               skipped.size() - MAX_LOGGED_LINES));
+namespace {
 
-    const Value* entries = file.section_entries(SECTION);
-    if (!entries) return;
-    for (const auto& [name, loaded] : entries->items()) {
-        if (values.contains(name)) {
-            values[name] = checked_value(name, loaded, values[name]);
-        } else if (is_grip_name(name) && is_valid_grip(loaded)) {
-            values[name] = loaded;
+// One file read for its [settings] entries. `entries` is null when it gave none: `reason` then says
+// why, and is empty when the file is simply not there.
+struct SettingsRead {
+    platform::ConfigFile file;
+    std::vector<std::string> skipped;
+    const Value* entries = nullptr;
+    std::string reason;
+};
+
+void read_settings(const std::string& path, const char* section, size_t max_bytes, SettingsRead* out) {
+    using platform::ConfigFile;
+    // A line that cannot be read costs only that entry, never the whole file.
+    platform::FileResult r = out->file.load(path, ConfigFile::BadLines::Skip, &out->skipped, max_bytes);
+    if (!r) {
+        if (r.error != platform::FileError::NotFound) out->reason = r.message;
+        return;
+    }
+    const Value* entries = out->file.section_entries(section);
+    if (!entries || entries->empty()) {
+        out->reason = "it holds no settings";
+        return;
+    }
+    out->entries = entries;
+}
+
+}  // namespace
+
+void VantrelSettings::load_settings() {
+    _unreadable_path.clear();
+    _unreadable_reason.clear();
+    SettingsRead main_file;
+    read_settings(SETTINGS_PATH, SECTION, MAX_FILE_BYTES, &main_file);
+    SettingsRead tmp_file;
+    SettingsRead* used = &main_file;
+    std::string used_path = SETTINGS_PATH;
+    if (!main_file.entries) {
+        // A file there that gave nothing is kept aside by the first save, which would replace it.
+        if (!main_file.reason.empty() && platform::os::is_regular_file(SETTINGS_PATH)) {
+            _unreadable_path = SETTINGS_PATH;
+            _unreadable_reason = main_file.reason;
+        }
+        // A save interrupted between writing the copy and renaming it leaves only the copy; a settings
+        // file damaged since leaves the copy the better of the two.
+        read_settings(SETTINGS_TMP_PATH, SECTION, MAX_FILE_BYTES, &tmp_file);
+        if (tmp_file.entries) {
+            used = &tmp_file;
+            used_path = SETTINGS_TMP_PATH;
+        } else if (_unreadable_path.empty() && !tmp_file.reason.empty() &&
+                   platform::os::is_regular_file(SETTINGS_TMP_PATH)) {
+            // The copy alone is there and gives nothing: the next save writes over it.
+            _unreadable_path = SETTINGS_TMP_PATH;
+            _unreadable_reason = tmp_file.reason;
         }
     }
+    if (!used->entries) return;
+
+    // A mangled file could have a bad line for every entry; a few are enough to show what happened.
+    constexpr size_t MAX_LOGGED_LINES = 5;
+    const auto& skipped = used->skipped;
+    for (size_t i = 0; i < skipped.size() && i < MAX_LOGGED_LINES; ++i)
+        platform::log_info(
+            platform::strformat("Settings file %s: %s (left out).", used_path.c_str(), skipped[i].c_str()));
+    if (skipped.size() > MAX_LOGGED_LINES)
+        platform::log_info(platform::strformat("Settings file %s: %zu more lines left out.", used_path.c_str(),
+                                               skipped.size() - MAX_LOGGED_LINES));
+
+    for (const auto& [name, loaded] : used->entries->items()) {
+        if (const Value* current = _index.find(values, name)) {
+            store(name, checked_value(name, loaded, *current));
+        } else if (is_grip_name(name) && is_valid_grip(loaded)) {
+            store(name, loaded);
+        }
+    }
+}
+
+bool VantrelSettings::keep_unreadable_file() {
+    if (_unreadable_path.empty()) return true;
+    platform::FileResult kept = platform::os::rename_file(_unreadable_path, SETTINGS_UNREADABLE_PATH);
+    if (!kept && platform::os::file_exists(_unreadable_path)) {
+        platform::log_warn(platform::strformat("Settings not saved: keeping the unreadable %s as %s failed (%s).",
+                                               _unreadable_path.c_str(), SETTINGS_UNREADABLE_PATH.c_str(),
+                                               kept.message.c_str()));
+        return false;
+    }
+    if (kept)
+        platform::log_warn(platform::strformat("Settings file %s could not be read (%s); kept it as %s.",
+                                               _unreadable_path.c_str(), _unreadable_reason.c_str(),
+                                               SETTINGS_UNREADABLE_PATH.c_str()));
+    _unreadable_path.clear();
+    _unreadable_reason.clear();
+    return true;
 }
 
 bool VantrelSettings::save_settings() {
@@ -306,7 +376,19 @@ bool VantrelSettings::save_settings() {
     for (const auto& [name, v] : values.items())
         file.set_value(SECTION, name, v);
 
+    if (!keep_unreadable_file()) return false;
     platform::FileResult written = file.save(SETTINGS_TMP_PATH);
+    if (!written) {
+        // The data folder may be missing because it could not be made: say which and why.
+        const std::string folder = platform::os::parent_folder(SETTINGS_TMP_PATH);
+        const platform::FileResult made = platform::os::make_folders(folder);
+        if (!made) {
+            platform::log_warn(platform::strformat("Settings not saved: the folder %s could not be created (%s).",
+                                                   folder.c_str(), made.message.c_str()));
+            return false;
+        }
+        written = file.save(SETTINGS_TMP_PATH);
+    }
     if (!written) {
         platform::log_warn(platform::strformat("Settings not saved: writing %s failed (%s).",
                                                SETTINGS_TMP_PATH.c_str(), written.message.c_str()));

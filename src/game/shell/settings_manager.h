@@ -11,6 +11,7 @@
 #include "platform/core/node.h"
 #include "platform/core/signal.h"
 #include "platform/core/value.h"
+#include "platform/core/value_index.h"
 
 namespace vantrel {
 
@@ -27,6 +28,10 @@ public:
     static constexpr const char* SETTINGS_FILE_NAME = "vantrel_settings.cfg";
     static constexpr const char* SECTION = "settings";
     static constexpr const char* GRIP_PREFIX = "grip_";
+    // Appended to the settings path for the copy kept of a file that could not be read.
+    static constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
+    // The settings file is a few kilobytes; a file past this is no settings file of ours.
+    static constexpr size_t MAX_FILE_BYTES = 4u * 1024u * 1024u;
     // "stats" is a map of counters nested a few levels deep (totals, per fighter, per mode); anything
     // deeper than this is no statistics record and is thrown away on load.
     static constexpr int MAX_STATS_DEPTH = 8;
@@ -61,7 +66,9 @@ public:
     platform::Signal<const std::string&, const platform::Value&> setting_changed;
 
     // ---- the file
-    // Reads the settings file (or the temporary copy), checking every entry; needs no tree.
+    // Reads the settings file (or the temporary copy), checking every entry; needs no tree. A file
+    // that exists but gives nothing (unreadable, garbage, no [settings] entries) is noted, and the
+    // first save keeps it as SETTINGS_UNREADABLE_PATH before replacing it.
     void load_settings();
     // Writes every value; false (with a warning in the log) when the file could not be written.
     bool save_settings();
@@ -75,6 +82,7 @@ public:
     bool _unsaved = false;
     const std::string SETTINGS_PATH;
     const std::string SETTINGS_TMP_PATH;
+    const std::string SETTINGS_UNREADABLE_PATH;
 
     // ---- tree
     void enter_tree() override;
@@ -89,7 +97,17 @@ private:
     platform::Value checked_value(const std::string& setting_name, const platform::Value& loaded,
                                   const platform::Value& fallback) const;
 
+    // Keeps the file that did not load beside the settings, before a save replaces it; false when
+    // that failed (the save must not go on and destroy it).
+    bool keep_unreadable_file();
+    // Stores a value under its name, appending a new name at the end.
+    void store(const std::string& setting_name, platform::Value value);
+
     bool _entered_once = false;
+    mutable platform::KeyIndex _index;  // beside `values`: a file of many grips loads in linear time
+    // The file that exists but did not load, and why; empty once kept (or when there is none).
+    std::string _unreadable_path;
+    std::string _unreadable_reason;
 };
 
 }  // namespace vantrel

@@ -179,6 +179,7 @@ private:
     bool read_map(Value* out, int depth) {
         ++pos_;
         *out = Value::object();
+        KeyIndex index;
         skip_blanks();
         if (pos_ < s_.size() && s_[pos_] == '}') {
             ++pos_;
@@ -195,7 +196,8 @@ private:
             skip_blanks();
             Value item;
             if (!read_value(&item, depth)) return false;
-            (*out)[key.get<std::string>()] = std::move(item);
+            // A repeated key keeps its first place and takes the last value, as JSON readers do.
+            index.set(*out, key.get_ref<const std::string&>(), std::move(item));
             skip_blanks();
             if (pos_ < s_.size() && s_[pos_] == ',') {
                 ++pos_;
@@ -343,15 +345,24 @@ bool parse_entry(std::string_view line, std::string* key, Value* value, std::str
 }  // namespace
 
 ConfigFile::Section* ConfigFile::section(std::string_view name) {
-    for (auto& s : sections_)
-        if (s.name == name) return &s;
-    return nullptr;
+    auto it = section_positions_.find(std::string(name));
+    return it == section_positions_.end() ? nullptr : &sections_[it->second];
 }
 
 const ConfigFile::Section* ConfigFile::section(std::string_view name) const {
-    for (const auto& s : sections_)
-        if (s.name == name) return &s;
-    return nullptr;
+    auto it = section_positions_.find(std::string(name));
+    return it == section_positions_.end() ? nullptr : &sections_[it->second];
+}
+
+ConfigFile::Section& ConfigFile::add_section(std::string_view name) {
+    section_positions_.emplace(std::string(name), sections_.size());
+    sections_.push_back(Section{std::string(name)});
+    return sections_.back();
+}
+
+void ConfigFile::clear() {
+    sections_.clear();
+    section_positions_.clear();
 }
 
 bool ConfigFile::has_section(std::string_view name) const {
@@ -364,7 +375,7 @@ bool ConfigFile::has_key(std::string_view sec, std::string_view key) const {
 
 const Value* ConfigFile::find(std::string_view sec, std::string_view key) const {
     const Section* s = section(sec);
-    return s ? value::find(s->entries, key) : nullptr;
+    return s ? s->index.find(s->entries, key) : nullptr;
 }
 
 Value ConfigFile::get_value(std::string_view sec, std::string_view key, const Value& fallback) const {
@@ -374,11 +385,8 @@ Value ConfigFile::get_value(std::string_view sec, std::string_view key, const Va
 
 void ConfigFile::set_value(std::string_view sec, std::string_view key, Value value) {
     Section* s = section(sec);
-    if (!s) {
-        sections_.push_back(Section{std::string(sec)});
-        s = &sections_.back();
-    }
-    s->entries[std::string(key)] = std::move(value);
+    if (!s) s = &add_section(sec);
+    s->index.set(s->entries, key, std::move(value));
 }
 
 bool ConfigFile::erase_key(std::string_view sec, std::string_view key) {
@@ -387,12 +395,13 @@ bool ConfigFile::erase_key(std::string_view sec, std::string_view key) {
 }
 
 bool ConfigFile::erase_section(std::string_view sec) {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-        if (it->name != sec) continue;
-        sections_.erase(it);
-        return true;
-    }
-    return false;
+    auto found = section_positions_.find(std::string(sec));
+    if (found == section_positions_.end()) return false;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    section_positions_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i)
+        section_positions_.emplace(sections_[i].name, i);
+    return true;
 }
 
 std::vector<std::string> ConfigFile::sections() const {
@@ -450,7 +459,7 @@ bool ConfigFile::write_text(std::string* out) const {
 }
 
 FileResult ConfigFile::parse(std::string_view text, BadLines bad_lines, std::vector<std::string>* skipped) {
-    sections_.clear();
+    clear();
     if (skipped) skipped->clear();
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::string current;
@@ -487,7 +496,7 @@ FileResult ConfigFile::parse(std::string_view text, BadLines bad_lines, std::vec
             }
             in_bad_section = false;
             current = name;
-            if (!section(current)) sections_.push_back(Section{current});
+            if (!section(current)) add_section(current);
             continue;
         }
 
@@ -505,17 +514,18 @@ FileResult ConfigFile::parse(std::string_view text, BadLines bad_lines, std::vec
         set_value(current, key, std::move(v));
     }
     if (refused) {
-        sections_.clear();
+        clear();
         return FileResult::failure(FileError::Garbled, refusal);
     }
     return FileResult::success();
 }
 
-FileResult ConfigFile::load(const std::string& path, BadLines bad_lines, std::vector<std::string>* skipped) {
-    sections_.clear();
+FileResult ConfigFile::load(const std::string& path, BadLines bad_lines, std::vector<std::string>* skipped,
+                            size_t max_bytes) {
+    clear();
     if (skipped) skipped->clear();
     std::string text;
-    FileResult r = os::read_text_file(path, &text);
+    FileResult r = os::read_text_file(path, &text, max_bytes);
     if (!r) return r;
     return parse(text, bad_lines, skipped);
 }

@@ -19,7 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include <unordered_map>
+
 #include "platform/core/value.h"
+#include "platform/core/value_index.h"
 #include "platform/os/files.h"
 
 namespace platform {
@@ -43,7 +46,7 @@ public:
     void set_value(std::string_view section, std::string_view key, Value value);
     bool erase_key(std::string_view section, std::string_view key);
     bool erase_section(std::string_view section);
-    void clear() { sections_.clear(); }
+    void clear();
 
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(std::string_view section) const;
@@ -57,9 +60,9 @@ public:
     FileResult parse(std::string_view text, BadLines bad_lines = BadLines::Refuse,
                      std::vector<std::string>* skipped = nullptr);
 
-    // NotFound, Unreadable or Garbled on failure; the object is then empty.
+    // NotFound, Unreadable (a file over max_bytes too) or Garbled on failure; the object is then empty.
     FileResult load(const std::string& path, BadLines bad_lines = BadLines::Refuse,
-                    std::vector<std::string>* skipped = nullptr);
+                    std::vector<std::string>* skipped = nullptr, size_t max_bytes = os::DEFAULT_MAX_READ_BYTES);
     // Writes straight to `path` (WriteFailed).
     FileResult save(const std::string& path) const;
     // Writes `path` + ".tmp" and renames it over `path`, so a crash never leaves a half-written file
@@ -74,13 +77,17 @@ private:
     struct Section {
         std::string name;
         Value entries = Value::object();
+        // Reading and writing a file of n entries stays linear.
+        mutable KeyIndex index;
     };
     // False when a value is nested past what the reader accepts (the file could not be read back).
     bool write_text(std::string* out) const;
     Section* section(std::string_view name);
+    Section& add_section(std::string_view name);
     const Section* section(std::string_view name) const;
 
     std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> section_positions_;  // name -> index in sections_
 };
 
 }  // namespace platform

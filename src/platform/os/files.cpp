@@ -52,15 +52,6 @@ std::string home_folder() {
     return {};
 }
 
-// mkdir -p; failures are left for the first write in the folder to report.
-void make_folders(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i != path.size() && path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return;
-    }
-}
-
 std::string join(std::string base, std::string_view name) {
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     base += '/';
@@ -137,7 +128,36 @@ bool file_exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+bool is_regular_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+FileResult make_folders(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i != path.size() && path[i] != '/') continue;
+        const std::string part = path.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) == 0) continue;
+        int err = errno;
+        if (err == EEXIST) {
+            // Something is there already: fine when it is a folder.
+            struct stat st {};
+            if (::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+            err = ENOTDIR;
+        }
+        return FileResult::failure(FileError::WriteFailed, part + ": " + error_text(err));
+    }
+    return FileResult::success();
+}
+
+std::string parent_folder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
 
 void set_application_folder_name(std::string name) {
     // A name that could climb out of the data home is refused; an empty one names no folder.
@@ -160,6 +180,7 @@ std::string user_data_dir() {
         base = join(home, ".local/share");
     }
     std::string dir = join(base, folder_name());
+    // A failure is left for the first write in the folder to report.
     make_folders(dir);
     return dir;
 }

@@ -43,6 +43,13 @@ FileResult write_text_file(const std::string& path, std::string_view text);
 // Moves `from` onto `to`, replacing `to` in one step.
 FileResult rename_file(const std::string& from, const std::string& to);
 bool file_exists(const std::string& path);
+// True for a regular file (not a folder or a device).
+bool is_regular_file(const std::string& path);
+// Creates the folder and the ones above it where missing (mkdir -p). On failure the message names the
+// part that could not be made and why ("/home/ann/.local: Not a directory").
+FileResult make_folders(const std::string& path);
+// The folder part of a path ("." for a bare name).
+std::string parent_folder(const std::string& path);
 bool remove_file(const std::string& path);
 
 // The folder name used under the user's data home, which the application sets before first use
