@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "game/input/input_action.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
@@ -16,24 +17,26 @@ namespace key = platform::key;
 namespace {
 
 struct DefaultAction {
-    const char* name;
+    Action action;
     enum Kind { None, Key, Mouse } kind;
     int code;
 };
 
+// Every action, in creation order, with its default event.
 constexpr DefaultAction DEFAULT_ACTIONS[] = {
-    {"move_forward", DefaultAction::Key, key::W},
-    {"move_back", DefaultAction::Key, key::S},
-    {"move_left", DefaultAction::Key, key::A},
-    {"move_right", DefaultAction::Key, key::D},
-    {"dash", DefaultAction::None, 0},
-    {"jump", DefaultAction::Key, key::SPACE},
-    {"skill", DefaultAction::Key, key::R},
-    {"charge", DefaultAction::Key, key::LEFT_CTRL},
-    {"sneak", DefaultAction::Key, key::LEFT_SHIFT},
-    {"attack", DefaultAction::Mouse, platform::MOUSE_LEFT},
-    {"heavy_attack", DefaultAction::Mouse, platform::MOUSE_RIGHT},
+    {Action::MoveForward, DefaultAction::Key, key::W},
+    {Action::MoveBack, DefaultAction::Key, key::S},
+    {Action::MoveLeft, DefaultAction::Key, key::A},
+    {Action::MoveRight, DefaultAction::Key, key::D},
+    {Action::Dash, DefaultAction::None, 0},
+    {Action::Jump, DefaultAction::Key, key::SPACE},
+    {Action::Skill, DefaultAction::Key, key::R},
+    {Action::Charge, DefaultAction::Key, key::LEFT_CTRL},
+    {Action::Sneak, DefaultAction::Key, key::LEFT_SHIFT},
+    {Action::Attack, DefaultAction::Mouse, platform::MOUSE_LEFT},
+    {Action::HeavyAttack, DefaultAction::Mouse, platform::MOUSE_RIGHT},
 };
+static_assert(std::size(DEFAULT_ACTIONS) == ACTION_COUNT, "every action has its default");
 
 // Ctrl and Shift have a key on each side and the player may reach for either: a binding names the
 // left one and holds both. (Alt stays one-sided: on many layouts the right one is AltGr.)
@@ -57,8 +60,8 @@ int binding_key_code(int physical_key) {
 constexpr int MOUSE_BUTTON_LIMIT = 32;
 
 bool is_rebindable(const std::string& action) {
-    const auto& list = KeyBindings::REBINDABLE_ACTIONS();
-    return std::find(list.begin(), list.end(), action) != list.end();
+    const auto a = action_from_name(action);
+    return a && vantrel::is_rebindable(*a);
 }
 
 std::string upper(std::string s) {
@@ -73,16 +76,19 @@ const std::vector<std::string>& KeyBindings::ACTIONS() {
     static const std::vector<std::string> list = [] {
         std::vector<std::string> v;
         for (const auto& a : DEFAULT_ACTIONS)
-            v.emplace_back(a.name);
+            v.push_back(action_string(a.action));
         return v;
     }();
     return list;
 }
 
 const std::vector<std::string>& KeyBindings::REBINDABLE_ACTIONS() {
-    static const std::vector<std::string> list = {"move_forward", "move_back",   "move_left", "move_right",
-                                                  "jump",         "sneak",       "charge",    "skill",
-                                                  "attack",       "heavy_attack"};
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> v;
+        for (Action a : vantrel::REBINDABLE_ACTIONS)
+            v.push_back(action_string(a));
+        return v;
+    }();
     return list;
 }
 
@@ -125,12 +131,13 @@ void KeyBindings::add_binding_events(const std::string& action, const std::strin
 
 void KeyBindings::setup_input() {
     for (const auto& a : DEFAULT_ACTIONS) {
-        if (input_.has_action(a.name)) continue;
-        input_.add_action(a.name);
+        const std::string& name = action_string(a.action);
+        if (input_.has_action(name)) continue;
+        input_.add_action(name);
         if (a.kind == DefaultAction::Key)
-            add_binding_events(a.name, "key", a.code);
+            add_binding_events(name, "key", a.code);
         else if (a.kind == DefaultAction::Mouse)
-            add_binding_events(a.name, "mouse", a.code);
+            add_binding_events(name, "mouse", a.code);
     }
 }
 

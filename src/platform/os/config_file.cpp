@@ -356,7 +356,8 @@ const ConfigFile::Section* ConfigFile::section(std::string_view name) const {
 
 ConfigFile::Section& ConfigFile::add_section(std::string_view name) {
     section_positions_.emplace(std::string(name), sections_.size());
-    sections_.push_back(Section{std::string(name)});
+    Section& added = sections_.emplace_back();
+    added.name = std::string(name);
     return sections_.back();
 }
 
