@@ -150,8 +150,13 @@ TEST_F(FighterStepTest, FallDeathHappensOncePerFall) {
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(f->hp, 0.0f);
     EXPECT_FALSE(f->input_enabled);
-    EXPECT_EQ(f->velocity, glm::vec3(0.0f));
+    // A fall death is a hit with no knockback: the body is flung backward at the slowest death fling,
+    // 7 m/s, and 5.2 m/s up.
+    EXPECT_NEAR(glm::length(glm::vec2(f->velocity.x, f->velocity.z)), 7.0f, 1e-4f);
+    EXPECT_NEAR(f->velocity.y, 5.2f, 1e-4f);
     // Staying below, even alive again, kills no more: the latch holds until the fighter is back above.
+    f->set_global_position({100, -30, 0});
+    f->velocity = glm::vec3(0.0f);
     f->hp = f->max_hp;
     f->set_input_enabled(true);
     step(30);

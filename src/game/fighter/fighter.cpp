@@ -79,17 +79,7 @@ void Fighter::apply_stun(float duration, bool ignore_invuln) {
 }
 
 bool Fighter::can_act() const {
-    return input_enabled && stun_time <= 0.0f && _knockdown_phase == 0 && hp > 0.0f && !_lightning_active;
-}
-
-// Stands in for the full fall death of the damage model: a fall is always fatal and stops the body.
-void Fighter::_die_from_fall() {
-    if (hp <= 0.0f) return;
-    velocity = glm::vec3(0.0f);
-    invuln = 0.0f;
-    hp = 0.0f;
-    set_input_enabled(false);
-    died.emit();
+    return input_enabled && stun_time <= 0.0f && damage_.knockdown_phase == 0 && hp > 0.0f && !_lightning_active;
 }
 
 // ---------------------------------------------------------------- facing

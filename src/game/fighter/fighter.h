@@ -15,10 +15,13 @@
 
 #include <glm/glm.hpp>
 
+#include "game/fighter/fighter_damage.h"
 #include "game/fighter/fighter_input.h"
 #include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
 #include "game/fighter/fighter_presentation.h"
 #include "game/shell/aim_target.h"
+#include "game/shell/weapon_roster.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/ref.h"
 #include "platform/core/signal.h"
@@ -84,6 +87,7 @@ public:
     platform::Ref<VantrelCameraRig> camera_rig;
     glm::vec4 ink_color{0.12f, 0.2f, 0.92f, 1.0f};
     std::string character_id = "nova";
+    std::string weapon_id = "brush";
     bool abilities_enabled = false;
     bool wells_mode = false;
     bool turf_mode = false;
@@ -125,6 +129,25 @@ public:
     const FighterLocomotion& locomotion() const { return locomotion_; }
     FighterPresentation& presentation() { return presentation_; }
     const FighterPresentation& presentation() const { return presentation_; }
+    FighterMelee& melee() { return melee_; }
+    const FighterMelee& melee() const { return melee_; }
+    FighterDamage& damage() { return damage_; }
+    const FighterDamage& damage() const { return damage_; }
+
+    // ---- combat
+    void do_attack() { melee_.do_attack(); }
+    bool is_attack_threatening() const { return melee_.is_attack_threatening(); }
+    bool take_damage(float amount, const glm::vec3& knockback = glm::vec3(0.0f), bool pierce_shield = false) {
+        return damage_.take_damage(amount, knockback, pierce_shield);
+    }
+    float outgoing_damage_mult() const { return damage_.outgoing_damage_mult(); }
+    bool is_knocked_down() const { return damage_.is_knocked_down(); }
+    void heal_full() { damage_.heal_full(); }
+    void _go_down(bool disable_input = true) { damage_._go_down(disable_input); }
+    // A timed action started at `serial` is over: cancelled since, the fighter dead or out of the world.
+    bool _action_cancelled(int serial) const { return serial != _action_serial || hp <= 0.0f || !is_inside_tree(); }
+    // The equipped melee weapon's multiplier (1.0 when its row lacks one).
+    float weapon_stat(WeaponEntry::Stat field) const { return WeaponRoster::get_entry(weapon_id).stat(field); }
 
     // ---- character setup
     void set_character(const std::string& new_id);
@@ -242,29 +265,35 @@ public:
     float _ai_tempo = 1.0f;
     void _enemy_tick(float /*delta*/) {}
     // Combat.
-    int _knockdown_phase = 0;
-    float _attack_drive_time = 0.0f;
-    float _hit_recoil_time = 0.0f;
     float _launched_time = 0.0f;
     float _parry_time_left = 0.0f;
     int _air_combo_count = 0;
     bool _ki_finisher_queued = false;
     bool _lightning_active = false;
-    bool _bash_hit_done = false;
     std::string _armed_skill;
     void _interrupt_actions();
     void _cancel_attack_charge() {}
-    void _apply_attack_drive() {}
-    void _update_knockdown(float /*delta*/) {}
-    void _update_shoulder_bash() {}
+    void _update_shoulder_bash() { damage_._update_shoulder_bash(); }
     void _update_charged_attack(float /*delta*/) {}
     void _clear_shield_runes() {}
     void _update_status_values() {}
     bool _ki_finisher_ready() const { return false; }
     void _do_ki_finisher() {}
-    void do_attack() {}
     void do_heavy_attack() {}
-    void _die_from_fall();
+    void _die_from_fall() { damage_._die_from_fall(); }
+    float special_charge = 0.0f;
+    float _ai_reach = 1.0f;  // the AI difficulty's reach factor
+    bool _host_reports_armed_skill = false;
+    void _fire_cannon() {}
+    void _use_armed_skill() {}
+    void do_air_shot() {}
+    void _start_nova_crescent() {}
+    void _hit_enemy_well(const glm::vec3& /*point*/, float /*radius*/, float /*damage*/) {}
+    void _paint_wall_ahead(float /*radius*/) {}
+    bool _is_parrying() const { return false; }
+    void _perform_parry() {}
+    void _end_cannon_quietly() {}
+    void _end_lightning_combo() { _lightning_active = false; }
     void _update_turf_trail() {}
     // Splash mode, the gun, the cannon and shot skills.
     bool _splash_mode = false;
@@ -285,6 +314,8 @@ private:
     FighterInput input_{*this};
     FighterLocomotion locomotion_{*this};
     FighterPresentation presentation_{*this};
+    FighterMelee melee_{*this};
+    FighterDamage damage_{*this};
     FighterWorld* world_ = nullptr;  // the parent, when it offers the fighter's world services
     bool _capsule_built = false;
     bool _entered = false;

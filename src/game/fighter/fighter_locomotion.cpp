@@ -287,7 +287,7 @@ void FighterLocomotion::do_dash() {
         f._exit_ink_dive();
         f._dive_cooldown = std::max(f._dive_cooldown, 0.6f);
     }
-    f._bash_hit_done = false;
+    f.damage().bash_hit_done = false;
     f.dash_cd = DASH_COOLDOWN;
     f.invuln = DASH_INVULN;
     sprinting = false;

@@ -149,6 +149,27 @@ void FighterPresentation::_update_animation_state(bool landed) {
     _play_animation(clip, 0.12f, 1.0f, false);
 }
 
+// ---------------------------------------------------------------- the brush swing
+
+void FighterPresentation::start_brush_swing(float duration, float /*direction*/, bool /*heavy*/) {
+    if (!brush_tip) return;  // nothing to swing
+    brush_swing_active = true;
+    brush_swing_time = std::max(duration, 0.05f);
+}
+
+void FighterPresentation::count_down_timers(float dt) {
+    if (brush_swing_time <= 0.0f) return;
+    brush_swing_time = std::max(0.0f, brush_swing_time - dt);
+    if (brush_swing_time <= 0.0f) brush_swing_active = false;
+}
+
+bool FighterPresentation::_is_weapon_attack_animation() const {
+    for (const char* clip : {"combo_1", "combo_2", "combo_3", "slash_out", "slash_in", "great_slash", "heavy",
+                             "ki_finisher"})
+        if (current_anim == clip) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- sounds
 
 void FighterPresentation::_build_audio() {

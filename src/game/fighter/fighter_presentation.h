@@ -56,6 +56,16 @@ public:
     void set_charge_loop(bool on);
     void play_ki_jump_sound();
 
+    // ---- the brush swing (the pose itself comes with the brush: without one nothing moves)
+    void start_brush_swing(float duration, float direction, bool heavy);
+    void stop_brush_swing() {
+        brush_swing_active = false;
+        brush_swing_time = 0.0f;
+    }
+    void count_down_timers(float dt);
+    // The current clip is one of the weapon attacks.
+    bool _is_weapon_attack_animation() const;
+
     // ---- flash and camera
     void flash_hit() { hit_flash = HIT_FLASH_START; }
     // The per-frame part: the hit flash fades in real time, whatever the time scale.
@@ -64,6 +74,9 @@ public:
 
     // ---- state
     platform::Node3D* body_root = nullptr;
+    platform::Node3D* brush_tip = nullptr;  // the marker at the held brush's tip; none without a brush
+    bool brush_swing_active = false;
+    float brush_swing_time = 0.0f;
     glm::vec3 body_rest_scale{1.0f};
     float anim_lock = 0.0f;
     std::string current_anim;

@@ -56,6 +56,7 @@ void Fighter::_count_down_timers(float dt) {
     count_down(combo_window, dt);
     count_down(_attack_buffer, dt);
     count_down(presentation_.anim_lock, dt);
+    presentation_.count_down_timers(dt);
     count_down(shield_time, dt);
     count_down(_parry_time_left, dt);
     if (shield_time <= 0.0f) _clear_shield_runes();
@@ -64,8 +65,8 @@ void Fighter::_count_down_timers(float dt) {
     count_down(_ai_decision_timer, ai_dt);
     count_down(_ai_dash_timer, ai_dt);
     count_down(_ai_special_timer, ai_dt);
-    count_down(_attack_drive_time, dt);
-    count_down(_hit_recoil_time, dt);
+    melee_.count_down_timers(dt);
+    damage_.count_down_timers(dt);
     count_down(_climb_cooldown, dt);
     count_down(surge_time, dt);
     count_down(_launched_time, dt);
@@ -80,7 +81,7 @@ void Fighter::_count_down_timers(float dt) {
 // A fighter that cannot act still slides to a stop: hard while lying or dead, gently otherwise.
 void Fighter::_brake_helpless(float dt) {
     float amount = STUN_BRAKE_PER_STEP;
-    if (_knockdown_phase != 0 || hp <= 0.0f) amount = (is_on_floor() ? HELPLESS_FLOOR_BRAKE : HELPLESS_AIR_BRAKE) * dt;
+    if (damage_.knockdown_phase != 0 || hp <= 0.0f) amount = (is_on_floor() ? HELPLESS_FLOOR_BRAKE : HELPLESS_AIR_BRAKE) * dt;
     _set_flat_velocity(_move_toward(_flat_velocity(), glm::vec2(0.0f), amount));
     _set_charging(false);
 }
@@ -114,13 +115,17 @@ void Fighter::_run_queued_actions() {
     }
     if (can_act() && is_player_driven() && _attack_buffer > 0.0f && attack_cd <= 0.0f && combo_window > 0.0f) {
         _attack_buffer = 0.0f;
-        do_attack();
+        melee_.do_attack();
     }
 }
 
 void Fighter::physics_process(double delta) {
     const float dt = static_cast<float>(delta);
-    if (!(dt > 0.0f)) return;
+    if (!(dt > 0.0f)) {
+        // A stopped clock still creeps a strike window on, as a held frame would.
+        if (!net_puppet) melee_.update_strike(0.0f);
+        return;
+    }
 
     // 1-2. Network roles.
     if (net_puppet) {
@@ -132,8 +137,10 @@ void Fighter::physics_process(double delta) {
         _net_record_history();
     }
 
-    // 3. Timers.
+    // 3. Timers, then a running strike window: the window is sampled on the step, so the frame rate
+    // never decides which hits land.
     _count_down_timers(dt);
+    melee_.update_strike(dt);
 
     // 4. What the landing test compares against.
     const bool was_on_floor = is_on_floor();
@@ -151,7 +158,7 @@ void Fighter::physics_process(double delta) {
 
     // 6-7. The gun, then the attack lunge.
     if (_splash_mode) _update_blaster(dt);
-    _apply_attack_drive();
+    melee_._apply_attack_drive();
 
     // 8. Gravity.
     if (!is_on_floor() && !_climbing && !_mantling && !_wall_swimming) velocity.y -= _gravity_now() * dt;
@@ -172,7 +179,7 @@ void Fighter::physics_process(double delta) {
     }
 
     // 12-14. Knockdown, landing, animation.
-    _update_knockdown(dt);
+    damage_._update_knockdown(dt, velocity_before_move());
     const bool landed = !was_on_floor && is_on_floor();
     if (landed) _land(std::abs(_previous_vertical_velocity));
     presentation_._update_animation_state(landed);

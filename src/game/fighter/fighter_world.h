@@ -16,6 +16,11 @@ public:
     virtual void paint_floor_ink(const glm::vec3& /*position*/, const glm::vec4& /*color*/, float /*radius*/) {}
     virtual void paint_floor_stroke(const glm::vec3& /*position*/, const glm::vec3& /*direction*/,
                                     const glm::vec4& /*color*/, float /*length*/, float /*width*/) {}
+    // Ink on any surface (a wall behind a struck fighter, where a flung body hits).
+    virtual void paint_ink(const glm::vec3& /*position*/, const glm::vec3& /*normal*/, const glm::vec4& /*color*/,
+                           float /*radius*/) {}
+    // Whether paint_ink does anything here: the wall splash skips its rays without it.
+    virtual bool has_ink_painting() const { return false; }
 
     // ---- movement and ki effects
     virtual void spawn_ki_jump_burst(const glm::vec3& /*position*/, const glm::vec4& /*color*/) {}
@@ -27,6 +32,17 @@ public:
     virtual void spawn_ki_threshold(const glm::vec3& /*origin*/, const glm::vec4& /*color*/,
                                     const std::string& /*text*/) {}
     virtual void spawn_charge_pulse(const glm::vec3& /*position*/, const glm::vec4& /*color*/) {}
+
+    // ---- combat effects
+    virtual void spawn_swing_arc(const glm::vec3& /*origin*/, const glm::vec3& /*forward*/, const glm::vec4& /*color*/,
+                                 bool /*heavy*/, int /*combo_tier*/) {}
+    virtual void spawn_finisher_windup(const glm::vec3& /*origin*/, const glm::vec3& /*forward*/,
+                                       const glm::vec4& /*color*/) {}
+    virtual void spawn_manga_impact_burst(const glm::vec3& /*origin*/, const glm::vec4& /*color*/) {}
+    virtual void spawn_shield_block(const glm::vec3& /*position*/, const glm::vec4& /*color*/) {}
+    virtual void spawn_wall_impact(const glm::vec3& /*position*/, const glm::vec3& /*normal*/,
+                                   const glm::vec4& /*color*/) {}
+    virtual void spawn_projectile_impact(const glm::vec3& /*position*/, const glm::vec4& /*color*/, bool /*cannon*/) {}
 };
 
 }  // namespace vantrel

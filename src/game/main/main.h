@@ -19,6 +19,8 @@
 #include "game/rules/game_mode.h"
 #include "platform/core/node3d.h"
 #include "platform/core/random.h"
+#include "platform/core/ref.h"
+#include "platform/core/task.h"
 #include "platform/core/value.h"
 #include "platform/render/texture.h"
 
@@ -227,8 +229,15 @@ public:
     void _on_symbol_cast(const std::string&, double) {}
     void _on_symbol_cancelled() {}
     void _on_symbol_failed() {}
-    void _on_player_died() {}
-    void _on_enemy_died() {}
+    void _on_player_died() { _on_fighter_down(player); }
+    void _on_enemy_died() { _on_fighter_down(enemy); }
+    // Until rounds exist: a fighter knocked out gets up on its spawn after the death sequence. The work
+    // starts after the killing hit's call has returned, so the attacker's own follow-up never meets a
+    // fighter already reset.
+    static constexpr double KO_RESPAWN_DELAY = 2.4;  // s
+    static constexpr float RESPAWN_INVULN = 1.0f;    // s
+    void _on_fighter_down(Fighter* fighter);
+    platform::Task _respawn_after_ko(platform::Ref<Fighter> fighter, int match_gen);
     void _on_hit_landed(const glm::vec3&, const glm::vec4&, double) {}
     void _net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength,
                        const std::string& attacker);

@@ -164,6 +164,25 @@ void Main::_face_out_of_spawn(Fighter* fighter, const Fighter* rival) {
     fighter->reset_physics_interpolation();
 }
 
+void Main::_on_fighter_down(Fighter* fighter) {
+    if (fighter) start_task(_respawn_after_ko(fighter, _match_gen));
+}
+
+platform::Task Main::_respawn_after_ko(platform::Ref<Fighter> fighter, int match_gen) {
+    co_await platform::next_frame();
+    co_await platform::wait_seconds(KO_RESPAWN_DELAY);
+    Fighter* f = fighter.get();
+    if (!f || match_gen != _match_gen || f->hp > 0.0f) co_return;
+    const bool is_player = f == player;
+    f->heal_full();
+    f->set_position(is_player ? ArenaBuilder::PLAYER_SPAWN : ArenaBuilder::ENEMY_SPAWN);
+    f->velocity = glm::vec3(0.0f);
+    f->invuln = RESPAWN_INVULN;
+    if (Fighter* rival = is_player ? enemy : player) _face_out_of_spawn(f, rival);
+    f->reset_physics_interpolation();
+    if (!match_started) f->set_input_enabled(false);
+}
+
 void Main::_toggle_symbols() {
     if (!symbol_pad) return;
     if (symbol_pad->is_visible()) {
