@@ -76,6 +76,22 @@ public:
     void spawn_charge_pulse(const glm::vec3& p, const glm::vec4&) override {
         calls.push_back({"pulse", p, 0, {}});
     }
+    bool has_ink_painting() const override { return true; }
+    void paint_ink(const glm::vec3& p, const glm::vec3&, const glm::vec4&, float r) override {
+        calls.push_back({"ink", p, r, {}});
+    }
+    void spawn_swing_arc(const glm::vec3& p, const glm::vec3&, const glm::vec4&, bool heavy, int tier) override {
+        calls.push_back({"arc", p, static_cast<float>(tier), heavy ? "heavy" : ""});
+    }
+    void spawn_finisher_windup(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
+        calls.push_back({"windup", p, 0, {}});
+    }
+    void spawn_shield_block(const glm::vec3& p, const glm::vec4&) override {
+        calls.push_back({"shield_block", p, 0, {}});
+    }
+    void spawn_wall_impact(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
+        calls.push_back({"wall_impact", p, 0, {}});
+    }
 };
 
 // A sound a fighter played, as it announced it.
