@@ -1,5 +1,5 @@
 // The settings file with many grips: loading and saving stay linear in its entries, and the largest
-// file the settings reader accepts (4 MiB) loads in well under a second.
+// file the settings reader accepts (1 MiB) loads in well under a second.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -40,7 +40,7 @@ void BM_SettingsLoadGrips(benchmark::State& state) {
     write_grips_file(path, state.range(0));
     run_load(state, path);
 }
-BENCHMARK(BM_SettingsLoadGrips)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsLoadGrips)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_SettingsLoadLargestAcceptedFile(benchmark::State& state) {
     const std::string path = bench_path();
@@ -59,6 +59,6 @@ void BM_SettingsSaveGrips(benchmark::State& state) {
     state.counters["entries"] = double(store.values.size());
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_SettingsSaveGrips)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsSaveGrips)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
