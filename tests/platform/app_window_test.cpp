@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/app/app.h"
@@ -60,6 +61,47 @@ TEST(AppWindowTest, AWindowDestroyedFromOutsideEndsTheRunLikeACloseRequest) {
     EXPECT_LT(frames, 120) << "the run did not end";
     EXPECT_EQ(watcher->close_requests, 1);
     // Leaving the scope tears the window down again, which must not end the process either.
+}
+
+// Without a display that answers, the message names the display the environment gave, or says none
+// was given.
+TEST(AppWindowTest, ADisplayThatDoesNotAnswerIsNamed) {
+    struct Case {
+        const char* x11;
+        const char* wayland;
+        std::string message;
+    } cases[] = {
+        {":8765", nullptr,
+         "the display DISPLAY=:8765 did not answer (is its server running, and may this user connect to it?)"},
+        {nullptr, "vantrel-test-77",
+         "the display WAYLAND_DISPLAY=vantrel-test-77 did not answer (is its server running, and may this user "
+         "connect to it?)"},
+        {nullptr, nullptr, "no display was found (set DISPLAY or WAYLAND_DISPLAY)"},
+    };
+    const auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto put = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    const auto display = keep("DISPLAY"), wayland = keep("WAYLAND_DISPLAY"), driver = keep("SDL_VIDEODRIVER");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        put("DISPLAY", c.x11 ? std::optional<std::string>(c.x11) : std::nullopt);
+        put("WAYLAND_DISPLAY", c.wayland ? std::optional<std::string>(c.wayland) : std::nullopt);
+        unsetenv("SDL_VIDEODRIVER");
+        platform::App app;
+        std::string error;
+        EXPECT_FALSE(app.init(platform::AppConfig{}, &error));
+        EXPECT_EQ(error, c.message);
+    }
+    put("DISPLAY", display);
+    put("WAYLAND_DISPLAY", wayland);
+    put("SDL_VIDEODRIVER", driver);
 }
 
 }  // namespace
