@@ -43,7 +43,11 @@ void watch_window(SDL_Window* window) {
 bool window_lost() { return g_lost.load(); }
 
 void settle_window() {
-    if (g_display && g_window.load() != 0) XSync(g_display, False);
+    if (!g_display || g_window.load() == 0) return;
+    XSync(g_display, False);
+    // SDL closes the display next; the watch ends with the window.
+    g_display = nullptr;
+    g_window = 0;
 }
 
 }  // namespace platform::x11
