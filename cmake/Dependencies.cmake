@@ -1,5 +1,8 @@
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
+# Xlib for the window watch (the error handler that keeps a window destroyed from outside from ending the
+# process); libGL already links it.
+find_package(X11 REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(glm CONFIG REQUIRED)

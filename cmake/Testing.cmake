@@ -52,7 +52,7 @@ gtest_discover_tests(vantrel_tests
 # Every other test keeps the check, and the null backend runs the same render code under it.
 set(VANTREL_GL_TEST_ENV ${VANTREL_TEST_ENV})
 list(TRANSFORM VANTREL_GL_TEST_ENV REPLACE "detect_leaks=1" "detect_leaks=0")
-set(VANTREL_GL_TESTS "^(GlFeatureTest|GlRenderTest|UiScreenshot|ArenaLookTest|FighterLookTest)\\.")
+set(VANTREL_GL_TESTS "^(GlFeatureTest|GlRenderTest|UiScreenshot|ArenaLookTest|FighterLookTest|AppWindowTest)\\.")
 file(WRITE ${CMAKE_BINARY_DIR}/vantrel_tests_env.cmake
   "set_tests_properties(\${vantrel_tests_TESTS} PROPERTIES ENVIRONMENT [==[${VANTREL_TEST_ENV}]==])\n"
   "foreach(t IN LISTS vantrel_tests_TESTS)\n"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache mold
-  libsdl2-dev libepoxy-dev libglm-dev libassimp-dev libstb-dev libfreetype-dev libbullet-dev
+  libsdl2-dev libx11-dev libepoxy-dev libglm-dev libassimp-dev libstb-dev libfreetype-dev libbullet-dev
   libopenal-dev libsndfile1-dev libboost1.74-dev libssl-dev openssl ca-certificates nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-kaushanscript

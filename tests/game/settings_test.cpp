@@ -308,7 +308,7 @@ TEST_F(SettingsTest, TheTemporaryCopyIsReadWhenTheFileCannotBe) {
 TEST_F(SettingsTest, AFileThatGivesNothingIsKeptBesideItAndTheCopyIsRead) {
     const std::string complete_copy = "[settings]\narena=\"night\"\n";
     const std::string garbage = std::string("\x01\x02 not a settings file \xff\n%%%\n");
-    const std::string too_large = "[settings]\narena=\"dusk\"\n" + std::string(5u << 20, ';') + "\n";
+    const std::string too_large = "[settings]\narena=\"dusk\"\n" + std::string(2u << 20, ';') + "\n";
     const std::string no_settings_reason = "it holds no settings";
     struct Case {
         const char* label;
@@ -319,7 +319,7 @@ TEST_F(SettingsTest, AFileThatGivesNothingIsKeptBesideItAndTheCopyIsRead) {
         std::string reason;
     };
     const Case cases[] = {
-        {"over the size limit (4 MiB), with a copy", too_large, complete_copy, "night", too_large,
+        {"over the size limit (1 MiB), with a copy", too_large, complete_copy, "night", too_large,
          platform::os::error_text(EFBIG)},
         {"over the size limit, alone", too_large, std::nullopt, "day", too_large, platform::os::error_text(EFBIG)},
         {"garbage, with a copy", garbage, complete_copy, "night", garbage, no_settings_reason},

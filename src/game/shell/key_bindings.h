@@ -3,7 +3,8 @@
 // settings as "keybinds"), conflict swapping when rebinding, and the text shown for a binding.
 //
 // A binding is a Value list ["key", physical key code] or ["mouse", button index]; the empty list
-// means no binding.
+// means no binding, and an action saved so stays unbound after a restart. A binding to Ctrl or Shift
+// names the left key and answers to both sides.
 #include <functional>
 #include <map>
 #include <string>

@@ -283,7 +283,7 @@ namespace {
 struct SettingsRead {
     platform::ConfigFile file;
     std::vector<std::string> skipped;
-    const Value* entries = nullptr;
+    Value* entries = nullptr;
     std::string reason;
 };
 
@@ -295,7 +295,7 @@ void read_settings(const std::string& path, const char* section, size_t max_byte
         if (r.error != platform::FileError::NotFound) out->reason = r.message;
         return;
     }
-    const Value* entries = out->file.section_entries(section);
+    Value* entries = out->file.section_entries(section);
     if (!entries || entries->empty()) {
         out->reason = "it holds no settings";
         return;
@@ -344,11 +344,11 @@ void VantrelSettings::load_settings() {
         platform::log_info(platform::strformat("Settings file %s: %zu more lines left out.", used_path.c_str(),
                                                skipped.size() - MAX_LOGGED_LINES));
 
-    for (const auto& [name, loaded] : used->entries->items()) {
+    for (auto& [name, loaded] : used->entries->items()) {
         if (const Value* current = _index.find(values, name)) {
             store(name, checked_value(name, loaded, *current));
         } else if (is_grip_name(name) && is_valid_grip(loaded)) {
-            store(name, loaded);
+            store(name, std::move(loaded));
         }
     }
 }

@@ -30,8 +30,9 @@ public:
     static constexpr const char* GRIP_PREFIX = "grip_";
     // Appended to the settings path for the copy kept of a file that could not be read.
     static constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
-    // The settings file is a few kilobytes; a file past this is no settings file of ours.
-    static constexpr size_t MAX_FILE_BYTES = 4u * 1024u * 1024u;
+    // The settings file is a few kilobytes; a file past this is no settings file of ours (and one this
+    // size still loads in a small part of a second).
+    static constexpr size_t MAX_FILE_BYTES = 1024u * 1024u;
     // "stats" is a map of counters nested a few levels deep (totals, per fighter, per mode); anything
     // deeper than this is no statistics record and is thrown away on load.
     static constexpr int MAX_STATS_DEPTH = 8;

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/app/display.h"
+#include "platform/app/x11_window_watch.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/log.h"
 #include "platform/input/sdl_input.h"
@@ -42,6 +43,17 @@ public:
 private:
     SDL_Window* window_;
 };
+// Why no window can open: the display the environment names that did not answer, or that none is named.
+std::string no_display_text() {
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    std::string named;
+    if (x11 && *x11) named += std::string("DISPLAY=") + x11;
+    if (wayland && *wayland) named += std::string(named.empty() ? "" : ", ") + "WAYLAND_DISPLAY=" + wayland;
+    if (named.empty()) return "no display was found (set DISPLAY or WAYLAND_DISPLAY)";
+    return "the display " + named + " did not answer (is its server running, and may this user connect to it?)";
+}
+
 // The sound device (the null one headless, or when no output opens), heard from the main view's camera.
 void start_audio(SceneTree& tree, bool open_device) {
     AudioServer& audio = open_device ? tree.set_service(std::make_unique<AudioServer>(AudioDeviceKind::OpenAL))
@@ -66,7 +78,10 @@ App::~App() {
     input_bridge_.reset();  // closes the controllers while SDL still runs
     backend_.reset();  // while its GL context still exists
     if (gl_context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_context_));
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        x11::settle_window();
+    }
     if (sdl_started_) SDL_Quit();
 }
 
@@ -84,7 +99,7 @@ bool App::init(const AppConfig& config, std::string* error) {
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0) {
-        if (error) *error = std::string("no display could be opened (") + SDL_GetError() + ")";
+        if (error) *error = no_display_text() + " (" + SDL_GetError() + ")";
         return false;
     }
     sdl_started_ = true;
@@ -93,7 +108,7 @@ bool App::init(const AppConfig& config, std::string* error) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (offscreen && !config.allow_offscreen && !SDL_getenv("SDL_VIDEODRIVER")) {
-        if (error) *error = "no display was found (set DISPLAY or WAYLAND_DISPLAY)";
+        if (error) *error = no_display_text();
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -110,6 +125,7 @@ bool App::init(const AppConfig& config, std::string* error) {
         if (error) *error = std::string("the window could not be opened (") + SDL_GetError() + ")";
         return false;
     }
+    x11::watch_window(window_);
     gl_context_ = SDL_GL_CreateContext(window_);
     if (!gl_context_) {
         if (error) *error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
@@ -163,6 +179,8 @@ void App::handle_event(const SDL_Event& e) {
 
 void App::pump_events() {
     if (g_stop_signal.exchange(false)) request_close();
+    // A window destroyed from outside ends the game the way a close request does.
+    if (x11::window_lost()) request_close();
     if (!sdl_started_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
@@ -172,6 +190,11 @@ bool App::iterate(double real_delta) {
     pump_events();
     if (quit_requested_) return false;
     tree_.advance_frame(real_delta);
+    if (x11::window_lost()) {
+        // Nothing left to draw into; the next pump ends the run.
+        request_close();
+        return false;
+    }
     if (renderer_) renderer_(tree_, tree_.physics_interpolation_fraction());
     if (window_) SDL_GL_SwapWindow(window_);
     return !quit_requested_;

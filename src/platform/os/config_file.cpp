@@ -1,8 +1,10 @@
 #include "platform/os/config_file.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <system_error>
 
 #include "platform/core/log.h"
 
@@ -124,7 +126,10 @@ private:
                 break;
         }
         if (pos_ == start) return fail("a value is not understood");
-        auto parsed = value::parse(s_.substr(start, pos_ - start));
+        const std::string_view text = s_.substr(start, pos_ - start);
+        if (read_plain_number(text, out)) return true;
+        // Anything unusual (malformed, too large, too small) takes the JSON reader's word for it.
+        auto parsed = value::parse(text);
         if (!parsed || !value::is_number(*parsed)) return fail("a number is malformed or out of range");
         // Plain integers come back from the JSON reader as unsigned; keep them signed when they fit.
         if (parsed->is_number_unsigned()) {
@@ -133,6 +138,49 @@ private:
                 *parsed = static_cast<int64_t>(u);
         }
         *out = std::move(*parsed);
+        return true;
+    }
+
+    // A well-formed JSON number that fits an int64 or a finite double, read without the JSON reader
+    // (which costs more than the rest of a settings line). False leaves the text to the JSON reader.
+    static bool read_plain_number(std::string_view text, Value* out) {
+        size_t i = 0;
+        const auto digits = [&] {
+            const size_t from = i;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+                ++i;
+            return i - from;
+        };
+        if (i < text.size() && text[i] == '-') ++i;
+        const size_t int_start = i;
+        const size_t int_digits = digits();
+        if (int_digits == 0 || (int_digits > 1 && text[int_start] == '0')) return false;
+        bool whole = true;
+        if (i < text.size() && text[i] == '.') {
+            ++i;
+            if (digits() == 0) return false;
+            whole = false;
+        }
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+            ++i;
+            if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+            if (digits() == 0) return false;
+            whole = false;
+        }
+        if (i != text.size()) return false;
+        const char* first = text.data();
+        const char* last = text.data() + text.size();
+        if (whole) {
+            int64_t n = 0;
+            auto [end, err] = std::from_chars(first, last, n);
+            if (err != std::errc() || end != last) return false;
+            *out = n;
+            return true;
+        }
+        double d = 0.0;
+        auto [end, err] = std::from_chars(first, last, d);
+        if (err != std::errc() || end != last || !std::isfinite(d)) return false;
+        *out = d;
         return true;
     }
 
@@ -356,8 +404,7 @@ const ConfigFile::Section* ConfigFile::section(std::string_view name) const {
 
 ConfigFile::Section& ConfigFile::add_section(std::string_view name) {
     section_positions_.emplace(std::string(name), sections_.size());
-    Section& added = sections_.emplace_back();
-    added.name = std::string(name);
+    sections_.emplace_back().name = std::string(name);
     return sections_.back();
 }
 
@@ -422,6 +469,11 @@ std::vector<std::string> ConfigFile::keys(std::string_view sec) const {
 
 const Value* ConfigFile::section_entries(std::string_view sec) const {
     const Section* s = section(sec);
+    return s ? &s->entries : nullptr;
+}
+
+Value* ConfigFile::section_entries(std::string_view sec) {
+    Section* s = section(sec);
     return s ? &s->entries : nullptr;
 }
 

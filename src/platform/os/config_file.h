@@ -52,6 +52,8 @@ public:
     std::vector<std::string> keys(std::string_view section) const;
     // The section's entries as an ordered map (null when there is no such section).
     const Value* section_entries(std::string_view section) const;
+    // The same, for a reader that takes the values out (moving a value keeps its key in place).
+    Value* section_entries(std::string_view section);
 
     // Empty when a value is nested more than MAX_NESTING levels deep.
     std::string to_text() const;

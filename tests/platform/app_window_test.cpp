@@ -1,0 +1,107 @@
+// The application in a real window of the X server (Xvfb during a test run): a window destroyed from
+// outside, as a window manager or `xdotool windowclose` may do, ends the run the way a close request
+// does instead of ending the process with an X error.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/app/app.h"
+#include "platform/assets/image.h"
+#include "platform/core/node.h"
+#include "platform/core/scene_tree.h"
+
+// Last: Xlib's macros (None, Always, Bool...) would clash with names in the headers above.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+class CloseWatcher : public platform::Node {
+public:
+    void notification(int what) override {
+        if (what == platform::NOTIFICATION_WM_CLOSE_REQUEST) ++close_requests;
+    }
+    int close_requests = 0;
+};
+
+TEST(AppWindowTest, AWindowDestroyedFromOutsideEndsTheRunLikeACloseRequest) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    platform::set_resource_root(VANTREL_SOURCE_DIR);
+    platform::App app;
+    platform::AppConfig config;
+    config.title = "destroyed from outside";
+    config.width = 320;
+    config.height = 240;
+    config.resizable = false;
+    std::string error;
+    if (!app.init(config, &error)) GTEST_SKIP() << error;
+    auto* watcher = app.tree().set_root(std::make_unique<CloseWatcher>());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(app.iterate(1.0 / 60.0));
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    // Another client destroys the window, as `xdotool windowclose` does.
+    ::Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    int frames = 0;
+    while (frames < 120 && app.iterate(1.0 / 60.0))
+        ++frames;
+    EXPECT_LT(frames, 120) << "the run did not end";
+    EXPECT_EQ(watcher->close_requests, 1);
+    // Leaving the scope tears the window down again, which must not end the process either.
+}
+
+// Without a display that answers, the message names the display the environment gave, or says none
+// was given.
+TEST(AppWindowTest, ADisplayThatDoesNotAnswerIsNamed) {
+    struct Case {
+        const char* x11;
+        const char* wayland;
+        std::string message;
+    } cases[] = {
+        {":8765", nullptr,
+         "the display DISPLAY=:8765 did not answer (is its server running, and may this user connect to it?)"},
+        {nullptr, "vantrel-test-77",
+         "the display WAYLAND_DISPLAY=vantrel-test-77 did not answer (is its server running, and may this user "
+         "connect to it?)"},
+        {nullptr, nullptr, "no display was found (set DISPLAY or WAYLAND_DISPLAY)"},
+    };
+    const auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto put = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    const auto display = keep("DISPLAY"), wayland = keep("WAYLAND_DISPLAY"), driver = keep("SDL_VIDEODRIVER");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        put("DISPLAY", c.x11 ? std::optional<std::string>(c.x11) : std::nullopt);
+        put("WAYLAND_DISPLAY", c.wayland ? std::optional<std::string>(c.wayland) : std::nullopt);
+        unsetenv("SDL_VIDEODRIVER");
+        platform::App app;
+        std::string error;
+        EXPECT_FALSE(app.init(platform::AppConfig{}, &error));
+        EXPECT_EQ(error, c.message);
+    }
+    put("DISPLAY", display);
+    put("WAYLAND_DISPLAY", wayland);
+    put("SDL_VIDEODRIVER", driver);
+}
+
+}  // namespace
