@@ -129,7 +129,7 @@ float Main::_camera_room_behind(const Fighter* fighter, const glm::vec3& facing)
     back = glm::normalize(back);
     const glm::vec3 at = fighter->global_position();
     float room = reach;
-    for (const auto [height, rise] : {std::pair{1.6f, 1.0f}, std::pair{1.0f, 0.6f}}) {
+    for (const auto& [height, rise] : {std::pair{1.6f, 1.0f}, std::pair{1.0f, 0.6f}}) {
         const glm::vec3 from = at + glm::vec3(0, height, 0);
         const glm::vec3 to = from + back * reach + glm::vec3(0, rise, 0);
         if (auto d = world_hit_distance(tree(), from, to)) room = std::min(room, *d);
