@@ -301,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TimerCase{"real time ignores scale", 0.1, false, {true, false}, 1.02, true},
                       TimerCase{"paused stops", 1.0, true, {}, 3.0, false},
                       TimerCase{"process always runs paused", 1.0, true, {false, true}, 1.02, true}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& test_info) {
+        std::string n = test_info.param.name;
         for (auto& ch : n)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;

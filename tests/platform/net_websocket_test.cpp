@@ -259,7 +259,7 @@ TEST_P(NetWebSocketEcho, MessagesRoundTripInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, NetWebSocketEcho, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Tls" : "Plain"; });
+                         [](const auto& test_info) { return test_info.param ? "Tls" : "Plain"; });
 
 TEST_F(NetWebSocket, OversizedMessagesAreDroppedAndTheConnectionStays) {
     WebSocketServerOptions so;
