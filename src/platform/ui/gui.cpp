@@ -54,8 +54,12 @@ std::vector<Gui::LayerGroup> Gui::collect_layers() const {
     return groups;
 }
 
+bool Gui::layers_stale() const {
+    return full_update_ || layers_dirty_ || !tree_ || layers_version_ != tree_->child_order_version();
+}
+
 const std::vector<Gui::LayerGroup>& Gui::layers() const {
-    if (full_update_ || layers_dirty_ || !tree_ || layers_version_ != tree_->child_order_version()) {
+    if (layers_stale()) {
         layers_ = collect_layers();
         layers_dirty_ = false;
         layers_version_ = tree_ ? tree_->child_order_version() : 0;
@@ -92,11 +96,11 @@ void Gui::update() {
     }
     if (full_update_) layout_pending_ = record_pending_ = true;
     // Copies: a handler run by layout or drawing may add or free controls meanwhile.
-    if (layout_pending_ || layers_dirty_) {
+    if (layout_pending_ || layers_stale()) {
         const std::vector<LayerGroup> groups = layers();
         lay_out(groups);
     }
-    if (!record_pending_ && !layers_dirty_) {
+    if (!record_pending_ && !layers_stale()) {
         updating_ = false;
         return;
     }

@@ -98,6 +98,7 @@ private:
     };
     // The layers and their top-level controls, sorted by layer index; rebuilt when the tree changed.
     const std::vector<LayerGroup>& layers() const;
+    bool layers_stale() const;
     std::vector<LayerGroup> collect_layers() const;
     void lay_out(const std::vector<LayerGroup>& groups);
     void record(Control* c, CanvasCommandList& list);
