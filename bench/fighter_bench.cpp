@@ -7,6 +7,7 @@
 // transform recorded each step) for a before/after in one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -26,6 +27,7 @@ void BM_FighterStepTwoPlayers(benchmark::State& state) {
     b->set_network_controlled(true);
     w.settle();
     int64_t n = 0;
+    const uint64_t rebuilds = w.tree._hook_rebuilds();
     for (auto _ : state) {
         if (running) {
             // Steer in a slow circle; jump every second and dash every 1.5 s.
@@ -56,12 +58,15 @@ void BM_FighterStepTwoPlayers(benchmark::State& state) {
         benchmark::DoNotOptimize(a->velocity);
         benchmark::DoNotOptimize(b->velocity);
     }
+    state.counters["list_rebuilds_per_step"] =
+        double(w.tree._hook_rebuilds() - rebuilds) / double(std::max<int64_t>(n, 1));
     state.SetLabel(running ? "one fixed step, both fighters running" : "one fixed step, both fighters idle");
 }
 BENCHMARK(BM_FighterStepTwoPlayers)
     ->ArgNames({"running", "old_walk"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseManualTime()
+    ->Iterations(4000)  // running fighters leave one-shot sound nodes behind: the same count for each run
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

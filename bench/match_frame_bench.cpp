@@ -7,6 +7,7 @@
 // searched for, every control laid out and recorded each frame) for a before/after in one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +40,10 @@ void BM_MatchFrameHeadless(benchmark::State& state) {
         for (int i = 0; i < 60; ++i) tree.advance_frame(1.0 / 60.0);
         tree._set_full_walk(old_walk);
         platform::Gui::of(tree)._set_full_update(old_walk);
+        const uint64_t rebuilds = tree._hook_rebuilds();
+        int64_t frames = 0;
         for (auto _ : state) {
+            ++frames;
             tree.physics_step();
             const auto start = std::chrono::steady_clock::now();
             tree.process_frame(1.0 / 60.0);
@@ -48,6 +52,8 @@ void BM_MatchFrameHeadless(benchmark::State& state) {
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         }
         state.counters["match_started"] = main->match_started ? 1 : 0;
+        state.counters["list_rebuilds_per_frame"] =
+            double(tree._hook_rebuilds() - rebuilds) / double(std::max<int64_t>(frames, 1));
     }
     fs::remove_all(dir);
     platform::set_resource_root(old_root);

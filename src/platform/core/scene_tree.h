@@ -166,6 +166,8 @@ public:
     // Benchmarks only: walk the whole tree for every hook and record every Node3D's previous
     // transform at each step, as before the hook lists.
     void _set_full_walk(bool on) { full_walk_ = on; }
+    // How many times the hook lists were rebuilt (each is one walk of the whole tree).
+    uint64_t _hook_rebuilds() const { return hook_version_; }
 
     // Emitted around each fixed step and frame (the render and physics worlds listen).
     Signal<> physics_step_started;
