@@ -91,16 +91,21 @@ size_t recorded_commands(SceneTree& tree) {
     return n;
 }
 
-// A frame in which nothing changed: layout from the cached minimum sizes, kept drawings composed.
+// A frame in which nothing changed. old_walk:1 is the former way: the tree searched for layers, every
+// control laid out again (from the cached minimum sizes) and every kept drawing composed again.
 void BM_UiSteadyFrame(benchmark::State& state) {
     Fixture f;
     build_settings(f.root, int(state.range(0)));
+    f.gui._set_full_update(state.range(1) != 0);
     f.gui.update();
     for (auto _ : state)
         f.gui.update();
     state.counters["commands"] = double(recorded_commands(f.tree));
 }
-BENCHMARK(BM_UiSteadyFrame)->Arg(15)->Arg(150)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiSteadyFrame)
+    ->ArgNames({"rows", "old_walk"})
+    ->ArgsProduct({{15, 150}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // A slider moved: its value text changes, so that row is measured and drawn again.
 void BM_UiFrameWithValueChange(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // tweens, tasks and the fixed-step accumulator.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -511,4 +512,222 @@ TEST(TreeBuild, ChildrenMadeInEnterTreeEnterOnceAndJoinGroupsOnce) {
     EXPECT_EQ(only(journal, "enter:"), (std::vector<std::string>{"root", "kid"}));
     EXPECT_EQ(only(journal, "ready:"), (std::vector<std::string>{"kid", "root"}));
     EXPECT_EQ(tree.nodes_in_group("kids").size(), 1u);
+}
+
+// ---------------------------------------------------------------- hook lists
+
+namespace {
+
+// A probe that runs an action once, the next time one of its hooks is called (after journaling it).
+class Actor : public Probe {
+public:
+    using Probe::Probe;
+    std::function<void()> on_process;
+    std::function<void()> on_input;
+    void process(double d) override {
+        Probe::process(d);
+        if (auto act = std::exchange(on_process, nullptr)) act();
+    }
+    void unhandled_input(InputEvent& e) override {
+        Probe::unhandled_input(e);
+        if (auto act = std::exchange(on_input, nullptr)) act();
+    }
+};
+
+// root
+//   A
+//     A1
+//     A2
+//   B
+struct ActorTree {
+    ActorTree() {
+        auto r = std::make_unique<Actor>("root", &journal);
+        root = r.get();
+        A = root->make_child<Actor>("A", &journal);
+        A1 = A->make_child<Actor>("A1", &journal);
+        A2 = A->make_child<Actor>("A2", &journal);
+        B = root->make_child<Actor>("B", &journal);
+        tree.set_root(std::move(r));
+    }
+    std::vector<std::string> frame(const std::string& prefix = "process:") {
+        journal.clear();
+        tree.process_frame(0.016);
+        tree.flush_deletions();
+        return only(journal, prefix);
+    }
+    std::vector<std::string> journal;
+    std::vector<std::unique_ptr<Node>> taken;  // nodes taken out of the tree, kept alive
+    SceneTree tree;
+    Actor *root, *A, *A1, *A2, *B;
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST(HookLists, OnlyNodesWithAHookAreVisitedInTreeOrder) {
+    std::vector<std::string> journal;
+    SceneTree tree;
+    // root(plain) > P1(probe) > [plain > P2(probe)], plain3d > P3(probe)
+    auto* root = tree.set_root(std::make_unique<Node>("root"));
+    auto* p1 = root->make_child<Probe>("P1", &journal);
+    p1->make_child<Node>("plain")->make_child<Probe>("P2", &journal);
+    root->make_child<Node3D>("plain3d")->make_child<Probe>("P3", &journal);
+    for (int i = 0; i < 2; ++i) {
+        tree.process_frame(0.016);
+        tree.physics_step();
+        TestEvent e;
+        tree.push_input(e);
+    }
+    auto names = [&](NodeHook h) {
+        Names out;
+        for (Node* n : tree._hook_nodes(h)) out.push_back(n->name());
+        return out;
+    };
+    const Names probes{"P1", "P2", "P3"};
+    EXPECT_EQ(names(NodeHook::Process), probes);
+    EXPECT_EQ(names(NodeHook::PhysicsProcess), probes);
+    EXPECT_EQ(names(NodeHook::UnhandledInput), probes);
+    EXPECT_TRUE(names(NodeHook::Input).empty()) << "no probe has input()";
+    EXPECT_EQ(only(journal, "process:"), (Names{"P1", "P2", "P3", "P1", "P2", "P3"}));
+    EXPECT_EQ(only(journal, "input:"), (Names{"P3", "P2", "P1", "P3", "P2", "P1"}));
+    // The lists follow the tree: a plain node's new probe child is visited in its place.
+    root->get_node("P1/plain")->make_child<Probe>("P2b", &journal);
+    EXPECT_EQ(names(NodeHook::Process), (Names{"P1", "P2", "P2b", "P3"}));
+}
+
+TEST(HookLists, ChangesDuringAFrameFollowTheTreeOrder) {
+    // Who acts during its process, what it does, then the order of the calls in that frame and in
+    // the next. A node added after the one acting (in tree order) runs in the same frame; one added
+    // before it waits; a node that left or was freed is not called; no node runs twice.
+    struct Case {
+        const char* what;
+        std::function<void(ActorTree&)> arm;
+        Names this_frame;
+        Names next_frame;
+    } cases[] = {
+        {"A adds a child",
+         [](ActorTree& t) { t.A->on_process = [&t] { t.A->make_child<Actor>("A3", &t.journal); }; },
+         {"root", "A", "A1", "A2", "A3", "B"}, {"root", "A", "A1", "A2", "A3", "B"}},
+        {"B adds a child to A, behind it",
+         [](ActorTree& t) { t.B->on_process = [&t] { t.A->make_child<Actor>("A3", &t.journal); }; },
+         {"root", "A", "A1", "A2", "B"}, {"root", "A", "A1", "A2", "A3", "B"}},
+        {"A1 takes A2 out",
+         [](ActorTree& t) { t.A1->on_process = [&t] { t.taken.push_back(t.A->remove_child(t.A2)); }; },
+         {"root", "A", "A1", "B"}, {"root", "A", "A1", "B"}},
+        {"A1 frees A2",
+         [](ActorTree& t) { t.A1->on_process = [&t] { t.A2->queue_free(); }; },
+         {"root", "A", "A1", "B"}, {"root", "A", "A1", "B"}},
+        {"A frees itself: its children still run this frame",
+         [](ActorTree& t) { t.A->on_process = [&t] { t.A->queue_free(); }; },
+         {"root", "A", "A1", "A2", "B"}, {"root", "B"}},
+        {"A1 takes its own parent out",
+         [](ActorTree& t) { t.A1->on_process = [&t] { t.taken.push_back(t.root->remove_child(t.A)); }; },
+         {"root", "A", "A1", "B"}, {"root", "B"}},
+        {"A1 moves B first",
+         [](ActorTree& t) { t.A1->on_process = [&t] { t.root->move_child(t.B, 0); }; },
+         {"root", "A", "A1", "A2"}, {"root", "B", "A", "A1", "A2"}},
+        {"A1 reparents B under A2",
+         [](ActorTree& t) {
+             t.A1->on_process = [&t] { t.A2->add_child(t.root->remove_child(t.B)); };
+         },
+         {"root", "A", "A1", "A2", "B"}, {"root", "A", "A1", "A2", "B"}},
+        {"A1 reparents itself under B",
+         [](ActorTree& t) {
+             t.A1->on_process = [&t] { t.B->add_child(t.A->remove_child(t.A1)); };
+         },
+         {"root", "A", "A1", "A2", "B"}, {"root", "A", "A2", "B", "A1"}},
+        {"A disables itself",
+         [](ActorTree& t) { t.A->on_process = [&t] { t.A->set_process_mode(ProcessMode::Disabled); }; },
+         {"root", "A", "B"}, {"root", "B"}},
+        {"A2 pauses the tree; B runs always",
+         [](ActorTree& t) {
+             t.B->set_process_mode(ProcessMode::Always);
+             t.A2->on_process = [&t] { t.tree.set_paused(true); };
+         },
+         {"root", "A", "A1", "A2", "B"}, {"B"}},
+        {"A1 puts A2 back in first place",
+         [](ActorTree& t) {
+             t.A1->on_process = [&t] {
+                 Node* a2 = t.A->add_child(t.A->remove_child(t.A2));
+                 t.A->move_child(a2, 0);
+             };
+         },
+         {"root", "A", "A1", "B"}, {"root", "A", "A2", "A1", "B"}},
+    };
+    for (const auto& c : cases) {
+        ActorTree t;
+        t.frame();  // every hook list is settled
+        c.arm(t);
+        EXPECT_EQ(t.frame(), c.this_frame) << c.what;
+        EXPECT_EQ(t.frame(), c.next_frame) << c.what;
+    }
+}
+
+TEST(HookLists, InputChangesDuringDispatchFollowTheInputOrder) {
+    // Input runs last-added first, children before parents; the same rules hold mid-dispatch.
+    struct Case {
+        const char* what;
+        std::function<void(ActorTree&)> arm;
+        Names this_event;
+        Names next_event;
+    } cases[] = {
+        {"B adds a child to A, which comes after B",
+         [](ActorTree& t) { t.B->on_input = [&t] { t.A->make_child<Actor>("A3", &t.journal); }; },
+         {"B", "A3", "A2", "A1", "A", "root"}, {"B", "A3", "A2", "A1", "A", "root"}},
+        {"A1 adds a child to B, already past",
+         [](ActorTree& t) { t.A1->on_input = [&t] { t.B->make_child<Actor>("B1", &t.journal); }; },
+         {"B", "A2", "A1", "A", "root"}, {"B1", "B", "A2", "A1", "A", "root"}},
+        {"A2 frees A1",
+         [](ActorTree& t) { t.A2->on_input = [&t] { t.A1->queue_free(); }; },
+         {"B", "A2", "A", "root"}, {"B", "A2", "A", "root"}},
+        {"A2 takes itself out: its parent still hears it",
+         [](ActorTree& t) { t.A2->on_input = [&t] { t.taken.push_back(t.A->remove_child(t.A2)); }; },
+         {"B", "A2", "A1", "A", "root"}, {"B", "A1", "A", "root"}},
+    };
+    for (const auto& c : cases) {
+        ActorTree t;
+        auto event = [&t] {
+            t.journal.clear();
+            TestEvent e;
+            t.tree.push_input(e);
+            t.tree.flush_deletions();
+            return only(t.journal, "input:");
+        };
+        event();
+        c.arm(t);
+        EXPECT_EQ(event(), c.this_event) << c.what;
+        EXPECT_EQ(event(), c.next_event) << c.what;
+    }
+}
+
+TEST(Node3DTest, InterpolationFollowsOnlyWhatMovedEachStep) {
+    // A body and its child; each step the body moves (or not), and the drawing halfway through the
+    // next frame lies halfway between the body's positions at the last two steps.
+    SceneTree tree;
+    auto* root = tree.set_root(std::make_unique<Node3D>("root"));
+    auto* body = root->make_child<Node3D>("body");
+    auto* hand = body->make_child<Node3D>("hand");
+    hand->set_position({0, 1, 0});
+    auto* still = root->make_child<Node3D>("still");
+    still->set_position({5, 0, 0});
+    tree.physics_step();
+    struct Step {
+        float body_x;  // where the body is after the step (set during it)
+        float drawn_x;  // halfway from the last step's place
+    } steps[] = {{0, 0}, {4, 2}, {4, 4}, {4, 4}, {10, 7}, {2, 6}, {2, 2}};
+    for (const auto& s : steps) {
+        tree.physics_step();
+        if (body->position().x != s.body_x) body->set_position({s.body_x, 0, 0});
+        EXPECT_NEAR(body->interpolated_global_transform(0.5).origin.x, s.drawn_x, 1e-5) << s.body_x;
+        EXPECT_NEAR(hand->interpolated_global_transform(0.5).origin.x, s.drawn_x, 1e-5) << "child follows";
+        EXPECT_NEAR(hand->interpolated_global_transform(0.5).origin.y, 1.0f, 1e-5);
+        EXPECT_NEAR(still->interpolated_global_transform(0.5).origin.x, 5.0f, 1e-5);
+    }
+    // A node moved while out of the tree and put back starts where it is, without gliding.
+    auto owned = root->remove_child(still);
+    still->set_position({9, 0, 0});
+    root->add_child(std::move(owned));
+    tree.physics_step();
+    EXPECT_NEAR(still->interpolated_global_transform(0.5).origin.x, 9.0f, 1e-5);
 }

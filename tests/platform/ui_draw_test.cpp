@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "platform/assets/image.h"
 #include "platform/ui/basic_controls.h"
@@ -467,5 +470,134 @@ TEST_F(UiDraw, SampleMenuRendersToPixels) {
     EXPECT_GT(white, 30);
 }
 
+
+// A digest of everything the canvas would draw: layers in order with their state, and each
+// command's owner, kind, place, clip and colour.
+std::string canvas_digest(SceneTree& tree) {
+    std::string out;
+    char buf[256];
+    for (const CanvasLayerData* l : tree.service<Canvas>().draw_order()) {
+        std::snprintf(buf, sizeof buf, "[layer %d %d %zu]", l->index, int(l->visible), l->list.size());
+        out += buf;
+        for (const CanvasCommand& c : l->list.commands()) {
+            std::snprintf(buf, sizeof buf, "(%u %zu %.2f,%.2f %.3f,%.3f,%.3f,%.3f %d %.2f,%.2f,%.2f,%.2f)", c.owner,
+                          c.payload.index(), c.transform.origin.x, c.transform.origin.y, c.transform.x.x,
+                          c.transform.x.y, c.transform.y.x, c.transform.y.y, c.clip, c.modulate.r, c.modulate.g,
+                          c.modulate.b, c.modulate.a);
+            out += buf;
+            if (const auto* r = c.as<DrawStyleRect>()) {
+                std::snprintf(buf, sizeof buf, "{%.2f,%.2f %.2f,%.2f %.2f,%.2f,%.2f}", r->rect.position.x,
+                              r->rect.position.y, r->rect.size.x, r->rect.size.y, r->color.r, r->color.g, r->color.b);
+                out += buf;
+            } else if (const auto* t = c.as<DrawTextureRect>()) {
+                std::snprintf(buf, sizeof buf, "{%.2f,%.2f %.2f,%.2f %.2f,%.2f,%.2f}", t->rect.position.x,
+                              t->rect.position.y, t->rect.size.x, t->rect.size.y, t->modulate.r, t->modulate.g,
+                              t->modulate.b);
+                out += buf;
+            } else if (const auto* g = c.as<DrawGlyphs>()) {
+                out += "{" + g->text + "}";
+            }
+        }
+    }
+    return out;
+}
+
+// The Gui lays out and records again only after a change; whatever the change, the next update draws
+// what the former full layout and recording of every control draws.
+TEST(UiChanges, EachChangeShowsAtTheNextUpdateAsAFullUpdateWouldDrawIt) {
+    struct Scene {
+        Scene() : gui(Gui::of(tree)) {
+            root = tree.set_root(std::make_unique<Node>("root"));
+            gui.set_viewport_size({1280, 720});
+            box = root->make_child<ColorRect>("box", glm::vec4(1, 0, 0, 1));
+            box->set_rect({10, 10, 100, 60});
+            inner = box->make_child<ColorRect>("inner", glm::vec4(0, 1, 0, 1));
+            inner->set_rect({5, 5, 20, 20});
+            other = root->make_child<ColorRect>("other", glm::vec4(0, 0, 1, 1));
+            other->set_rect({300, 10, 40, 40});
+            layer = root->make_child<CanvasLayer>("menu", 5);
+            low = root->make_child<CanvasLayer>("low", 3);
+            low->make_child<ColorRect>("low_rect", glm::vec4(1, 1, 0, 1))->set_rect({0, 0, 30, 30});
+            auto* panel = layer->make_child<Panel>("panel");
+            panel->set_anchors_preset(LayoutPreset::Center);
+            panel->set_offsets(-200, -150, 200, 150);
+            column = panel->make_child<VBoxContainer>("column");
+            column->set_rect({10, 10, 380, 200});
+            label = column->make_child<Label>("label", "Volume");
+            slider = column->make_child<HSlider>("slider");
+            slider->set_range(0, 1);
+            slider->set_value(0.5);
+            scroll = panel->make_child<ScrollContainer>("scroll");
+            scroll->set_rect({10, 220, 380, 60});
+            auto* rows = scroll->make_child<VBoxContainer>("rows");
+            rows->set_h_size_flags(size_flags::EXPAND_FILL);
+            for (int i = 0; i < 8; ++i) rows->make_child<Label>("row", "Row " + std::to_string(i));
+        }
+        SceneTree tree;
+        Gui& gui;
+        Node* root;
+        ColorRect *box, *inner, *other;
+        CanvasLayer *layer, *low;
+        VBoxContainer* column;
+        Label* label;
+        HSlider* slider;
+        ScrollContainer* scroll;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+    } cases[] = {
+        {"modulate", [](Scene& s) { s.box->set_modulate({1, 1, 1, 0.5f}); }},
+        {"self modulate", [](Scene& s) { s.inner->set_self_modulate({0.5f, 1, 1, 1}); }},
+        {"scale about the pivot",
+         [](Scene& s) {
+             s.box->set_pivot_offset({50, 30});
+             s.box->set_scale({2, 2});
+         }},
+        {"rotation", [](Scene& s) { s.inner->set_rotation(0.5f); }},
+        {"clip contents", [](Scene& s) { s.box->set_clip_contents(true); }},
+        {"hidden", [](Scene& s) { s.inner->hide(); }},
+        {"position", [](Scene& s) { s.other->set_position({320, 40}); }},
+        {"size", [](Scene& s) { s.other->set_size({80, 10}); }},
+        {"anchors", [](Scene& s) { s.other->set_anchors_and_offsets_preset(LayoutPreset::BottomRight); }},
+        {"colour (a redraw)", [](Scene& s) { s.box->set_color({0, 0, 0, 1}); }},
+        {"text in a container", [](Scene& s) { s.label->set_text("Music volume, louder"); }},
+        {"minimum size in a container", [](Scene& s) { s.label->set_custom_minimum_size({0, 80}); }},
+        {"scrolled", [](Scene& s) { s.scroll->set_scroll_vertical(30); }},
+        {"roots reordered", [](Scene& s) { s.root->move_child(s.other, 0); }},
+        {"control added", [](Scene& s) { s.inner->make_child<ColorRect>("new")->set_rect({1, 1, 3, 3}); }},
+        {"control freed",
+         [](Scene& s) {
+             s.inner->queue_free();
+             s.tree.flush_deletions();
+         }},
+        {"layer index", [](Scene& s) { s.low->set_layer(9); }},
+        {"layer offset", [](Scene& s) { s.layer->set_offset({15, 25}); }},
+        {"layer scale", [](Scene& s) { s.layer->set_scale({0.5f, 0.5f}); }},
+        {"layer hidden", [](Scene& s) { s.layer->hide(); }},
+        {"layer added",
+         [](Scene& s) {
+             s.root->make_child<CanvasLayer>("top", 7)->make_child<ColorRect>("r")->set_rect({5, 5, 5, 5});
+         }},
+        {"viewport size", [](Scene& s) { s.gui.set_viewport_size({1920, 1080}); }},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        s.gui.update();
+        s.gui.update();
+        const std::string before = canvas_digest(s.tree);
+        c.change(s);
+        s.gui.update();
+        const std::string kept = canvas_digest(s.tree);
+        EXPECT_NE(kept, before) << c.what << ": the change shows";
+        s.gui._set_full_update(true);
+        s.gui.update();
+        EXPECT_EQ(kept, canvas_digest(s.tree)) << c.what;
+        s.gui._set_full_update(false);
+        // A frame with no change after it keeps the same drawing.
+        s.gui.update();
+        EXPECT_EQ(kept, canvas_digest(s.tree)) << c.what << " (steady)";
+    }
+}
 }  // namespace
 }  // namespace uitest

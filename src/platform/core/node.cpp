@@ -67,6 +67,7 @@ void Node::move_child(Node* child, size_t index) {
     children_.erase(it);
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), std::move(owned));
+    if (tree_) tree_->_children_reordered();
 }
 
 int Node::index_in_parent() const {
@@ -137,6 +138,18 @@ bool Node::is_in_group(std::string_view group) const {
     return std::find(groups_.begin(), groups_.end(), group) != groups_.end();
 }
 
+void Node::set_process_mode(ProcessMode mode) {
+    if (mode == process_mode_) return;
+    process_mode_ = mode;
+    if (tree_) tree_->_hook_order_changed();
+}
+
+void Node::_hook_absent(NodeHook hook) {
+    if (!(hooks_ & hook_bit(hook))) return;
+    hooks_ = uint8_t(hooks_ & ~hook_bit(hook));
+    if (tree_) tree_->_hook_dropped();
+}
+
 ProcessMode Node::effective_process_mode() const {
     for (const Node* n = this; n; n = n->parent_)
         if (n->process_mode_ != ProcessMode::Inherit) return n->process_mode_;
@@ -196,6 +209,7 @@ std::shared_ptr<Tween> Node::create_tween() {
 
 void Node::propagate_enter(SceneTree* tree) {
     tree_ = tree;
+    tree->_hook_order_changed();
     for (const auto& g : groups_) tree->_register_group(this, g);
     _platform_enter_tree();
     enter_tree();
@@ -216,8 +230,10 @@ void Node::propagate_exit() {
     for (size_t i = children_.size(); i-- > 0;) children_[i]->propagate_exit();
     exit_tree();
     _platform_exit_tree();
-    if (tree_)
+    if (tree_) {
         for (const auto& g : groups_) tree_->_unregister_group(this, g);
+        tree_->_node_leaving(this);
+    }
     tree_ = nullptr;
 }
 

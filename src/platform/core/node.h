@@ -3,6 +3,12 @@
 // tree's callbacks: enter_tree (parent first), ready (once, children first), process per frame and
 // physics_process per fixed step (parent first, children in the order added), input and
 // unhandled_input (last-added first, children before parents) and exit_tree (children first).
+//
+// The tree calls a hook only on nodes whose class has it: the base versions below do nothing but tell
+// the tree so, the first time they run, and the node then leaves that hook's list. An override should
+// not call its base class's version of these four hooks (there is nothing in it to call).
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +25,10 @@ class SceneTree;
 class Tween;
 
 enum class ProcessMode { Inherit, Pausable, Always, Disabled };
+
+// The per-step, per-frame and input hooks the tree keeps a list of nodes for.
+enum class NodeHook : uint8_t { Process, PhysicsProcess, Input, UnhandledInput };
+inline constexpr size_t NODE_HOOK_COUNT = 4;
 
 // Notifications that reach every node of the tree through Node::notification.
 enum Notification : int {
@@ -86,7 +96,7 @@ public:
     const std::vector<std::string>& groups() const { return groups_; }
 
     // ---- processing
-    void set_process_mode(ProcessMode mode) { process_mode_ = mode; }
+    void set_process_mode(ProcessMode mode);
     ProcessMode process_mode() const { return process_mode_; }
     // The mode after resolving Inherit up the parents (Pausable at the root).
     ProcessMode effective_process_mode() const;
@@ -115,10 +125,12 @@ public:
     virtual void enter_tree() {}
     virtual void ready() {}
     virtual void exit_tree() {}
-    virtual void process(double /*delta*/) {}
-    virtual void physics_process(double /*delta*/) {}
-    virtual void input(InputEvent& /*event*/) {}
-    virtual void unhandled_input(InputEvent& /*event*/) {}
+    virtual void process(double /*delta*/) { _hook_absent(NodeHook::Process); }
+    virtual void physics_process(double /*delta*/) { _hook_absent(NodeHook::PhysicsProcess); }
+    virtual void input(InputEvent& /*event*/) { _hook_absent(NodeHook::Input); }
+    virtual void unhandled_input(InputEvent& /*event*/) { _hook_absent(NodeHook::UnhandledInput); }
+    // Whether the tree still calls this hook on this node (false once the base version ran).
+    bool has_hook(NodeHook hook) const { return (hooks_ & hook_bit(hook)) != 0; }
     virtual void notification(int /*what*/) {}
 
 protected:
@@ -141,6 +153,8 @@ private:
     void propagate_exit();
     void finish_task(TaskControl* control);
     void kill_tasks();
+    static constexpr uint8_t hook_bit(NodeHook hook) { return uint8_t(1u << unsigned(hook)); }
+    void _hook_absent(NodeHook hook);
 
     std::string name_;
     Node* parent_ = nullptr;
@@ -150,6 +164,8 @@ private:
     ProcessMode process_mode_ = ProcessMode::Inherit;
     bool queued_for_deletion_ = false;
     bool ready_done_ = false;
+    uint8_t hooks_ = 0xF;  // NodeHook bits the tree still calls
+    std::array<uint32_t, NODE_HOOK_COUNT> hook_pass_{};  // the tree's last pass of each hook that called it
     AnchorPtr anchor_;
     std::vector<std::shared_ptr<TaskControl>> tasks_;
 };

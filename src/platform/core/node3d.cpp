@@ -15,6 +15,9 @@ Node3D* Node3D::parent_spatial() const {
 void Node3D::mark_dirty() {
     ++version_;
     dirty_ = true;
+    if (_moved_index == SIZE_MAX) {
+        if (SceneTree* t = tree()) t->_spatial_moved(this);
+    }
     transform_changed();
     for (const auto& c : children())
         if (c->is_spatial_) static_cast<Node3D*>(c.get())->mark_dirty();

@@ -44,6 +44,7 @@ public:
     // Called by the tree at the start of each fixed step.
     void _capture_previous() { previous_global_ = global_transform(); }
     size_t _spatial_index = SIZE_MAX;
+    size_t _moved_index = SIZE_MAX;  // place in the tree's list of nodes moved since the last step
 
     Node3D* parent_spatial() const;
     // Increases with every change of this node's global transform (or a parent's).

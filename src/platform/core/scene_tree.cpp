@@ -69,11 +69,23 @@ int SceneTree::advance_frame(double real_delta) {
 void SceneTree::physics_step() {
     in_physics_ = true;
     ++physics_frames_;
-    for (Node3D* n : spatials_) n->_capture_previous();
+    if (full_walk_) {
+        for (Node3D* n : spatials_) n->_capture_previous();
+    }
+    // Only what moved since the last step has a previous transform that differs from its own.
+    for (Node3D* n : moved_) {
+        n->_capture_previous();
+        n->_moved_index = SIZE_MAX;
+    }
+    moved_.clear();
     physics_step_started.emit();
     resume_waiters(physics_waiters_);
     const double delta = physics_step_seconds() * time_scale_;
-    if (root_) walk_process(root_.get(), ProcessMode::Pausable, delta, true);
+    if (full_walk_) {
+        if (root_) walk_process(root_.get(), ProcessMode::Pausable, delta, true);
+    } else {
+        run_hook(NodeHook::PhysicsProcess, false, nullptr, [delta](Node* n) { n->physics_process(delta); });
+    }
     physics_step_finished.emit();
     in_physics_ = false;
 }
@@ -82,7 +94,12 @@ void SceneTree::process_frame(double real_delta) {
     ++process_frames_;
     real_process_delta_ = real_delta;
     process_delta_ = real_delta * time_scale_;
-    if (root_) walk_process(root_.get(), ProcessMode::Pausable, process_delta_, false);
+    if (full_walk_) {
+        if (root_) walk_process(root_.get(), ProcessMode::Pausable, process_delta_, false);
+    } else {
+        const double delta = process_delta_;
+        run_hook(NodeHook::Process, false, nullptr, [delta](Node* n) { n->process(delta); });
+    }
     update_timers(process_delta_, real_delta);
     update_tweens(process_delta_, real_delta);
     resume_waiters(frame_waiters_);
@@ -102,11 +119,145 @@ void SceneTree::walk_process(Node* node, ProcessMode inherited, double delta, bo
 
 void SceneTree::push_input(InputEvent& event) {
     if (!root_) return;
-    walk_input(root_.get(), ProcessMode::Pausable, event, false);
+    if (full_walk_) {
+        walk_input(root_.get(), ProcessMode::Pausable, event, false);
+    } else {
+        run_hook(NodeHook::Input, true, &event, [&event](Node* n) { n->input(event); });
+    }
     if (event.handled) return;
     if (gui_handler_) gui_handler_(event);
-    if (event.handled) return;
-    walk_input(root_.get(), ProcessMode::Pausable, event, true);
+    if (event.handled || !root_) return;
+    if (full_walk_) {
+        walk_input(root_.get(), ProcessMode::Pausable, event, true);
+    } else {
+        run_hook(NodeHook::UnhandledInput, true, &event, [&event](Node* n) { n->unhandled_input(event); });
+    }
+}
+
+// ------------------------------------------------------------------ hook lists
+//
+// Each hook has a list of the nodes that have it, in tree order (a parent before its children,
+// children in the order added), with their resolved process mode; subtrees under a Disabled node are
+// left out. Process and the fixed step run the list forwards; input runs it backwards, which is
+// last-added first and children before their parent. Nodes whose class lacks a hook drop out of its
+// list the first time the base version runs.
+//
+// While a pass runs, nodes may enter, leave, move or be freed. Entering or leaving marks the lists for
+// a rebuild, done before the pass reads its next entry, so a node that left is never called; the
+// pass goes on from where its current node now stands, so a node added after it (in tree order) runs
+// in the same pass and one added before it waits for the next, and no node runs twice in one pass.
+
+template <class Call>
+void SceneTree::run_hook(NodeHook hook, bool backwards, const InputEvent* stop_when_handled, Call&& call) {
+    if (hook_passes_.empty()) {
+        if (hook_order_dirty_) rebuild_hook_lists();
+        else if (hook_prune_) prune_hook_lists();
+    } else if (hook_order_dirty_) {
+        rebuild_hook_lists();
+    }
+    const size_t h = size_t(hook);
+    const uint8_t bit = Node::hook_bit(hook);
+    HookPass pass{hook, ++hook_serial_[h]};
+    pass.version = hook_version_;
+    hook_passes_.push_back(&pass);
+    const std::vector<HookEntry>& list = hook_lists_[h];
+    size_t i = backwards ? list.size() : 0;
+    while (backwards ? i > 0 : i < list.size()) {
+        const HookEntry e = backwards ? list[--i] : list[i++];
+        Node* n = e.node;
+        if (!(n->hooks_ & bit) || n->hook_pass_[h] == pass.serial) continue;
+        if (!mode_runs(e.mode) || n->queued_for_deletion_) continue;
+        n->hook_pass_[h] = pass.serial;
+        pass.cursor = n;
+        pass.cursor_parent = nullptr;
+        call(n);
+        if (hook_order_dirty_) rebuild_hook_lists();
+        if (pass.version != hook_version_) {
+            pass.version = hook_version_;
+            // Backwards, the place holds the current node itself (skipped: it ran).
+            i = std::min(pass.resume + (backwards && pass.cursor_listed ? 1 : 0), list.size());
+        }
+        if (stop_when_handled && stop_when_handled->handled) break;
+    }
+    hook_passes_.pop_back();
+}
+
+void SceneTree::rebuild_hook_lists() {
+    hook_order_dirty_ = false;
+    hook_prune_ = false;
+    ++hook_version_;
+    for (auto& l : hook_lists_) l.clear();
+    for (HookPass* p : hook_passes_) {
+        p->resume = 0;
+        p->cursor_listed = false;
+    }
+    if (root_) collect_hooks(root_.get(), ProcessMode::Pausable);
+}
+
+void SceneTree::collect_hooks(Node* node, ProcessMode inherited) {
+    const ProcessMode mode = node->process_mode_ == ProcessMode::Inherit ? inherited : node->process_mode_;
+    for (HookPass* p : hook_passes_) {
+        if (p->cursor != node) continue;
+        p->resume = hook_lists_[size_t(p->hook)].size();
+        p->cursor_listed = mode != ProcessMode::Disabled && (node->hooks_ & Node::hook_bit(p->hook));
+    }
+    if (mode == ProcessMode::Disabled) {
+        // A current node that was disabled (or went under a disabled node) still marks its place.
+        for (HookPass* p : hook_passes_) {
+            const Node* place = p->cursor ? p->cursor : p->cursor_parent;
+            if (place && (place == node || node->is_ancestor_of(place)))
+                p->resume = hook_lists_[size_t(p->hook)].size();
+        }
+        return;
+    }
+    for (size_t h = 0; h < NODE_HOOK_COUNT; ++h)
+        if (node->hooks_ & Node::hook_bit(NodeHook(h))) hook_lists_[h].push_back({node, mode});
+    auto mark_left_place = [this, node](size_t slot) {
+        for (HookPass* p : hook_passes_) {
+            if (p->cursor || p->cursor_parent != node || p->cursor_slot != slot) continue;
+            p->resume = hook_lists_[size_t(p->hook)].size();
+            p->cursor_listed = false;
+        }
+    };
+    size_t i = 0;
+    for (; i < node->children_.size(); ++i) {
+        mark_left_place(i);
+        collect_hooks(node->children_[i].get(), mode);
+    }
+    for (HookPass* p : hook_passes_)
+        if (!p->cursor && p->cursor_parent == node && p->cursor_slot >= i) mark_left_place(p->cursor_slot);
+}
+
+void SceneTree::prune_hook_lists() {
+    hook_prune_ = false;
+    for (size_t h = 0; h < NODE_HOOK_COUNT; ++h) {
+        const uint8_t bit = Node::hook_bit(NodeHook(h));
+        auto& l = hook_lists_[h];
+        l.erase(std::remove_if(l.begin(), l.end(), [bit](const HookEntry& e) { return !(e.node->hooks_ & bit); }),
+                l.end());
+    }
+}
+
+void SceneTree::_node_leaving(Node* node) {
+    hook_order_dirty_ = true;
+    // A pass whose current node leaves goes on from the place it had (exit runs children first, so
+    // this climbs to the place of the top of the subtree that left).
+    for (HookPass* p : hook_passes_) {
+        if (p->cursor != node && (p->cursor || p->cursor_parent != node)) continue;
+        p->cursor = nullptr;
+        p->cursor_parent = node->parent();
+        const int slot = node->index_in_parent();
+        p->cursor_slot = slot < 0 ? 0 : size_t(slot);
+    }
+}
+
+std::vector<Node*> SceneTree::_hook_nodes(NodeHook hook) {
+    if (hook_order_dirty_) rebuild_hook_lists();
+    else if (hook_prune_ && hook_passes_.empty()) prune_hook_lists();
+    std::vector<Node*> out;
+    for (const HookEntry& e : hook_lists_[size_t(hook)])
+        if (e.node->has_hook(hook)) out.push_back(e.node);
+    return out;
 }
 
 void SceneTree::walk_input(Node* node, ProcessMode inherited, InputEvent& event, bool unhandled) {
@@ -274,7 +425,18 @@ void SceneTree::_register_spatial(Node3D* node) {
     spatials_.push_back(node);
 }
 
+void SceneTree::_spatial_moved(Node3D* node) {
+    node->_moved_index = moved_.size();
+    moved_.push_back(node);
+}
+
 void SceneTree::_unregister_spatial(Node3D* node) {
+    if (size_t m = node->_moved_index; m < moved_.size() && moved_[m] == node) {
+        moved_[m] = moved_.back();
+        moved_[m]->_moved_index = m;
+        moved_.pop_back();
+    }
+    node->_moved_index = SIZE_MAX;
     size_t i = node->_spatial_index;
     if (i >= spatials_.size() || spatials_[i] != node) return;
     spatials_[i] = spatials_.back();

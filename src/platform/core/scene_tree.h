@@ -2,6 +2,7 @@
 // SceneTree: the running world. It holds the root node, the groups, pause and time scale, timers,
 // tweens, waiting tasks, the deferred frees and the services (render world, physics world, input,
 // audio...) that nodes of this tree register with.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -142,9 +143,31 @@ public:
     void _unregister_group(Node* node, const std::string& group);
     void _register_spatial(Node3D* node);
     void _unregister_spatial(Node3D* node);
+    // A node entered, left or moved in the tree, or changed its process mode: the hook lists are
+    // rebuilt before they are next read.
+    void _hook_order_changed() { hook_order_dirty_ = true; }
+    void _children_reordered() {
+        hook_order_dirty_ = true;
+        ++child_order_version_;
+    }
+    // A node turned out not to have a hook: its entry goes at the end of the pass.
+    void _hook_dropped() { hook_prune_ = true; }
+    void _node_leaving(Node* node);
+    // A Node3D's global transform changed: its previous transform is recorded at the next step.
+    void _spatial_moved(Node3D* node);
     void _wait_frame(std::weak_ptr<TaskControl> task) { frame_waiters_.push_back(std::move(task)); }
     void _wait_physics(std::weak_ptr<TaskControl> task) { physics_waiters_.push_back(std::move(task)); }
     const std::vector<Node3D*>& _spatial_nodes() const { return spatials_; }
+    // Increases whenever some node's children are put in another order (services that keep lists of
+    // nodes in tree order look at it; entering and leaving they hear from the nodes themselves).
+    uint64_t child_order_version() const { return child_order_version_; }
+    // The nodes each hook is called on, in tree order (rebuilt first when the tree changed).
+    std::vector<Node*> _hook_nodes(NodeHook hook);
+    // Benchmarks only: walk the whole tree for every hook and record every Node3D's previous
+    // transform at each step, as before the hook lists.
+    void _set_full_walk(bool on) { full_walk_ = on; }
+    // How many times the hook lists were rebuilt (each is one walk of the whole tree).
+    uint64_t _hook_rebuilds() const { return hook_version_; }
 
     // Emitted around each fixed step and frame (the render and physics worlds listen).
     Signal<> physics_step_started;
@@ -153,6 +176,28 @@ public:
 
 private:
     void install_service(std::type_index type, std::unique_ptr<TreeService> s);
+    struct HookEntry {
+        Node* node;
+        ProcessMode mode;  // resolved
+    };
+    // A pass over one hook's list in progress. When the lists are rebuilt during it, `resume` is
+    // where the pass goes on: the place of `cursor` (the node being called) in the new list, or, once
+    // that node left the tree, the place it had: slot `cursor_slot` among `cursor_parent`'s children.
+    struct HookPass {
+        NodeHook hook;
+        uint32_t serial;
+        Node* cursor = nullptr;
+        Node* cursor_parent = nullptr;
+        size_t cursor_slot = 0;
+        size_t resume = 0;
+        bool cursor_listed = false;
+        uint64_t version = 0;
+    };
+    template <class Call>
+    void run_hook(NodeHook hook, bool backwards, const InputEvent* stop_when_handled, Call&& call);
+    void rebuild_hook_lists();
+    void collect_hooks(Node* node, ProcessMode inherited);
+    void prune_hook_lists();
     void walk_process(Node* node, ProcessMode inherited, double delta, bool physics);
     void walk_input(Node* node, ProcessMode inherited, InputEvent& event, bool unhandled);
     void update_timers(double scaled, double real);
@@ -163,6 +208,15 @@ private:
     std::unique_ptr<Node> root_;
     std::unordered_map<std::string, std::vector<Node*>> groups_;
     std::vector<Node3D*> spatials_;
+    std::vector<Node3D*> moved_;  // spatial nodes moved since the last step began
+    std::array<std::vector<HookEntry>, NODE_HOOK_COUNT> hook_lists_;
+    std::array<uint32_t, NODE_HOOK_COUNT> hook_serial_{};
+    std::vector<HookPass*> hook_passes_;  // passes in progress, outermost first
+    uint64_t hook_version_ = 0;
+    bool hook_order_dirty_ = true;
+    bool hook_prune_ = false;
+    bool full_walk_ = false;
+    uint64_t child_order_version_ = 0;
     std::vector<AnchorPtr> delete_queue_;
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
     std::vector<std::shared_ptr<Tween>> tweens_;

@@ -16,15 +16,15 @@ public:
     explicit CanvasLayer(std::string name = "CanvasLayer", int layer = 1);
 
     int layer() const { return layer_; }
-    void set_layer(int layer) { layer_ = layer; }
+    void set_layer(int layer);
     bool is_visible() const { return visible_; }
     void set_visible(bool v);
     void show() { set_visible(true); }
     void hide() { set_visible(false); }
     glm::vec2 offset() const { return offset_; }
-    void set_offset(glm::vec2 o) { offset_ = o; }
+    void set_offset(glm::vec2 o);
     glm::vec2 scale() const { return scale_; }
-    void set_scale(glm::vec2 s) { scale_ = s; }
+    void set_scale(glm::vec2 s);
     Transform2D transform() const { return Transform2D::translation(offset_) * Transform2D::scaling(scale_); }
     // The layer and everything under it keeps running (processing, input, tweens) while the tree is
     // paused.
@@ -37,9 +37,12 @@ public:
     Signal<> visibility_changed;
 
 protected:
+    void _platform_enter_tree() override;
     void _platform_exit_tree() override;
 
 private:
+    // The Gui re-sorts, re-lays out and records again what is under this layer.
+    void changed(bool layout);
     int layer_;
     bool visible_ = true;
     bool process_while_paused_ = false;

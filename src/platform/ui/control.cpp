@@ -16,7 +16,11 @@ Control::Control(std::string name) : Node(std::move(name)), id_(next_id_++) {}
 Control::~Control() = default;
 
 Gui* Control::gui() const {
-    return tree() ? tree()->find_service<Gui>() : nullptr;
+    return gui_;
+}
+
+void Control::canvas_changed() {
+    if (gui_) gui_->_canvas_changed();
 }
 
 Control* Control::parent_control() const {
@@ -213,6 +217,9 @@ void grow_span(float& start, float& extent, float min_extent, GrowDirection dir)
 }  // namespace
 
 void Control::update_layout() {
+    // Placed from outside the Gui's own pass (a setter, a container sorting on its own): the pass
+    // runs at the next update as well, so containers above have the last word as before.
+    if (gui_ && !gui_->_laying_out()) gui_->_layout_changed();
     const glm::vec2 ps = parent_size();
     float l = anchors_[0] * ps.x + offsets_[0];
     float t = anchors_[1] * ps.y + offsets_[1];
@@ -230,6 +237,7 @@ void Control::update_layout() {
 }
 
 void Control::set_rect_internal(glm::vec2 pos, glm::vec2 size) {
+    if (pos != position_) canvas_changed();
     position_ = pos;
     if (size.x != size_.x && minimum_size_depends_on_width()) {
         for (Control* c = parent_control(); c; c = c->parent_control())
@@ -260,6 +268,7 @@ glm::vec2 Control::combined_minimum_size() const {
 
 void Control::update_minimum_size() {
     queue_redraw();
+    if (gui_) gui_->_layout_changed();
     // A container's minimum is made of its children's.
     for (Control* c = this; c; c = c->parent_control())
         c->min_valid_ = false;
@@ -277,6 +286,10 @@ Transform2D Control::global_transform() const {
 void Control::set_visible(bool v) {
     if (v == visible_) return;
     visible_ = v;
+    if (gui_) {
+        gui_->_layout_changed();
+        gui_->_canvas_changed();
+    }
     if (!v) {
         if (Gui* g = gui()) g->_node_hidden(this);
     }
@@ -496,7 +509,8 @@ int Control::get_theme_font_size(const std::string& name) const {
 // ------------------------------------------------------------------ tree
 
 void Control::_platform_enter_tree() {
-    Gui::of(*tree());
+    gui_ = &Gui::of(*tree());
+    gui_->_layers_changed();
     if (Control* pc = parent_control()) pc->update_minimum_size();
     update_layout();
     queue_redraw();
@@ -504,7 +518,11 @@ void Control::_platform_enter_tree() {
 
 void Control::_platform_exit_tree() {
     if (Control* pc = parent_control()) pc->update_minimum_size();
-    if (Gui* g = gui()) g->_control_exiting(this);
+    if (Gui* g = gui()) {
+        g->_control_exiting(this);
+        g->_layers_changed();
+    }
+    gui_ = nullptr;
 }
 
 }  // namespace platform

@@ -123,11 +123,20 @@ public:
 
     // ---- transform (about the pivot, in local pixels)
     glm::vec2 pivot_offset() const { return pivot_; }
-    void set_pivot_offset(glm::vec2 p) { pivot_ = p; }
+    void set_pivot_offset(glm::vec2 p) {
+        pivot_ = p;
+        canvas_changed();
+    }
     glm::vec2 scale() const { return scale_; }
-    void set_scale(glm::vec2 s) { scale_ = s; }
+    void set_scale(glm::vec2 s) {
+        scale_ = s;
+        canvas_changed();
+    }
     float rotation() const { return rotation_; }  // radians, clockwise on screen
-    void set_rotation(float r) { rotation_ = r; }
+    void set_rotation(float r) {
+        rotation_ = r;
+        canvas_changed();
+    }
     Transform2D local_transform() const {
         return Transform2D::from_parts(position_, rotation_, scale_, pivot_);
     }
@@ -144,11 +153,20 @@ public:
     // Visible itself and every control or layer above it.
     bool is_visible_in_tree() const;
     glm::vec4 modulate() const { return modulate_; }  // this control and its children
-    void set_modulate(const glm::vec4& m) { modulate_ = m; }
+    void set_modulate(const glm::vec4& m) {
+        modulate_ = m;
+        canvas_changed();
+    }
     glm::vec4 self_modulate() const { return self_modulate_; }  // this control only
-    void set_self_modulate(const glm::vec4& m) { self_modulate_ = m; }
+    void set_self_modulate(const glm::vec4& m) {
+        self_modulate_ = m;
+        canvas_changed();
+    }
     bool clip_contents() const { return clip_contents_; }
-    void set_clip_contents(bool c) { clip_contents_ = c; }
+    void set_clip_contents(bool c) {
+        clip_contents_ = c;
+        canvas_changed();
+    }
 
     // ---- drawing
     using DrawCallback = std::function<void(CanvasCommandList&, Control&)>;
@@ -157,7 +175,10 @@ public:
         draw_callback_ = std::move(cb);
         queue_redraw();
     }
-    void queue_redraw() { redraw_ = true; }
+    void queue_redraw() {
+        redraw_ = true;
+        canvas_changed();
+    }
     bool is_redraw_queued() const { return redraw_; }
     // The control's own recorded drawing (re-recorded first when a redraw is queued).
     const CanvasCommandList& draw_list();
@@ -263,6 +284,8 @@ protected:
     // Focus moved to `c`, a control somewhere below this one (scroll containers bring it into view).
     virtual void descendant_focused(Control* /*c*/) {}
     Gui* gui() const;
+    // Something this control draws or where it draws changed: the Gui records its canvas again.
+    void canvas_changed();
 
 private:
     friend class Gui;
@@ -299,6 +322,7 @@ private:
     DrawCallback draw_callback_;
     CanvasCommandList own_list_;
     bool redraw_ = true;
+    Gui* gui_ = nullptr;  // while in a tree
     mutable glm::vec2 min_cache_{0.0f};
     mutable bool min_valid_ = false;
     mutable float min_width_key_ = -1.0f;

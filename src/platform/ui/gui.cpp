@@ -29,6 +29,7 @@ void Gui::set_viewport_size(glm::vec2 size) {
     if (size == viewport_size_) return;
     viewport_size_ = size;
     update_layout();
+    record_pending_ = true;
 }
 
 // ------------------------------------------------------------------ layers, layout and drawing
@@ -53,11 +54,32 @@ std::vector<Gui::LayerGroup> Gui::collect_layers() const {
     return groups;
 }
 
-void Gui::update_layout() {
-    for (const LayerGroup& g : collect_layers())
+bool Gui::layers_stale() const {
+    return full_update_ || layers_dirty_ || !tree_ || layers_version_ != tree_->child_order_version();
+}
+
+const std::vector<Gui::LayerGroup>& Gui::layers() const {
+    if (layers_stale()) {
+        layers_ = collect_layers();
+        layers_dirty_ = false;
+        layers_version_ = tree_ ? tree_->child_order_version() : 0;
+        layout_pending_ = true;
+        record_pending_ = true;
+    }
+    return layers_;
+}
+
+void Gui::lay_out(const std::vector<LayerGroup>& groups) {
+    const bool was = laying_out_;
+    laying_out_ = true;
+    layout_pending_ = false;
+    for (const LayerGroup& g : groups)
         for (Control* c : g.roots)
             c->update_layout();
+    laying_out_ = was;
 }
+
+void Gui::update_layout() { lay_out(collect_layers()); }
 
 void Gui::update() {
     if (!tree_ || updating_) return;
@@ -65,13 +87,25 @@ void Gui::update() {
     if (!viewport_size_set_) {
         if (const RenderWorld* world = tree_->find_service<RenderWorld>()) {
             const glm::vec2 s(world->main_viewport().size());
-            if (s.x > 0 && s.y > 0) viewport_size_ = s;
+            if (s.x > 0 && s.y > 0 && s != viewport_size_) {
+                viewport_size_ = s;
+                layout_pending_ = true;
+                record_pending_ = true;
+            }
         }
     }
-    auto groups = collect_layers();
-    for (const LayerGroup& g : groups)
-        for (Control* c : g.roots)
-            c->update_layout();
+    if (full_update_) layout_pending_ = record_pending_ = true;
+    // Copies: a handler run by layout or drawing may add or free controls meanwhile.
+    if (layout_pending_ || layers_stale()) {
+        const std::vector<LayerGroup> groups = layers();
+        lay_out(groups);
+    }
+    if (!record_pending_ && !layers_stale()) {
+        updating_ = false;
+        return;
+    }
+    const std::vector<LayerGroup> groups = layers();
+    record_pending_ = false;
     Canvas& canvas = tree_->service<Canvas>();
     for (const LayerGroup& g : groups) {
         const std::string name = g.layer ? g.layer->canvas_name() : std::string("ui");
@@ -126,7 +160,7 @@ Control* Gui::hit(Control* c, const Transform2D& parent, glm::vec2 point) const 
 }
 
 Control* Gui::control_at(glm::vec2 point) const {
-    auto groups = collect_layers();
+    const auto& groups = layers();
     for (size_t g = groups.size(); g-- > 0;) {
         const LayerGroup& group = groups[g];
         if (group.layer && (!group.layer->is_visible() || !group.layer->can_process())) continue;
@@ -443,7 +477,7 @@ std::vector<Control*> Gui::focusable_controls(const Node* near_node) const {
         for (const auto& child : c->children())
             if (auto* cc = dynamic_cast<Control*>(child.get())) walk(cc);
     };
-    for (const LayerGroup& g : collect_layers()) {
+    for (const LayerGroup& g : layers()) {
         if (near_node && g.layer != want) continue;
         if (g.layer && !g.layer->is_visible()) continue;
         for (Control* c : g.roots)

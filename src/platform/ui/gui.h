@@ -40,8 +40,10 @@ public:
     glm::vec2 viewport_size() const { return viewport_size_; }
     void set_viewport_size(glm::vec2 size);
 
-    // Layout of every control, then the canvas layers re-recorded (the tree runs this after each
-    // frame; tests call it directly).
+    // Layout of the controls, then the canvas layers re-recorded (the tree runs this after each
+    // frame; tests call it directly). Both happen only when something changed since the last update:
+    // the tree's structure, a control's placement, minimum size, drawing, transform, colour or
+    // visibility, a layer, or the viewport size.
     void update();
     void update_layout();
 
@@ -78,6 +80,13 @@ public:
 
     // ---- internal, for controls
     void _control_exiting(Control* c);
+    void _canvas_changed() { record_pending_ = true; }
+    void _layout_changed() { layout_pending_ = true; }
+    void _layers_changed() { layers_dirty_ = true; }
+    bool _laying_out() const { return laying_out_; }
+    // Benchmarks only: search the tree for layers and lay out and record everything every update,
+    // as before the registry.
+    void _set_full_update(bool on) { full_update_ = on; }
     // A control or a canvas layer was hidden: what is under it loses focus, hover and held presses.
     void _node_hidden(Node* n);
 
@@ -87,7 +96,11 @@ private:
         int index = 0;
         std::vector<Control*> roots;  // top-level controls in tree order
     };
+    // The layers and their top-level controls, sorted by layer index; rebuilt when the tree changed.
+    const std::vector<LayerGroup>& layers() const;
+    bool layers_stale() const;
     std::vector<LayerGroup> collect_layers() const;
+    void lay_out(const std::vector<LayerGroup>& groups);
     void record(Control* c, CanvasCommandList& list);
     Control* hit(Control* c, const Transform2D& parent, glm::vec2 point) const;
     bool deliver(Control* target, InputEvent& event);
@@ -111,6 +124,13 @@ private:
     std::map<int, Ref<Control>> touch_owner_;
     std::map<std::pair<int, int>, int> stick_dir_;  // (device, axis) -> -1, 0, 1
     bool updating_ = false;
+    bool laying_out_ = false;
+    mutable bool layout_pending_ = true;
+    mutable bool record_pending_ = true;
+    bool full_update_ = false;
+    mutable bool layers_dirty_ = true;
+    mutable uint64_t layers_version_ = 0;
+    mutable std::vector<LayerGroup> layers_;
 };
 
 }  // namespace platform
