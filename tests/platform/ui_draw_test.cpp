@@ -502,6 +502,38 @@ std::string canvas_digest(SceneTree& tree) {
     return out;
 }
 
+TEST(UiChanges, RowsOfAScrollListOutOfViewAreNotRecordedUntilScrolledIn) {
+    SceneTree tree;
+    Gui& gui = Gui::of(tree);
+    Node* root = tree.set_root(std::make_unique<Node>("root"));
+    gui.set_viewport_size({1280, 720});
+    auto* scroll = root->make_child<ScrollContainer>("scroll");
+    scroll->set_rect({0, 0, 300, 100});
+    auto* rows = scroll->make_child<VBoxContainer>("rows");
+    rows->set_h_size_flags(size_flags::EXPAND_FILL);
+    std::vector<ColorRect*> row;
+    for (int i = 0; i < 40; ++i) {
+        row.push_back(rows->make_child<ColorRect>("row", glm::vec4(1, 0, 0, 1)));
+        row.back()->set_custom_minimum_size({0, 20});  // 40 rows of 20 px (and the separation)
+    }
+    auto recorded = [&](ColorRect* r) {
+        for (const CanvasCommand& c : tree.service<Canvas>().find_layer("ui")->list.commands())
+            if (c.owner == r->id()) return true;
+        return false;
+    };
+    gui.update();
+    // Visible: the first 100 px; rows starting past the view and its margin are left out.
+    EXPECT_TRUE(recorded(row[0]));
+    EXPECT_TRUE(recorded(row[3]));
+    EXPECT_FALSE(recorded(row[20]));
+    EXPECT_FALSE(recorded(row[39]));
+    scroll->set_scroll_vertical(scroll->max_scroll());
+    gui.update();
+    EXPECT_FALSE(recorded(row[0]));
+    EXPECT_TRUE(recorded(row[39]));
+    EXPECT_TRUE(recorded(row[36]));
+}
+
 // The Gui lays out and records again only after a change; whatever the change, the next update draws
 // what the former full layout and recording of every control draws.
 TEST(UiChanges, EachChangeShowsAtTheNextUpdateAsAFullUpdateWouldDrawIt) {

@@ -125,9 +125,22 @@ void Gui::update() {
     updating_ = false;
 }
 
-void Gui::record(Control* c, CanvasCommandList& list) {
+void Gui::record(Control* c, CanvasCommandList& list, const Rect2* view) {
     if (!c->visible_) return;
-    list.push_transform(c->local_transform());
+    const Transform2D local = c->local_transform();
+    if (view && !view->intersects(local.xform_rect(Rect2({0, 0}, c->size_)).grown(CULL_MARGIN)))
+        return;
+    // What is visible of this control's own pixels, for its children.
+    Rect2 inner;
+    const Rect2* child_view = nullptr;
+    if (c->clip_contents_) {
+        inner = Rect2({0, 0}, c->size_);
+        child_view = &inner;
+    } else if (view) {
+        inner = local.affine_inverse().xform_rect(*view);
+        child_view = &inner;
+    }
+    list.push_transform(local);
     list.push_modulate(c->modulate_);
     list.push_modulate(c->self_modulate_);
     list.set_owner(c->id_);
@@ -135,7 +148,7 @@ void Gui::record(Control* c, CanvasCommandList& list) {
     list.pop_modulate();
     if (c->clip_contents_) list.push_clip(Rect2({0, 0}, c->size_));
     for (size_t i = 0; i < c->child_count(); ++i) {
-        if (auto* cc = dynamic_cast<Control*>(c->child(i))) record(cc, list);
+        if (auto* cc = dynamic_cast<Control*>(c->child(i))) record(cc, list, child_view);
     }
     if (c->clip_contents_) list.pop_clip();
     list.pop_modulate();

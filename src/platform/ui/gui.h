@@ -101,7 +101,11 @@ private:
     bool layers_stale() const;
     std::vector<LayerGroup> collect_layers() const;
     void lay_out(const std::vector<LayerGroup>& groups);
-    void record(Control* c, CanvasCommandList& list);
+    // `view`, when set, is the part of c's parent (in its pixels) that a clipping control above
+    // leaves visible: a control wholly outside it, by more than CULL_MARGIN, is not recorded (the
+    // rows of a long scroll list out of view).
+    void record(Control* c, CanvasCommandList& list, const Rect2* view = nullptr);
+    static constexpr float CULL_MARGIN = 64.0f;  // px: room for outlines and shadows past a rectangle
     Control* hit(Control* c, const Transform2D& parent, glm::vec2 point) const;
     bool deliver(Control* target, InputEvent& event);
     void set_hovered(Control* c);
