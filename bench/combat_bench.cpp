@@ -3,6 +3,7 @@
 // strike windows, the hit cone with its line-of-sight rays, take_damage, knockdowns and respawns.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "game/fighter_test_world.h"
@@ -36,13 +37,18 @@ void BM_CombatStepBothAttacking(benchmark::State& state) {
         }
         a->set_pad_state(attack);
         b->set_network_input(attack);
+        const auto start = std::chrono::steady_clock::now();
         w.tree.physics_step();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        w.tree.process_frame(STEP);
         ++n;
         benchmark::DoNotOptimize(a->hp);
         benchmark::DoNotOptimize(b->hp);
     }
     state.SetLabel("one fixed step, both fighters attacking");
 }
-BENCHMARK(BM_CombatStepBothAttacking)->Unit(benchmark::kMicrosecond);
+// Each swing leaves a one-shot sound node behind in this fixture: the same count of steps for each run.
+BENCHMARK(BM_CombatStepBothAttacking)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000);
 
 }  // namespace
