@@ -4,6 +4,8 @@
 //   --screenshot FILE   write the frame to FILE (PNG) after --frames frames, then quit
 //   --frames N          frames to run before the screenshot (default 90)
 //   --start-match       start a duel at once instead of waiting at the main menu
+//   --rival-near        with --start-match: the rival starts 2.5 m ahead of the player, a little to the
+//                       side (so the camera sees both), facing it
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "game/fighter/fighter.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "platform/app/app.h"
@@ -22,6 +25,7 @@ struct Options {
     std::string screenshot;
     int frames = 90;
     bool start_match = false;
+    bool rival_near = false;
     bool ok = true;
 };
 
@@ -35,6 +39,8 @@ Options parse(int argc, char** argv) {
             o.frames = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(a, "--start-match") == 0) {
             o.start_match = true;
+        } else if (std::strcmp(a, "--rival-near") == 0) {
+            o.rival_near = true;
         } else {
             std::fprintf(stderr, "unknown option: %s\n", a);
             o.ok = false;
@@ -48,7 +54,7 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const Options opt = parse(argc, argv);
     if (!opt.ok) {
-        std::fprintf(stderr, "usage: vantrel [--screenshot FILE [--frames N]] [--start-match]\n");
+        std::fprintf(stderr, "usage: vantrel [--screenshot FILE [--frames N]] [--start-match [--rival-near]]\n");
         return 2;
     }
     platform::App app;
@@ -67,7 +73,17 @@ int main(int argc, char** argv) {
     auto root = std::make_unique<vantrel::Main>();
     root->seed_world(seed ^ 0x9e3779b97f4a7c15ULL);
     auto* main = app.tree().set_root(std::move(root));
-    if (opt.start_match && main->match_flow) main->match_flow->start_match();
+    if (opt.start_match && main->match_flow) {
+        main->match_flow->start_match();
+        if (opt.rival_near && main->player && main->enemy) {
+            vantrel::Fighter* p = main->player;
+            const glm::vec3 f = p->facing();
+            const glm::vec3 side(-f.z, 0.0f, f.x);
+            main->enemy->set_global_position(p->global_position() + f * 2.4f + side * 0.9f);
+            main->enemy->set_facing_yaw(p->facing_yaw() + 3.14159265f);
+            main->enemy->reset_physics_interpolation();
+        }
+    }
     if (opt.screenshot.empty()) {
         app.run();
         return 0;
