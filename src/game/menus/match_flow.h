@@ -31,6 +31,10 @@ public:
     void setup(Main* main, Fighter* player, Fighter* enemy, bool is_mobile, VantrelSettings* settings);
 
     bool is_pause_overlay_open() const { return pause_overlay_open_; }
+    // The pointer is captured while a match is being played on a desktop: not in a menu, not while the
+    // game is paused or the drawing pad is open. (The window lets it go while it has no focus.)
+    bool wants_mouse_captured() const;
+    void process(double delta) override;
     void show_main_menu();
     // START MATCH: a duel against the AI, through the countdown.
     void start_match();
@@ -47,6 +51,7 @@ public:
 private:
     void build_main_menu();
     void build_countdown();
+    void _update_mouse_capture();
 
     Main* main_ = nullptr;
     Fighter* player_ = nullptr;
