@@ -192,6 +192,7 @@ enum Uni {
     U_FOG_COLOR,
     U_FOG_DENSITY,
     U_TIME,
+    U_DITHER_FADE,
     U_COUNT
 };
 const char* const UNIFORM_NAMES[U_COUNT] = {
@@ -238,6 +239,7 @@ const char* const UNIFORM_NAMES[U_COUNT] = {
     "u_fog_color",
     "u_fog_density",
     "u_time",
+    "u_dither_fade",
 };
 
 // A uniform of a shader material's program: where it is and the type GLSL gave it.
@@ -1314,6 +1316,9 @@ void GlRenderer::draw_item(const DrawItem& item, bool depth_only, RenderStats& s
             if (user) bind_user_params(*p, sm, unit);
         }
     }
+    if (!depth_only)
+        glUniform1f(L[U_DITHER_FADE],
+                    item.owner ? std::clamp(item.owner->dither_fade, 0.0f, 1.0f) : 0.0f);
     if (!depth_only && shadow_on_) {
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, shadow_map_);
