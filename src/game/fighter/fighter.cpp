@@ -9,8 +9,21 @@
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/render/mesh.h"
+#include "platform/render/visual_instance.h"
 
 namespace vantrel {
+
+namespace {
+void set_dither_fade(platform::Node& n, float amount) {
+    if (auto* v = dynamic_cast<platform::VisualInstance3D*>(&n)) v->dither_fade = amount;
+    for (const auto& c : n.children())
+        set_dither_fade(*c, amount);
+}
+}  // namespace
+
+void Fighter::set_camera_fade(float amount) {
+    if (_body_root) set_dither_fade(*_body_root, std::clamp(amount, 0.0f, 1.0f));
+}
 
 const std::array<Fighter::AiStyle, 3>& Fighter::AI_STYLES() {
     static const std::array<AiStyle, 3> v{{
