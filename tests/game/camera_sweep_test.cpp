@@ -73,7 +73,7 @@ float yaw_for_forward(const vec3& f) {
     return std::atan2(-f.x, -f.z);
 }
 
-class CameraSweep : public ::testing::TestWithParam<Move> {
+class CameraInTightSpots : public ::testing::Test {
 protected:
     void SetUp() override {
         player = w.fighter("Player", ArenaBuilder::PLAYER_SPAWN);
@@ -171,8 +171,8 @@ protected:
     // Places the fighter at `start` with the camera settled behind it at `yaw`/`pitch`, holds `key`
     // (dashing after a few frames when asked) and checks every frame.
     Verdict run(const vec3& start, float yaw, float pitch, const char* action, bool dash, int frames) {
-        w.release("move_back");
-        w.release("move_right");
+        for (const char* a : {"move_forward", "move_back", "move_right"})
+            w.release(a);
         player->velocity = vec3(0.0f);
         player->dash_cd = 0.0f;
         player->set_position(start);
@@ -198,6 +198,30 @@ protected:
     platform::PhysicsWorld* physics = nullptr;
     std::vector<Face> faces;
 };
+
+class CameraSweep : public CameraInTightSpots, public ::testing::WithParamInterface<Move> {};
+
+// As first reported: from the player's spawn, looking toward the rival, W held for 3 s and then S for
+// 5 s walks the fighter back past its spawn into the walls behind it and holds it there.
+TEST_F(CameraInTightSpots, ForwardThenBackIntoTheSpawnCorner) {
+    const vec3 spawn = ArenaBuilder::PLAYER_SPAWN;
+    const vec3 to_rival = glm::normalize(ArenaBuilder::ENEMY_SPAWN - spawn);
+    Verdict v = run(spawn, yaw_for_forward(vec3(to_rival.x, 0, to_rival.z)), -0.22f, "move_forward", false, 180);
+    const float yaw = rig->yaw;
+    w.press("move_back");
+    for (int i = 0; i < 300; ++i) {
+        w.step();
+        check_frame(v);
+    }
+    w.release("move_back");
+    EXPECT_NEAR(rig->yaw, yaw, 1e-6f);
+    // Back past the spawn it slides along the alley wall and ends pressed into the south wall.
+    EXPECT_GT(player->global_position().z, 17.84f - Fighter::CAPSULE_RADIUS - 0.05f);
+    EXPECT_EQ(v.lens_in_geometry, 0);
+    EXPECT_EQ(v.head_out_of_picture, 0);
+    EXPECT_EQ(v.head_hidden, 0);
+    EXPECT_EQ(v.body_gone, 0);
+}
 
 TEST_P(CameraSweep, TheLensStaysOutOfWallsAndTheFighterInView) {
     const Move move = GetParam();
