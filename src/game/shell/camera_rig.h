@@ -54,7 +54,7 @@ public:
     // CAMERA_FADE_MAX from CAMERA_FADE_FULL inward: it never quite disappears.
     static constexpr float CAMERA_FADE_DISTANCE = 1.0f;   // m
     static constexpr float CAMERA_FADE_FULL = 0.4f;       // m
-    static constexpr float CAMERA_FADE_MAX = 0.8f;
+    static constexpr float CAMERA_FADE_MAX = 0.9f;
     static constexpr float BODY_AXIS_BOTTOM = 0.3f;       // m above the target
 
     VantrelCameraRig();
