@@ -14,6 +14,7 @@
 #include "platform/physics/collision_object.h"
 #include "platform/physics/shape.h"
 #include "platform/render/camera3d.h"
+#include "platform/render_alloc_count.h"
 
 namespace {
 
@@ -253,6 +254,19 @@ TEST_F(CameraRigTest, ThePivotStaysOutOfALowCeiling) {
         EXPECT_LE(rig->global_position().y, 1.5f - VantrelCameraRig::BOOM_RADIUS + 1e-3f) << pitch;
         EXPECT_LE(eye.y, 1.5f - rig->lens_clearance() + 1e-3f) << pitch;
     }
+}
+
+// The rig's frame in a tight spot (boom pressed, camera risen, body fading) allocates nothing.
+TEST_F(CameraRigTest, ASteadyFrameInATightSpotAllocatesNothing) {
+    add_wall({0, 1.4f, 0.45f}, {8, 8, 0.1f});
+    frames(10);
+    ASSERT_GT(rig->short_boom_raise(), 0.0f);
+    render_alloc_count::count = 0;
+    render_alloc_count::counting = true;
+    for (int i = 0; i < 10; ++i)
+        rig->process(1.0 / 60.0);
+    render_alloc_count::counting = false;
+    EXPECT_EQ(render_alloc_count::count, 0u);
 }
 
 TEST_F(CameraRigTest, TouchesOnTheLeftNeverTurnAndTwoTouchesZoomWithoutTurning) {

@@ -128,17 +128,22 @@ glm::vec3 VantrelCameraRig::target_render_position() const {
     return t->interpolated_global_transform(fraction).origin;
 }
 
+// The queries are kept and refilled, so that a steady frame allocates nothing.
+void VantrelCameraRig::exclude_target(std::vector<const platform::CollisionObject3D*>& exclude) const {
+    exclude.clear();
+    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target())) exclude.push_back(body);
+}
+
 std::optional<VantrelCameraRig::RayHit> VantrelCameraRig::world_ray(
     const glm::vec3& from, const glm::vec3& to, const std::vector<const platform::Node*>& exclude) const {
     if (!tree()) return std::nullopt;
     auto* world = tree()->find_service<platform::PhysicsWorld>();
     if (!world) return std::nullopt;
-    platform::RayQuery q;
+    platform::RayQuery& q = ray_query_;
     q.from = from;
     q.to = to;
     q.collision_mask = WORLD_LAYER;
-    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target()))
-        q.exclude.push_back(body);
+    exclude_target(q.exclude);
     for (const auto* n : exclude)
         if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(n)) q.exclude.push_back(body);
     const auto hit = world->intersect_ray(q);
@@ -153,14 +158,13 @@ VantrelCameraRig::BoomFit VantrelCameraRig::sweep_boom(float wanted, float radiu
     const Transform3D pxf = pivot_->global_transform();
     const glm::vec3 from = pxf.origin;
     const glm::vec3 back = glm::normalize(pxf.basis[2]);
-    platform::SphereCastQuery q;
+    platform::SphereCastQuery& q = sphere_query_;
     q.radius = radius;
     q.from = from;
     q.to = from + back * wanted;
     q.margin = BOOM_MARGIN;
     q.collision_mask = WORLD_LAYER;
-    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target()))
-        q.exclude.push_back(body);
+    exclude_target(q.exclude);
     const platform::ShapeCastResult r = world->cast_sphere(q);
     return {wanted * r.safe_fraction, wanted * r.unsafe_fraction};
 }
@@ -169,13 +173,13 @@ float VantrelCameraRig::clear_fraction(const glm::vec3& from, const glm::vec3& t
     if (!tree()) return 1.0f;
     auto* world = tree()->find_service<platform::PhysicsWorld>();
     if (!world) return 1.0f;
-    platform::SphereCastQuery q;
+    platform::SphereCastQuery& q = sphere_query_;
     q.radius = radius;
     q.from = from;
     q.to = to;
+    q.margin = 0.0f;
     q.collision_mask = WORLD_LAYER;
-    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target()))
-        q.exclude.push_back(body);
+    exclude_target(q.exclude);
     return world->cast_sphere(q).safe_fraction;
 }
 

@@ -11,9 +11,11 @@
 
 #include "platform/core/node3d.h"
 #include "platform/core/ref.h"
+#include "platform/physics/physics_world.h"
 
 namespace platform {
 class Camera3D;
+class CollisionObject3D;
 class InputEvent;
 }  // namespace platform
 
@@ -142,6 +144,7 @@ private:
     // World geometry only (layer 1); the target's own body is ignored.
     std::optional<RayHit> world_ray(const glm::vec3& from, const glm::vec3& to,
                                     const std::vector<const platform::Node*>& exclude = {}) const;
+    void exclude_target(std::vector<const platform::CollisionObject3D*>& exclude) const;
     float setting_number(const char* name, float fallback) const;
     glm::vec3 target_render_position() const;
 
@@ -165,6 +168,8 @@ private:
     std::map<int, glm::vec2> camera_touches_;  // touch index -> position
     std::vector<int> touch_order_;             // indices in press order
     float last_pinch_span_ = -1.0f;
+    mutable platform::RayQuery ray_query_;
+    mutable platform::SphereCastQuery sphere_query_;
 };
 
 }  // namespace vantrel
