@@ -9,7 +9,7 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev libboost1.74-dev libssl-dev openssl ca-certificates nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-kaushanscript
-  libgl1-mesa-dri libegl-mesa0 libegl1 xvfb xauth
+  libgl1-mesa-dri libegl-mesa0 libegl1 xvfb xauth xdotool
 )
 
 missing=()

@@ -47,6 +47,7 @@ uniform float u_rim_power;
 uniform vec3 u_rim_color;
 uniform bool u_receive_shadows;
 uniform bool u_fog_enabled;
+uniform float u_dither_fade;  // share of the pixels left out, in a 4x4 ordered pattern
 
 // What a shader material's fragment_main may read and write.
 vec3 ALBEDO;
@@ -149,7 +150,16 @@ vec3 shade(vec3 albedo) {
     return light + specular + rim * albedo;
 }
 
+// The threshold of this pixel in a 4x4 ordered (Bayer) pattern, in (0, 1).
+float dither_threshold(vec2 frag) {
+    ivec2 p = ivec2(mod(frag, 4.0));
+    int i = p.x + p.y * 4;
+    const int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+    return (float(bayer[i]) + 0.5) / 16.0;
+}
+
 void main() {
+    if (u_dither_fade > 0.0 && dither_threshold(gl_FragCoord.xy) < u_dither_fade) discard;
     UV = v_uv;
     COLOR = v_color;
     NORMAL = normalize(v_normal);

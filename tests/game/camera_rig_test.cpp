@@ -14,6 +14,7 @@
 #include "platform/physics/collision_object.h"
 #include "platform/physics/shape.h"
 #include "platform/render/camera3d.h"
+#include "platform/render_alloc_count.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ public:
     Dummy() : CharacterBody3D("Dummy") {}
     bool is_aiming() const override { return aiming; }
     bool is_cannon_zoomed() const override { return zoomed; }
-    void set_camera_inside(bool in) override { inside = in; }
+    void set_camera_fade(float f) override { fade = f; }
     bool aiming = false;
     bool zoomed = false;
-    bool inside = false;
+    float fade = 0.0f;
 };
 
 class CameraRigTest : public ::testing::Test {
@@ -211,23 +212,61 @@ TEST_F(CameraRigTest, BoomShortensAgainstAWallBehind) {
     rig->yaw = 0.0f;
     rig->pitch = 0.0f;
     frames(120);
-    EXPECT_NEAR(
-        glm::length(rig->get_camera_global_position() - (dummy->global_position() + glm::vec3(0, 1.4f, 0))),
-        4.9f, 0.05f);
-    add_wall({0, 1.4f, 3.0f}, {8, 8, 0.2f});  // 2.9 m behind the pivot
+    const glm::vec3 pivot = dummy->global_position() + glm::vec3(0, 1.4f, 0);
+    EXPECT_NEAR(glm::length(rig->get_camera_global_position() - pivot), 4.9f, 0.05f);
+    EXPECT_EQ(dummy->fade, 0.0f);
+    // A wall whose face is 2.9 m behind the pivot: the 0.2 m ball touches at 2.7 m and the 0.28 m margin
+    // keeps the camera at 2.42 m.
+    StaticBody3D* far = add_wall({0, 1.4f, 3.0f}, {8, 8, 0.2f});
     frames(2);
-    const float len =
-        glm::length(rig->get_camera_global_position() - (dummy->global_position() + glm::vec3(0, 1.4f, 0)));
-    EXPECT_LT(len, 2.9f - 0.2f);
-    EXPECT_GT(len, 1.5f);
-    EXPECT_FALSE(dummy->inside);
-    // A wall right behind presses the lens into the body, which is told to hide, and back out again.
+    EXPECT_NEAR(glm::length(rig->get_camera_global_position() - pivot), 2.9f - 0.2f - 0.28f, 0.01f);
+    EXPECT_EQ(dummy->fade, 0.0f);
+    far->queue_free();
+    frames(120);
+
+    // A wall right behind (its face 0.4 m from the pivot): the margin would leave the camera inside the
+    // fighter's head. The boom keeps the ball's own clearance instead (it touches at 0.2 m; 0.02 m is
+    // kept free), and the camera rises by 0.15 x (1 - 0.18 / 1) = 0.123 m toward the head; the body
+    // fades, short of gone, and comes back whole when the wall is gone.
     StaticBody3D* near = add_wall({0, 1.4f, 0.45f}, {8, 8, 0.1f});
     frames(2);
-    EXPECT_TRUE(dummy->inside);
+    EXPECT_NEAR(rig->boom_now(), 0.18f, 0.005f);
+    EXPECT_NEAR(rig->short_boom_raise(), 0.123f, 0.003f);
+    const glm::vec3 eye = rig->camera()->global_position();
+    EXPECT_NEAR(eye.z, 0.18f, 0.005f);
+    EXPECT_NEAR(eye.y - pivot.y, 0.123f, 0.003f);
+    EXPECT_GT(dummy->fade, 0.5f);
+    EXPECT_LE(dummy->fade, VantrelCameraRig::CAMERA_FADE_MAX);
     near->queue_free();
-    frames(2);
-    EXPECT_FALSE(dummy->inside);
+    frames(200);
+    EXPECT_NEAR(rig->boom_now(), 4.9f, 0.05f);
+    EXPECT_EQ(dummy->fade, 0.0f);
+}
+
+// The lens keeps clear of a ceiling over the fighter's head too: the pivot stays below it, however the
+// camera is tilted.
+TEST_F(CameraRigTest, ThePivotStaysOutOfALowCeiling) {
+    add_wall({0, 1.6f, 0}, {8, 0.2f, 8});  // underside at 1.5 m, the pivot would sit at 1.4 m
+    for (float pitch : {VantrelCameraRig::PITCH_MIN, -0.22f, VantrelCameraRig::PITCH_MAX}) {
+        rig->pitch = pitch;
+        frames(60);
+        const glm::vec3 eye = rig->camera()->global_position();
+        EXPECT_LE(rig->global_position().y, 1.5f - VantrelCameraRig::BOOM_RADIUS + 1e-3f) << pitch;
+        EXPECT_LE(eye.y, 1.5f - rig->lens_clearance() + 1e-3f) << pitch;
+    }
+}
+
+// The rig's frame in a tight spot (boom pressed, camera risen, body fading) allocates nothing.
+TEST_F(CameraRigTest, ASteadyFrameInATightSpotAllocatesNothing) {
+    add_wall({0, 1.4f, 0.45f}, {8, 8, 0.1f});
+    frames(10);
+    ASSERT_GT(rig->short_boom_raise(), 0.0f);
+    render_alloc_count::count = 0;
+    render_alloc_count::counting = true;
+    for (int i = 0; i < 10; ++i)
+        rig->process(1.0 / 60.0);
+    render_alloc_count::counting = false;
+    EXPECT_EQ(render_alloc_count::count, 0u);
 }
 
 TEST_F(CameraRigTest, TouchesOnTheLeftNeverTurnAndTwoTouchesZoomWithoutTurning) {

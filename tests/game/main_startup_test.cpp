@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <functional>
 
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
@@ -16,6 +17,7 @@
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "game/world/arena_builder.h"
+#include "platform/app/display.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
@@ -125,6 +127,38 @@ TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
     EXPECT_TRUE(main->enemy->input_enabled);
     run(2.0);
     EXPECT_EQ(main->timer_text, "0:02");
+}
+
+// The pointer belongs to the match only while it is played: the menu, the drawing pad, a pause and a
+// window without the focus each let it go, and play takes it back as each closes.
+TEST_F(MainTest, ThePointerIsCapturedOnlyWhileAMatchIsPlayed) {
+    Main* main = start();
+    platform::Display& display = tree->service<platform::Display>();
+    auto captured = [&] {
+        frames(1);
+        return platform::Input::of(*tree).is_mouse_captured();
+    };
+    EXPECT_FALSE(captured()) << "main menu";
+    main->match_flow->start_match();
+    EXPECT_TRUE(captured()) << "countdown";
+    run(2.0);
+    EXPECT_TRUE(captured()) << "playing";
+    const struct {
+        const char* what;
+        std::function<void()> open, close;
+    } screens[] = {
+        {"drawing pad", [&] { main->symbol_pad->show(); }, [&] { main->symbol_pad->hide(); }},
+        {"focus lost", [&] { display._set_focused(false); }, [&] { display._set_focused(true); }},
+        {"tree paused", [&] { tree->set_paused(true); }, [&] { tree->set_paused(false); }},
+    };
+    for (const auto& s : screens) {
+        s.open();
+        EXPECT_FALSE(captured()) << s.what << " open";
+        s.close();
+        EXPECT_TRUE(captured()) << s.what << " closed";
+    }
+    main->match_flow->show_main_menu();
+    EXPECT_FALSE(captured()) << "back in the main menu";
 }
 
 TEST_F(MainTest, ANewerIntroAbandonsTheOlder) {

@@ -275,7 +275,16 @@ TEST(InputDevices, MouseCaptureGoesThroughTheDisplayAndVibrationThroughThePlatfo
     in.set_mouse_captured(true);
     EXPECT_TRUE(display.is_mouse_captured());
     EXPECT_TRUE(in.is_mouse_captured());
-    display.set_mouse_captured(false);  // the window let it go (focus lost)
+    // Focus lost: the pointer is let go while the wish stays; it comes back with the focus.
+    display._set_focused(false);
+    EXPECT_FALSE(in.is_mouse_captured());
+    EXPECT_TRUE(display.is_mouse_capture_wanted());
+    display._set_focused(true);
+    EXPECT_TRUE(in.is_mouse_captured());
+    // No wish, no capture when the focus returns.
+    in.set_mouse_captured(false);
+    display._set_focused(false);
+    display._set_focused(true);
     EXPECT_FALSE(in.is_mouse_captured());
 
     in.vibrate_handheld(50);  // a desktop has no vibrator: nothing happens

@@ -444,6 +444,38 @@ TEST_F(GlFeatureTest, BlendModesAndAlphaScissor) {
     EXPECT_TRUE(near(at({0.75f, 0, 0}), {0, 0, 255}, 3));  // cut half shows the back
 }
 
+// A dithered fade leaves out its share of the pixels in a fixed pattern, outline pass included, and
+// stays in the opaque pass: what is left still hides what lies behind it.
+TEST_F(GlFeatureTest, DitherFadeLeavesOutItsShareOfThePixels) {
+    auto back = StandardMaterial3D::unshaded_color({0, 0, 1, 1});
+    root->make_child<MeshInstance3D>(quad_mesh({8, 8}), back)->set_position({0, 0, -1});
+    auto front = StandardMaterial3D::unshaded_color({1, 0, 0, 1});
+    auto outline = StandardMaterial3D::unshaded_color({0, 1, 0, 1});
+    outline->grow = true;
+    outline->grow_amount = 0.0f;
+    outline->no_depth_test = true;  // drawn over its own surface: only the pattern shows through
+    front->next_pass = outline;
+    auto* quad = root->make_child<MeshInstance3D>(quad_mesh({2, 2}), front);
+    const struct {
+        float fade;
+        double drawn;  // share of the quad's pixels drawn
+    } cases[] = {{0.0f, 1.0}, {0.25f, 0.75}, {0.75f, 0.25}, {1.0f, 0.0}};
+    for (const auto& c : cases) {
+        quad->dither_fade = c.fade;
+        Image img = frame();
+        const glm::vec2 a = camera->unproject_position({-0.5f, 0.5f, 0}), b = camera->unproject_position({0.5f, -0.5f, 0});
+        int drawn = 0, seen = 0;
+        for (int y = int(a.y); y < int(b.y); ++y)
+            for (int x = int(a.x); x < int(b.x); ++x) {
+                const auto p = pixel_at(img, x, y);
+                ++seen;
+                drawn += p.b < 128;  // the quad or its outline, not the blue behind
+            }
+        ASSERT_GT(seen, 0);
+        EXPECT_NEAR(static_cast<double>(drawn) / seen, c.drawn, 0.02) << "fade " << c.fade;
+    }
+}
+
 }  // namespace
 
 namespace {

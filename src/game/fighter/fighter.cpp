@@ -7,6 +7,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/render/mesh.h"
+#include "platform/render/visual_instance.h"
 
 namespace vantrel {
 

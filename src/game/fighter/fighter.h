@@ -184,8 +184,8 @@ public:
     bool is_cannon_zoomed() const override { return _cannon_active && _cannon_zoom; }
     bool is_cannon_aiming() const { return _cannon_active; }
     glm::vec3 cannon_aim_point() const { return _cannon_aim_point; }
-    // The camera is pressed into the body (a wall right behind it): the body hides meanwhile.
-    void set_camera_inside(bool inside) override { presentation_.set_camera_inside(inside); }
+    // The camera is pressed close to the body (a wall right behind it): the body fades meanwhile.
+    void set_camera_fade(float amount) override { presentation_.set_camera_fade(amount); }
 
     // A new sphere mesh of radius 1 and the given height (2 is round). Its users keep the one they build
     // in a class-wide slot, so that both fighters share it, and scale the instances.

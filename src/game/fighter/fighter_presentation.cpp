@@ -91,8 +91,16 @@ void FighterPresentation::_apply_ink_color() {
     f_._update_status_values();
 }
 
-void FighterPresentation::set_camera_inside(bool inside) {
-    if (body_root) body_root->set_visible(!inside);
+namespace {
+void set_dither_fade(platform::Node& n, float amount) {
+    if (auto* v = dynamic_cast<platform::VisualInstance3D*>(&n)) v->dither_fade = amount;
+    for (const auto& c : n.children())
+        set_dither_fade(*c, amount);
+}
+}  // namespace
+
+void FighterPresentation::set_camera_fade(float amount) {
+    if (body_root) set_dither_fade(*body_root, std::clamp(amount, 0.0f, 1.0f));
 }
 
 void FighterPresentation::process(double real_delta) {

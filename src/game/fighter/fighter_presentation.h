@@ -70,7 +70,8 @@ public:
     void flash_hit() { hit_flash = HIT_FLASH_START; }
     // The per-frame part: the hit flash fades in real time, whatever the time scale.
     void process(double real_delta);
-    void set_camera_inside(bool inside);
+    // The camera pressed close: the body fades by a dither (0 solid, 1 gone); it is never hidden.
+    void set_camera_fade(float amount);
 
     // ---- state
     platform::Node3D* body_root = nullptr;

@@ -223,6 +223,7 @@ public:
     void _update_split_hud() {}
     void _drive_local_controllers() {}
     void _toggle_symbols();
+    bool is_drawing_pad_open() const override;
     void _close_symbols();
     void _toggle_manga_filter() {}
     void toggle_training_dummy() {}

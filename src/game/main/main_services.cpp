@@ -193,6 +193,10 @@ void Main::_toggle_symbols() {
     }
 }
 
+bool Main::is_drawing_pad_open() const {
+    return symbol_pad && symbol_pad->is_visible();
+}
+
 void Main::_close_symbols() {
     if (!symbol_pad) return;
     symbol_pad->hide();

@@ -2,6 +2,7 @@
 
 #include "game/fighter/fighter.h"
 #include "game/menus/menu_host.h"
+#include "platform/app/display.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/os/system.h"
@@ -100,14 +101,36 @@ void MatchFlow::show_main_menu() {
     if (_menu_root) _menu_root->show();
     if (_start_button) _start_button->grab_focus();
     set_fighters_input(false);
-    if (!mobile_ && tree()) platform::Input::of(*tree()).set_mouse_captured(false);
+    _update_mouse_capture();
 }
 
 void MatchFlow::start_match() {
     if (_menu_root) _menu_root->hide();
     if (MenuHost* h = host()) h->start_quick_duel();
-    if (!mobile_ && tree()) platform::Input::of(*tree()).set_mouse_captured(true);
+    _update_mouse_capture();
     start_task(_run_intro());
+}
+
+bool MatchFlow::wants_mouse_captured() const {
+    if (mobile_) return false;
+    if (_menu_root && _menu_root->is_visible()) return false;
+    if (pause_overlay_open_ || (tree() && tree()->is_paused())) return false;
+    const MenuHost* h = host();
+    return !(h && h->is_drawing_pad_open());
+}
+
+void MatchFlow::process(double) {
+    _update_mouse_capture();
+}
+
+// Asked every frame (this layer runs while the tree is paused), so a screen that opens or closes by any
+// path frees or takes the pointer without having to say so itself.
+void MatchFlow::_update_mouse_capture() {
+    if (mobile_ || !tree()) return;
+    platform::Input& input = platform::Input::of(*tree());
+    const platform::Display* display = tree()->find_service<platform::Display>();
+    const bool want = wants_mouse_captured();
+    if (!display || display->is_mouse_capture_wanted() != want) input.set_mouse_captured(want);
 }
 
 platform::Task MatchFlow::_run_intro() {

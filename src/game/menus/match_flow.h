@@ -34,6 +34,10 @@ public:
                VantrelSettings* settings);
 
     bool is_pause_overlay_open() const { return pause_overlay_open_; }
+    // The pointer is captured while a match is being played on a desktop: not in a menu, not while the
+    // game is paused or the drawing pad is open. (The window lets it go while it has no focus.)
+    bool wants_mouse_captured() const;
+    void process(double delta) override;
     void show_main_menu();
     // START MATCH: a duel against the AI, through the countdown.
     void start_match();
@@ -50,6 +54,7 @@ public:
 private:
     void build_main_menu();
     void build_countdown();
+    void _update_mouse_capture();
 
     MenuHost* host() const { return host_node_ ? host_ : nullptr; }
     void set_fighters_input(bool enabled);

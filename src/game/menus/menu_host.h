@@ -15,6 +15,8 @@ public:
     virtual void start_quick_duel() {}
     // The intro's GO has handed control to the fighters: the match clock and the crosshair start.
     virtual void on_match_control_started() {}
+    // The rune drawing pad is open (the pointer is the player's then, not the camera's).
+    virtual bool is_drawing_pad_open() const { return false; }
 };
 
 }  // namespace vantrel

@@ -8,8 +8,9 @@ public:
     // Cannon out, a shot skill armed, or splash mode.
     virtual bool is_aiming() const = 0;
     virtual bool is_cannon_zoomed() const = 0;
-    // The camera has been pushed into the body (a wall right behind): the body should not fill the view.
-    virtual void set_camera_inside(bool) {}
+    // The camera has been pressed close to the body (a wall right behind): 0 drawn whole, toward 1 the
+    // body fades so that it does not fill the view, without ever quite disappearing.
+    virtual void set_camera_fade(float) {}
 };
 
 }  // namespace vantrel

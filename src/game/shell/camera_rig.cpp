@@ -128,17 +128,22 @@ glm::vec3 VantrelCameraRig::target_render_position() const {
     return t->interpolated_global_transform(fraction).origin;
 }
 
+// The queries are kept and refilled, so that a steady frame allocates nothing.
+void VantrelCameraRig::exclude_target(std::vector<const platform::CollisionObject3D*>& exclude) const {
+    exclude.clear();
+    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target())) exclude.push_back(body);
+}
+
 std::optional<VantrelCameraRig::RayHit> VantrelCameraRig::world_ray(
     const glm::vec3& from, const glm::vec3& to, const std::vector<const platform::Node*>& exclude) const {
     if (!tree()) return std::nullopt;
     auto* world = tree()->find_service<platform::PhysicsWorld>();
     if (!world) return std::nullopt;
-    platform::RayQuery q;
+    platform::RayQuery& q = ray_query_;
     q.from = from;
     q.to = to;
     q.collision_mask = WORLD_LAYER;
-    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target()))
-        q.exclude.push_back(body);
+    exclude_target(q.exclude);
     for (const auto* n : exclude)
         if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(n)) q.exclude.push_back(body);
     const auto hit = world->intersect_ray(q);
@@ -146,22 +151,99 @@ std::optional<VantrelCameraRig::RayHit> VantrelCameraRig::world_ray(
     return RayHit{hit->position, hit->distance};
 }
 
-float VantrelCameraRig::sweep_boom(float wanted) const {
-    if (!tree() || !pivot_ || wanted <= 0.0f) return wanted;
+VantrelCameraRig::BoomFit VantrelCameraRig::sweep_boom(float wanted, float radius) const {
+    if (!tree() || !pivot_ || wanted <= 0.0f) return {wanted, wanted};
     auto* world = tree()->find_service<platform::PhysicsWorld>();
-    if (!world) return wanted;
+    if (!world) return {wanted, wanted};
     const Transform3D pxf = pivot_->global_transform();
     const glm::vec3 from = pxf.origin;
     const glm::vec3 back = glm::normalize(pxf.basis[2]);
-    platform::SphereCastQuery q;
-    q.radius = BOOM_RADIUS;
+    platform::SphereCastQuery& q = sphere_query_;
+    q.radius = radius;
     q.from = from;
     q.to = from + back * wanted;
     q.margin = BOOM_MARGIN;
     q.collision_mask = WORLD_LAYER;
-    if (auto* body = dynamic_cast<const platform::CollisionObject3D*>(get_target()))
-        q.exclude.push_back(body);
-    return wanted * world->cast_sphere(q).safe_fraction;
+    exclude_target(q.exclude);
+    const platform::ShapeCastResult r = world->cast_sphere(q);
+    return {wanted * r.safe_fraction, wanted * r.unsafe_fraction};
+}
+
+float VantrelCameraRig::clear_fraction(const glm::vec3& from, const glm::vec3& to, float radius) const {
+    if (!tree()) return 1.0f;
+    auto* world = tree()->find_service<platform::PhysicsWorld>();
+    if (!world) return 1.0f;
+    platform::SphereCastQuery& q = sphere_query_;
+    q.radius = radius;
+    q.from = from;
+    q.to = to;
+    q.margin = 0.0f;
+    q.collision_mask = WORLD_LAYER;
+    exclude_target(q.exclude);
+    return world->cast_sphere(q).safe_fraction;
+}
+
+float VantrelCameraRig::max_follow_lag() const {
+    return FOLLOW_LAG_BASE + FOLLOW_LAG_PER_BOOM * boom_now_;
+}
+
+// The pivot goes to `pos`, at most max_follow_lag() from `wanted` (where its fighter's pivot point is),
+// and never into a wall on its way (a corner cut in a dash): it stops where a ball the lens's size,
+// moved from inside the fighter's body, stops.
+void VantrelCameraRig::_place_pivot(glm::vec3 pos, const glm::vec3& wanted, float lens) {
+    const float lag = glm::distance(pos, wanted);
+    if (lag > max_follow_lag()) pos = wanted + (pos - wanted) * (max_follow_lag() / lag);
+    const glm::vec3 inside = target_render_position() + glm::vec3(0, BODY_CENTRE_HEIGHT, 0);
+    pos = inside + (pos - inside) * clear_fraction(inside, pos, lens + CLEARANCE_GAP);
+    set_global_transform(Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0))), pos));
+    pivot_->set_transform(
+        Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), pitch, glm::vec3(1, 0, 0))), glm::vec3(0)));
+}
+
+// The boom as the sweep gives it, then what a tight spot needs: pressed short, it gives up the margin
+// (the swept ball still keeps the lens clear) rather than put the camera inside its fighter's head;
+// it comes in further when a wall stands between the camera and the fighter's head; and short, it
+// rises toward the head, so that the head stays in the picture and the view clears it.
+void VantrelCameraRig::_fit_boom(const glm::vec3& head, float lens) {
+    const BoomFit fit = sweep_boom(boom_length_, lens);
+    if (fit.length < SHORT_BOOM)
+        boom_now_ = std::max(fit.length, std::min(fit.contact - CLEARANCE_GAP, SHORT_BOOM));
+    else
+        boom_now_ = fit.length;
+    const Transform3D pxf = pivot_->global_transform();
+    if (auto hit = world_ray(head, pxf.xform({0, 0, boom_now_})))
+        boom_now_ = std::min(boom_now_, std::max(hit->distance - VIEW_WALL_MARGIN, CAMERA_FADE_FULL));
+    raise_now_ = 0.0f;
+    glm::vec3 end(0, 0, boom_now_);
+    if (boom_now_ < SHORT_BOOM) {
+        const glm::vec3 from = pxf.xform(end);
+        const float rise = SHORT_BOOM_RAISE * (1.0f - boom_now_ / SHORT_BOOM);
+        raise_now_ = rise * clear_fraction(from, from + glm::vec3(0, rise, 0), lens_clearance() + CLEARANCE_GAP);
+        end += glm::transpose(pxf.basis) * glm::vec3(0, raise_now_, 0);
+    }
+    boom_end_->set_position(end);
+}
+
+float VantrelCameraRig::lens_clearance() const {
+    if (!camera_) return BOOM_RADIUS;
+    const glm::vec2 view = camera_->viewport_size();
+    const float aspect = view.x / std::max(view.y, 1.0f);
+    const float half_h = camera_->near * std::tan(glm::radians(std::clamp(camera_->fov, 1.0f, 179.0f)) * 0.5f);
+    return glm::length(glm::vec3(half_h * aspect, half_h, camera_->near));
+}
+
+// The nearer the camera comes to the body's axis, the more the body fades.
+void VantrelCameraRig::_update_camera_fade(platform::Node3D& target) {
+    auto* body = dynamic_cast<AimTarget*>(&target);
+    if (!body || !camera_) return;
+    const glm::vec3 base = target_render_position();
+    const glm::vec3 a = base + glm::vec3(0, BODY_AXIS_BOTTOM, 0), b = base + glm::vec3(0, height, 0);
+    const glm::vec3 eye = camera_->global_position();
+    const float t = std::clamp(glm::dot(eye - a, b - a) / std::max(glm::dot(b - a, b - a), 1e-6f), 0.0f, 1.0f);
+    const float d = glm::distance(eye, a + (b - a) * t);
+    fade_now_ = CAMERA_FADE_MAX *
+                std::clamp((CAMERA_FADE_DISTANCE - d) / (CAMERA_FADE_DISTANCE - CAMERA_FADE_FULL), 0.0f, 1.0f);
+    body->set_camera_fade(fade_now_);
 }
 
 glm::vec2 VantrelCameraRig::clamp_offset_to_walls(const glm::vec2& offset) const {
@@ -246,12 +328,10 @@ void VantrelCameraRig::process(double delta) {
     }
     pitch = std::clamp(pitch, PITCH_MIN, PITCH_MAX);
 
-    // 2. Follow the body as it is drawn.
+    // 2. Follow the body as it is drawn, the pivot trailing it by at most a share of the boom (below).
+    const float lens = std::max(BOOM_RADIUS, lens_clearance());
     const glm::vec3 wanted = target_render_position() + glm::vec3(0, height, 0);
-    const glm::vec3 pos = glm::mix(global_position(), wanted, 1.0f - std::exp(-18.0f * dt));
-    set_global_transform(Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0))), pos));
-    pivot_->set_transform(
-        Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), pitch, glm::vec3(1, 0, 0))), glm::vec3(0)));
+    _place_pivot(glm::mix(global_position(), wanted, 1.0f - std::exp(-18.0f * dt)), wanted, lens);
 
     // 3. Impact boost falls off.
     impact_fov_boost = std::max(0.0f, impact_fov_boost - 22.0f * dt);
@@ -271,9 +351,13 @@ void VantrelCameraRig::process(double delta) {
     const float boom_target =
         aiming ? std::min(distance, CANNON_AIM_ARM) * (zoomed ? 0.82f : 1.0f) : distance;
     boom_length_ += (boom_target - boom_length_) * ease_pow(0.0025f, dt);
-    const float boom_now = sweep_boom(boom_length_);
-    boom_end_->set_position({0, 0, boom_now});
-    if (auto* body = dynamic_cast<AimTarget*>(t)) body->set_camera_inside(boom_now < CAMERA_INSIDE_BODY);
+    _fit_boom(wanted, lens);
+    // A boom pressed short this frame leaves less room for the pivot to trail: it catches up now and
+    // the boom is fitted again from there.
+    if (glm::distance(global_position(), wanted) > max_follow_lag() + 1e-4f) {
+        _place_pivot(global_position(), wanted, lens);
+        _fit_boom(wanted, lens);
+    }
 
     // 7. Speed kick.
     if (!aiming) {
@@ -323,6 +407,9 @@ void VantrelCameraRig::process(double delta) {
     lens_offset_ += (wanted_offset - lens_offset_) * ease_pow(0.00012f, dt);
     lens_offset_ = clamp_offset_to_walls(lens_offset_);
     camera_->set_position({lens_offset_.x, lens_offset_.y, 0.0f});
+
+    // 13. A body the camera is pressed into fades.
+    _update_camera_fade(*t);
 }
 
 void VantrelCameraRig::unhandled_input(platform::InputEvent& event) {

@@ -12,9 +12,11 @@
 #include "game/world/collision_layers.h"
 #include "platform/core/node3d.h"
 #include "platform/core/ref.h"
+#include "platform/physics/physics_world.h"
 
 namespace platform {
 class Camera3D;
+class CollisionObject3D;
 class InputEvent;
 }  // namespace platform
 
@@ -41,8 +43,21 @@ public:
     static constexpr float BASE_FOV = 66.0f;
     static constexpr float BOOM_RADIUS = 0.2f;
     static constexpr float BOOM_MARGIN = 0.28f;
-    // A boom shorter than this puts the lens inside the followed body, which then hides.
-    static constexpr float CAMERA_INSIDE_BODY = 0.55f;
+    // Tight spots. A boom pressed shorter than SHORT_BOOM may give up the sweep's margin (down to the
+    // lens's own clearance) and rises toward the fighter's head, so that the head stays in the picture;
+    // the pivot never trails its fighter by more than a share of the boom, and never enters a wall.
+    static constexpr float SHORT_BOOM = 1.0f;             // m
+    static constexpr float SHORT_BOOM_RAISE = 0.15f;      // m of rise at no length at all
+    static constexpr float FOLLOW_LAG_BASE = 0.05f;       // m
+    static constexpr float FOLLOW_LAG_PER_BOOM = 0.3f;    // m of lag per m of boom
+    static constexpr float BODY_CENTRE_HEIGHT = 1.0f;     // m above the target: inside its body
+    static constexpr float CLEARANCE_GAP = 0.02f;         // m kept between a ball that stops and what stopped it
+    // A camera nearer than CAMERA_FADE_DISTANCE to the followed body's axis fades the body, by
+    // CAMERA_FADE_MAX from CAMERA_FADE_FULL inward: it never quite disappears.
+    static constexpr float CAMERA_FADE_DISTANCE = 1.0f;   // m
+    static constexpr float CAMERA_FADE_FULL = 0.4f;       // m
+    static constexpr float CAMERA_FADE_MAX = 0.9f;
+    static constexpr float BODY_AXIS_BOTTOM = 0.3f;       // m above the target
 
     VantrelCameraRig();
     ~VantrelCameraRig() override;
@@ -91,6 +106,13 @@ public:
     platform::Camera3D* camera() const { return camera_; }
     float look_scale() const;
     float current_boom_length() const { return boom_length_; }
+    // The boom as it stands this frame (after walls), and the camera's rise above it.
+    float boom_now() const { return boom_now_; }
+    float short_boom_raise() const { return raise_now_; }
+    float camera_fade() const { return fade_now_; }
+    // How far from any geometry the lens must stay: the distance from the eye to the near plane's
+    // corners at the current field of view and view shape.
+    float lens_clearance() const;
     float current_fov() const;
     glm::vec2 lens_offset() const { return lens_offset_; }
     // The field of view the KO zoom takes off now, degrees.
@@ -104,7 +126,17 @@ public:
 private:
     float shake_factor() const;
     glm::vec2 clamp_offset_to_walls(const glm::vec2& offset) const;
-    float sweep_boom(float wanted) const;
+    struct BoomFit {
+        float length;   // with the sweep's margin
+        float contact;  // where the swept sphere first touches (the wanted length when nothing does)
+    };
+    BoomFit sweep_boom(float wanted, float radius) const;
+    // How far a ball of `radius` gets from `from` toward `to` (the fraction of the way, 0..1).
+    float clear_fraction(const glm::vec3& from, const glm::vec3& to, float radius) const;
+    void _update_camera_fade(platform::Node3D& target);
+    float max_follow_lag() const;
+    void _place_pivot(glm::vec3 pos, const glm::vec3& wanted, float lens);
+    void _fit_boom(const glm::vec3& head, float lens);
     struct RayHit {
         glm::vec3 position;
         float distance;
@@ -112,6 +144,7 @@ private:
     // World geometry only (layer 1); the target's own body is ignored.
     std::optional<RayHit> world_ray(const glm::vec3& from, const glm::vec3& to,
                                     const std::vector<const platform::Node*>& exclude = {}) const;
+    void exclude_target(std::vector<const platform::CollisionObject3D*>& exclude) const;
     float setting_number(const char* name, float fallback) const;
     glm::vec3 target_render_position() const;
 
@@ -122,6 +155,9 @@ private:
         nullptr;  // where the boom ends; the camera sits on it, shifted by the lens offset
     platform::Camera3D* camera_ = nullptr;
     float boom_length_ = CLOSE_DISTANCE;
+    float boom_now_ = CLOSE_DISTANCE;
+    float raise_now_ = 0.0f;
+    float fade_now_ = 0.0f;
     bool zoomed_last_frame_ = false;
     float ko_amount_ = 0.0f;
     int64_t ko_start_msec_ = 0;
@@ -132,6 +168,8 @@ private:
     std::map<int, glm::vec2> camera_touches_;  // touch index -> position
     std::vector<int> touch_order_;             // indices in press order
     float last_pinch_span_ = -1.0f;
+    mutable platform::RayQuery ray_query_;
+    mutable platform::SphereCastQuery sphere_query_;
 };
 
 }  // namespace vantrel

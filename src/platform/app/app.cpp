@@ -34,14 +34,21 @@ public:
             log_warn(std::string("fullscreen switch failed: ") + SDL_GetError());
         fullscreen_ = on;
     }
-    void set_mouse_captured(bool on) override {
-        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-        mouse_captured_ = on;
-    }
     void set_window_title(const char* t) override { SDL_SetWindowTitle(window_, t); }
+
+protected:
+    void apply_mouse_capture(bool on) override {
+        if (on == mouse_captured_ && on == (SDL_GetRelativeMouseMode() == SDL_TRUE)) return;
+        if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on && !capture_warned_) {
+            log_warn(std::string("the mouse pointer could not be captured: ") + SDL_GetError());
+            capture_warned_ = true;
+        }
+        mouse_captured_ = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    }
 
 private:
     SDL_Window* window_;
+    bool capture_warned_ = false;
 };
 // Why no window can open: the display the environment names that did not answer, or that none is named.
 std::string no_display_text() {
@@ -143,7 +150,8 @@ bool App::init(const AppConfig& config, std::string* error) {
         SDL_GL_GetDrawableSize(window_, &w, &h);
         backend_->draw_frame(tree, fraction, {w, h});
     };
-    tree_.set_service(std::make_unique<SdlDisplay>(window_));
+    // Installed as the Display every reader asks for (not under its own type, where nobody looks).
+    tree_.set_service<Display>(std::make_unique<SdlDisplay>(window_));
     start_audio(tree_, true);
     input_bridge_ = std::make_unique<SdlInputBridge>(tree_);
     input_bridge_->open_connected_controllers();
@@ -163,12 +171,19 @@ void App::handle_event(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: request_close(); break;
         case SDL_WINDOWEVENT:
+            // Only the game's own window speaks for the game (a test or tool may open another).
+            if (e.window.windowID != SDL_GetWindowID(window_)) break;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) request_close();
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 tree_.service<Display>()._set_size({e.window.data1, e.window.data2});
                 tree_.notify(NOTIFICATION_WM_SIZE_CHANGED);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) tree_.notify(NOTIFICATION_WM_FOCUS_IN);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tree_.notify(NOTIFICATION_WM_FOCUS_OUT);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                tree_.service<Display>()._set_focused(true);
+                tree_.notify(NOTIFICATION_WM_FOCUS_IN);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                tree_.service<Display>()._set_focused(false);
+                tree_.notify(NOTIFICATION_WM_FOCUS_OUT);
+            }
             break;
         case SDL_APP_WILLENTERBACKGROUND: tree_.notify(NOTIFICATION_APPLICATION_PAUSED); break;
         case SDL_APP_DIDENTERFOREGROUND: tree_.notify(NOTIFICATION_APPLICATION_RESUMED); break;

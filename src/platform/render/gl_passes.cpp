@@ -130,6 +130,9 @@ void GlRenderer::draw_item(const DrawItem& item, bool depth_only, RenderStats& s
             if (user) bind_user_params(*p, sm, unit);
         }
     }
+    if (!depth_only)
+        glUniform1f(L[U_DITHER_FADE],
+                    item.owner ? std::clamp(item.owner->dither_fade, 0.0f, 1.0f) : 0.0f);
     if (!depth_only && shadow_on_) {
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, shadow_map_);

@@ -78,6 +78,7 @@ const char* const UNIFORM_NAMES[U_COUNT] = {
     "u_fog_color",
     "u_fog_density",
     "u_time",
+    "u_dither_fade",
 };
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {

@@ -159,6 +159,7 @@ enum Uni {
     U_FOG_COLOR,
     U_FOG_DENSITY,
     U_TIME,
+    U_DITHER_FADE,
     U_COUNT
 };
 

@@ -29,6 +29,9 @@ public:
     double sort_offset = 0.0;
     // Drawn over whatever the material says when set (every surface, every pass).
     MaterialPtr material_override;
+    // A see-through look that keeps the opaque pass: this share (0..1) of its pixels is left out in a
+    // fixed 4x4 screen pattern, in every pass but the shadow one. 0 draws it whole.
+    float dither_fade = 0.0f;
 
     uint64_t _render_serial = 0;  // order of registration, the tie-break of every sort
     size_t _render_index = SIZE_MAX;
