@@ -154,8 +154,14 @@ std::string KeyBindings::binding_text(const Value& b) {
 }
 
 void KeyBindings::set_keybind(const std::string& action, const Value& binding) {
-    if (!is_valid_binding(binding)) return;
-    const Value wanted = Value::array({binding[0], platform::value::to_int(binding[1])});
+    // Only the player's own actions: any other name would take the key from one of them and leave
+    // that action with nothing.
+    if (!is_valid_binding(binding) || !is_rebindable(action)) return;
+    take_binding(action, Value::array({binding[0], platform::value::to_int(binding[1])}));
+    save_keybinds();
+}
+
+void KeyBindings::take_binding(const std::string& action, const Value& wanted) {
     const Value previous = get_binding(action);
     for (const auto& other : REBINDABLE_ACTIONS()) {
         if (other == action || get_binding(other) != wanted) continue;
@@ -167,7 +173,6 @@ void KeyBindings::set_keybind(const std::string& action, const Value& binding) {
         }
     }
     set_action_binding(action, wanted);
-    save_keybinds();
 }
 
 void KeyBindings::reset_keybinds() {
@@ -197,10 +202,12 @@ void KeyBindings::apply_saved_keybinds() {
     for (const auto& [name, binding] : saved.items()) {
         if (!is_rebindable(name)) continue;
         if (is_valid_binding(binding)) {
-            set_action_binding(name, Value::array({binding[0], platform::value::to_int(binding[1])}));
+            // A saved key another action holds moves that action to this one's key, as rebinding in
+            // the menu does: two actions on one key would let a later rebinding leave one unbound.
+            take_binding(name, Value::array({binding[0], platform::value::to_int(binding[1])}));
         } else {
             auto it = default_binds_.find(name);
-            if (it != default_binds_.end()) set_action_binding(name, it->second);
+            if (it != default_binds_.end() && is_valid_binding(it->second)) take_binding(name, it->second);
         }
     }
 }

@@ -52,6 +52,8 @@ public:
 
 private:
     void set_action_binding(const std::string& action, const platform::Value& binding);
+    // Gives the action this binding; a rebindable action holding it takes the action's old one.
+    void take_binding(const std::string& action, const platform::Value& wanted);
     void save_keybinds();
 
     platform::Input& input_;
