@@ -144,9 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         poll_and_check(s, id, fd, 2);
     }
 
-    // The peer goes away: the server must notice and end the connection.
+    // The peer goes away: the server must notice and end the connection. Reading pauses while
+    // messages wait, so the messages are taken meanwhile, as the game takes them every frame.
     close(fd);
-    for (int i = 0; i < 2000 && s.state(id) != WebSocketState::Closed; ++i) s.poll();
+    for (int i = 0; i < 2000 && s.state(id) != WebSocketState::Closed; ++i) {
+        s.poll();
+        while (s.receive(id)) {
+        }
+    }
     check(s.state(id) == WebSocketState::Closed, "a connection outlived its peer");
     s.close(id);
     for (int i = 0; i < 16; ++i) s.poll();
