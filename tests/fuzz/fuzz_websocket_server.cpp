@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -57,11 +58,23 @@ WebSocketServer& server() {
 int connect_peer(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
-    // Closing sends a reset: no TIME_WAIT, so millions of connections do not use up the ports.
+    // Closing sends a reset: no TIME_WAIT on our side.
     linger l{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // A connection the server closes first waits out TIME_WAIT on its side; at thousands of
+    // connections a second one source address would run out of ports. Each connection comes from the
+    // next address of 127.0.0.0/8 (all loopback), the port chosen at connect.
+    static uint32_t next_source = 0;
+    setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl((127u << 24) | (1u + next_source++ % 0xFFFFFDu));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        close(fd);
+        return -1;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -116,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const int fd = connect_peer(s.port());
+    if (fd < 0) std::fprintf(stderr, "websocket_server: connecting failed: %s\n", std::strerror(errno));
     check(fd >= 0, "the loopback connection failed");
     platform::ConnectionId id = 0;
     for (int i = 0; i < 1000 && id == 0; ++i) {
