@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-kaushanscript
   libgl1-mesa-dri libegl-mesa0 libegl1 xvfb xauth xdotool
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -79,6 +79,8 @@ TEST_F(FighterInputTest, InputStateReading) {
          none},
         {"move beyond float range", with("move", Value::array({1e300, 0})), kept_move, kept_aim, no_point,
          false, none},
+        {"move huge inside float range", with("move", Value::array({1e30, -1})), {1.0f, 0.0f}, kept_aim,
+         no_point, false, none},
         {"aim normalised",
          with("aim", Value::array({0, 3, 4})),
          {0, 0},

@@ -136,6 +136,17 @@ TEST_F(KeyBindingsTest, UnboundActionTakingADefaultKeyLeavesTheOtherUnbound) {
     EXPECT_EQ(store.data["keybinds"]["move_forward"], Value::array());
 }
 
+TEST_F(KeyBindingsTest, OnlyThePlayersOwnActionsAreRebound) {
+    // "dash" has no key of its own and is not in the controls menu; taking W or the right button for
+    // it (or for a name that is no action) would leave move_forward or heavy_attack with nothing.
+    kb.set_keybind("dash", KeyBindings::key_binding(key::W));
+    kb.set_keybind("nonsense", KeyBindings::mouse_binding(platform::MOUSE_RIGHT));
+    EXPECT_EQ(kb.get_binding("move_forward"), KeyBindings::key_binding(key::W));
+    EXPECT_EQ(kb.get_binding("heavy_attack"), KeyBindings::mouse_binding(platform::MOUSE_RIGHT));
+    EXPECT_EQ(kb.get_binding("dash"), Value::array());
+    EXPECT_EQ(store.saves, 0);
+}
+
 TEST_F(KeyBindingsTest, InvalidBindingsAreIgnored) {
     kb.set_keybind("jump", Value::array({"key", 0}));
     kb.set_keybind("jump", Value::array({"pad", 3}));
@@ -222,6 +233,39 @@ TEST(KeyBindingsLoad, AnActionLeftUnboundStaysUnboundAfterARestart) {
     w.pressed = true;
     EXPECT_FALSE(input.event_is_action(w, "move_forward"));
     EXPECT_TRUE(input.event_is_action(w, "charge"));
+}
+
+TEST(KeyBindingsLoad, ASavedKeyAnotherActionHoldsSwapsThem) {
+    // A file can hold "skill" on Space without a "jump" entry (edited by hand, or the jump entry was
+    // unreadable): jump moves to skill's key, as in the menu, so that no two actions share Space and
+    // a later rebinding cannot leave one of them unbound.
+    struct Case {
+        const char* label;
+        const char* saved;
+        int jump;
+        int skill;
+    };
+    const Case cases[] = {
+        {"only skill saved", R"({"skill": ["key", 44]})", key::R, key::SPACE},
+        {"jump unreadable after skill", R"({"skill": ["key", 44], "jump": "x"})", key::SPACE, key::R},
+        {"both swapped", R"({"skill": ["key", 44], "jump": ["key", 21]})", key::R, key::SPACE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::Input input;
+        KeyBindings kb(input);
+        FakeStore store;
+        store.wire(kb);
+        store.data["keybinds"] = *platform::value::parse(c.saved);
+        kb.setup_input();
+        kb.capture_default_binds();
+        kb.apply_saved_keybinds();
+        EXPECT_EQ(kb.get_binding("jump"), KeyBindings::key_binding(c.jump));
+        EXPECT_EQ(kb.get_binding("skill"), KeyBindings::key_binding(c.skill));
+        kb.set_keybind("skill", KeyBindings::key_binding(key::SPACE));
+        for (const auto& a : KeyBindings::REBINDABLE_ACTIONS())
+            EXPECT_TRUE(KeyBindings::is_valid_binding(kb.get_binding(a))) << a;
+    }
 }
 
 TEST(KeyBindingsLoad, WithoutAStoreDefaultsStay) {

@@ -215,6 +215,7 @@ TEST(ConfigFileTest, ParsesWhatItShouldAndRefusesGarbledText) {
         {"a repeated section adds to the first", "[s]\na=1\n[t]\nb=2\n[s]\nc=3\n", true, "s", "c", 3},
         {"nesting at the limit", "[s]\nk=" + nested_lists(ConfigFile::MAX_NESTING) + "\n", true, "s", "k",
          *platform::value::parse(nested_lists(ConfigFile::MAX_NESTING))},
+        {"a name in UTF-8 unquoted", "[s\xC3\xA9]\nr\xC3\xA9=1\n", true, "s\xC3\xA9", "r\xC3\xA9", 1},
         {"an entry without '='", "[s]\nk\n", false},
         {"an entry without a name", "[s]\n=1\n", false},
         {"a value missing", "[s]\nk=\n", false},
@@ -243,6 +244,9 @@ TEST(ConfigFileTest, ParsesWhatItShouldAndRefusesGarbledText) {
         {"two signs", "[s]\nk=--1\n", false},
         {"a number out of range", "[s]\nk=1e999\n", false},
         {"bad UTF-8 in a text", "[s]\nk=\"\xFF\"\n", false},
+        // Bad UTF-8 in a bare name could only be written back changed.
+        {"bad UTF-8 in a name", "[s]\nk\xFF=1\n", false},
+        {"bad UTF-8 in a section name", "[s\xC3]\nk=1\n", false},
         {"a bad escape", "[s]\nk=\"\\q\"\n", false},
         {"nesting past the limit", "[s]\nk=" + nested_lists(ConfigFile::MAX_NESTING + 1) + "\n", false},
         {"hostile nesting", "[s]\nk=" + std::string(200000, '[') + "\n", false},

@@ -33,9 +33,12 @@ std::optional<glm::vec<N, float>> read_vector(const Value& v) {
     return out;
 }
 
+// Measured in double: past about 1e19 the squared length overflows a float, and a move of [1e30, 0]
+// would pass unshortened and fling the fighter across the arena.
 glm::vec2 limit_length(glm::vec2 v) {
-    const float len = glm::length(v);
-    return (std::isfinite(len) && len > 1.0f) ? v / len : v;
+    const double len = std::hypot(static_cast<double>(v.x), static_cast<double>(v.y));
+    if (!(len > 1.0)) return v;
+    return {static_cast<float>(v.x / len), static_cast<float>(v.y / len)};
 }
 
 // A direction key: normalised; a zero vector cannot be, so it counts as malformed.

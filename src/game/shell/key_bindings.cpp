@@ -201,9 +201,14 @@ std::string KeyBindings::binding_text(const Value& b) {
 }
 
 void KeyBindings::set_keybind(const std::string& action, const Value& binding) {
-    // An unknown name must not take the key away from the action that holds it.
+    // Only the player's own actions: any other name would take the key from one of them and leave
+    // that action with nothing.
     if (!is_rebindable(action) || !input_.has_action(action) || !is_valid_binding(binding)) return;
-    const Value wanted = normalized(binding);
+    take_binding(action, normalized(binding));
+    save_keybinds();
+}
+
+void KeyBindings::take_binding(const std::string& action, const Value& wanted) {
     const Value previous = get_binding(action);
     for (const auto& other : REBINDABLE_ACTIONS()) {
         if (other == action || get_binding(other) != wanted) continue;
@@ -215,7 +220,6 @@ void KeyBindings::set_keybind(const std::string& action, const Value& binding) {
         }
     }
     set_action_binding(action, wanted);
-    save_keybinds();
 }
 
 void KeyBindings::reset_keybinds() {
@@ -248,10 +252,12 @@ void KeyBindings::apply_saved_keybinds() {
             // Saved unbound (a swap took its key): it stays so, or two actions would share one key.
             input_.action_erase_events(name);
         } else if (is_valid_binding(binding)) {
-            set_action_binding(name, normalized(binding));
+            // A saved key another action holds moves that action to this one's key, as rebinding in
+            // the menu does: two actions on one key would let a later rebinding leave one unbound.
+            take_binding(name, normalized(binding));
         } else {
             auto it = default_binds_.find(name);
-            if (it != default_binds_.end()) set_action_binding(name, it->second);
+            if (it != default_binds_.end() && is_valid_binding(it->second)) take_binding(name, it->second);
         }
     }
 }

@@ -58,6 +58,8 @@ private:
     void add_binding_events(const std::string& action, const std::string& kind, int code);
     // A valid binding in the form get_binding reports: an integer code, the left side of a two-sided key.
     static platform::Value normalized(const platform::Value& binding);
+    // Gives the action this binding; a rebindable action holding it takes the action's old one.
+    void take_binding(const std::string& action, const platform::Value& wanted);
     void save_keybinds();
 
     platform::Input& input_;

@@ -42,6 +42,14 @@ std::string name_text(std::string_view name) {
     return is_bare_name(name) ? std::string(name) : json_text(name);
 }
 
+// An unquoted name that is not valid UTF-8 could only be written back changed (the writer quotes it
+// and JSON text replaces the bad bytes), so the reader takes it for a line it cannot understand.
+bool is_writable_name(std::string_view name) {
+    if (is_bare_name(name)) return true;
+    const auto back = value::parse(json_text(name));
+    return back && back->is_string() && back->get_ref<const std::string&>() == name;
+}
+
 // JSON with three more words (inf, -inf, nan), reading one line. Recursion is bounded by MAX_NESTING.
 class ValueReader {
 public:
@@ -353,6 +361,10 @@ bool parse_header(std::string_view line, std::string* name, std::string* error) 
         }
         return true;
     }
+    if (!is_writable_name(inner)) {
+        *error = "a section name is not valid UTF-8";
+        return false;
+    }
     *name = std::string(inner);
     return true;
 }
@@ -384,6 +396,10 @@ bool parse_entry(std::string_view line, std::string* key, Value* value, std::str
         // An empty name can only be written quoted.
         if (key->empty()) {
             *error = "an entry has no name";
+            return false;
+        }
+        if (!is_writable_name(*key)) {
+            *error = "an entry's name is not valid UTF-8";
             return false;
         }
     }
