@@ -3,10 +3,10 @@
 // strike windows, the hit cone with its line-of-sight rays, take_damage, knockdowns and respawns.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "game/fighter_test_world.h"
+#include "step_timing.h"
 
 namespace {
 
@@ -37,10 +37,7 @@ void BM_CombatStepBothAttacking(benchmark::State& state) {
         }
         a->set_pad_state(attack);
         b->set_network_input(attack);
-        const auto start = std::chrono::steady_clock::now();
-        w.tree.physics_step();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        time_iteration(state, [&] { w.tree.physics_step(); });
         w.tree.process_frame(STEP);
         ++n;
         benchmark::DoNotOptimize(a->hp);

@@ -8,10 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "game/fighter_test_world.h"
+#include "step_timing.h"
 
 namespace {
 
@@ -49,10 +49,7 @@ void BM_FighterStepTwoPlayers(benchmark::State& state) {
             a->set_pad_state(pad);
         }
         w.clock.advance_usec(16667);
-        const auto start = std::chrono::steady_clock::now();
-        w.tree.physics_step();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        time_iteration(state, [&] { w.tree.physics_step(); });
         w.tree.process_frame(STEP);
         ++n;
         benchmark::DoNotOptimize(a->velocity);

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
 #include "platform/ui/gui.h"
+#include "step_timing.h"
 
 namespace {
 
@@ -45,11 +45,10 @@ void BM_MatchFrameHeadless(benchmark::State& state) {
         for (auto _ : state) {
             ++frames;
             tree.physics_step();
-            const auto start = std::chrono::steady_clock::now();
-            tree.process_frame(1.0 / 60.0);
-            tree.flush_deletions();
-            const auto end = std::chrono::steady_clock::now();
-            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            time_iteration(state, [&] {
+                tree.process_frame(1.0 / 60.0);
+                tree.flush_deletions();
+            });
         }
         state.counters["match_started"] = main->match_started ? 1 : 0;
         state.counters["list_rebuilds_per_frame"] =

@@ -37,15 +37,15 @@ public:
             {"_attack_buffer", f._attack_buffer},
             {"surge_time", f.surge_time},
             {"_previous_vertical_velocity", f._previous_vertical_velocity},
-            {"_anim_lock", f._anim_lock},
-            {"_dash_time", f._dash_time},
-            {"_sneak_suppress_time", f._sneak_suppress_time},
-            {"_coyote_time", f._coyote_time},
-            {"_jump_buffer_time", f._jump_buffer_time},
-            {"_hover_elapsed", f._hover_elapsed},
-            {"_hover_fx_timer", f._hover_fx_timer},
-            {"_charge_fx_timer", f._charge_fx_timer},
-            {"_dash_start_speed", f._dash_start_speed},
+            {"anim_lock", f.presentation().anim_lock},
+            {"dash_time", f.locomotion().dash_time},
+            {"sneak_suppress_time", f.locomotion().sneak_suppress_time},
+            {"coyote_time", f.locomotion().coyote_time},
+            {"jump_buffer_time", f.locomotion().jump_buffer_time},
+            {"hover_elapsed", f.locomotion().hover_elapsed},
+            {"hover_fx_timer", f.locomotion().hover_fx_timer},
+            {"charge_fx_timer", f.locomotion().charge_fx_timer},
+            {"dash_start_speed", f.locomotion().dash_start_speed},
             {"facing_yaw", f.facing_yaw()},
         };
         for (const auto& t : timers)
@@ -54,9 +54,9 @@ public:
         if (!finite3(f.position())) return *bad = "position", false;
         if (!finite3(f.global_position())) return *bad = "global position", false;
         if (!finite3(f.velocity)) return *bad = "velocity", false;
-        if (!finite3(f._dash_direction)) return *bad = "_dash_direction", false;
-        if (!finite3(f.movement_forward()) || !finite3(f.movement_right())) return *bad = "movement axes", false;
-        const glm::vec2 move = f._input_vector();
+        if (!finite3(f.locomotion().dash_direction)) return *bad = "dash_direction", false;
+        if (!finite3(f.input().movement_forward()) || !finite3(f.input().movement_right())) return *bad = "movement axes", false;
+        const glm::vec2 move = f.input()._input_vector();
         if (!std::isfinite(move.x) || !std::isfinite(move.y) || glm::length(move) > 1.0001f)
             return *bad = "input vector", false;
         return true;

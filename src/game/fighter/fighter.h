@@ -123,6 +123,7 @@ public:
     bool is_charging_ki() const { return locomotion_.charging; }
 
     // ---- modules
+    using platform::Node3D::input;  // the tree's input hook stays visible beside the module accessor
     FighterInput& input() { return input_; }
     const FighterInput& input() const { return input_; }
     FighterLocomotion& locomotion() { return locomotion_; }
