@@ -1,10 +1,11 @@
 // The saved key bindings on their way in: the input is the text after "keybinds=" in a settings file.
 // The settings store filters it on load and the bindings apply what is left. Afterwards every
-// rebindable action has a binding the game can use and show; rebinding to each saved entry leaves no
-// two actions on the same key; and what rebinding saved restores the same bindings in a fresh start.
+// rebindable action has a binding the game can use and show, or is unbound because the file says so
+// (a swap in the controls menu can leave an action unbound, and it stays so); no two actions share a
+// key, before or after rebinding to each saved entry; and what rebinding saved restores the same
+// bindings in a fresh start.
 #include <unistd.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,12 +62,21 @@ struct Wired {
     KeyBindings bindings;
 };
 
-void check_usable(const Wired& w) {
+// Every action has a usable binding or none at all; an unbound one only where `may_be_unbound` allows.
+template <class MayBeUnbound>
+void check_usable(const Wired& w, MayBeUnbound&& may_be_unbound) {
+    std::map<Value, std::string> holder;
     for (const auto& a : KeyBindings::REBINDABLE_ACTIONS()) {
         const Value b = w.bindings.get_binding(a);
-        check(KeyBindings::is_valid_binding(b), "an action was left without a usable binding: " + a + " " +
-                                                    platform::value::dump(b));
         check(!w.bindings.get_binding_text(a).empty(), "a binding has no text: " + a);
+        if (b == Value::array()) {
+            check(may_be_unbound(a), "an action was left without a binding: " + a);
+            continue;
+        }
+        check(KeyBindings::is_valid_binding(b), "an action has a binding the game cannot use: " + a + " " +
+                                                    platform::value::dump(b));
+        auto [it, fresh] = holder.emplace(b, a);
+        check(fresh, "two actions share one binding: " + it->second + " and " + a + " on " + platform::value::dump(b));
     }
 }
 
@@ -83,26 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.load_settings();
     const Value saved = store.get_value("keybinds");
     check(saved.is_object(), "the store kept keybinds that are not a map");
-    // Key codes past what an int holds (["key", 1e300], ["key", 221474836471]) still pass the filter
-    // and wrap into bindings nothing can press: a known fault with its mend under way. Such files are
-    // left out here so that the run looks for other faults; drop this once the filter bounds the code.
-    for (const auto& [action, binding] : saved.items())
-        if (binding.is_array() && binding.size() > 1 && binding[1].is_number() &&
-            std::abs(binding[1].get<double>()) > 2147483647.0)
-            return 0;
+    auto saved_unbound = [&saved](const std::string& a) {
+        return saved.contains(a) && saved[a].is_array() && saved[a].empty();
+    };
 
     Wired first(store);
-    check_usable(first);
+    check_usable(first, saved_unbound);
 
     // Rebinding to each saved entry in turn, as a player would in the controls menu.
     for (const auto& [action, binding] : saved.items()) {
+        const auto before = first.current();
         first.bindings.set_keybind(action, binding);
-        check_usable(first);
-        if (!KeyBindings::is_valid_binding(binding)) continue;  // refused: nothing moved
-        const Value now = first.bindings.get_binding(action);
-        for (const auto& [other, b] : first.current())
-            check(other == action || b != now, "two actions share one binding after rebinding: " + other + " and " +
-                                                   action + " on " + platform::value::dump(b));
+        // A swap may leave unbound an action whose key the rebound one takes, when nothing else is free
+        // for it; an action bound before stays bound otherwise.
+        const Value taken = first.bindings.get_binding(action);
+        check_usable(first, [&](const std::string& a) { return before.at(a) == Value::array() || before.at(a) == taken; });
     }
 
     // What rebinding saved brings the same bindings back in a fresh start.
