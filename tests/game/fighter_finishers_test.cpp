@@ -61,6 +61,29 @@ TEST_F(FinisherTest, AHeavyPressWithTwentyKiSlamsAndLeavesNone) {
     EXPECT_EQ(sound_count("assets/audio/heavy_impact.wav"), 1);
 }
 
+// Mend: the slam's lunges carry the fighter about 2.9 m and its impact point about 4.1 m ahead, past a
+// rival in melee range, which the impact then counted as behind and never struck. A rival ahead of
+// where the slam began is struck within reach of the impact point.
+TEST_F(FinisherTest, TheSlamStrikesARivalItsLungeCarriesItPast) {
+    for (const float gap : {2.0f, 3.0f, 5.0f}) {
+        FighterWorldFixture w;
+        Fighter* me = w.fighter("Player", {0, 0, 0});
+        Fighter* them = w.fighter("Enemy", {0, 0, gap}, true);
+        me->target = them;
+        them->target = me;
+        w.settle();
+        me->set_facing_yaw(0.0f);
+        me->damage_mult = them->damage_mult = 1.0f;
+        me->ink = 20.0f;
+        const float hp = them->hp;
+        me->do_heavy_attack();
+        for (int i = 0; i < 60 && w.world->count("heavy_splash") == 0; ++i) w.step();
+        ASSERT_EQ(w.world->count("heavy_splash"), 1) << gap;
+        EXPECT_GE(hp - them->hp, 34.0f * 0.66f - 1e-3f) << gap;
+        EXPECT_NEAR(them->_launched_time, 1.5f, 2 * STEP) << gap;
+    }
+}
+
 TEST_F(FinisherTest, AMidAirSlamFloatsThenDivesAndImpactsWithinTheWait) {
     duel({0, 0, 30});
     attacker->set_global_position({0, 12, 0});
@@ -95,7 +118,9 @@ TEST_F(FinisherTest, TheSlamsSplashByDistanceAndDirection) {
         {"4.55 m ahead", {0, 0, 4.55f}, true, 34.0f * 0.66f},
         {"4.7 m ahead", {0, 0, 4.7f}, false, 0.0f},
         {"beside", {3.0f, 0, 0}, true, 34.0f * 0.66f},
-        {"behind", {0, 0, -1.0f}, false, 0.0f},
+        {"between the attacker and the impact", {0, 0, -1.0f}, true, 34.0f * (1.0f - 1.0f / 6.2f)},
+        {"behind the attacker", {0, 0, -2.0f}, false, 0.0f},
+        {"behind the attacker, within reach of the impact", {1.0f, 0, -1.5f}, false, 0.0f},
         {"behind a pillar", {0, 0, 3.0f}, false, 0.0f},
     };
     for (const Case& c : cases) {
@@ -109,7 +134,7 @@ TEST_F(FinisherTest, TheSlamsSplashByDistanceAndDirection) {
         me->set_facing_yaw(0.0f);
         me->damage_mult = them->damage_mult = 1.0f;
         const float hp = them->hp;
-        me->finishers()._heavy_impact({0, 0, 1});
+        me->finishers()._heavy_impact({0, 0, 1}, me->global_position());
         EXPECT_EQ(them->hp < hp, c.struck) << c.name;
         EXPECT_NEAR(hp - them->hp, c.damage, 1e-3f) << c.name;
         if (c.struck) {
@@ -126,7 +151,7 @@ TEST_F(FinisherTest, TheImpactPunchesTheCamera) {
     auto* rig = world->make_child<VantrelCameraRig>();
     rig->capture_mouse_on_ready = false;
     attacker->camera_rig = rig;
-    attacker->finishers()._heavy_impact({0, 0, 1});
+    attacker->finishers()._heavy_impact({0, 0, 1}, attacker->global_position());
     EXPECT_NEAR(rig->impact_punch.y, -0.42f * 0.3f, 1e-5f);
     EXPECT_EQ(world->count("heavy_splash"), 1);
     const auto* splash = world->last("heavy_splash");

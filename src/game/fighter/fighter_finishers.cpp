@@ -119,7 +119,7 @@ void FighterFinishers::do_heavy_attack() {
     FighterLocomotion& loco = f.locomotion();
     loco.sprinting = false;
     loco.sneaking = false;
-    loco.sneak_suppress_time = std::max(loco.sneak_suppress_time, 0.34f);
+    loco.sneak_suppress_time = 0.34f;
     f.mobile_sneak = false;
     f.melee()._soft_face_attack_target();
     const glm::vec3 forward = f.facing();
@@ -128,6 +128,7 @@ void FighterFinishers::do_heavy_attack() {
 
 platform::Task FighterFinishers::_heavy_attack(int serial, glm::vec3 forward, bool leap) {
     Fighter& f = f_;
+    const glm::vec3 start = f.global_position();
     FighterPresentation& look = f.presentation();
     if (leap) {
         f.attack_cd = 1.0f;
@@ -170,7 +171,7 @@ platform::Task FighterFinishers::_heavy_attack(int serial, glm::vec3 forward, bo
         waited += _step_seconds();
     }
     if (f._action_cancelled(serial)) co_return;
-    _heavy_impact(forward);
+    _heavy_impact(forward, start);
 }
 
 // Without the leap clip: a short hop (or, in the air, a rise cut to a float) and a lunge, before the
@@ -191,7 +192,7 @@ void FighterFinishers::_heavy_lead_in_classic(const glm::vec3& forward) {
     f.melee()._start_attack_drive(forward, 14.8f, 0.14f);
 }
 
-void FighterFinishers::_heavy_impact(const glm::vec3& forward) {
+void FighterFinishers::_heavy_impact(const glm::vec3& forward, const glm::vec3& start) {
     Fighter& f = f_;
     const glm::vec3 impact =
         _resolve_heavy_impact_point(f.global_position() + forward * 1.25f + glm::vec3(0, 0.34f, 0));
@@ -204,7 +205,12 @@ void FighterFinishers::_heavy_impact(const glm::vec3& forward) {
         const glm::vec3 offset = flat(rival->global_position() - impact);
         const float d = glm::length(offset);
         const glm::vec3 dir = d < 0.01f ? forward : offset / d;
-        const bool ahead = d <= 0.01f || glm::dot(forward, dir) >= -0.08f;
+        // "Behind" is judged from where the slam began, not from the impact point: the slam's lunges
+        // carry the fighter and the impact point past a rival standing in melee range, which must
+        // still be struck.
+        const glm::vec3 from_me = flat(rival->global_position() - start);
+        const float me_d = glm::length(from_me);
+        const bool ahead = me_d <= 0.01f || glm::dot(forward, from_me / me_d) >= -0.08f;
         if (d <= SPLASH_REACH && ahead && f.melee()._has_line_to(rival)) {
             const float scale = std::clamp(1.0f - d / SPLASH_FALLOFF, SPLASH_MIN_SCALE, 1.0f);
             const float damage = (f.is_local_ai() ? AI_SPLASH_DAMAGE : SPLASH_DAMAGE) * scale;

@@ -78,9 +78,9 @@ public:
     void _do_ki_finisher();
     void _nova_crescent(const glm::vec3& forward);
     // The slam's two instants without waits: the lead-in without the leap clip, and the impact once
-    // landed (or once the landing wait is over).
+    // landed (or once the landing wait is over); `start` is where the slam began.
     void _heavy_lead_in_classic(const glm::vec3& forward);
-    void _heavy_impact(const glm::vec3& forward);
+    void _heavy_impact(const glm::vec3& forward, const glm::vec3& start);
 
 private:
     // The slam from the wind-up to the impact.
