@@ -2,6 +2,7 @@
 // A headless world for fighter tests: a root that records what fighters ask of their world, a floor
 // (or the whole arena), the game's input actions, a millisecond clock that moves with the fixed steps,
 // and helpers to step, press and release.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,53 @@ public:
     void spawn_wall_impact(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
         calls.push_back({"wall_impact", p, 0, {}});
     }
+    void spawn_manga_impact_burst(const glm::vec3& p, const glm::vec4&) override {
+        calls.push_back({"manga_burst", p, 0, {}});
+    }
+    void paint_floor_cluster(const glm::vec3& p, const glm::vec4&, float r, int density) override {
+        calls.push_back({"cluster", p, r, std::to_string(density)});
+    }
+    void spawn_heavy_windup(const glm::vec3& p, const glm::vec4&) override {
+        calls.push_back({"heavy_windup", p, 0, {}});
+    }
+    void spawn_heavy_descent(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
+        calls.push_back({"heavy_descent", p, 0, {}});
+    }
+    void spawn_heavy_aoe_splash(const glm::vec3& p, const glm::vec4&, float r) override {
+        calls.push_back({"heavy_splash", p, r, {}});
+    }
+    void hit_wells(Fighter&, const glm::vec3& p, float radius, float damage) override {
+        calls.push_back({"wells", p, damage, std::to_string(radius)});
+    }
+    int match_generation() const override { return generation; }
+
+    // Ink shapes only when a test asks for them, as the effects layer would draw them.
+    struct Shape : InkShape {
+        bool dissolved = false;
+        void dissolve_now() override { dissolved = true; }
+    };
+    RingPath ring_points(const glm::vec3& centre, float radius, float turns, float start, int steps) const override {
+        RingPath ring;
+        if (!offers_shapes) return ring;
+        for (int i = 0; i <= steps; ++i) {
+            const float a = start + 6.2831853f * turns * static_cast<float>(i) / static_cast<float>(steps);
+            const glm::vec3 p = centre + glm::vec3(std::sin(a), 0.0f, std::cos(a)) * radius;
+            ring.points.push_back(p);
+            ring.hints.push_back(centre - p);
+        }
+        return ring;
+    }
+    std::shared_ptr<InkShape> spawn_ink_shape(const InkShapeSpec& spec) override {
+        if (!offers_shapes) return nullptr;
+        auto shape = std::make_shared<Shape>();
+        shapes.push_back(shape);
+        shape_specs.push_back(spec);
+        return shape;
+    }
+    bool offers_shapes = false;
+    int generation = 0;
+    std::vector<std::shared_ptr<Shape>> shapes;
+    std::vector<InkShapeSpec> shape_specs;
 };
 
 // A sound a fighter played, as it announced it.

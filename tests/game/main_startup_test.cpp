@@ -468,3 +468,22 @@ TEST_F(MainTest, AKnockedOutFighterGetsUpOnItsSpawnAfterTheKillingHitHasRunItsCo
               4.5f);
     EXPECT_TRUE(e->input_enabled);
 }
+
+TEST_F(MainTest, ACrescentInFlightEndsWhenANewMatchStarts) {
+    Main* main = start();
+    main->match_flow->start_match();
+    run(2.0);
+    Fighter* p = main->player;
+    p->_run_ink_crescent(p->facing(), 1.0f);
+    frames(3);
+    ASSERT_NE(main->find_child("InkCrescentCarrier", false), nullptr);
+    const int generation = main->match_generation();
+    main->start_quick_duel();
+    EXPECT_EQ(main->match_generation(), generation + 1);
+    frames(2);
+    EXPECT_EQ(main->find_child("InkCrescentCarrier", false), nullptr);
+    // One thrown in the new match flies.
+    p->_run_ink_crescent(p->facing(), 1.0f);
+    frames(3);
+    EXPECT_NE(main->find_child("InkCrescentCarrier", false), nullptr);
+}

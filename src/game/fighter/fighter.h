@@ -15,7 +15,9 @@
 
 #include <glm/glm.hpp>
 
+#include "game/fighter/fighter_charge.h"
 #include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_finishers.h"
 #include "game/fighter/fighter_input.h"
 #include "game/fighter/fighter_locomotion.h"
 #include "game/fighter/fighter_melee.h"
@@ -134,6 +136,10 @@ public:
     const FighterMelee& melee() const { return melee_; }
     FighterDamage& damage() { return damage_; }
     const FighterDamage& damage() const { return damage_; }
+    FighterCharge& charge() { return charge_; }
+    const FighterCharge& charge() const { return charge_; }
+    FighterFinishers& finishers() { return finishers_; }
+    const FighterFinishers& finishers() const { return finishers_; }
 
     // ---- combat
     void do_attack() { melee_.do_attack(); }
@@ -145,6 +151,24 @@ public:
     bool is_knocked_down() const { return damage_.is_knocked_down(); }
     void heal_full() { damage_.heal_full(); }
     void _go_down(bool disable_input = true) { damage_._go_down(disable_input); }
+    // The charged attack and the attacks built on the combo.
+    bool is_charging_attack() const { return charge_.charging_attack; }
+    float charge_level() const { return charge_.charge_level; }
+    void _cancel_attack_charge() { charge_._cancel_attack_charge(); }
+    void _update_charged_attack(float delta) { charge_._update_charged_attack(delta); }
+    void _run_ink_crescent(const glm::vec3& forward, float level, const glm::vec3& origin = glm::vec3(0.0f),
+                           bool use_origin = false, float damage_scale = 1.0f) {
+        charge_._run_ink_crescent(forward, level, origin, use_origin, damage_scale);
+    }
+    void _hit_enemy_well(const glm::vec3& point, float radius, float damage) {
+        charge_._hit_enemy_well(point, radius, damage);
+    }
+    void do_heavy_attack() { finishers_.do_heavy_attack(); }
+    void do_air_shot() { finishers_.do_air_shot(); }
+    bool is_launched() const { return finishers_.is_launched(); }
+    bool _ki_finisher_ready() const { return finishers_._ki_finisher_ready(); }
+    void _do_ki_finisher() { finishers_._do_ki_finisher(); }
+    void _nova_crescent(const glm::vec3& forward) { finishers_._nova_crescent(forward); }
     // A timed action started at `serial` is over: cancelled since, the fighter dead or out of the world.
     bool _action_cancelled(int serial) const { return serial != _action_serial || hp <= 0.0f || !is_inside_tree(); }
     // The equipped melee weapon's multiplier (1.0 when its row lacks one).
@@ -273,23 +297,15 @@ public:
     bool _lightning_active = false;
     std::string _armed_skill;
     void _interrupt_actions();
-    void _cancel_attack_charge() {}
     void _update_shoulder_bash() { damage_._update_shoulder_bash(); }
-    void _update_charged_attack(float /*delta*/) {}
     void _clear_shield_runes() {}
     void _update_status_values() {}
-    bool _ki_finisher_ready() const { return false; }
-    void _do_ki_finisher() {}
-    void do_heavy_attack() {}
     void _die_from_fall() { damage_._die_from_fall(); }
     float special_charge = 0.0f;
     float _ai_reach = 1.0f;  // the AI difficulty's reach factor
     bool _host_reports_armed_skill = false;
     void _fire_cannon() {}
     void _use_armed_skill() {}
-    void do_air_shot() {}
-    void _start_nova_crescent() {}
-    void _hit_enemy_well(const glm::vec3& /*point*/, float /*radius*/, float /*damage*/) {}
     void _paint_wall_ahead(float /*radius*/) {}
     bool _is_parrying() const { return false; }
     void _perform_parry() {}
@@ -317,6 +333,8 @@ private:
     FighterPresentation presentation_{*this};
     FighterMelee melee_{*this};
     FighterDamage damage_{*this};
+    FighterCharge charge_{*this};
+    FighterFinishers finishers_{*this};
     FighterWorld* world_ = nullptr;  // the parent, when it offers the fighter's world services
     bool _capsule_built = false;
     bool _entered = false;

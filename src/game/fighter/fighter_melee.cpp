@@ -214,7 +214,7 @@ void FighterMelee::_apply_combo_hit() {
     f._hit_enemy_well(f.global_position() + forward * 1.5f + glm::vec3(0, 0.9f, 0), WELL_HIT_RADIUS,
                       row.well_damage);
     f._paint_wall_ahead(row.wall_ink * f.weapon_stat(&WeaponEntry::paint));
-    if (tier == 2 && f.locomotion()._has_ability("nova")) f._start_nova_crescent();
+    if (tier == 2 && f.locomotion()._has_ability("nova")) f._nova_crescent(forward);
 }
 
 // ---------------------------------------------------------------- the hit cone and the line of sight

@@ -69,6 +69,8 @@ public:
     bool _has_line_to(const platform::Node3D* node) const;
     static float _distance_point_to_segment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b);
     bool is_attack_threatening() const;
+    // A soft turn toward the rival when it is near (every attack's start).
+    void _soft_face_attack_target();
 
     // ---- the lunge
     void _start_attack_drive(const glm::vec3& direction, float speed, float duration);
@@ -104,7 +106,6 @@ private:
     };
     void _spawn_arc(const glm::vec3& tip_motion);
     void _apply_combo_hit();
-    void _soft_face_attack_target();
 
     Fighter& f_;
     Strike strike_;

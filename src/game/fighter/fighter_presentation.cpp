@@ -112,8 +112,8 @@ void FighterPresentation::process(double real_delta) {
 // ---------------------------------------------------------------- clips
 
 // The emergency body carries no clips: without a clip player nothing starts and nothing is recorded.
-bool FighterPresentation::_has_clip(const std::string& /*clip*/) const {
-    return false;
+bool FighterPresentation::_has_clip(const std::string& clip) const {
+    return std::find(clip_names.begin(), clip_names.end(), clip) != clip_names.end();
 }
 
 void FighterPresentation::reset_clip() {
@@ -232,6 +232,12 @@ void FighterPresentation::set_charge_loop(bool on) {
     } else if (!on && audio_charge_->is_playing()) {
         audio_charge_->stop();
     }
+}
+
+void FighterPresentation::play_whoosh(float pitch) {
+    if (!audio_whoosh_ || f_.net_puppet) return;
+    audio_whoosh_->set_pitch_scale(pitch);
+    audio_whoosh_->play_path(WHOOSH_SOUND);
 }
 
 void FighterPresentation::play_ki_jump_sound() {

@@ -4,6 +4,7 @@
 // reads the fighter's simulation; nothing here changes how the fighter moves.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -55,6 +56,8 @@ public:
     void _play_sfx(const std::string& path, float volume_db, float pitch, float max_distance);
     void set_charge_loop(bool on);
     void play_ki_jump_sound();
+    // The standing whoosh player, at a pitch (the air shot).
+    void play_whoosh(float pitch);
 
     // ---- the brush swing (the pose itself comes with the brush: without one nothing moves)
     void start_brush_swing(float duration, float direction, bool heavy);
@@ -81,6 +84,8 @@ public:
     glm::vec3 body_rest_scale{1.0f};
     float anim_lock = 0.0f;
     std::string current_anim;
+    // The names of the clips the body's library holds; none for the emergency body.
+    std::vector<std::string> clip_names;
     float current_anim_speed = 1.0f;
     float hit_flash = 0.0f;
 

@@ -2,11 +2,45 @@
 // FighterWorld: what a fighter asks of the node it lives under (Main in the game, a small world in
 // tests). Every operation defaults to doing nothing, so a world that does not offer one only skips
 // that effect; the fighter never needs to know which ones its world implements.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+namespace platform {
+class Node3D;
+}
+
 namespace vantrel {
+
+class Fighter;
+
+// An ink band the world drew along a path (the effects' ink ribbon). Its owner may end it early; a
+// handle whose band is already gone does nothing.
+class InkShape {
+public:
+    virtual ~InkShape() = default;
+    virtual void dissolve_now() = 0;
+};
+
+struct InkShapeSpec {
+    std::vector<glm::vec3> points;
+    std::vector<glm::vec3> hints;  // one per point: the band bulges toward it
+    glm::vec4 color{1.0f};
+    float width = 0.2f;
+    float hold = 0.0f;      // s before it dissolves
+    float dissolve = 0.2f;  // s
+    platform::Node3D* follow = nullptr;
+    int drops = 0;
+    float inner = 0.22f;
+};
+
+// Points on a horizontal circle and, for each, the vector from it to the centre.
+struct RingPath {
+    std::vector<glm::vec3> points;
+    std::vector<glm::vec3> hints;
+};
 
 class FighterWorld {
 public:
@@ -21,6 +55,9 @@ public:
                            float /*radius*/) {}
     // Whether paint_ink does anything here: the wall splash skips its rays without it.
     virtual bool has_ink_painting() const { return false; }
+    // A splat with smaller satellites around it (density: how many).
+    virtual void paint_floor_cluster(const glm::vec3& /*centre*/, const glm::vec4& /*color*/, float /*radius*/,
+                                     int /*density*/) {}
 
     // ---- movement and ki effects
     virtual void spawn_ki_jump_burst(const glm::vec3& /*position*/, const glm::vec4& /*color*/) {}
@@ -43,6 +80,23 @@ public:
     virtual void spawn_wall_impact(const glm::vec3& /*position*/, const glm::vec3& /*normal*/,
                                    const glm::vec4& /*color*/) {}
     virtual void spawn_projectile_impact(const glm::vec3& /*position*/, const glm::vec4& /*color*/, bool /*cannon*/) {}
+    virtual void spawn_heavy_windup(const glm::vec3& /*origin*/, const glm::vec4& /*color*/) {}
+    virtual void spawn_heavy_descent(const glm::vec3& /*origin*/, const glm::vec3& /*forward*/,
+                                     const glm::vec4& /*color*/) {}
+    virtual void spawn_heavy_aoe_splash(const glm::vec3& /*origin*/, const glm::vec4& /*color*/, float /*radius*/) {}
+
+    // ---- ink shapes: null where the world draws none (the attack that throws one still happens)
+    virtual RingPath ring_points(const glm::vec3& /*centre*/, float /*radius*/, float /*turns*/, float /*start_angle*/,
+                                 int /*steps*/) const {
+        return {};
+    }
+    virtual std::shared_ptr<InkShape> spawn_ink_shape(const InkShapeSpec& /*spec*/) { return nullptr; }
+
+    // ---- modes
+    // The wells mode's damage to the rival's well near a point (the attacker's factor applies there).
+    virtual void hit_wells(Fighter& /*attacker*/, const glm::vec3& /*point*/, float /*radius*/, float /*damage*/) {}
+    // Advances with every new match, restart and return to the menu: what flies from an older one ends.
+    virtual int match_generation() const { return 0; }
 };
 
 }  // namespace vantrel

@@ -122,6 +122,7 @@ public:
     double _network_state_accum = 0.0;
     bool _applying_remote_ink_event = false;
     int _match_gen = 0;
+    int match_generation() const override { return _match_gen; }
     int _hitstop_token = 0;
     double _hitstop_restore_scale = 1.0;
     GameMode game_mode = GameMode::Duel;

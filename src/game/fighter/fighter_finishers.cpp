@@ -1,0 +1,430 @@
+#include "game/fighter/fighter_finishers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/fighter/fighter.h"
+#include "game/fighter/fighter_world.h"
+#include "game/shell/camera_rig.h"
+#include "game/world/collision_layers.h"
+#include "platform/core/scene_tree.h"
+#include "platform/physics/physics_world.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr float MIN_FINISHER_STEP = 0.0001f;  // s: a stopped clock still creeps the strikes on
+constexpr const char* COMBO_SOUNDS[3] = {"assets/audio/combo_1.wav", "assets/audio/combo_2.wav",
+                                         "assets/audio/combo_3.wav"};
+
+glm::vec3 flat(glm::vec3 v) {
+    v.y = 0.0f;
+    return v;
+}
+
+float random_range(const Fighter& f, double lo, double hi) {
+    return f.tree() ? static_cast<float>(f.tree()->rng().randf_range(lo, hi)) : static_cast<float>((lo + hi) * 0.5);
+}
+
+// The flat direction from `from` to `to`, or `fallback` when they are closer than `min_length`.
+glm::vec3 flat_direction(const glm::vec3& from, const glm::vec3& to, const glm::vec3& fallback, float min_length) {
+    const glm::vec3 d = flat(to - from);
+    const float len = glm::length(d);
+    return len <= min_length ? fallback : d / len;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the finisher table
+
+const KiFinisherEntry& FighterFinishers::finisher_for(const std::string& character) {
+    for (const KiFinisherEntry& e : KI_FINISHERS)
+        if (character == e.character) return e;
+    return KI_FINISHERS[0];
+}
+
+const KiFinisherEntry& FighterFinishers::_ki_finisher_data() const {
+    return finisher_for(f_.character_id);
+}
+
+bool FighterFinishers::_ki_finisher_ready() const {
+    return f_.ink >= KI_FINISHER_COST && f_.is_on_floor() && f_.presentation()._has_clip(KI_FINISHER_ANIM);
+}
+
+bool FighterFinishers::_ki_finisher_combo_open() const {
+    const Fighter& f = f_;
+    return f.combo_window > 0.0f && f.combo_index < 2 && f.presentation().anim_lock < 9.0f && _ki_finisher_ready() &&
+           f._armed_skill.empty() && !f._cannon_active;
+}
+
+bool FighterFinishers::is_launched() const {
+    return f_._launched_time > 0.0f && !f_.is_on_floor();
+}
+
+// ---------------------------------------------------------------- shared pieces
+
+float FighterFinishers::_step_seconds() const {
+    const platform::SceneTree* t = f_.tree();
+    return t ? static_cast<float>(t->physics_step_seconds() * t->time_scale()) : 0.0f;
+}
+
+glm::vec3 FighterFinishers::_tip_or_chest(const glm::vec3& forward) const {
+    const platform::Node3D* tip = f_.presentation().brush_tip;
+    return tip ? tip->global_position() : f_.global_position() + glm::vec3(0, 1.0f, 0) + forward * 0.8f;
+}
+
+void FighterFinishers::_heavy_swing_arc(const glm::vec3& forward) {
+    if (FighterWorld* w = f_._world())
+        w->spawn_swing_arc(_tip_or_chest(forward), glm::normalize(forward * 0.66f + glm::vec3(0, -0.76f, 0)),
+                           f_.ink_color, true, 2);
+}
+
+glm::vec3 FighterFinishers::_resolve_heavy_impact_point(const glm::vec3& desired) const {
+    const platform::SceneTree* t = f_.tree();
+    const auto* physics = t ? t->find_service<platform::PhysicsWorld>() : nullptr;
+    if (!physics) return desired;
+    platform::RayQuery q;
+    q.from = desired + glm::vec3(0, 3.2f, 0);
+    q.to = desired - glm::vec3(0, 18.0f, 0);
+    q.collision_mask = WORLD_LAYER;
+    q.exclude.push_back(&f_);
+    const auto hit = physics->intersect_ray(q);
+    return hit ? hit->position + hit->normal * 0.04f : desired;
+}
+
+// ---------------------------------------------------------------- the heavy slam
+
+void FighterFinishers::do_heavy_attack() {
+    Fighter& f = f_;
+    if (f._splash_mode) return;
+    if (f._ink_dived) {
+        f._exit_ink_dive();
+        f._dive_cooldown = std::max(f._dive_cooldown, 0.6f);
+    }
+    if (_ki_finisher_combo_open()) {
+        if (f.attack_cd > 0.0f)
+            f._ki_finisher_queued = true;
+        else
+            _do_ki_finisher();
+        return;
+    }
+    if (f.attack_cd > 0.0f || f.ink < HEAVY_COST) return;
+    f.consume_ki(HEAVY_COST);
+    const int serial = f._action_serial;
+    f.attack_cd = 0.84f;
+    f.combo_window = 0.0f;
+    f._attack_buffer = 0.0f;
+    FighterLocomotion& loco = f.locomotion();
+    loco.sprinting = false;
+    loco.sneaking = false;
+    loco.sneak_suppress_time = 0.34f;
+    f.mobile_sneak = false;
+    f.melee()._soft_face_attack_target();
+    const glm::vec3 forward = f.facing();
+    f.start_task(_heavy_attack(serial, forward, f.presentation()._has_clip("jump_attack")));
+}
+
+platform::Task FighterFinishers::_heavy_attack(int serial, glm::vec3 forward, bool leap) {
+    Fighter& f = f_;
+    const glm::vec3 start = f.global_position();
+    FighterPresentation& look = f.presentation();
+    if (leap) {
+        f.attack_cd = 1.0f;
+        look.anim_lock = 0.92f;
+        f._play_animation("jump_attack", 0.06f, 1.6f, true);
+        look.start_brush_swing(0.9f, 1.0f, true);
+        f._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
+        if (FighterWorld* w = f._world())
+            w->spawn_heavy_windup(f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color);
+        co_await platform::wait_seconds(0.25);
+        if (f._action_cancelled(serial)) co_return;
+        if (f.is_on_floor()) f.velocity.y = 4.4f;
+        f.melee()._start_attack_drive(forward, 4.2f, 0.42f);
+        co_await platform::wait_seconds(0.3);
+        if (f._action_cancelled(serial)) co_return;
+        if (FighterWorld* w = f._world())
+            w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), forward, f.ink_color);
+        co_await platform::wait_seconds(0.08);
+        if (f._action_cancelled(serial)) co_return;
+        _heavy_swing_arc(forward);
+    } else {
+        _heavy_lead_in_classic(forward);
+        co_await platform::wait_seconds(0.11);
+        if (f._action_cancelled(serial)) co_return;
+        f.velocity.y = DIVE_SPEED;
+        f.melee()._start_attack_drive(forward, 16.2f, 0.18f);
+        if (FighterWorld* w = f._world())
+            w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), forward, f.ink_color);
+        co_await platform::wait_seconds(0.07);
+        if (f._action_cancelled(serial)) co_return;
+        _heavy_swing_arc(forward);
+    }
+
+    // The wells are struck before the landing.
+    f._hit_enemy_well(f.global_position() + forward * 1.4f, 3.0f, SPLASH_DAMAGE);
+    float waited = 0.0f;
+    while (!f.is_on_floor() && waited < LANDING_WAIT) {
+        co_await platform::next_physics_step();
+        if (f._action_cancelled(serial)) co_return;
+        waited += _step_seconds();
+    }
+    if (f._action_cancelled(serial)) co_return;
+    _heavy_impact(forward, start);
+}
+
+// Without the leap clip: a short hop (or, in the air, a rise cut to a float) and a lunge, before the
+// dive that follows.
+void FighterFinishers::_heavy_lead_in_classic(const glm::vec3& forward) {
+    Fighter& f = f_;
+    FighterPresentation& look = f.presentation();
+    look.anim_lock = 0.74f;
+    f._play_animation("combo_3", 0.045f, 1.2f, false);
+    look.start_brush_swing(0.72f, 1.0f, true);
+    f._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
+    if (FighterWorld* w = f._world())
+        w->spawn_heavy_windup(f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color);
+    if (f.is_on_floor())
+        f.velocity.y = 2.7f;
+    else
+        f.velocity.y = std::min(f.velocity.y, AIR_RISE_CAP);
+    f.melee()._start_attack_drive(forward, 14.8f, 0.14f);
+}
+
+void FighterFinishers::_heavy_impact(const glm::vec3& forward, const glm::vec3& start) {
+    Fighter& f = f_;
+    const glm::vec3 impact =
+        _resolve_heavy_impact_point(f.global_position() + forward * 1.25f + glm::vec3(0, 0.34f, 0));
+    if (FighterWorld* w = f._world()) w->spawn_heavy_aoe_splash(impact, f.ink_color, 3.0f);
+    f._play_sfx(IMPACT_SOUND, -2.5f, random_range(f, 0.96, 1.02), 42.0f);
+    if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(IMPACT_PUNCH);
+
+    Fighter* rival = f.target.get();
+    if (rival && rival->is_inside_tree()) {
+        const glm::vec3 offset = flat(rival->global_position() - impact);
+        const float d = glm::length(offset);
+        const glm::vec3 dir = d < 0.01f ? forward : offset / d;
+        // "Behind" is judged from where the slam began, not from the impact point: the slam's lunges
+        // carry the fighter and the impact point past a rival standing in melee range, which must
+        // still be struck.
+        const glm::vec3 from_me = flat(rival->global_position() - start);
+        const float me_d = glm::length(from_me);
+        const bool ahead = me_d <= 0.01f || glm::dot(forward, from_me / me_d) >= -0.08f;
+        if (d <= SPLASH_REACH && ahead && f.melee()._has_line_to(rival)) {
+            const float scale = std::clamp(1.0f - d / SPLASH_FALLOFF, SPLASH_MIN_SCALE, 1.0f);
+            const float damage = (f.is_local_ai() ? AI_SPLASH_DAMAGE : SPLASH_DAMAGE) * scale;
+            const platform::Ref<Fighter> held = rival;
+            if (rival->take_damage(damage, dir * 2.2f + glm::vec3(0, 10.5f * scale, 0))) {
+                if (Fighter* v = held.get()) {
+                    v->apply_stun(0.85f);
+                    v->_launched_time = SLAM_LAUNCH_TIME;
+                    f.hit_landed.emit(v->global_position() + glm::vec3(0, 0.86f, 0), f.ink_color, 0.22);
+                    f._paint_floor(v->global_position(), 0.9f);
+                }
+            }
+        }
+    }
+    f._paint_floor(impact, 0.96f);
+    f._paint_wall_ahead(1.48f);
+}
+
+// ---------------------------------------------------------------- air shot and juggle
+
+void FighterFinishers::do_air_shot() {
+    Fighter& f = f_;
+    if (f.attack_cd > 0.0f || f.is_on_floor()) return;
+    if (Fighter* juggled = _air_combo_target()) {
+        _air_combo_strike(*juggled);
+        return;
+    }
+    f.attack_cd = 0.44f;
+    const int serial = f._action_serial;
+    FighterPresentation& look = f.presentation();
+    look.anim_lock = std::max(look.anim_lock, 0.4f);
+    f._play_animation("combo_1", 0.04f, 1.6f, false);
+    look.start_brush_swing(0.4f, 1.0f, false);
+    look.play_whoosh(1.08f);
+    f.start_task(_air_shot_strike(serial));
+}
+
+platform::Task FighterFinishers::_air_shot_strike(int serial) {
+    Fighter& f = f_;
+    // The combo clip's strike moment at speed 1.6.
+    co_await platform::wait_seconds(0.21 * 1.35 / 1.6);
+    if (f._action_cancelled(serial)) co_return;
+    const glm::vec3 forward = f.facing();
+    if (FighterWorld* w = f._world()) w->spawn_swing_arc(_tip_or_chest(forward), forward, f.ink_color, false, 0);
+    f._hit_enemy_well(f.global_position() + forward * 1.6f, 1.6f, 14.0f);
+    if (Fighter* rival = f.melee()._resolve_brush_hit_target(3.15f, 1.25f)) {
+        const glm::vec3 dir = flat_direction(f.global_position(), rival->global_position(), forward, 0.01f);
+        const platform::Ref<Fighter> held = rival;
+        if (rival->take_damage(14.0f, dir * 3.4f)) {
+            if (Fighter* v = held.get()) {
+                f.hit_landed.emit(v->global_position() + glm::vec3(0, 0.8f, 0), f.ink_color, 0.07);
+                f._paint_floor(v->global_position(), 0.36f);
+            }
+        }
+    }
+}
+
+Fighter* FighterFinishers::_air_combo_target() const {
+    Fighter* rival = f_.target.get();
+    if (!rival || !rival->is_inside_tree() || !rival->finishers().is_launched()) return nullptr;
+    const glm::vec3 d = rival->global_position() - f_.global_position();
+    if (glm::length(flat(d)) > JUGGLE_REACH || std::abs(d.y) > JUGGLE_HEIGHT) return nullptr;
+    return rival;
+}
+
+void FighterFinishers::_air_combo_strike(Fighter& juggled) {
+    Fighter& f = f_;
+    f.attack_cd = 0.3f;
+    ++f._air_combo_count;
+    const int count = f._air_combo_count;
+    const bool finisher = count >= 3;
+    const int tier = std::clamp(count - 1, 0, 2);
+
+    const glm::vec3 offset = flat(juggled.global_position() - f.global_position());
+    const float dist = glm::length(offset);
+    const glm::vec3 dir = dist < 0.05f ? f.facing() : offset / dist;
+    f.set_facing_yaw(std::atan2(dir.x, dir.z));
+    f.velocity = dir * std::min(dist * 4.0f, 8.0f) + glm::vec3(0, finisher ? 1.5f : 3.4f, 0);
+
+    FighterPresentation& look = f.presentation();
+    f._play_animation(FighterMelee::COMBO_CLIPS[static_cast<size_t>(tier)].clip, 0.04f, 1.6f, false);
+    look.anim_lock = std::max(look.anim_lock, 0.26f);
+    look.start_brush_swing(0.26f, count % 2 == 1 ? 1.0f : -1.0f, finisher);
+    if (FighterWorld* w = f._world()) w->spawn_swing_arc(_tip_or_chest(dir), dir, f.ink_color, finisher, tier);
+    f._play_sfx(COMBO_SOUNDS[tier], -3.0f, random_range(f, 1.05, 1.15), 32.0f);
+
+    if (!f.melee()._has_line_to(&juggled)) return;
+    const platform::Ref<Fighter> held = &juggled;
+    if (finisher) {
+        f._air_combo_count = 0;
+        if (!juggled.take_damage(18.0f, dir * 7.6f + glm::vec3(0, -9.0f, 0))) return;
+        Fighter* v = held.get();
+        if (!v) return;
+        v->_launched_time = 0.0f;
+        if (FighterWorld* w = f._world()) w->spawn_heavy_aoe_splash(v->global_position(), f.ink_color, 1.4f);
+    } else {
+        if (!juggled.take_damage(10.0f + 2.0f * static_cast<float>(count), dir * 1.4f + glm::vec3(0, 5.2f, 0)))
+            return;
+        Fighter* v = held.get();
+        if (!v) return;
+        v->apply_stun(0.5f);
+        v->_launched_time = JUGGLE_LAUNCH_TIME;
+    }
+    f.gain_ki(5.0f);
+    if (Fighter* v = held.get())
+        f.hit_landed.emit(v->global_position() + glm::vec3(0, 0.8f, 0), f.ink_color, finisher ? 0.14 : 0.1);
+}
+
+// ---------------------------------------------------------------- the ki finisher
+
+void FighterFinishers::_do_ki_finisher() {
+    Fighter& f = f_;
+    const KiFinisherEntry& row = _ki_finisher_data();
+    const float length = row.length();
+    f.consume_ki(KI_FINISHER_COST);
+    const int serial = f._action_serial;
+    f.combo_index = 0;
+    f.combo_window = 0.0f;
+    f._attack_buffer = 0.0f;
+    f._ki_finisher_queued = false;
+    FighterPresentation& look = f.presentation();
+    look.anim_lock = length;
+    f.attack_cd = length;
+    f.locomotion().sneaking = false;
+    f.melee()._soft_face_attack_target();
+    const glm::vec3 forward = f.facing();
+
+    f._play_animation(KI_FINISHER_ANIM, 0.05f, row.speed, true);
+    f._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 34.0f);
+    if (FighterWorld* w = f._world()) {
+        const platform::Node3D* tip = look.brush_tip;
+        w->spawn_finisher_windup(tip ? tip->global_position() : f.global_position() + glm::vec3(0, 1.0f, 0), forward,
+                                 f.ink_color);
+        w->spawn_ki_threshold(f.global_position() + glm::vec3(0, 2.1f, 0), f.ink_color, "FINISHER!");
+    }
+    look.start_brush_swing(length, 1.0f, true);
+
+    if (Fighter* rival = f.target.get(); rival && rival->is_inside_tree()) {
+        const glm::vec3 d = flat(rival->global_position() - f.global_position());
+        const float dist = glm::length(d);
+        if (dist >= 2.2f && dist <= 6.5f)
+            f.melee()._start_attack_drive(d, std::clamp((dist - 1.7f) / 0.24f, 6.0f, 18.0f), 0.24f);
+    }
+
+    platform::Value ev = platform::Value::object();
+    ev["kind"] = "attack";
+    ev["combo"] = 2;
+    ev["anim"] = KI_FINISHER_ANIM;
+    ev["anim_speed"] = row.speed;
+    ev["anim_lock"] = length;
+    ev["swing_direction"] = 1;
+    ev["heavy"] = true;
+    platform::Value strikes = platform::Value::array();
+    for (int i = 0; i < row.strike_count; ++i)
+        strikes.push_back(row.strike_time(i));
+    ev["strikes"] = std::move(strikes);
+    f._emit_visual_event(ev);
+
+    f.start_task(_ki_finisher_strikes(serial, &row));
+}
+
+// The strikes are timed on the fixed step, so the frame rate never decides which of them land.
+platform::Task FighterFinishers::_ki_finisher_strikes(int serial, const KiFinisherEntry* row) {
+    Fighter& f = f_;
+    float elapsed = 0.0f;
+    for (int i = 0; i < row->strike_count; ++i) {
+        const bool last = i == row->strike_count - 1;
+        if (i > 0) f.melee()._start_attack_drive(f.facing(), last ? 7.5f : 5.5f, 0.14f);
+        while (elapsed < row->strike_time(i)) {
+            co_await platform::next_physics_step();
+            // A parry stuns the attacker: the finisher ends there.
+            if (f._action_cancelled(serial) || f.is_knocked_down() || f.stun_time > 0.0f) co_return;
+            elapsed += std::max(_step_seconds(), MIN_FINISHER_STEP);
+        }
+        const glm::vec3 forward = f.facing();
+        FighterWorld* w = f._world();
+        const platform::Node3D* tip = f.presentation().brush_tip;
+        if (w) {
+            w->spawn_swing_arc(_tip_or_chest(forward), forward, f.ink_color, true, 2);
+            if (tip) w->spawn_manga_impact_burst(tip->global_position(), f.ink_color);
+        }
+        f._play_sfx(COMBO_SOUNDS[last ? 2 : 1], last ? -5.0f : -7.0f, random_range(f, 0.95, 1.05), 34.0f);
+        const float damage = row->strike_damage(i);
+        if (Fighter* rival = f.melee()._resolve_brush_hit_target(3.6f, 1.7f)) {
+            const glm::vec3 dir = flat_direction(f.global_position(), rival->global_position(), forward, 0.01f);
+            const platform::Ref<Fighter> held = rival;
+            if (rival->take_damage(damage, dir * (last ? 8.0f : 2.6f))) {
+                if (Fighter* v = held.get()) {
+                    v->apply_stun(last ? 0.2f : 0.12f);
+                    f.hit_landed.emit(v->global_position() + glm::vec3(0, 0.75f, 0), f.ink_color, last ? 0.16 : 0.11);
+                    f._paint_floor(v->global_position(), 0.6f);
+                }
+            }
+        }
+        f._hit_enemy_well(f.global_position() + forward * 1.6f + glm::vec3(0, 0.9f, 0), 1.9f, damage);
+        if (last) {
+            if ((w = f._world())) w->paint_floor_cluster(f.global_position() + forward * 1.6f, f.ink_color, 1.2f, 6);
+            if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(IMPACT_PUNCH);
+        } else {
+            f._paint_wall_ahead(0.7f);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- nova's follow-up
+
+void FighterFinishers::_nova_crescent(const glm::vec3& forward) {
+    f_.start_task(_nova_crescent_later(f_._action_serial, forward));
+}
+
+platform::Task FighterFinishers::_nova_crescent_later(int serial, glm::vec3 forward) {
+    co_await platform::wait_seconds(0.14);
+    if (f_._action_cancelled(serial) || f_.is_knocked_down()) co_return;
+    f_.charge()._run_ink_crescent(forward, 0.1f, glm::vec3(0.0f), false, 0.5f);
+}
+
+}  // namespace vantrel
