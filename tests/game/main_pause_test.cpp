@@ -164,4 +164,52 @@ TEST_F(MainPauseTest, MainMenuLeavesTheMatchAndRematchCountsDownAgain) {
     EXPECT_TRUE(main->player->input_enabled);
 }
 
+// Online the world runs on: the pause only takes control from the local player, holds it through the
+// end of a countdown, and gives it back on resume unless the fighter is down or a round is resetting.
+TEST_F(MainPauseTest, AnOnlinePauseFreezesOnlyLocalControlAndHoldsThroughGo) {
+    Main* main = start();
+    frames(6);
+    main->online_mode = true;
+    main->match_started = true;  // online, the match runs from before its countdown
+    main->match_flow->_menu_root->hide();
+    main->match_flow->start_task(main->match_flow->_run_intro());
+    frames(10);
+    EXPECT_TRUE(esc());
+    EXPECT_TRUE(main->match_flow->is_pause_overlay_open());
+    EXPECT_FALSE(tree->is_paused());
+    EXPECT_FALSE(main->match_flow->_pause_restart->is_visible());
+    const double clock = main->match_time;
+    frames(120);  // through GO
+    EXPECT_GT(main->match_time, clock + 1.9) << "the match clock runs on";
+    EXPECT_TRUE(main->enemy->input_enabled) << "the rival plays on";
+    EXPECT_FALSE(main->player->input_enabled) << "GO handed control over, the pause took it back";
+    EXPECT_TRUE(esc());
+    EXPECT_TRUE(main->player->input_enabled);
+
+    struct Case {
+        const char* why;
+        float hp;
+        bool resetting;
+        bool control_back;
+    } cases[] = {
+        {"standing", 50.0f, false, true},
+        {"knocked out", 0.0f, false, false},
+        {"between rounds", 50.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        main->player->set_input_enabled(true);
+        start_button();
+        ASSERT_TRUE(main->match_flow->is_pause_overlay_open());
+        EXPECT_FALSE(main->player->input_enabled);
+        main->player->hp = c.hp;
+        main->round_resetting = c.resetting;
+        start_button();
+        EXPECT_FALSE(main->match_flow->is_pause_overlay_open());
+        EXPECT_EQ(main->player->input_enabled, c.control_back);
+        main->player->hp = main->player->max_hp;
+        main->round_resetting = false;
+    }
+}
+
 }  // namespace

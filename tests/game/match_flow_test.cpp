@@ -657,6 +657,14 @@ TEST_F(MatchFlowTest, EscBAndStartDoNothingOnTheMatchOverPanel) {
     EXPECT_EQ(flow->_rematch_button->size(), glm::vec2(240, 52));
     EXPECT_EQ(flow->_match_over_menu_button->size(), glm::vec2(240, 46));
     EXPECT_TRUE(flow->_change_fighter_button->is_disabled());
+
+    // Shown while the match still reads as running: nothing pauses under the panel either.
+    host->started = true;
+    EXPECT_FALSE(esc());
+    EXPECT_FALSE(pad(PadButton::Start));
+    flow->_pause_game();
+    EXPECT_FALSE(flow->_pause_root->is_visible());
+    EXPECT_FALSE(tree->is_paused());
 }
 
 TEST_F(MatchFlowTest, MatchOverButtons) {

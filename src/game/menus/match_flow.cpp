@@ -159,7 +159,11 @@ const BackStep BACK_CHAIN[] = {
      [](MatchFlow& m) { m._set_menu_page("main"); }},
     {false, [](const MatchFlow& m, const BackContext&) { return shows(m._pause_root); },
      [](MatchFlow& m) { m._resume_game(); }},
-    {false, [](const MatchFlow&, const BackContext& c) { return c.allow_pause && c.match_started; },
+    // Never under the match-over panel, even while the match still reads as running.
+    {false,
+     [](const MatchFlow& m, const BackContext& c) {
+         return c.allow_pause && c.match_started && !shows(m._match_over_root);
+     },
      [](MatchFlow& m) { m._pause_game(); }},
 };
 

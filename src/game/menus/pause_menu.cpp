@@ -81,6 +81,8 @@ void MatchFlow::_build_mobile_pause_button() {
 void MatchFlow::_pause_game() {
     MenuHost* h = host();
     if (!h || !h->is_match_started() || is_pause_overlay_open()) return;
+    // A match that is over has nothing left to pause, whatever still reads it as running.
+    if (_match_over_root && _match_over_root->is_visible()) return;
     _close_open_symbol_pad();
     _drop_pending_rune_tap();
     const bool online = h->is_online_mode();
@@ -104,14 +106,16 @@ void MatchFlow::_resume_game() {
     MenuHost* h = host();
     if (_online_pause_active) {
         _online_pause_active = false;
+        // Not to a fighter that is down or waiting for the next round: that control comes back with
+        // the round.
         Fighter* p = player();
         const bool alive = p && p->hp > 0.0f;
         if (_online_pause_restore_input && alive && !(h && h->is_round_resetting())) _set_local_input(true);
     }
     if (_pause_root) _pause_root->hide();
-    if ((h = host())) h->set_music_ducked(false);
+    if (h) h->set_music_ducked(false);
     if (mobile_ && _mobile_pause_button) _mobile_pause_button->show();
-    if ((h = host())) {
+    if (h) {
         h->set_crosshair_visible(true);
         h->set_mobile_gameplay_visible(true);
     }
@@ -119,17 +123,18 @@ void MatchFlow::_resume_game() {
     _update_mouse_capture();
 }
 
+// Offline only: its button is hidden online.
 void MatchFlow::_restart_match() {
     if (tree()) tree()->set_paused(false);
     if (_pause_root) _pause_root->hide();
     MenuHost* h = host();
     if (h) h->set_music_ducked(false);
     if (mobile_ && _mobile_pause_button) _mobile_pause_button->show();
-    if ((h = host())) {
+    if (h) {
         h->set_crosshair_visible(true);
         h->set_mobile_gameplay_visible(true);
+        h->restart_match();
     }
-    if ((h = host())) h->restart_match();
     set_controls_visible(true);
     _update_mouse_capture();
 }
@@ -159,9 +164,11 @@ void MatchFlow::_return_to_main_menu() {
     for (platform::Control* p : {_lobby_panel, _versus_panel})
         if (p) p->hide();
     _restore_menu_children();
-    if (MenuHost* h = host()) h->leave_online_room();
-    if (MenuHost* h = host()) h->play_music("menu", 0.9);
-    if (MenuHost* h = host()) h->return_to_main_menu();
+    if (MenuHost* h = host()) {
+        h->leave_online_room();
+        h->play_music("menu", 0.9);
+        h->return_to_main_menu();
+    }
     // Leaving a room, ending local versus and resetting the fighters may each have switched control
     // back on.
     set_fighters_input(false);
