@@ -98,6 +98,14 @@ protected:
 
 TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     shot("pad_0_main");
+    // The credits panel (its button waits for the credit rows) takes the controller's focus itself.
+    flow()._show_credits();
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(focused(), "BACK");
+    EXPECT_TRUE(flow()._credits_panel->is_ancestor_of(platform::Gui::of(app.tree()).focus_owner()));
+    shot("pad_0_credits");
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(flow()._credits_panel->is_visible());
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(focused(), "START MATCH") << "the first press only focuses";
     shot("pad_1_main_focus");
