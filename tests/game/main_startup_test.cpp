@@ -157,7 +157,7 @@ TEST_F(MainTest, ThePointerIsCapturedOnlyWhileAMatchIsPlayed) {
         s.close();
         EXPECT_TRUE(captured()) << s.what << " closed";
     }
-    main->match_flow->show_main_menu();
+    main->match_flow->_return_to_main_menu();
     EXPECT_FALSE(captured()) << "back in the main menu";
 }
 

@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, TheMouseIsFreedWhileTheWindowHasNoFocusAndTakenBackWhenIt
     EXPECT_NEAR(turn_by_mouse(200), 200 * RAD_PER_PIXEL, 0.02f);
 
     // Back in the menu the pointer is free again.
-    main->match_flow->show_main_menu();
+    main->match_flow->_return_to_main_menu();
     frames(2);
     EXPECT_FALSE(relative_mode());
 }

@@ -168,7 +168,7 @@ public:
     void _build_music();
     void play_music(const std::string& track, double fade = 0.9) override;
     void set_music_intensity(bool intense);
-    void set_music_ducked(bool ducked);
+    void set_music_ducked(bool ducked) override;
     void play_stinger(const std::string& name);
     void play_ui_sound(const std::string& sound, double volume_db = -8.0) override;
     void _mirror_stinger(const std::string& sting);
@@ -189,8 +189,22 @@ public:
     void set_match_options(const std::string& theme, bool abilities);
     void set_arena_theme(const std::string& theme);
     void _begin_new_match_generation();
-    void start_quick_duel() override;  // the main menu's START MATCH until the fighter select exists
+    void start_quick_duel() override;  // the main menu's OFFLINE BATTLE until the fighter select exists
     void on_match_control_started() override;
+
+    // ---- what the menus ask of the match (main_menu_host.cpp)
+    void restart_match() override;
+    void offline_rematch() override;
+    void return_to_main_menu() override;
+    void open_support_mail() override;
+    void _set_local_gameplay_input_enabled(bool enabled) override;
+    bool is_match_started() const override { return match_started; }
+    bool is_online_mode() const override { return online_mode; }
+    bool is_local_versus() const override { return local_versus; }
+    bool is_round_resetting() const override { return round_resetting; }
+    // The bug-report mail: its subject and body (the platform's name filled in).
+    static std::string support_mail_subject();
+    static std::string support_mail_body();
     // A fighter put back on its spawn turns toward its rival and, while the camera behind it has less
     // than 3.4 m of room, walks out in clear 0.5 m steps (at most 8).
     void _face_out_of_spawn(Fighter* fighter, const Fighter* rival);
@@ -225,7 +239,7 @@ public:
     void _drive_local_controllers() {}
     void _toggle_symbols();
     bool is_drawing_pad_open() const override;
-    void _close_symbols();
+    void _close_symbols() override;
     void _toggle_manga_filter() {}
     void toggle_training_dummy() {}
     void _on_symbol_cast(const std::string&, double) {}
@@ -244,7 +258,7 @@ public:
     void _net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength,
                        const std::string& attacker);
     void _on_fighter_network_visual_event(const platform::Value& event, const std::string& role);
-    void set_crosshair_visible(bool) {}
+    void set_crosshair_visible(bool) override {}
     void _handle_touch_attack(platform::InputEvent&) {}
     bool _grip_editor_active = false;
     void _toggle_grip_editor() {}

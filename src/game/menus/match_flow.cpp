@@ -1,20 +1,19 @@
+// MatchFlow's shell: set-up, the input hooks before and after the interface controls, the back chain,
+// the per-frame guard of an online pause and the small helpers every screen uses.
 #include "game/menus/match_flow.h"
 
 #include "game/fighter/fighter.h"
 #include "game/menus/menu_host.h"
+#include "game/shell/settings_manager.h"
 #include "platform/app/display.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
-#include "platform/os/system.h"
+#include "platform/input/input_events.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gui.h"
 
 namespace vantrel {
-
-namespace {
-const glm::vec4 PAPER{0.95f, 0.93f, 0.88f, 1.0f};
-const glm::vec4 SUMI{0.06f, 0.06f, 0.07f, 1.0f};
-}  // namespace
 
 MatchFlow::MatchFlow() : platform::CanvasLayer("MatchFlow", LAYER) {
     set_process_while_paused(true);
@@ -24,137 +23,288 @@ MatchFlow::~MatchFlow() = default;
 void MatchFlow::setup(MenuHost* host, platform::Node* host_node, Fighter* player, Fighter* enemy,
                       bool is_mobile, VantrelSettings* settings) {
     host_ = host;
-    host_node_ = host_node;
-    player_ = player;
-    enemy_ = enemy;
+    host_node_ = platform::Ref<platform::Node>(host_node);
+    player_ = platform::Ref<Fighter>(player);
+    enemy_ = platform::Ref<Fighter>(enemy);
     mobile_ = is_mobile;
     settings_ = settings;
-    build_main_menu();
-    build_countdown();
-    show_main_menu();
+    set_layer(LAYER);
+    set_process_while_paused(true);
+
+    // The screens, in drawing order: the main menu with its panels, the countdown, the pause menu,
+    // the match-over panel. (The hint bar, the settings panel and the fighter select join this list
+    // with their own screens.)
+    _build_menu();
+    _build_pause_menu();
+    _build_match_over_panel();
+
+    _load_ink_ui();
+    for (platform::Control* root : {_menu_root, _pause_root, _settings_panel, _character_select, _match_over_root})
+        if (root) _inkify(root);
+
+    if (_countdown_label && _ink_font_title) _countdown_label->set_font(_ink_font_title);
+    if (mobile_) _build_mobile_pause_button();
+
+    set_fighters_input(false);
+    set_controls_visible(false);
+    _update_mouse_capture();
 }
 
-void MatchFlow::build_main_menu() {
-    if (_menu_root) return;
-    _menu_root = make_child<platform::Control>("MainMenu");
-    _menu_root->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-
-    auto* wash = _menu_root->make_child<platform::ColorRect>("Wash");
-    wash->set_color({PAPER.r, PAPER.g, PAPER.b, 0.86f});
-    wash->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-    wash->set_mouse_filter(platform::MouseFilter::Ignore);
-
-    auto* title = _menu_root->make_child<platform::Label>("Title");
-    title->set_text("VANTREL");
-    title->set_font_size(96);
-    title->set_font_color(SUMI);
-    title->set_horizontal_alignment(platform::HAlign::Center);
-    title->set_anchors(0.0f, 0.22f, 1.0f, 0.22f);
-    title->set_offsets(0.0f, -60.0f, 0.0f, 60.0f);
-
-    auto* tagline = _menu_root->make_child<platform::Label>("Tagline");
-    tagline->set_text("INK. BLADES. RUNES.");
-    tagline->set_font_size(22);
-    tagline->set_font_color({0.25f, 0.24f, 0.24f, 1.0f});
-    tagline->set_horizontal_alignment(platform::HAlign::Center);
-    tagline->set_anchors(0.0f, 0.34f, 1.0f, 0.34f);
-    tagline->set_offsets(0.0f, -16.0f, 0.0f, 16.0f);
-
-    _start_button = _menu_root->make_child<platform::Button>("StartMatch");
-    _start_button->set_text("START MATCH");
-    _start_button->set_font_size(30);
-    _start_button->set_anchors(0.5f, 0.58f, 0.5f, 0.58f);
-    _start_button->set_offsets(-170.0f, -34.0f, 170.0f, 34.0f);
-    _start_button->pressed.connect(this, [this] {
-        if (MenuHost* h = host()) h->play_ui_sound("ui_click", -8.0);
-        start_match();
-    });
-    _start_button->mouse_entered.connect(this, [this] {
-        if (MenuHost* h = host()) h->play_ui_sound("ui_hover", -16.0);
-    });
-}
-
-void MatchFlow::build_countdown() {
-    if (_countdown_label) return;
-    _countdown_label = make_child<platform::Label>("Countdown");
-    _countdown_label->set_font_size(140);
-    _countdown_label->set_font_color(SUMI);
-    _countdown_label->set_outline(8, PAPER);
-    _countdown_label->set_horizontal_alignment(platform::HAlign::Center);
-    _countdown_label->set_vertical_alignment(platform::VAlign::Center);
-    _countdown_label->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-    _countdown_label->set_mouse_filter(platform::MouseFilter::Ignore);
-    _countdown_label->hide();
-}
+// ------------------------------------------------------------------ helpers
 
 void MatchFlow::set_fighters_input(bool enabled) {
     for (Fighter* f : {player_.get(), enemy_.get()})
         if (f) f->set_input_enabled(enabled);
 }
 
-const std::string& MatchFlow::countdown_text() const {
-    static const std::string none;
-    return _countdown_label && _countdown_label->is_visible() ? _countdown_label->text() : none;
+void MatchFlow::_ui_sound(const std::string& sound, double volume_db) {
+    if (MenuHost* h = host()) h->play_ui_sound(sound, volume_db);
 }
 
-void MatchFlow::show_main_menu() {
-    if (_menu_root) _menu_root->show();
-    if (_start_button) _start_button->grab_focus();
-    set_fighters_input(false);
-    _update_mouse_capture();
+void MatchFlow::_set_local_input(bool enabled) {
+    if (MenuHost* h = host()) h->_set_local_gameplay_input_enabled(enabled);
 }
 
-void MatchFlow::start_match() {
-    if (_menu_root) _menu_root->hide();
-    if (MenuHost* h = host()) h->start_quick_duel();
+void MatchFlow::_hide_gameplay_hud() {
+    if (MenuHost* h = host()) {
+        h->set_crosshair_visible(false);
+        h->set_mobile_gameplay_visible(false);
+    }
+    if (_mobile_pause_button) _mobile_pause_button->hide();
+    set_controls_visible(false);
+}
+
+bool MatchFlow::_close_open_symbol_pad() {
+    MenuHost* h = host();
+    if (!h || !h->is_drawing_pad_open()) return false;
+    h->_close_symbols();
+    return true;
+}
+
+void MatchFlow::_drop_pending_rune_tap() {
+    MenuHost* h = host();
+    if (h && h->rune_press_time() >= 0.0 && !h->is_rune_charging()) h->set_rune_press_time(-1.0);
+}
+
+bool MatchFlow::is_pause_overlay_open() const {
+    if (_pause_root && _pause_root->is_visible()) return true;
+    return _settings_return_to_pause && _settings_panel && _settings_panel->is_visible();
+}
+
+platform::Control* MatchFlow::_active_menu_root() const {
+    for (platform::Control* c : {_match_over_root, _controls_panel, _settings_panel, _pause_root, _menu_root})
+        if (c && c->is_visible()) return c;
+    return nullptr;
+}
+
+bool MatchFlow::_any_menu_open() const {
+    return _active_menu_root() || (_character_select && _character_select->is_visible());
+}
+
+platform::BaseButton* MatchFlow::_first_focusable(platform::Node* node) {
+    if (!node) return nullptr;
+    if (auto* c = dynamic_cast<platform::Control*>(node)) {
+        if (!c->is_visible()) return nullptr;
+        auto* b = dynamic_cast<platform::BaseButton*>(c);
+        if (b && !b->is_disabled() && b->focus_mode() != platform::FocusMode::None) return b;
+    }
+    for (const auto& child : node->children())
+        if (platform::BaseButton* b = _first_focusable(child.get())) return b;
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ the back chain
+
+namespace {
+
+bool shows(const platform::Control* c) { return c && c->is_visible(); }
+
+// What the back chain's conditions read besides the screens.
+struct BackContext {
+    bool allow_pause;
+    bool match_started;
+    bool pad_open;
+};
+
+struct BackStep {
+    bool menu_only;  // applies only while the main menu's root shows
+    bool (*applies)(const MatchFlow& m, const BackContext& c);
+    void (*act)(MatchFlow& m);
+};
+
+// Esc and B: the drawing pad, then the innermost open panel, then a paused match resumes, and (Esc
+// only) a running match pauses.
+const BackStep BACK_CHAIN[] = {
+    {false, [](const MatchFlow&, const BackContext& c) { return c.pad_open; },
+     [](MatchFlow& m) { m._close_open_symbol_pad(); }},
+    {false, [](const MatchFlow& m, const BackContext&) { return shows(m._controls_panel); },
+     [](MatchFlow& m) { m._hide_controls_panel(); }},
+    {false, [](const MatchFlow& m, const BackContext&) { return shows(m._settings_panel); },
+     [](MatchFlow& m) { m._close_settings(); }},
+    {true, [](const MatchFlow& m, const BackContext&) { return shows(m._licenses_panel); },
+     [](MatchFlow& m) { m._hide_menu_panel(m._licenses_panel); }},
+    {true, [](const MatchFlow& m, const BackContext&) { return shows(m._credits_panel); },
+     [](MatchFlow& m) { m._hide_credits(); }},
+    {true, [](const MatchFlow& m, const BackContext&) { return shows(m._howto_panel); },
+     [](MatchFlow& m) { m._hide_menu_panel(m._howto_panel); }},
+    {true, [](const MatchFlow& m, const BackContext&) { return shows(m._stats_panel); },
+     [](MatchFlow& m) { m._hide_menu_panel(m._stats_panel); }},
+    {true, [](const MatchFlow& m, const BackContext&) { return shows(m._lobby_panel); },
+     [](MatchFlow& m) { m._hide_menu_panel(m._lobby_panel); }},
+    {true, [](const MatchFlow& m, const BackContext&) { return shows(m._versus_panel); },
+     [](MatchFlow& m) { m._hide_menu_panel(m._versus_panel); }},
+    {true, [](const MatchFlow& m, const BackContext&) { return shows(m._online_page); },
+     [](MatchFlow& m) { m._set_menu_page("play"); }},
+    {true, [](const MatchFlow& m, const BackContext&) { return shows(m._play_page); },
+     [](MatchFlow& m) { m._set_menu_page("main"); }},
+    {false, [](const MatchFlow& m, const BackContext&) { return shows(m._pause_root); },
+     [](MatchFlow& m) { m._resume_game(); }},
+    // Never under the match-over panel, even while the match still reads as running.
+    {false,
+     [](const MatchFlow& m, const BackContext& c) {
+         return c.allow_pause && c.match_started && !shows(m._match_over_root);
+     },
+     [](MatchFlow& m) { m._pause_game(); }},
+};
+
+}  // namespace
+
+bool MatchFlow::_menu_back(bool allow_pause) {
+    const MenuHost* h = host();
+    const BackContext context{allow_pause, h && h->is_match_started(), h && h->is_drawing_pad_open()};
+    const bool menu_shows = shows(_menu_root);
+    for (const BackStep& step : BACK_CHAIN) {
+        if (step.menu_only && !menu_shows) continue;
+        if (!step.applies(*this, context)) continue;
+        step.act(*this);
+        return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ input
+
+bool MatchFlow::_focus_first_on_press(platform::InputEvent& event) {
+    using namespace platform;
+    bool press = false;
+    if (auto* b = event_as<PadButtonEvent>(event)) {
+        press = b->pressed && b->button != PadButton::Right && b->button != PadButton::Start;
+    } else if (auto* a = event_as<PadAxisEvent>(event)) {
+        press = (a->axis == PadAxis::LeftX || a->axis == PadAxis::LeftY) && std::abs(a->value) > PAD_PRESS_AXIS;
+    } else if (auto* k = event_as<KeyEvent>(event)) {
+        // The keyboard's menu keys follow the same rule, so arrows and Tab can reach a menu that
+        // nothing has focused yet.
+        const UiAction act = ui_action_of(*k);
+        press = act == UiAction::Left || act == UiAction::Right || act == UiAction::Up ||
+                act == UiAction::Down || act == UiAction::FocusNext || act == UiAction::FocusPrevious;
+    }
+    if (!press) return false;
+    Control* screen = _active_menu_root();
+    if (!screen || !tree()) return false;
+    Gui& gui = Gui::of(*tree());
+    if (Control* f = gui.focus_owner(); f && f->is_visible_in_tree()) return false;
+    BaseButton* first = _first_focusable(screen);
+    if (!first) return false;
+    first->grab_focus();
+    event.handled = true;
+    return true;
+}
+
+void MatchFlow::input(platform::InputEvent& event) {
+    using namespace platform;
+    if (event.handled || !tree()) return;
+    if (event_as<MouseMotionEvent>(event)) {
+        // The mouse takes over from the controller: its focus highlight goes at once.
+        Gui& gui = Gui::of(*tree());
+        if (dynamic_cast<BaseButton*>(gui.focus_owner())) gui.set_focus(nullptr);
+        return;
+    }
+    _focus_first_on_press(event);
+}
+
+void MatchFlow::unhandled_input(platform::InputEvent& event) {
+    using namespace platform;
+    if (event.handled) return;
+    if (auto* b = event_as<PadButtonEvent>(event); b && b->pressed) {
+        if (b->button == PadButton::Start) {
+            MenuHost* h = host();
+            if (_close_open_symbol_pad()) {
+                event.handled = true;
+            } else if (shows(_pause_root) && !shows(_settings_panel)) {
+                _resume_game();
+                event.handled = true;
+            } else if (h && h->is_match_started() && !_any_menu_open()) {
+                _pause_game();
+                event.handled = true;
+            }
+        } else if (b->button == PadButton::Right && _any_menu_open()) {
+            if (_menu_back(false)) event.handled = true;
+        }
+        return;
+    }
+    if (auto* k = event_as<KeyEvent>(event)) {
+        if (k->pressed && !k->repeat && k->keycode == keycode::ESCAPE && !mobile_) {
+            if (_menu_back(true)) event.handled = true;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ every frame
+
+void MatchFlow::process(double) {
+    if (is_pause_overlay_open() && _online_pause_active) {
+        // The world runs on under an online pause: whatever hands control or the pad back meanwhile
+        // (the end of an online countdown) is undone, and the resume remembers it.
+        if (_close_open_symbol_pad()) _hide_gameplay_hud();
+        if (Fighter* p = player(); p && p->input_enabled) {
+            _online_pause_restore_input = true;
+            _set_local_input(false);
+        }
+    }
     _update_mouse_capture();
-    start_task(_run_intro());
 }
 
 bool MatchFlow::wants_mouse_captured() const {
     if (mobile_) return false;
-    if (_menu_root && _menu_root->is_visible()) return false;
-    if (pause_overlay_open_ || (tree() && tree()->is_paused())) return false;
+    if (_any_menu_open() || is_pause_overlay_open()) return false;
+    if (tree() && tree()->is_paused()) return false;
     const MenuHost* h = host();
     return !(h && h->is_drawing_pad_open());
 }
 
-void MatchFlow::process(double) {
-    _update_mouse_capture();
-}
-
-// Asked every frame (this layer runs while the tree is paused), so a screen that opens or closes by any
-// path frees or takes the pointer without having to say so itself.
+// Asked every frame (this layer runs while the world is paused), so a screen that opens or closes by
+// any path frees or takes the pointer without having to say so itself.
 void MatchFlow::_update_mouse_capture() {
     if (mobile_ || !tree()) return;
-    platform::Input& input = platform::Input::of(*tree());
+    platform::Input& in = platform::Input::of(*tree());
     const platform::Display* display = tree()->find_service<platform::Display>();
     const bool want = wants_mouse_captured();
-    if (!display || display->is_mouse_capture_wanted() != want) input.set_mouse_captured(want);
+    if (!display || display->is_mouse_capture_wanted() != want) in.set_mouse_captured(want);
 }
 
-platform::Task MatchFlow::_run_intro() {
-    const int token = ++_intro_token;
-    set_fighters_input(false);
-    _countdown_label->show();
-    for (const char* n : {"3", "2", "1"}) {
-        _countdown_label->set_text(n);
-        if (MenuHost* h = host()) h->play_ui_sound("count_tick", -6.0);
-        co_await platform::wait_seconds(COUNT_STEP);
-        if (token != _intro_token) co_return;
+// ------------------------------------------------------------------ settings from the pause menu
+
+void MatchFlow::_show_settings_from_pause() {
+    if (!_settings_panel) return;
+    _settings_return_to_pause = true;
+    if (_pause_root) _pause_root->hide();
+    _settings_panel->show();
+}
+
+void MatchFlow::_hide_controls_panel() {
+    if (_controls_panel) _controls_panel->hide();
+}
+
+void MatchFlow::_close_settings() {
+    _hide_controls_panel();
+    if (_settings_panel) _settings_panel->hide();
+    if (settings_) settings_->save_if_dirty();
+    if (_settings_return_to_pause) {
+        _settings_return_to_pause = false;
+        if (_pause_root) _pause_root->show();
+    } else if (_menu_root) {
+        _menu_root->show();
     }
-    _countdown_label->set_text("GO!");
-    if (MenuHost* h = host()) {
-        h->play_ui_sound("count_go", -3.0);
-        h->play_music("battle", 0.9);
-    }
-    co_await platform::wait_seconds(GO_TO_CONTROL);
-    if (token != _intro_token) co_return;
-    set_fighters_input(true);
-    if (MenuHost* h = host()) h->on_match_control_started();
-    co_await platform::wait_seconds(0.5);
-    if (token != _intro_token) co_return;
-    _countdown_label->hide();
 }
 
 }  // namespace vantrel

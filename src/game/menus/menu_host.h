@@ -1,22 +1,62 @@
 #pragma once
-// What the menu layer asks of the game it sits above (Main in the game, a small host in tests). Every
-// operation defaults to doing nothing, so a host that lacks one only skips that step.
+// What the menu layer asks of the game it sits above (Main in the game, a small host in tests).
+//
+// Optional operations default to doing nothing (or reading as false, empty, none), so a host that lacks
+// one only skips that step and the screen still closes. Required operations are pure: a host must offer
+// them.
 #include <string>
 
 namespace vantrel {
+
+// Where bug reports go: the main menu shows it in its bug link and the host's bug-report mail is
+// addressed to it.
+inline constexpr const char* SUPPORT_ADDRESS = "support@vantrel.game";
 
 class MenuHost {
 public:
     virtual ~MenuHost() = default;
 
+    // ---- sound and music
     virtual void play_ui_sound(const std::string& /*sound*/, double /*volume_db*/) {}
     virtual void play_music(const std::string& /*track*/, double /*fade*/) {}
-    // START MATCH: a new duel against the AI, fighters back on their spawns.
+    virtual void set_music_ducked(bool /*ducked*/) {}
+
+    // ---- match operations
+    // OFFLINE BATTLE until the fighter select exists: a new duel against the AI, fighters back on their
+    // spawns, ahead of the countdown.
     virtual void start_quick_duel() {}
-    // The intro's GO has handed control to the fighters: the match clock and the crosshair start.
+    // The intro's GO has handed control to the fighters: the match runs from now.
     virtual void on_match_control_started() {}
-    // The rune drawing pad is open (the pointer is the player's then, not the camera's).
+    // A fresh match at once, without a countdown (the pause menu's RESTART MATCH).
+    virtual void restart_match() {}
+    // A new match against a new rival, through the countdown (the match-over panel's REMATCH).
+    virtual void offline_rematch() {}
+    // The match is over and the world goes back to its menu state.
+    virtual void return_to_main_menu() {}
+    virtual void leave_online_room() {}
+    // The line under the match-over headline (wins, losses, streak).
+    virtual std::string stats_summary() const { return {}; }
+    virtual void open_support_mail() {}
+
+    // ---- gameplay HUD and local control
+    virtual void set_crosshair_visible(bool /*visible*/) {}
+    virtual void set_mobile_gameplay_visible(bool /*visible*/) {}
+    virtual void _set_local_gameplay_input_enabled(bool /*enabled*/) {}
+
+    // ---- the rune drawing pad (open while shown)
     virtual bool is_drawing_pad_open() const { return false; }
+    // Closes the pad: the drawing is cancelled, time runs at full speed and play goes on.
+    virtual void _close_symbols() = 0;
+    // A touch press of RUNE that has not turned into a ki charge (-1: none).
+    virtual double rune_press_time() const { return -1.0; }
+    virtual bool is_rune_charging() const { return false; }
+    virtual void set_rune_press_time(double /*seconds*/) {}
+
+    // ---- the game's state as the menus read it
+    virtual bool is_match_started() const { return false; }
+    virtual bool is_online_mode() const { return false; }
+    virtual bool is_local_versus() const { return false; }
+    virtual bool is_round_resetting() const { return false; }
 };
 
 }  // namespace vantrel

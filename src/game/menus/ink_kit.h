@@ -1,0 +1,38 @@
+#pragma once
+// The ink look of the menus: its colours, sizes and asset paths. The kit's operations (the restyle
+// pass, the standard button and the centre panel) belong to MatchFlow (ink_kit.cpp).
+#include <glm/glm.hpp>
+
+namespace vantrel::ink_ui {
+
+inline constexpr glm::vec4 UI_ACCENT{0.18f, 0.545f, 0.341f, 1.0f};          // hover, focus, chosen
+inline constexpr glm::vec4 UI_ACCENT_PRESSED{0.118f, 0.4f, 0.243f, 1.0f};   // pressed buttons
+inline constexpr glm::vec4 UI_ACCENT_HOVER{0.235f, 0.64f, 0.41f, 1.0f};     // the select screen's FIGHT!
+inline constexpr glm::vec4 MENU_SHADE{0.97f, 0.97f, 0.96f, 0.88f};          // behind every full menu
+inline constexpr glm::vec2 MENU_PANEL_SIZE{720.0f, 680.0f};                 // centre panels, full cards
+inline constexpr glm::vec4 DARK_PILL{0.05f, 0.05f, 0.06f, 1.0f};            // an ink button at rest
+inline constexpr glm::vec4 INK_TEXT{0.97f, 0.97f, 0.95f, 1.0f};             // an ink button's text
+inline constexpr glm::vec4 NEAR_BLACK{0.03f, 0.03f, 0.04f, 1.0f};           // titles on paper
+inline constexpr glm::vec4 LIGHT_CARD{0.985f, 0.985f, 0.98f, 0.96f};        // a card that turns to paper
+
+// A colour rectangle turns to paper when it is this opaque and its brightest channel is above
+// PAPER_MIN_BRIGHTNESS. Compared in float, as the colours are stored: 0.95 itself is opaque enough
+// and 0.8 itself is not bright enough.
+inline constexpr float PAPER_MIN_ALPHA = 0.95f;
+inline constexpr float PAPER_MIN_BRIGHTNESS = 0.8f;
+// Labels of this text size or larger take the title font.
+inline constexpr int TITLE_FONT_MIN_SIZE = 28;
+
+inline constexpr const char* INK_PAPER_TEXTURE = "assets/ui/pad/pad_paper.png";
+inline constexpr const char* INK_FRAME_TEXTURE = "assets/ui/pad/pad_frame.png";
+inline constexpr const char* INK_PILL_TEXTURE = "assets/ui/pad/brush_bar.png";
+inline constexpr const char* INK_FONT_TITLE = "assets/ui/fonts/DejaVuSans-BoldOblique.ttf";
+inline constexpr const char* INK_FONT_BODY = "assets/ui/fonts/DejaVuSans-Bold.ttf";
+
+// Whether a rectangle of this colour becomes a sheet of paper in the restyle pass.
+constexpr bool is_paper_color(const glm::vec4& c) {
+    const float brightest = c.r > c.g ? (c.r > c.b ? c.r : c.b) : (c.g > c.b ? c.g : c.b);
+    return c.a >= PAPER_MIN_ALPHA && brightest > PAPER_MIN_BRIGHTNESS;
+}
+
+}  // namespace vantrel::ink_ui

@@ -1,0 +1,221 @@
+// The main menu: a paper card with the logo and three pages of buttons (main, play, online), the bug
+// link under the card, and the panels that open over it.
+#include "game/menus/ink_kit.h"
+#include "game/menus/match_flow.h"
+#include "game/menus/menu_host.h"
+#include "platform/assets/image.h"
+#include "platform/ui/basic_controls.h"
+#include "platform/ui/button.h"
+
+namespace vantrel {
+
+using namespace ink_ui;
+
+namespace {
+
+constexpr glm::vec2 CARD_SIZE{500.0f, 546.0f};
+constexpr glm::vec2 LOGO_SIZE{460.0f, 184.0f};
+constexpr glm::vec2 SPLASH_SIZE{720.0f, 580.0f};
+constexpr float LOGO_TOP = 8.0f;           // px below the card's top edge
+constexpr float FIRST_ROW = -62.0f;        // px from the centre to the first button's top
+constexpr glm::vec2 CREDITS_BUILT{540.0f, 612.0f};
+constexpr const char* BUG_LINK_PREFIX = "Found a bug?  ";
+
+platform::Control* full_screen(platform::Control* c, platform::MouseFilter filter) {
+    c->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
+    c->set_mouse_filter(filter);
+    return c;
+}
+
+void centred(platform::Control* c, glm::vec2 size, float y_from_centre) {
+    c->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
+    c->set_offsets(-size.x * 0.5f, y_from_centre, size.x * 0.5f, y_from_centre + size.y);
+}
+
+}  // namespace
+
+void MatchFlow::_build_menu() {
+    if (_menu_root) return;
+    _menu_root = make_child<platform::Control>("MainMenu");
+    full_screen(_menu_root, platform::MouseFilter::Stop);
+
+    // 1. The menu's only backdrop.
+    _menu_shade = _menu_root->make_child<platform::ColorRect>("Shade", MENU_SHADE);
+    full_screen(_menu_shade, platform::MouseFilter::Ignore);
+
+    // 2. A faint watermark behind the card.
+    auto* splash = _menu_root->make_child<platform::TextureRect>("Splash");
+    splash->set_texture(platform::load_texture(MENU_SPLASH_TEXTURE));
+    splash->set_ignore_texture_size(true);
+    splash->set_stretch_mode(platform::TextureStretchMode::KeepAspectCentered);
+    splash->set_modulate({NEAR_BLACK.r, NEAR_BLACK.g, NEAR_BLACK.b, 0.14f});
+    splash->set_mouse_filter(platform::MouseFilter::Ignore);
+    centred(splash, SPLASH_SIZE, -SPLASH_SIZE.y * 0.5f);
+
+    // 3. The card, paper after the ink pass.
+    auto* card = _menu_root->make_child<platform::ColorRect>("Card", LIGHT_CARD);
+    centred(card, CARD_SIZE, -CARD_SIZE.y * 0.5f);
+
+    // 4. The logo at the top of the card.
+    auto* logo = _menu_root->make_child<platform::TextureRect>("Logo");
+    logo->set_texture(platform::load_texture(LOGO_TEXTURE));
+    logo->set_ignore_texture_size(true);
+    logo->set_stretch_mode(platform::TextureStretchMode::KeepAspectCentered);
+    logo->set_mouse_filter(platform::MouseFilter::Ignore);
+    centred(logo, LOGO_SIZE, -CARD_SIZE.y * 0.5f + LOGO_TOP);
+
+    // 5. The three pages, one column of buttons each, a row every 58 px.
+    _menu_buttons = _menu_root->make_child<platform::Control>("Buttons");
+    full_screen(_menu_buttons, platform::MouseFilter::Ignore);
+    auto page = [this](const char* name) {
+        return full_screen(_menu_buttons->make_child<platform::Control>(name), platform::MouseFilter::Ignore);
+    };
+    _main_page = page("MainPage");
+    _play_page = page("PlayPage");
+    _online_page = page("OnlinePage");
+    struct Row {
+        platform::Control* page;
+        const char* text;
+        void (MatchFlow::*action)();
+        bool ready;  // false: its screen is not built yet, so it shows disabled
+    };
+    const Row rows[] = {
+        {_main_page, "START MATCH", nullptr, true},
+        {_main_page, "SETTINGS", nullptr, false},
+        {_main_page, "STATS", nullptr, false},
+        {_main_page, "HOW TO PLAY", nullptr, false},
+        {_main_page, "CREDITS", &MatchFlow::_show_credits, false},
+        {_play_page, "OFFLINE BATTLE", &MatchFlow::_join_fight, true},
+        {_play_page, "ONLINE BATTLE", nullptr, false},
+        {_play_page, "LOCAL BATTLE", nullptr, false},
+        {_play_page, "BACK", nullptr, true},
+        {_online_page, "INTERNET", nullptr, false},
+        {_online_page, "SAME WI-FI", nullptr, false},
+        {_online_page, "BACK", nullptr, true},
+    };
+    int row_of_page[3] = {0, 0, 0};
+    for (const Row& r : rows) {
+        const int p = r.page == _main_page ? 0 : r.page == _play_page ? 1 : 2;
+        const std::string text = r.text;
+        // On touch UIs there is no local battle, and the play page's BACK takes its row.
+        if (mobile_ && text == "LOCAL BATTLE") continue;
+        const float y = FIRST_ROW + MENU_ROW * static_cast<float>(row_of_page[p]++);
+        platform::Button* b = r.page->add_child(_menu_button(text, {-120.0f, y}));
+        b->set_disabled(!r.ready);
+        if (text == "START MATCH") {
+            _start_button = b;
+            b->pressed.connect(this, [this] { _set_menu_page("play"); });
+        } else if (text == "BACK") {
+            const std::string to = p == 1 ? "main" : "play";
+            b->pressed.connect(this, [this, to] { _set_menu_page(to); });
+        } else if (r.action) {
+            auto action = r.action;
+            b->pressed.connect(this, [this, action] { (this->*action)(); });
+        }
+    }
+    _set_menu_page("main");
+
+    // 6. The bug link: flat, in the accent colour, never focused, no ink look.
+    _bug_link = _menu_root->make_child<platform::Button>("BugLink", std::string(BUG_LINK_PREFIX) + SUPPORT_ADDRESS);
+    _bug_link->set_meta("no_ink", true);
+    _bug_link->set_flat(true);
+    _bug_link->set_focus_mode(platform::FocusMode::None);
+    _bug_link->set_font_size(14);
+    _bug_link->add_theme_color_override("font_color", UI_ACCENT);
+    for (const char* name : {"font_hover_color", "font_pressed_color", "font_hover_pressed_color"})
+        _bug_link->add_theme_color_override(name, DARK_PILL);
+    centred(_bug_link, {440.0f, 28.0f}, CARD_SIZE.y * 0.5f + 8.0f);
+    _bug_link->pressed.connect(this, [this] { _open_support(); });
+
+    // 7. The panels that open over the menu (the stats, how-to, lobby and versus panels join them
+    // with their screens).
+    _build_credits_panel();
+
+    _build_countdown();
+}
+
+void MatchFlow::_build_credits_panel() {
+    std::unique_ptr<platform::Control> panel = _build_center_panel("CREDITS", "", "BACK");
+    panel->set_name("Credits");
+    panel->set_offsets(-CREDITS_BUILT.x * 0.5f, -CREDITS_BUILT.y * 0.5f, CREDITS_BUILT.x * 0.5f,
+                       CREDITS_BUILT.y * 0.5f);
+    if (auto* body = dynamic_cast<platform::Control*>(panel->child(2))) body->hide();
+    // The title across the built width; the BACK button at the bottom edge.
+    if (auto* title = dynamic_cast<platform::Control*>(panel->child(1)))
+        title->set_offsets(24.0f, 30.0f, CREDITS_BUILT.x - 24.0f, 84.0f);
+    if (auto* back = panel->find_child_as<platform::Button>("Action", false)) {
+        const float x = (CREDITS_BUILT.x - 240.0f) * 0.5f, y = CREDITS_BUILT.y - 52.0f - 28.0f;
+        back->set_offsets(x, y, x + 240.0f, y + 52.0f);
+        back->pressed.connect(this, [this] { _hide_credits(); });
+    }
+    _standardize_center_panel(panel.get(), CREDITS_BUILT);
+    panel->hide();
+    _credits_panel = _menu_root->add_child(std::move(panel));
+}
+
+void MatchFlow::_set_menu_page(const std::string& page) {
+    const bool play = page == "play", online = page == "online";
+    if (_main_page) _main_page->set_visible(!play && !online);
+    if (_play_page) _play_page->set_visible(play);
+    if (_online_page) _online_page->set_visible(online);
+}
+
+std::string MatchFlow::menu_page() const {
+    if (_online_page && _online_page->is_visible()) return "online";
+    if (_play_page && _play_page->is_visible()) return "play";
+    return "main";
+}
+
+void MatchFlow::_join_fight() {
+    if (_menu_root) _menu_root->hide();
+    _versus_pick_slot = 0;
+    _show_character_select();
+}
+
+void MatchFlow::_show_character_select() {
+    start_match();
+}
+
+bool MatchFlow::is_menu_panel(const platform::Node* node) const {
+    if (!node) return false;
+    for (const platform::Control* p :
+         {_credits_panel, _howto_panel, _licenses_panel, _lobby_panel, _stats_panel, _versus_panel})
+        if (p && p == node) return true;
+    return false;
+}
+
+void MatchFlow::_restore_menu_children() {
+    if (!_menu_root) return;
+    for (const auto& n : _menu_root->children()) {
+        auto* c = dynamic_cast<platform::Control*>(n.get());
+        if (c && !is_menu_panel(c)) c->show();
+    }
+}
+
+void MatchFlow::_show_menu_panel(platform::Control* panel) {
+    if (!_menu_root || !panel) return;
+    for (const auto& n : _menu_root->children()) {
+        auto* c = dynamic_cast<platform::Control*>(n.get());
+        if (c && c != panel && !_is_menu_backdrop(c)) c->hide();
+    }
+    panel->show();
+}
+
+void MatchFlow::_hide_menu_panel(platform::Control* panel) {
+    if (panel) panel->hide();
+    _restore_menu_children();
+}
+
+void MatchFlow::_show_credits() {
+    _show_menu_panel(_credits_panel);
+}
+
+void MatchFlow::_hide_credits() {
+    _hide_menu_panel(_credits_panel);
+}
+
+void MatchFlow::_open_support() {
+    if (MenuHost* h = host()) h->open_support_mail();
+}
+
+}  // namespace vantrel
