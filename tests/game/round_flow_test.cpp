@@ -333,3 +333,33 @@ TEST_F(RoundFlowTest, TheDrawingPadsSlowTimeOutlivesAKnockOutsSlowMotion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoundFlowTest, TheImpactFrameCentresOnTheHitOrOnTheScreenAndFadesWhilePaused) {
+    HitFeedback* fb = main->hit_feedback;
+    const glm::vec2 screen = fb->impact_flash()->size();
+    ASSERT_GT(screen.x, 2.0f);
+    auto lines_centre = [&] { return fb->impact_lines()->position() + fb->impact_lines()->size() * 0.5f; };
+    const glm::vec3 eye = main->camera_rig->get_camera_global_position();
+    const glm::vec3 ahead = main->camera_rig->get_aim_direction();
+    // Behind the camera: the centre of the screen, the big frame's lines 2.3 screens across.
+    fb->_play_impact_frame(eye - ahead * 5.0f, true);
+    EXPECT_NEAR(lines_centre().x, screen.x * 0.5f, 1.0f);
+    EXPECT_NEAR(lines_centre().y, screen.y * 0.5f, 1.0f);
+    EXPECT_NEAR(fb->impact_lines()->size().x, std::max(screen.x, screen.y) * 2.3f, 1.0f);
+    EXPECT_FLOAT_EQ(fb->impact_flash()->color().a, 0.34f);
+    // Ahead and to the right: on the hit, the small frame 1.9 screens across.
+    fb->_play_impact_frame(eye + ahead * 8.0f + main->camera_rig->get_flat_right() * 3.0f, false);
+    EXPECT_GT(lines_centre().x, screen.x * 0.5f + 40.0f);
+    EXPECT_NEAR(fb->impact_lines()->size().x, std::max(screen.x, screen.y) * 1.9f, 1.0f);
+    EXPECT_FLOAT_EQ(fb->impact_flash()->color().a, 0.2f);
+    // The overlay keeps running while the game is paused.
+    tree->set_paused(true);
+    run(0.4);
+    EXPECT_EQ(fb->impact_flash()->color().a, 0.0f);
+    EXPECT_EQ(fb->impact_lines()->modulate().a, 0.0f);
+    tree->set_paused(false);
+}
+
+}  // namespace

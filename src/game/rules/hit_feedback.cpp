@@ -176,7 +176,10 @@ void HitFeedback::_play_impact_frame(const glm::vec3& world_position, bool big) 
     _impact_lines->set_offsets(at.x - side * 0.5f, at.y - side * 0.5f, at.x + side * 0.5f, at.y + side * 0.5f);
     _impact_lines->set_modulate({1, 1, 1, big ? 1.0f : 0.8f});
     _impact_flash->set_color({1, 1, 1, big ? 0.34f : 0.2f});
+    // A newer frame takes over from one still fading.
+    if (impact_tween_) impact_tween_->kill();
     auto tw = _impact_layer->create_tween();
+    impact_tween_ = tw;
     tw->set_ignore_time_scale().set_pause_mode(platform::TweenPauseMode::Process).set_parallel();
     platform::ColorRect* flash = _impact_flash;
     const platform::Ref<platform::ColorRect> flash_ref = flash;

@@ -6,6 +6,7 @@
 // slows the game, zooms the camera and flashes the impact frame. Online the time scale never changes.
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -21,6 +22,7 @@ class CanvasLayer;
 class ColorRect;
 class Control;
 class TextureRect;
+class Tween;
 }  // namespace platform
 
 namespace vantrel {
@@ -126,6 +128,7 @@ private:
     platform::CanvasLayer* _impact_layer = nullptr;
     platform::ColorRect* _impact_flash = nullptr;
     platform::TextureRect* _impact_lines = nullptr;
+    std::shared_ptr<platform::Tween> impact_tween_;  // the running flash and lines fade
     platform::CanvasLayer* _screen_ink_layer = nullptr;
     std::map<int, platform::Ref<platform::Control>> _screen_ink_roots;
 };
