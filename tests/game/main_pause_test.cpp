@@ -58,8 +58,9 @@ protected:
         tree->push_input(e);
         return e.handled;
     }
-    // A duel through its countdown, then the player runs forward and knocks the rival out, so the
-    // world is busy: a body in flight, a fighter down and waiting to get up, the clock running.
+    // A duel through its countdown, then the player runs forward and a hard hit knocks the rival
+    // down, so the world is busy: a body in flight, a fighter down and waiting to get up, the clock
+    // running. (Not a knock-out: the knock-out's slow motion counts real time, paused or not.)
     Main* busy_match() {
         Main* main = start();
         frames(6);
@@ -70,11 +71,11 @@ protected:
         Fighter* e = main->enemy;
         e->set_global_position(p->global_position() + p->facing() * 1.5f);
         e->reset_physics_interpolation();
-        e->hp = 1.0f;
         e->invuln = 0.0f;
-        p->do_attack();
+        EXPECT_TRUE(e->take_damage(5.0f, p->facing() * 7.2f));
         key(platform::key::W, platform::keycode::W);
         frames(20);
+        EXPECT_TRUE(e->is_knocked_down());
         return main;
     }
     struct Snapshot {
@@ -97,11 +98,10 @@ TEST_F(MainPauseTest, AnOfflinePauseFreezesTheWorldAndResumeGoesOnExactly) {
     Main* main = busy_match();
     frames(150);
     const Snapshot straight = snap(main);
-    EXPECT_EQ(straight.enemy_hp, main->enemy->max_hp) << "the rival got up on its spawn meanwhile";
+    EXPECT_FALSE(main->enemy->is_knocked_down()) << "the rival got up meanwhile";
 
     main = busy_match();
     const Snapshot before = snap(main);
-    EXPECT_EQ(before.enemy_hp, 0.0f);
     EXPECT_TRUE(esc()) << "Esc pauses a running match";
     ASSERT_TRUE(main->match_flow->is_pause_overlay_open());
     EXPECT_TRUE(tree->is_paused());

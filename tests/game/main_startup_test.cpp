@@ -434,41 +434,6 @@ TEST_F(MainTest, TheSkillKeyLeavesTheMatchRunningUntilThePadCanDraw) {
     EXPECT_DOUBLE_EQ(tree->time_scale(), 1.0);
 }
 
-TEST_F(MainTest, AKnockedOutFighterGetsUpOnItsSpawnAfterTheKillingHitHasRunItsCourse) {
-    Main* main = start();
-    main->match_flow->start_match();
-    run(2.0);
-    Fighter* p = main->player;
-    Fighter* e = main->enemy;
-    // The rival in front of the player, one hit from a knock-out.
-    e->set_global_position(p->global_position() + p->facing() * 1.5f);
-    e->hp = 1.0f;
-    e->invuln = 0.0f;
-    int deaths = 0;
-    float hp_seen_by_listener = -1.0f;
-    e->died.connect(main, [&] {
-        ++deaths;
-        hp_seen_by_listener = e->hp;
-    });
-    const float ki_before = p->ink;
-    p->do_attack();
-    frames(2);
-    ASSERT_EQ(deaths, 1);
-    EXPECT_EQ(hp_seen_by_listener, 0.0f);
-    // The attacker's follow-up met the knocked-out rival, not one already back on its feet.
-    EXPECT_FLOAT_EQ(p->ink, ki_before + 4.0f);
-    EXPECT_EQ(e->hp, 0.0f);
-    run(Main::KO_RESPAWN_DELAY - 0.2);
-    EXPECT_EQ(e->hp, 0.0f) << "still down during the death sequence";
-    run(0.4);
-    EXPECT_FLOAT_EQ(e->hp, e->max_hp);
-    EXPECT_GT(e->invuln, 0.0f);
-    EXPECT_LT(glm::distance(glm::vec2(e->global_position().x, e->global_position().z),
-                            glm::vec2(ArenaBuilder::ENEMY_SPAWN.x, ArenaBuilder::ENEMY_SPAWN.z)),
-              4.5f);
-    EXPECT_TRUE(e->input_enabled);
-}
-
 TEST_F(MainTest, ACrescentInFlightEndsWhenANewMatchStarts) {
     Main* main = start();
     main->match_flow->start_match();

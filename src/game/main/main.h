@@ -17,6 +17,8 @@
 #include "game/menus/menu_host.h"
 #include "game/net/online_role.h"
 #include "game/rules/game_mode.h"
+#include "game/rules/match_state.h"
+#include "game/rules/rules_host.h"
 #include "platform/core/node3d.h"
 #include "platform/core/random.h"
 #include "platform/core/ref.h"
@@ -47,14 +49,17 @@ class SymbolPad;
 class VirtualStick;
 class KeyBindings;
 class ArenaBuilder;
+class TimeScale;
+class HitFeedback;
+class RoundFlow;
 
-// Main is the world its fighters see (FighterWorld) and the host of the menu layer (MenuHost): it
-// forwards those calls to the system that owns the work.
-class Main : public platform::Node3D, public FighterWorld, public MenuHost {
+// Main is the world its fighters see (FighterWorld), the host of the menu layer (MenuHost) and of the
+// match rules (RulesHost), and holds the match's shared state (MatchState): it forwards those calls to
+// the system that owns the work.
+class Main : public platform::Node3D, public FighterWorld, public MenuHost, public RulesHost, public MatchState {
 public:
     // ---- constants shared by the whole game
     static constexpr int MAX_INK_MARKS = 640;
-    static constexpr double HITSTOP_SCALE = 0.03;
     static constexpr double NET_STATE_INTERVAL = 1.0 / 20.0;  // s
     static constexpr double TURF_MATCH_TIME = 150.0;          // s
     static constexpr double WELLS_MATCH_TIME = 300.0;         // s
@@ -111,22 +116,14 @@ public:
     platform::Control* crosshair_root = nullptr;
     platform::AudioPlayer3D* _impact_audio = nullptr;
 
-    int score_player = 0;
-    int score_enemy = 0;
+    TimeScale* time_scale = nullptr;
+    HitFeedback* hit_feedback = nullptr;
+    RoundFlow* round_flow = nullptr;
+
     bool mobile_ui = false;
-    bool match_started = false;
-    bool round_resetting = false;
-    double match_time = 0.0;
-    bool online_mode = false;
-    OnlineRole online_role = OnlineRole::None;
     double _network_state_accum = 0.0;
     bool _applying_remote_ink_event = false;
-    int _match_gen = 0;
     int match_generation() const override { return _match_gen; }
-    int _hitstop_token = 0;
-    double _hitstop_restore_scale = 1.0;
-    GameMode game_mode = GameMode::Duel;
-    bool local_versus = false;
     bool abilities_enabled = false;
     bool _solo_pad_in_use = false;
     platform::Value _last_pad_overlay = platform::Value::object();
@@ -161,7 +158,7 @@ public:
     KeyBindings* key_bindings() const { return key_bindings_.get(); }
 
     // ---- ink colours
-    void _resolve_ink_colors();
+    void _resolve_ink_colors() override;
     static float _hue_distance(const glm::vec4& a, const glm::vec4& b);
 
     // ---- music and interface sounds
@@ -169,7 +166,7 @@ public:
     void play_music(const std::string& track, double fade = 0.9) override;
     void set_music_intensity(bool intense);
     void set_music_ducked(bool ducked) override;
-    void play_stinger(const std::string& name);
+    void play_stinger(const std::string& name) override;
     void play_ui_sound(const std::string& sound, double volume_db = -8.0) override;
     void _mirror_stinger(const std::string& sting);
     const std::string& music_track() const { return _music_track; }
@@ -184,15 +181,13 @@ public:
 
     // ---- match flow glue
     bool _paint_mode() const { return is_paint_mode(game_mode); }
-    bool _is_online_host() const;
-    bool _is_online_guest() const;
+    bool _is_online_host() const override;
     void set_match_options(const std::string& theme, bool abilities);
     void set_arena_theme(const std::string& theme);
-    void _begin_new_match_generation();
     void start_quick_duel() override;  // the main menu's OFFLINE BATTLE until the fighter select exists
     void on_match_control_started() override;
 
-    // ---- what the menus ask of the match (main_menu_host.cpp)
+    // ---- what the menus ask of the match (main_menu_host.cpp; the round flow does the work)
     void restart_match() override;
     void offline_rematch() override;
     void return_to_main_menu() override;
@@ -207,7 +202,7 @@ public:
     static std::string support_mail_body();
     // A fighter put back on its spawn turns toward its rival and, while the camera behind it has less
     // than 3.4 m of room, walks out in clear 0.5 m steps (at most 8).
-    void _face_out_of_spawn(Fighter* fighter, const Fighter* rival);
+    void _face_out_of_spawn(Fighter* fighter, const Fighter* rival) override;
     // The free distance behind a fighter for its camera (at most the close boom + 0.3 m): the shorter
     // of two rising rays backward from 1.6 m and 1.0 m up.
     float _camera_room_behind(const Fighter* fighter, const glm::vec3& facing) const;
@@ -220,7 +215,7 @@ public:
 
     // ---- hooks that the modes, the HUD, touch controls and effects fill in
     void _build_manga_filter() {}
-    void _build_impact_frame() {}
+    void _build_impact_frame();
     void _load_grip_settings() {}
     void _build_score_hud() {}
     void _build_crosshair() {}
@@ -238,6 +233,7 @@ public:
     void _update_split_hud() {}
     void _drive_local_controllers() {}
     void _toggle_symbols();
+    static constexpr double DRAWING_PAD_TIME_SCALE = 0.2;  // while the pad is open, offline
     bool is_drawing_pad_open() const override;
     void _close_symbols() override;
     void _toggle_manga_filter() {}
@@ -245,16 +241,9 @@ public:
     void _on_symbol_cast(const std::string&, double) {}
     void _on_symbol_cancelled() {}
     void _on_symbol_failed() {}
-    void _on_player_died() { _on_fighter_down(player); }
-    void _on_enemy_died() { _on_fighter_down(enemy); }
-    // Until rounds exist: a fighter knocked out gets up on its spawn after the death sequence. The work
-    // starts after the killing hit's call has returned, so the attacker's own follow-up never meets a
-    // fighter already reset.
-    static constexpr double KO_RESPAWN_DELAY = 2.4;  // s
-    static constexpr float RESPAWN_INVULN = 1.0f;    // s
-    void _on_fighter_down(Fighter* fighter);
-    platform::Task _respawn_after_ko(platform::Ref<Fighter> fighter, int match_gen);
-    void _on_hit_landed(const glm::vec3&, const glm::vec4&, double) {}
+    void _on_player_died();
+    void _on_enemy_died();
+    void _on_hit_landed(const glm::vec3& position, const glm::vec4& colour, double strength);
     void _net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength,
                        const std::string& attacker);
     void _on_fighter_network_visual_event(const platform::Value& event, const std::string& role);
@@ -279,6 +268,23 @@ public:
     void _on_online_error(const std::string& message);
     void _on_online_disconnected() {}
 
+    // ---- the match rules (main_rules.cpp): Main's forwards to the round flow and the hit feedback, and
+    // what those systems ask of the game
+    void _build_rules();
+    void _begin_new_match_generation();
+    void prepare_new_match(bool roll_rival);
+    void slow_motion(double scale, double duration);
+    void _play_impact_frame(const glm::vec3& world_position, bool big);
+    void splash_screen_ko(const glm::vec4& colour);
+    void _show_round_banner(const std::string& message, double duration, int font_size);
+    void vibrate(int duration_msec) override;
+    void _play_world_sfx(const std::string& path, const glm::vec3& position, float volume_db, float pitch,
+                         float max_distance) override;
+    void _send_combat_event(const platform::Value& event) override;
+    void _hide_drawing_pad() override { _close_symbols(); }
+    void start_intro() override;
+    void offline_show_match_over(const std::string& headline, const std::string& summary) override;
+
 private:
     void _startup();
     void _fade_player(platform::AudioPlayer* p, float to_db, double seconds);
@@ -294,6 +300,7 @@ private:
     int _music_current = 0;
     std::string _music_track;
     bool _music_ducked = false;
+    int _pad_time_token = 0;  // the drawing pad's slow time, while it is open
 };
 
 }  // namespace vantrel

@@ -1,6 +1,5 @@
-// What the menu layer asks of the match: restarting, a rematch, the way back to the menu, local
-// control and the bug-report mail. Until the round flow owns matches, each is built from the duel
-// set-up that starts a match today.
+// What the menu layer asks of Main beyond the match rules (restart, rematch and the way back to the
+// menu are the round flow's, main_rules.cpp): local control and the bug-report mail.
 #include "game/fighter/fighter.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
@@ -9,30 +8,6 @@
 #include "platform/os/system.h"
 
 namespace vantrel {
-
-void Main::restart_match() {
-    if (tree()) tree()->set_paused(false);
-    _close_symbols();
-    start_quick_duel();
-    match_started = true;
-    set_crosshair_visible(true);
-    for (Fighter* f : {player, enemy})
-        if (f) f->set_input_enabled(true);
-}
-
-void Main::offline_rematch() {
-    start_quick_duel();
-    match_started = false;
-    if (match_flow) match_flow->start_task(match_flow->_run_intro());
-}
-
-void Main::return_to_main_menu() {
-    if (tree()) tree()->set_paused(false);
-    _close_symbols();
-    start_quick_duel();
-    match_started = false;
-    set_crosshair_visible(false);
-}
 
 void Main::_set_local_gameplay_input_enabled(bool enabled) {
     if (player) player->set_input_enabled(enabled);

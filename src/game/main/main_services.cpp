@@ -6,6 +6,8 @@
 #include "game/fighter/fighter.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
+#include "game/rules/round_flow.h"
+#include "game/rules/time_scale.h"
 #include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
@@ -56,9 +58,6 @@ void Main::_resolve_ink_colors() {
 bool Main::_is_online_host() const {
     return online_mode && online_role == OnlineRole::Host && network_client;
 }
-bool Main::_is_online_guest() const {
-    return online_mode && online_role == OnlineRole::Guest;
-}
 
 void Main::set_arena_theme(const std::string& theme) {
     arena_theme = arena_ ? arena_->set_arena_theme(theme) : ArenaBuilder::resolve_theme(theme);
@@ -76,35 +75,9 @@ void Main::on_match_control_started() {
     set_crosshair_visible(true);
 }
 
-void Main::_begin_new_match_generation() {
-    ++_match_gen;
-    ++_hitstop_token;
-    round_resetting = false;
-}
-
 void Main::start_quick_duel() {
-    _begin_new_match_generation();
     game_mode = GameMode::Duel;
-    match_time = 0.0;
-    score_player = score_enemy = 0;
-    if (tree()) tree()->set_time_scale(1.0);
-    for (auto [f, spawn] :
-         {std::pair{player, ArenaBuilder::PLAYER_SPAWN}, std::pair{enemy, ArenaBuilder::ENEMY_SPAWN}}) {
-        if (!f) continue;
-        f->set_position(spawn);
-        f->velocity = glm::vec3(0.0f);
-        f->hp = f->max_hp;
-        f->reset_physics_interpolation();
-    }
-    if (player && enemy && !local_versus && !_is_online_guest()) {
-        _face_out_of_spawn(player, enemy);
-        _face_out_of_spawn(enemy, player);
-    }
-    if (camera_rig && player && enemy) {
-        camera_rig->pitch = -0.22f;
-        camera_rig->set_position(player->position() + glm::vec3(0, camera_rig->height, 0));
-        camera_rig->look_toward(enemy->global_position());
-    }
+    prepare_new_match(false);
     set_match_options(arena_theme, abilities_enabled);
 }
 
@@ -164,32 +137,14 @@ void Main::_face_out_of_spawn(Fighter* fighter, const Fighter* rival) {
     fighter->reset_physics_interpolation();
 }
 
-void Main::_on_fighter_down(Fighter* fighter) {
-    if (fighter) start_task(_respawn_after_ko(fighter, _match_gen));
-}
-
-platform::Task Main::_respawn_after_ko(platform::Ref<Fighter> fighter, int match_gen) {
-    co_await platform::next_frame();
-    co_await platform::wait_seconds(KO_RESPAWN_DELAY);
-    Fighter* f = fighter.get();
-    if (!f || match_gen != _match_gen || f->hp > 0.0f) co_return;
-    const bool is_player = f == player;
-    f->heal_full();
-    f->set_position(is_player ? ArenaBuilder::PLAYER_SPAWN : ArenaBuilder::ENEMY_SPAWN);
-    f->velocity = glm::vec3(0.0f);
-    f->invuln = RESPAWN_INVULN;
-    if (Fighter* rival = is_player ? enemy : player) _face_out_of_spawn(f, rival);
-    f->reset_physics_interpolation();
-    if (!match_started) f->set_input_enabled(false);
-}
-
 void Main::_toggle_symbols() {
     if (!symbol_pad) return;
     if (symbol_pad->is_visible()) {
         _close_symbols();
     } else {
         symbol_pad->show();
-        if (tree() && !online_mode) tree()->set_time_scale(0.2);
+        if (time_scale && !online_mode && !time_scale->is_active(_pad_time_token))
+            _pad_time_token = time_scale->request(DRAWING_PAD_TIME_SCALE, false);
     }
 }
 
@@ -200,7 +155,8 @@ bool Main::is_drawing_pad_open() const {
 void Main::_close_symbols() {
     if (!symbol_pad) return;
     symbol_pad->hide();
-    if (tree()) tree()->set_time_scale(1.0);
+    if (time_scale) time_scale->release(_pad_time_token);
+    _pad_time_token = TimeScale::NO_TOKEN;
 }
 
 Value Main::_build_online_state() const {
@@ -249,6 +205,7 @@ void Main::_on_online_remote_combat_event(const Value& event) {
     if (!_is_online_guest() || !event.is_object()) return;
     const std::string kind = platform::value::get_string(event, "kind");
     if (kind == "stinger") play_stinger(platform::value::get_string(event, "name"));
+    else if (kind == "round_card" && round_flow) round_flow->_show_remote_round_card(event);
 }
 
 void Main::_on_online_error(const std::string& message) {

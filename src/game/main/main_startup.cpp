@@ -138,6 +138,8 @@ void Main::_build_ui() {
     _impact_audio->set_stream(audio_load(IMPACT_SOUND));
     _impact_audio->set_bus("SFX");
     _impact_audio->set_volume_db(-7.0f);
+
+    _build_rules();
 }
 
 void Main::_build_world() {

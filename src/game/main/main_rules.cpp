@@ -1,0 +1,100 @@
+// Main and the match rules: it builds the time-scale owner, the hit feedback and the round flow, forwards
+// the operations others call on it by name, and answers what those systems ask of the game.
+#include "game/fighter/fighter.h"
+#include "game/main/main.h"
+#include "game/menus/match_flow.h"
+#include "game/net/multiplayer_client.h"
+#include "game/rules/hit_feedback.h"
+#include "game/rules/round_flow.h"
+#include "game/rules/time_scale.h"
+#include "game/shell/settings_manager.h"
+#include "platform/audio/audio_player.h"
+
+namespace vantrel {
+
+// Called where the interface build makes the impact frame: the time scale's owner and the hit feedback
+// come first, so that the overlay lies under the interface layer.
+void Main::_build_impact_frame() {
+    if (!time_scale) time_scale = make_child<TimeScale>();
+    if (!hit_feedback) hit_feedback = make_child<HitFeedback>();
+    hit_feedback->_build_impact_frame();
+}
+
+void Main::_build_rules() {
+    _build_impact_frame();
+    hit_feedback->setup(this, this, this, time_scale, player, enemy, camera_rig, &_splat_cache, _impact_audio);
+    if (!round_flow) round_flow = make_child<RoundFlow>();
+    round_flow->setup(this, this, time_scale, hit_feedback, player, enemy, camera_rig, ui_layer, &_splat_cache);
+}
+
+void Main::_on_player_died() {
+    if (round_flow) round_flow->_on_player_died();
+}
+void Main::_on_enemy_died() {
+    if (round_flow) round_flow->_on_enemy_died();
+}
+void Main::_on_hit_landed(const glm::vec3& position, const glm::vec4& colour, double strength) {
+    if (hit_feedback) hit_feedback->_on_hit_landed(position, colour, strength);
+}
+
+void Main::_begin_new_match_generation() {
+    if (round_flow) round_flow->_begin_new_match_generation();
+}
+void Main::restart_match() {
+    if (round_flow) round_flow->restart_match();
+}
+void Main::return_to_main_menu() {
+    if (round_flow) round_flow->return_to_main_menu();
+}
+void Main::prepare_new_match(bool roll_rival) {
+    if (round_flow) round_flow->prepare_new_match(roll_rival);
+}
+void Main::offline_rematch() {
+    if (round_flow) round_flow->offline_rematch();
+}
+void Main::slow_motion(double scale, double duration) {
+    if (hit_feedback) hit_feedback->slow_motion(scale, duration);
+}
+void Main::_play_impact_frame(const glm::vec3& world_position, bool big) {
+    if (hit_feedback) hit_feedback->_play_impact_frame(world_position, big);
+}
+void Main::splash_screen_ko(const glm::vec4& colour) {
+    if (hit_feedback) hit_feedback->splash_screen_ko(colour);
+}
+void Main::_show_round_banner(const std::string& message, double duration, int font_size) {
+    if (round_flow) round_flow->_show_round_banner(message, duration, font_size);
+}
+
+void Main::vibrate(int duration_msec) {
+    if (settings) settings->vibrate(duration_msec);
+}
+
+void Main::_play_world_sfx(const std::string& path, const glm::vec3& position, float volume_db, float pitch,
+                           float max_distance) {
+    auto stream = audio_load(path);
+    if (!stream) return;
+    auto* p = make_child<platform::AudioPlayer3D>("WorldSfx");
+    p->set_stream(std::move(stream));
+    p->set_bus("SFX");
+    p->set_volume_db(volume_db);
+    p->set_pitch_scale(pitch);
+    p->set_max_distance(max_distance);
+    p->set_global_position(position);
+    p->set_free_on_finish(true);
+    p->play();
+}
+
+void Main::_send_combat_event(const platform::Value& event) {
+    if (_is_online_host()) network_client->send_combat_event(event);
+}
+
+void Main::start_intro() {
+    if (match_flow) match_flow->start_task(match_flow->_run_intro());
+}
+
+// Until the match-over screen exists the game goes back to the main menu once the match card is gone.
+void Main::offline_show_match_over(const std::string& headline, const std::string& summary) {
+    if (match_flow) match_flow->offline_show_match_over(headline, summary);
+}
+
+}  // namespace vantrel
