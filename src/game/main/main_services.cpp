@@ -85,6 +85,8 @@ void Main::_begin_new_match_generation() {
 void Main::start_quick_duel() {
     _begin_new_match_generation();
     game_mode = GameMode::Duel;
+    _apply_ink_budget();
+    clear_ink_marks();
     match_time = 0.0;
     score_player = score_enemy = 0;
     if (tree()) tree()->set_time_scale(1.0);
