@@ -54,6 +54,8 @@ public:
     // Grows with every change to the set of marks (what the drawing batch watches).
     uint64_t version() const { return version_; }
     int64_t _ink_order() const { return ink_order_; }
+    // How many marks have ever been remembered.
+    int64_t remembered() const { return next_seq_ - 1; }
     int64_t _splat_draw_order() const { return draw_order_; }
 
     // ---- ownership queries (no turf fallback here: the painter adds it)
