@@ -83,7 +83,7 @@ InkHandle InkStore::_remember_ink(const InkMark& mark) {
     slot.mark.seq = next_seq_++;
     slot.live = true;
     ++count_;
-    ++draw_order_;
+    _order_ink_mark();
     const InkHandle h{static_cast<uint32_t>(s), slot.generation};
     if (slot.mark.has_fields()) _ink_grid_add(slot.mark, h);
     ++version_;

@@ -102,6 +102,9 @@ private:
     using CellList = std::vector<InkHandle>;
 
     int slot_of(int i) const { return (head_ + i) % static_cast<int>(slots_.size()); }
+    // A mark draws over every older one and under every newer one by its place in the store (the
+    // batch lays marks out oldest first), so no sort key grows with the marks ever painted.
+    void _order_ink_mark() { ++draw_order_; }
     void _ink_grid_add(InkMark& mark, InkHandle h);
     void _ink_grid_remove(const InkMark& mark, InkHandle h);
     void evict_oldest();
