@@ -38,6 +38,7 @@ public:
         glm::vec3 position{0.0f};
         float value = 0.0f;
         std::string text;
+        glm::vec3 direction{0.0f};  // a swing spray's direction, a wall splat's normal
     };
     std::vector<Call> calls;
 
@@ -78,11 +79,14 @@ public:
         calls.push_back({"pulse", p, 0, {}});
     }
     bool has_ink_painting() const override { return true; }
-    void paint_ink(const glm::vec3& p, const glm::vec3&, const glm::vec4&, float r) override {
-        calls.push_back({"ink", p, r, {}});
+    void paint_ink(const glm::vec3& p, const glm::vec3& n, const glm::vec4&, float r) override {
+        calls.push_back({"ink", p, r, {}, n});
     }
-    void spawn_swing_arc(const glm::vec3& p, const glm::vec3&, const glm::vec4&, bool heavy, int tier) override {
-        calls.push_back({"arc", p, static_cast<float>(tier), heavy ? "heavy" : ""});
+    void paint_turf_trail(const glm::vec3& p, const glm::vec4&, float r) override {
+        calls.push_back({"trail", p, r, {}});
+    }
+    void spawn_swing_arc(const glm::vec3& p, const glm::vec3& d, const glm::vec4&, bool heavy, int tier) override {
+        calls.push_back({"arc", p, static_cast<float>(tier), heavy ? "heavy" : "", d});
     }
     void spawn_finisher_windup(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
         calls.push_back({"windup", p, 0, {}});

@@ -25,14 +25,6 @@ platform::Input* Fighter::_input() const {
     return tree() ? &platform::Input::of(*tree()) : nullptr;
 }
 
-void Fighter::_paint_floor(const glm::vec3& pos, float size_value) {
-    if (FighterWorld* w = _world()) w->paint_floor_ink(pos, ink_color, size_value);
-}
-
-void Fighter::_paint_stroke(const glm::vec3& pos, const glm::vec3& direction, float length, float width) {
-    if (FighterWorld* w = _world()) w->paint_floor_stroke(pos, direction, ink_color, length, width);
-}
-
 void Fighter::_emit_visual_event(const platform::Value& event) {
     network_visual_event.emit(event);
 }

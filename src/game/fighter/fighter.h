@@ -21,6 +21,7 @@
 #include "game/fighter/fighter_input.h"
 #include "game/fighter/fighter_locomotion.h"
 #include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_paint.h"
 #include "game/fighter/fighter_presentation.h"
 #include "game/shell/aim_target.h"
 #include "game/shell/weapon_roster.h"
@@ -140,6 +141,8 @@ public:
     const FighterCharge& charge() const { return charge_; }
     FighterFinishers& finishers() { return finishers_; }
     const FighterFinishers& finishers() const { return finishers_; }
+    FighterPaint& paint() { return paint_; }
+    const FighterPaint& paint() const { return paint_; }
 
     // ---- combat
     void do_attack() { melee_.do_attack(); }
@@ -235,8 +238,16 @@ public:
     FighterWorld* _world() const { return world_; }
     int64_t _now_msec() const;
     platform::Input* _input() const;
-    void _paint_floor(const glm::vec3& pos, float size_value);
-    void _paint_stroke(const glm::vec3& pos, const glm::vec3& direction, float length, float width);
+    // ---- painting (fighter_paint)
+    void _paint_floor(const glm::vec3& pos, float size_value) { paint_._paint_floor(pos, size_value); }
+    void _paint_stroke(const glm::vec3& pos, const glm::vec3& direction, float length, float width) {
+        paint_._paint_stroke(pos, direction, length, width);
+    }
+    void _paint_attack_surface(float radius) { paint_._paint_attack_surface(radius); }
+    void _spawn_swing_arc(bool heavy, int combo_tier = 0, const glm::vec3& direction_override = glm::vec3(0.0f)) {
+        paint_._spawn_swing_arc(heavy, combo_tier, direction_override);
+    }
+    void _update_turf_trail() { paint_._update_turf_trail(); }
     void _emit_visual_event(const platform::Value& event);
     void _turn_toward(const glm::vec3& direction, float k, float dt);
     static glm::vec2 _move_toward(glm::vec2 from, glm::vec2 to, float amount);
@@ -306,12 +317,10 @@ public:
     bool _host_reports_armed_skill = false;
     void _fire_cannon() {}
     void _use_armed_skill() {}
-    void _paint_wall_ahead(float /*radius*/) {}
     bool _is_parrying() const { return false; }
     void _perform_parry() {}
     void _end_cannon_quietly() {}
     void _end_lightning_combo() { _lightning_active = false; }
-    void _update_turf_trail() {}
     // Splash mode, the gun, the cannon and shot skills.
     bool _splash_mode = false;
     bool _blaster_firing = false;
@@ -335,6 +344,7 @@ private:
     FighterDamage damage_{*this};
     FighterCharge charge_{*this};
     FighterFinishers finishers_{*this};
+    FighterPaint paint_{*this};
     FighterWorld* world_ = nullptr;  // the parent, when it offers the fighter's world services
     bool _capsule_built = false;
     bool _entered = false;

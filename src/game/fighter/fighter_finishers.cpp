@@ -81,19 +81,6 @@ void FighterFinishers::_heavy_swing_arc(const glm::vec3& forward) {
                            f_.ink_color, true, 2);
 }
 
-glm::vec3 FighterFinishers::_resolve_heavy_impact_point(const glm::vec3& desired) const {
-    const platform::SceneTree* t = f_.tree();
-    const auto* physics = t ? t->find_service<platform::PhysicsWorld>() : nullptr;
-    if (!physics) return desired;
-    platform::RayQuery q;
-    q.from = desired + glm::vec3(0, 3.2f, 0);
-    q.to = desired - glm::vec3(0, 18.0f, 0);
-    q.collision_mask = WORLD_LAYER;
-    q.exclude.push_back(&f_);
-    const auto hit = physics->intersect_ray(q);
-    return hit ? hit->position + hit->normal * 0.04f : desired;
-}
-
 // ---------------------------------------------------------------- the heavy slam
 
 void FighterFinishers::do_heavy_attack() {
@@ -195,7 +182,7 @@ void FighterFinishers::_heavy_lead_in_classic(const glm::vec3& forward) {
 void FighterFinishers::_heavy_impact(const glm::vec3& forward, const glm::vec3& start) {
     Fighter& f = f_;
     const glm::vec3 impact =
-        _resolve_heavy_impact_point(f.global_position() + forward * 1.25f + glm::vec3(0, 0.34f, 0));
+        f.paint()._resolve_heavy_impact_point(f.global_position() + forward * 1.25f + glm::vec3(0, 0.34f, 0));
     if (FighterWorld* w = f._world()) w->spawn_heavy_aoe_splash(impact, f.ink_color, 3.0f);
     f._play_sfx(IMPACT_SOUND, -2.5f, random_range(f, 0.96, 1.02), 42.0f);
     if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(IMPACT_PUNCH);
@@ -226,7 +213,7 @@ void FighterFinishers::_heavy_impact(const glm::vec3& forward, const glm::vec3& 
         }
     }
     f._paint_floor(impact, 0.96f);
-    f._paint_wall_ahead(1.48f);
+    f._paint_attack_surface(1.48f);
 }
 
 // ---------------------------------------------------------------- air shot and juggle
@@ -410,7 +397,7 @@ platform::Task FighterFinishers::_ki_finisher_strikes(int serial, const KiFinish
             if ((w = f._world())) w->paint_floor_cluster(f.global_position() + forward * 1.6f, f.ink_color, 1.2f, 6);
             if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(IMPACT_PUNCH);
         } else {
-            f._paint_wall_ahead(0.7f);
+            f._paint_attack_surface(0.7f);
         }
     }
 }

@@ -88,7 +88,6 @@ private:
     platform::Task _air_shot_strike(int serial);
     platform::Task _ki_finisher_strikes(int serial, const KiFinisherEntry* row);
     platform::Task _nova_crescent_later(int serial, glm::vec3 forward);
-    glm::vec3 _resolve_heavy_impact_point(const glm::vec3& desired) const;
     void _heavy_swing_arc(const glm::vec3& forward);
     glm::vec3 _tip_or_chest(const glm::vec3& forward) const;
     float _step_seconds() const;

@@ -179,13 +179,13 @@ void FighterMelee::_spawn_arc(const glm::vec3& tip_motion) {
         if (tier == 2) direction += glm::vec3(0, -0.18f, 0);
         direction = glm::normalize(direction);
     }
+    f._spawn_swing_arc(tier == 2, tier, direction);
     FighterWorld* world = f._world();
-    if (!world) return;
+    if (!world || tier != 2) return;
     const platform::Node3D* tip = f.presentation().brush_tip;
     const glm::vec3 origin = tip ? tip->global_position()
                                  : f.global_position() + glm::vec3(0, 1.0f, 0) + strike_.forward * 0.8f;
-    world->spawn_swing_arc(origin, direction, f.ink_color, tier == 2, tier);
-    if (tier == 2) world->spawn_manga_impact_burst(origin, f.ink_color);
+    world->spawn_manga_impact_burst(origin, f.ink_color);
 }
 
 void FighterMelee::_apply_combo_hit() {
@@ -213,7 +213,7 @@ void FighterMelee::_apply_combo_hit() {
     }
     f._hit_enemy_well(f.global_position() + forward * 1.5f + glm::vec3(0, 0.9f, 0), WELL_HIT_RADIUS,
                       row.well_damage);
-    f._paint_wall_ahead(row.wall_ink * f.weapon_stat(&WeaponEntry::paint));
+    f._paint_attack_surface(row.wall_ink * f.weapon_stat(&WeaponEntry::paint));
     if (tier == 2 && f.locomotion()._has_ability("nova")) f._nova_crescent(forward);
 }
 

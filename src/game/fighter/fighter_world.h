@@ -58,6 +58,14 @@ public:
     // A splat with smaller satellites around it (density: how many).
     virtual void paint_floor_cluster(const glm::vec3& /*centre*/, const glm::vec4& /*color*/, float /*radius*/,
                                      int /*density*/) {}
+    // The turf trail's spot behind a running fighter in the paint modes.
+    virtual void paint_turf_trail(const glm::vec3& /*position*/, const glm::vec4& /*color*/, float /*radius*/) {}
+    // Whose ink lies here: the floor at a point, the wall at a point facing `normal`.
+    virtual bool is_own_ink_at(const glm::vec3& /*position*/, const glm::vec4& /*color*/) { return false; }
+    virtual bool is_own_wall_ink_at(const glm::vec3& /*position*/, const glm::vec3& /*normal*/,
+                                    const glm::vec4& /*color*/) {
+        return false;
+    }
 
     // ---- movement and ki effects
     virtual void spawn_ki_jump_burst(const glm::vec3& /*position*/, const glm::vec4& /*color*/) {}

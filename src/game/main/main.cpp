@@ -6,6 +6,7 @@
 #include <random>
 
 #include "game/fighter/fighter.h"
+#include "game/ink/ink_host.h"
 #include "game/menus/match_flow.h"
 #include "game/net/lan_browser.h"
 #include "game/net/lan_server.h"

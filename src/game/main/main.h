@@ -52,6 +52,8 @@ class ArenaBuilder;
 class TimeScale;
 class HitFeedback;
 class RoundFlow;
+class InkSystem;
+class InkHost;
 
 // Main is the world its fighters see (FighterWorld), the host of the menu layer (MenuHost) and of the
 // match rules (RulesHost), and holds the match's shared state (MatchState): it forwards those calls to
@@ -60,6 +62,9 @@ class Main : public platform::Node3D, public FighterWorld, public MenuHost, publ
 public:
     // ---- constants shared by the whole game
     static constexpr int MAX_INK_MARKS = 640;
+    // The ink-mark budget by graphics quality (low, medium, high); doubled in the paint modes.
+    static constexpr int INK_BUDGETS[3] = {220, 420, 640};
+    static constexpr int DEFAULT_GRAPHICS_QUALITY = 2;  // what automatic resolves to on a desktop
     static constexpr double NET_STATE_INTERVAL = 1.0 / 20.0;  // s
     static constexpr double TURF_MATCH_TIME = 150.0;          // s
     static constexpr double WELLS_MATCH_TIME = 300.0;         // s
@@ -115,6 +120,7 @@ public:
     platform::Control* _score_hud_root = nullptr;
     platform::Control* crosshair_root = nullptr;
     platform::AudioPlayer3D* _impact_audio = nullptr;
+    InkSystem* ink = nullptr;  // the paint store and its painters (child "InkMarks")
 
     TimeScale* time_scale = nullptr;
     HitFeedback* hit_feedback = nullptr;
@@ -137,6 +143,7 @@ public:
 
     // ---- start-up steps
     void _load_textures();
+    void _build_ink_store();
     void _build_ui();
     void _build_world();
     void _spawn_fighters();
@@ -209,6 +216,21 @@ public:
     // A ray at chest height from `from` to `to` is clear, and there is ground under `to`.
     bool _clear_step(const glm::vec3& from, const glm::vec3& to) const;
 
+    // ---- ink painting (main_ink.cpp): forwarded to the ink system
+    void paint_floor_ink(const glm::vec3& pos, const glm::vec4& color, float radius) override;
+    void paint_floor_stroke(const glm::vec3& pos, const glm::vec3& direction, const glm::vec4& color, float length,
+                            float width) override;
+    void paint_ink(const glm::vec3& pos, const glm::vec3& normal, const glm::vec4& color, float radius) override;
+    bool has_ink_painting() const override;
+    bool is_own_ink_at(const glm::vec3& pos, const glm::vec4& color) override;
+    bool is_own_wall_ink_at(const glm::vec3& pos, const glm::vec3& normal, const glm::vec4& color) override;
+    void paint_floor_cluster(const glm::vec3& pos, const glm::vec4& color, float radius, int density = 8) override;
+    void paint_blob_mark(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color, float radius);
+    void clear_ink_marks() override;
+    int max_ink_marks() const;
+    // The budget for the quality level and the mode; lowering it evicts the oldest marks at once.
+    void _apply_ink_budget(int quality = DEFAULT_GRAPHICS_QUALITY);
+
     // ---- the fixed-rate network send
     platform::Value _build_online_state() const;
     void _network_step(double delta);
@@ -220,7 +242,7 @@ public:
     void _build_score_hud() {}
     void _build_crosshair() {}
     void _build_mobile_controls() {}
-    void apply_graphics_quality() {}
+    void apply_graphics_quality() { _apply_ink_budget(); }
     void _apply_ai_difficulty() {}
     void _setup_controllers() {}
     void _build_turf_samples_deferred() {}
@@ -263,7 +285,7 @@ public:
     void _on_online_remote_state(const platform::Value& state);
     void _on_online_remote_cast(const std::string&, double) {}
     void _on_online_remote_rune_failed() {}
-    void _on_online_remote_ink_event(const platform::Value&) {}
+    void _on_online_remote_ink_event(const platform::Value& event);
     void _on_online_remote_combat_event(const platform::Value& event);
     void _on_online_error(const std::string& message);
     void _on_online_disconnected() {}
@@ -294,6 +316,7 @@ private:
     std::unique_ptr<KeyBindings> key_bindings_;
     std::array<std::shared_ptr<platform::Tween>, 2> _music_fades;
     std::unique_ptr<ArenaBuilder> arena_;
+    std::unique_ptr<InkHost> ink_host_;
     std::array<platform::AudioPlayer*, 2> _music_players{nullptr, nullptr};
     platform::AudioPlayer* _sting_player = nullptr;
     platform::AudioPlayer* _ui_audio = nullptr;

@@ -77,6 +77,7 @@ void Main::on_match_control_started() {
 
 void Main::start_quick_duel() {
     game_mode = GameMode::Duel;
+    _apply_ink_budget();
     prepare_new_match(false);
     set_match_options(arena_theme, abilities_enabled);
 }

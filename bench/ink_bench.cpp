@@ -1,0 +1,173 @@
+// Paint costs: a cluster painted on the real arena (its marks and every support ray), the floor
+// ownership query with a full store, and the arena frame with 1,280 marks against the same frame
+// without them (draw calls and time; null renderer and OpenGL on SDL's offscreen driver).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/fighter/fighter.h"
+#include "game/ink/ink_system.h"
+#include "game/main/main.h"
+#include "game/world/arena_builder.h"
+#include "platform/assets/image.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_tree.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
+#include "platform/render/viewport.h"
+#include "support/gl_test_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vantrel;
+
+std::vector<platform::TexturePtr> load_set(const std::vector<std::string>& paths) {
+    std::vector<platform::TexturePtr> out;
+    for (const auto& p : paths)
+        if (auto t = platform::load_texture(p)) out.push_back(t);
+    return out;
+}
+
+// The arena's colliders and the ink system with the game's own ink textures.
+struct PaintedArena {
+    platform::SceneTree tree;
+    platform::Random rng{11};
+    std::unique_ptr<ArenaBuilder> builder;
+    InkSystem* ink = nullptr;
+
+    PaintedArena() {
+        platform::set_resource_root(VANTREL_SOURCE_DIR);
+        auto* root = tree.set_root(std::make_unique<platform::Node3D>("Main"));
+        builder = std::make_unique<ArenaBuilder>(rng);
+        builder->set_texture_loader([](const std::string&) { return platform::TexturePtr{}; });
+        builder->_build_world(*root);
+        ink = root->make_child<InkSystem>();
+        ink->set_textures(load_set(Main::SPLAT_TEXTURES()), load_set(Main::PUDDLE_TEXTURES()),
+                          load_set(Main::STROKE_TEXTURES()));
+        ink->set_max_ink_marks(InkStore::CAPACITY);
+        tree.physics_step();
+    }
+    glm::vec3 random_floor_point() {
+        return {static_cast<float>(rng.randf_range(-20, 20)), 0.3f, static_cast<float>(rng.randf_range(-15, 15))};
+    }
+    void fill(int marks) {
+        for (int i = 0; i < 4000 && ink->store().size() < marks; ++i)
+            ink->paint_floor_cluster(random_floor_point(), glm::vec4(0.1f, 0.3f, 0.95f, 1.0f), 0.7f, 8);
+    }
+};
+
+void BM_InkPaintCluster(benchmark::State& state) {
+    PaintedArena a;
+    const int64_t before = a.ink->store().remembered();
+    int64_t clusters = 0;
+    for (auto _ : state) {
+        // Density cells fill up where the paint falls often: clear now and then, as a new match would.
+        if (++clusters % 200 == 0) {
+            state.PauseTiming();
+            a.ink->clear_ink_marks();
+            state.ResumeTiming();
+        }
+        a.ink->paint_floor_cluster(a.random_floor_point(), glm::vec4(0.9f, 0.2f, 0.1f, 1.0f), 0.7f, 8);
+    }
+    state.counters["marks_per_cluster"] =
+        double(a.ink->store().remembered() - before) / double(std::max<int64_t>(clusters, 1));
+}
+BENCHMARK(BM_InkPaintCluster)->Unit(benchmark::kMicrosecond);
+
+void BM_InkIsOwnInkAt(benchmark::State& state) {
+    PaintedArena a;
+    a.fill(InkStore::CAPACITY);
+    const glm::vec4 blue(0.1f, 0.3f, 0.95f, 1.0f);
+    std::vector<glm::vec3> points;
+    for (int i = 0; i < 1024; ++i) points.push_back(a.random_floor_point() - glm::vec3(0, 0.3f, 0));
+    size_t i = 0;
+    int64_t own = 0;
+    for (auto _ : state) {
+        own += a.ink->is_own_ink_at(points[i++ & 1023], blue) ? 1 : 0;
+        benchmark::DoNotOptimize(own);
+    }
+    state.counters["marks"] = a.ink->store().size();
+    state.counters["own_share"] = double(own) / double(state.iterations());
+}
+BENCHMARK(BM_InkIsOwnInkAt)->Unit(benchmark::kNanosecond);
+
+// Main in its arena after the quick duel starts, the camera behind the player facing the rival, with
+// `marks` marks spread over the floor and walls. Arg 0: marks; arg 1: 1 for OpenGL, 0 for null.
+void BM_InkArenaFrame(benchmark::State& state) {
+    const int marks = static_cast<int>(state.range(0));
+    const bool gl_backend = state.range(1) != 0;
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    platform::set_resource_root(VANTREL_SOURCE_DIR);
+    const fs::path dir = fs::temp_directory_path() / "vantrel_ink_bench";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    test_support::GlTestWindow gl;
+    if (gl_backend) {
+        test_support::GlTestWindow::Options o;
+        o.title = "ink bench";
+        o.size = {1280, 720};
+        o.driver = nullptr;
+        if (!gl.open(o)) {
+            state.SkipWithError(gl.error().c_str());
+            return;
+        }
+    }
+    {
+        platform::SceneTree tree;
+        auto* main = tree.set_root(std::make_unique<Main>((dir / "settings.cfg").string()));
+        for (int i = 0; i < 6; ++i) tree.advance_frame(1.0 / 60.0);
+        main->start_quick_duel();
+        tree.service<platform::RenderWorld>().main_viewport().set_size({1280, 720});
+        main->ink->set_max_ink_marks(InkStore::CAPACITY);
+        platform::Random rng(5);
+        const glm::vec4 inks[2] = {main->player->ink_color, main->enemy->ink_color};
+        for (int i = 0; i < 20000 && main->ink->store().size() < marks; ++i) {
+            const glm::vec3 p(static_cast<float>(rng.randf_range(-22, 22)), 0.4f,
+                              static_cast<float>(rng.randf_range(-17, 17)));
+            const glm::vec4& c = inks[i & 1];
+            if (i % 5 == 0) {
+                // A wall splat: a chest-height ray toward the nearest outer wall.
+                const glm::vec3 from = p + glm::vec3(0, 1.0f, 0);
+                const glm::vec3 toward = std::abs(p.x) > std::abs(p.z) * 1.3f ? glm::vec3(p.x > 0 ? 1 : -1, 0, 0)
+                                                                               : glm::vec3(0, 0, p.z > 0 ? 1 : -1);
+                if (auto hit = main->ink->_raycast_world(from, from + toward * 30.0f))
+                    main->ink->paint_ink(hit->position, hit->normal, c, 0.9f);
+            } else {
+                main->ink->paint_floor_cluster(p, c, 0.6f, 6);
+            }
+        }
+        for (int i = 0; i < 30; ++i) tree.advance_frame(1.0 / 60.0);  // growth done, uploads made
+        std::unique_ptr<platform::Renderer> null_renderer;
+        platform::Renderer* r = gl_backend ? &gl.renderer() : (null_renderer = platform::make_null_renderer()).get();
+        r->draw_frame(tree, 0.5, {1280, 720});
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            tree.advance_frame(1.0 / 60.0);
+            r->draw_frame(tree, 0.5, {1280, 720});
+            if (gl_backend) gl.swap();
+            const auto end = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        }
+        const platform::RenderStats& s = tree.service<platform::RenderWorld>().main_viewport().stats();
+        state.counters["marks"] = main->ink->store().size();
+        state.counters["draw_calls"] = s.draw_calls;
+        state.counters["transparent_draws"] = s.transparent_draws;
+        state.counters["instances"] = s.instances_drawn;
+        tree.clear_root();
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_InkArenaFrame)
+    ->ArgNames({"marks", "gl"})
+    ->Args({0, 0})
+    ->Args({1280, 0})
+    ->Args({0, 1})
+    ->Args({1280, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
