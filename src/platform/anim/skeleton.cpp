@@ -323,8 +323,18 @@ void BoneRotationOverride3D::_process_modification(Skeleton3D& skeleton, double 
 
 // ---------------------------------------------------------------- BoneAttachment3D
 
+void BoneAttachment3D::set_skeleton(Skeleton3D* s) {
+    if (attached_) attached_->_remove_attachment(this);
+    attached_.reset();
+    skeleton_ = Ref<Skeleton3D>(s);
+    if (is_inside_tree()) {
+        attached_ = Ref<Skeleton3D>(target_skeleton());
+        if (attached_) attached_->_add_attachment(this);
+    }
+}
+
 Skeleton3D* BoneAttachment3D::target_skeleton() const {
-    if (Skeleton3D* s = skeleton.get()) return s;
+    if (Skeleton3D* s = skeleton_.get()) return s;
     return dynamic_cast<Skeleton3D*>(parent());
 }
 

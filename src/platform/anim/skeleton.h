@@ -186,8 +186,9 @@ public:
     explicit BoneAttachment3D(std::string name = "BoneAttachment3D") : Node3D(std::move(name)) {}
     std::string bone_name;
     int bone_index = -1;  // resolved from bone_name when -1
-    Ref<Skeleton3D> skeleton;
 
+    // Follows that skeleton's bone instead of the parent skeleton's (null: the parent again).
+    void set_skeleton(Skeleton3D* skeleton);
     Skeleton3D* target_skeleton() const;
     void _follow(Skeleton3D& skeleton);
 
@@ -196,6 +197,7 @@ protected:
     void _platform_exit_tree() override;
 
 private:
+    Ref<Skeleton3D> skeleton_;
     Ref<Skeleton3D> attached_;
 };
 
