@@ -9,6 +9,7 @@
 #include "platform/assets/image.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
+#include "platform/render_alloc_count.h"
 #include "platform/render_test_scene.h"
 
 using namespace platform;
