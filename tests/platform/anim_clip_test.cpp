@@ -93,6 +93,18 @@ TEST(ClipTrackTest, LoopsWrapAndTransitionsEase) {
     EXPECT_NEAR(t.sample_vector(0.5).x, 7.5f, 1e-4f);
 }
 
+TEST(ClipTrackTest, ARememberedKeyNeverChangesTheValue) {
+    Track t = vector_track(Interpolation::Linear, {{0.0, {0, 0, 0}}, {0.25, {1, 0, 0}}, {0.5, {1, 3, 0}}, {1.0, {0, 0, 2}}});
+    int cursor = 0;
+    // Forward a little, forward past several keys, back, past the end, before the start, wrapping.
+    for (double time : {0.1, 0.2, 0.3, 0.9, 0.05, 1.5, -0.5, 0.6, 0.6, 0.2}) {
+        SCOPED_TRACE(time);
+        EXPECT_TRUE(near3(glm::vec3(t.sample(time, 1.2, true, &cursor)), glm::vec3(t.sample(time, 1.2, true)), 1e-6f));
+    }
+    cursor = 99;  // a stale cursor from a longer track
+    EXPECT_TRUE(near3(glm::vec3(t.sample(0.75, 1.0, false, &cursor)), {0.5f, 1.5f, 1.0f}));
+}
+
 TEST(ClipTrackTest, KeysStaySortedAndPathsSplitAtTheFirstColon) {
     Track t(TrackType::Position, "Body/Armature:mixamorig:Hips");
     EXPECT_EQ(t.node_path(), "Body/Armature");

@@ -65,16 +65,28 @@ glm::vec4 same_hemisphere(const glm::vec4& q, const glm::vec4& ref) { return glm
 
 }  // namespace
 
-glm::vec4 Track::sample(double time, double clip_length, bool wrap) const {
+glm::vec4 Track::sample(double time, double clip_length, bool wrap, int* cursor) const {
     const size_t n = keys_.size();
     const bool rotation = type == TrackType::Rotation;
     if (n == 0) return rotation ? glm::vec4(0, 0, 0, 1) : glm::vec4(0.0f);
     if (n == 1) return keys_[0].value;
 
-    // The segment [from, to] holding `time`, its span and the fraction of it covered.
-    const auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                     [](double t, const TrackKey& k) { return t < k.time; });
-    const size_t next = static_cast<size_t>(it - keys_.begin());
+    // The segment [from, to] holding `time`, its span and the fraction of it covered. `next` is the
+    // first key after `time`: found from the cursor when time has moved on by a key at most.
+    size_t next = n + 1;
+    if (cursor && *cursor >= 0 && static_cast<size_t>(*cursor) < n) {
+        for (size_t h = static_cast<size_t>(*cursor); h < n && h <= static_cast<size_t>(*cursor) + 1; ++h)
+            if (keys_[h].time <= time && (h + 1 == n || time < keys_[h + 1].time)) {
+                next = h + 1;
+                break;
+            }
+    }
+    if (next > n) {
+        const auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
+                                         [](double t, const TrackKey& k) { return t < k.time; });
+        next = static_cast<size_t>(it - keys_.begin());
+    }
+    if (cursor) *cursor = next == 0 ? 0 : static_cast<int>(next - 1);
     const double first = keys_.front().time, last = keys_.back().time;
     const bool can_wrap = wrap && clip_length > last - first && clip_length > 0.0;
     size_t from, to;

@@ -78,7 +78,10 @@ public:
     // The value at `time` of a clip of the given length; `wrap` (linear loops) interpolates from the
     // last key round to the first across the clip's end. A track without keys has no value: callers
     // check key_count first. Rotations come back normalised.
-    glm::vec4 sample(double time, double clip_length, bool wrap) const;
+    glm::vec4 sample(double time, double clip_length, bool wrap) const { return sample(time, clip_length, wrap, nullptr); }
+    // The same with a remembered key index (a player's per-track cursor): sampling near the last time
+    // skips the search.
+    glm::vec4 sample(double time, double clip_length, bool wrap, int* cursor) const;
     glm::vec3 sample_vector(double time, double clip_length = 0.0, bool wrap = false) const {
         return glm::vec3(sample(time, clip_length, wrap));
     }

@@ -253,7 +253,7 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
         if (b.track >= c.track_count()) continue;  // the clip was cut down while it played
         const Track& t = c.track(b.track);
         if (t.key_count() == 0) continue;
-        const glm::vec4 v = t.sample(layer.time, c.length, wrap);
+        const glm::vec4 v = t.sample(layer.time, c.length, wrap, &b.cursor);
         if (b.node_target >= 0) {
             NodeTarget& n = node_targets_[static_cast<size_t>(b.node_target)];
             switch (b.type) {
@@ -263,7 +263,7 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
                     break;
                 case TrackType::Rotation:
                     n.rotation_weight += weight;
-                    n.rotation = glm::normalize(glm::slerp(n.rotation, glm::quat(v.w, v.x, v.y, v.z), weight / n.rotation_weight));
+                    n.rotation = blend_rotation(n.rotation, glm::quat(v.w, v.x, v.y, v.z), weight / n.rotation_weight);
                     break;
                 case TrackType::Scale:
                     n.scale_weight += weight;

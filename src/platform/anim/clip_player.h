@@ -87,6 +87,7 @@ private:
         Ref<Skeleton3D> skeleton;
         int bone = -1;
         int node_target = -1;  // index in node_targets_
+        mutable int cursor = 0;  // the key the track was last sampled at
     };
     struct Layer {
         ClipPtr clip;

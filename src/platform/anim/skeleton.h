@@ -25,6 +25,10 @@ class BoneAttachment3D;
 class MeshInstance3D;
 class SkeletonModifier3D;
 
+// Mixing rotations for blends: the normalised straight mix on the near side, which for blend weights
+// moving over a fraction of a second is as good as the arc and a good deal cheaper.
+glm::quat blend_rotation(const glm::quat& from, const glm::quat& to, float weight);
+
 // A bone's place: position, rotation and scale relative to its parent bone (or the skeleton).
 struct BonePose {
     glm::vec3 position{0.0f};
