@@ -161,7 +161,10 @@ TEST(ClipTest, LibrariesKeepOrderAndReplaceByName) {
     EXPECT_TRUE(player.has_clip("idle"));
     EXPECT_TRUE(player.has_clip("extra/run"));
     EXPECT_FALSE(player.has_clip("run"));
-    EXPECT_EQ(player.clip_names(), (std::vector<std::string>{"idle", "extra/idle", "extra/run"}));
+    lib.add_clip("walk/slow", make_clip("walk/slow", 1, LoopMode::Linear));  // a slash in a clip's own name
+    player.add_library("", std::make_shared<ClipLibrary>(lib));
+    EXPECT_TRUE(player.has_clip("walk/slow"));
+    EXPECT_EQ(player.clip_names(), (std::vector<std::string>{"idle", "walk/slow", "extra/idle", "extra/run"}));
 }
 
 // ---------------------------------------------------------------- the player

@@ -41,6 +41,10 @@ ClipPtr ClipPlayer::find_clip(std::string_view name) const {
     const std::string_view clip = slash == std::string_view::npos ? name : name.substr(slash + 1);
     for (const auto& entry : libraries_)
         if (entry.first == lib) return entry.second->get_clip(clip);
+    // No such library: the slash may be part of a clip's own name.
+    if (slash != std::string_view::npos)
+        for (const auto& entry : libraries_)
+            if (entry.first.empty()) return entry.second->get_clip(name);
     return nullptr;
 }
 

@@ -248,7 +248,10 @@ private:
                 const auto& key = ch.mScalingKeys[k];
                 out.scales.emplace_back(key.mTime / tps, glm::vec3(key.mValue.x, key.mValue.y, key.mValue.z));
             }
+            // The clip lasts at least to its last key, whatever the file says.
             for (const auto& k : out.positions) c.length = std::max(c.length, k.first);
+            for (const auto& k : out.rotations) c.length = std::max(c.length, k.first);
+            for (const auto& k : out.scales) c.length = std::max(c.length, k.first);
             c.channels.push_back(std::move(out));
         }
         return c;
