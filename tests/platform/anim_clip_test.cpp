@@ -284,6 +284,21 @@ TEST(ClipPlayerTest, PlayingRules) {
     }
 }
 
+TEST(ClipPlayerTest, SeekingJumpsWithinTheClip) {
+    PlayerRig rig;
+    rig.player->play("a");
+    rig.player->seek(0.75, true);  // applied at once
+    EXPECT_TRUE(near3(rig.bone_position("Bone"), {7.5f, 0, 0}));
+    rig.player->seek(2.25);  // a loop wraps the time
+    EXPECT_NEAR(rig.player->current_position(), 0.25, 1e-9);
+    rig.step(0.25);
+    EXPECT_TRUE(near3(rig.bone_position("Bone"), {5, 0, 0}));
+    rig.player->play("once");
+    rig.player->seek(5.0, true);  // a one-shot stops at its end
+    EXPECT_NEAR(rig.player->current_position(), 1.0, 1e-9);
+    EXPECT_TRUE(near3(rig.bone_position("Bone"), {0, 0, 10}));
+}
+
 TEST(ClipPlayerTest, EmptyTrackClipStillMovesItsOtherBones) {
     PlayerRig rig;
     rig.player->play("empty");

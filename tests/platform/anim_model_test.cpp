@@ -12,6 +12,9 @@
 #include "platform/anim_test_rig.h"
 #include "platform/assets/image.h"
 #include "platform/core/log.h"
+#include "platform/render/camera3d.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
 #include "platform/render/visual_instance.h"
 #include "support/temp_dir.h"
 
@@ -179,6 +182,34 @@ TEST_F(ModelImportTest, PlayingAClipMovesTheBonesAsKeyed) {
     }
     ASSERT_EQ(n, 24);  // each corner three times, once for each face it meets
     EXPECT_TRUE(near3(centre / float(n), {-0.2f, 1.5f - 0.65f + 0.1f, 0}, 2e-3f));
+}
+
+// Headless, the null renderer's world draws the skinned body with the skeleton's palette, so tests
+// see the pose the GPU would be given.
+TEST_F(ModelImportTest, TheDrawListCarriesThePaletteWithoutAGpu) {
+    Node* model = instance();
+    ASSERT_NE(model, nullptr);
+    auto* camera = root_->make_child<Camera3D>("Camera");
+    camera->set_transform(Transform3D::from_position({0, 1.2f, 3}).looking_at({0, 1.2f, 0}));
+    auto* body = model->get_node_as<MeshInstance3D>("Body");
+    model->get_node_as<ClipPlayer>("ClipPlayer")->play("Armature|Wave");
+    std::unique_ptr<Renderer> renderer = make_null_renderer();
+    tree_.advance_frame(0.5);
+    renderer->draw_frame(tree_, 1.0);
+    RenderWorld& world = tree_.service<RenderWorld>();
+    DrawList list;
+    world.build_draw_list(RenderWorld::make_view(*camera, {640, 360}, 1.0), 1.0, list);
+    int skinned = 0;
+    for (const DrawItem& d : list.opaque)
+        if (d.owner == body) {
+            ASSERT_EQ(d.bones, &body->bone_palette);
+            ++skinned;
+        }
+    EXPECT_EQ(skinned, 2);  // both surfaces
+    // Half way through the wave the hand's palette entry is no longer the identity.
+    float moved = 0.0f;
+    for (const glm::mat4& m : body->bone_palette) moved = std::max(moved, glm::length(glm::vec3(m[3])));
+    EXPECT_GT(moved, 0.1f);
 }
 
 TEST_F(ModelImportTest, InstancesShareResourcesButNotTheirLibraries) {

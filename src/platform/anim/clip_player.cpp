@@ -115,7 +115,7 @@ void ClipPlayer::seek(double time, bool update) {
     l.time = std::clamp(time, 0.0, len);
     l.ended = false;
     pose_settled_ = false;
-    if (update) apply();
+    if (update) apply(true);
 }
 
 void ClipPlayer::advance(double delta) {
@@ -128,7 +128,7 @@ void ClipPlayer::advance(double delta) {
         fade_elapsed_ += std::abs(delta);
         if (fade_elapsed_ >= fade_time_) fading_ = 0;
     }
-    apply();
+    apply(world_ == nullptr);
     // A clip at rest has been applied once more at its end pose; nothing changes until the next play.
     if (!playing_ && fading_ == 0) pose_settled_ = true;
     // Last, so that a handler that plays another clip finds the player in order.
@@ -223,7 +223,7 @@ void ClipPlayer::bind(Layer& layer) {
     }
 }
 
-void ClipPlayer::apply() {
+void ClipPlayer::apply(bool commit_now) {
     for (NodeTarget& t : node_targets_) t.position_weight = t.rotation_weight = t.scale_weight = 0.0f;
     const float wc = current_weight();
     apply_layer(layers_[0], wc);
@@ -241,8 +241,8 @@ void ClipPlayer::apply() {
         n->set_transform(p.to_transform());
     }
     // Bones are committed per skeleton once every player has blended (AnimationWorld), or here when
-    // the player is run by hand.
-    if (!world_) {
+    // the player is run by hand or seeks.
+    if (commit_now) {
         for (int i = 0; i <= fading_; ++i)
             for (const Binding& b : layers_[static_cast<size_t>(i)].bindings)
                 if (Skeleton3D* s = b.skeleton.get()) s->_commit_blend();

@@ -109,7 +109,7 @@ private:
     void bind(Layer& layer);
     int node_target_for(Node3D* node);
     void step_layer(Layer& layer, double delta, bool current);
-    void apply();
+    void apply(bool commit_now);
     void apply_layer(const Layer& layer, float weight);
 
     std::vector<std::pair<std::string, ClipLibraryPtr>> libraries_;
