@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/shell/weapon_roster.h"
+#include "platform/anim/model_scene.h"
+#include "platform/assets/image.h"
 #include "platform/core/node.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -141,6 +143,22 @@ TEST(WeaponMeshes, ShaftCentreMovesOnlyAcrossTheLongAxis) {
     // Nothing near at all: unchanged.
     const glm::vec3 far = WeaponRoster::_shaft_centre(meshes, {40.0f, 7, 7}, 0, 0.3f);
     EXPECT_EQ(far, glm::vec3(40, 7, 7));
+}
+
+// What the platform's model loader gives for a real file: the meshes of the node tree with their
+// placements (tests/platform/fixtures/anim_rig.fbx: a skinned "Body" and a "Prop" cube 1 m up).
+TEST(WeaponMeshes, ImportedModelsGiveTheirMeshesAndPlacements) {
+    platform::set_resource_root(VANTREL_SOURCE_DIR);
+    std::unique_ptr<platform::Node> model = platform::instantiate_model("tests/platform/fixtures/anim_rig.fbx");
+    ASSERT_NE(model, nullptr);
+    std::vector<FoundMesh> meshes;
+    WeaponRoster::find_meshes(model.get(), Transform3D::identity(), meshes);
+    ASSERT_EQ(meshes.size(), 2u);
+    const FoundMesh* prop = meshes[0].instance->name() == "Prop" ? &meshes[0] : &meshes[1];
+    EXPECT_EQ(prop->instance->name(), "Prop");
+    EXPECT_LT(glm::length(prop->transform.origin - glm::vec3(0.4f, 1.0f, 0.0f)), 1e-4f);
+    const auto box = WeaponRoster::mesh_bounds({*prop});
+    EXPECT_LT(glm::length(box.size - glm::vec3(0.2f)), 1e-4f);
 }
 
 }  // namespace

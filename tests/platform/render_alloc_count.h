@@ -1,7 +1,6 @@
 #pragma once
 // This thread's operator new calls while `counting` is set. The replacement operator new that counts
-// them lives in render_world_test.cpp; every test program that builds this header's users builds
-// that file too (they are all render_*_test.cpp).
+// them lives in tests/support/alloc_count.cpp, which every test program links.
 #include <cstddef>
 
 namespace render_alloc_count {

@@ -13,7 +13,9 @@
 #include "game/shell/character_roster.h"
 #include "game/shell/key_bindings.h"
 #include "game/shell/settings_manager.h"
+#include "game/shell/weapon_roster.h"
 #include "game/world/arena_builder.h"
+#include "platform/anim/model_scene.h"
 #include "platform/assets/image.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
@@ -24,6 +26,10 @@
 namespace vantrel {
 
 void Main::_startup() {
+    // Blade models come through the platform's model cache (a test may have put its own loader in).
+    if (!WeaponRoster::model_loader)
+        WeaponRoster::model_loader = [](const std::string& path) { return platform::instantiate_model(path); };
+
     // 1-2. The settings store loads and applies everything before anything else reads it; from then
     // on its changes reach the world.
     settings = make_child<VantrelSettings>(settings_path_);

@@ -94,7 +94,8 @@ public:
     static float tip_distance(const WeaponEntry& entry) { return entry.length * (1.0f - entry.grip); }
 
     // ---- fitting a blade model to the hand
-    // Loads a model file as a node tree; null when it cannot be read. The asset layer installs it.
+    // Loads a model file as a node tree; null when it cannot be read. Main's start-up installs the
+    // platform's model loader (platform::instantiate_model); tests put in their own.
     using ModelLoader = std::function<std::unique_ptr<platform::Node>(const std::string& path)>;
     static inline ModelLoader model_loader;
 

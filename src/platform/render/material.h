@@ -45,6 +45,8 @@ public:
     MaterialPtr next_pass;
     // Game data kept with the material (a colour to flash back to, say); the renderer ignores it.
     Value metadata = Value::object();
+    // The name the material has in the model file it came from; empty for materials made in code.
+    std::string resource_name;
 
 private:
     Kind kind_;

@@ -1,0 +1,80 @@
+#include "platform/anim/animation_world.h"
+
+#include <algorithm>
+
+#include "platform/anim/clip_player.h"
+#include "platform/anim/skeleton.h"
+
+namespace platform {
+
+AnimationWorld::~AnimationWorld() { frame_connection_.disconnect(); }
+
+AnimationWorld& AnimationWorld::of(SceneTree& tree) {
+    AnimationWorld& w = tree.service<AnimationWorld>();
+    w.attach(tree);
+    return w;
+}
+
+void AnimationWorld::attach(SceneTree& tree) {
+    if (tree_ == &tree) return;
+    frame_connection_.disconnect();
+    tree_ = &tree;
+    SceneTree* t = &tree;
+    frame_connection_ = tree.process_frame_finished.connect([this, t] { update(t->process_delta()); });
+}
+
+void AnimationWorld::update(double delta) {
+    ++updates_;
+    updating_ = true;
+    // Players first, all of them, so that two players on one skeleton blend before it updates.
+    for (size_t i = 0; i < players_.size(); ++i) {
+        ClipPlayer* p = players_[i];
+        if (p && p->can_process()) p->advance(delta);
+    }
+    for (size_t i = 0; i < skeletons_.size(); ++i)
+        if (Skeleton3D* s = skeletons_[i]) s->_commit_blend();
+    for (size_t i = 0; i < skeletons_.size(); ++i) {
+        Skeleton3D* s = skeletons_[i];
+        if (s && s->can_process() && s->_needs_update()) s->_update_pose(delta);
+    }
+    updating_ = false;
+    if (holes_) compact();
+}
+
+void AnimationWorld::compact() {
+    players_.erase(std::remove(players_.begin(), players_.end(), nullptr), players_.end());
+    skeletons_.erase(std::remove(skeletons_.begin(), skeletons_.end(), nullptr), skeletons_.end());
+    holes_ = false;
+}
+
+void AnimationWorld::_add_player(ClipPlayer* p) {
+    if (std::find(players_.begin(), players_.end(), p) == players_.end()) players_.push_back(p);
+}
+
+void AnimationWorld::_remove_player(ClipPlayer* p) {
+    auto it = std::find(players_.begin(), players_.end(), p);
+    if (it == players_.end()) return;
+    if (updating_) {
+        *it = nullptr;  // the update's loop is still walking the list
+        holes_ = true;
+    } else {
+        players_.erase(it);
+    }
+}
+
+void AnimationWorld::_add_skeleton(Skeleton3D* s) {
+    if (std::find(skeletons_.begin(), skeletons_.end(), s) == skeletons_.end()) skeletons_.push_back(s);
+}
+
+void AnimationWorld::_remove_skeleton(Skeleton3D* s) {
+    auto it = std::find(skeletons_.begin(), skeletons_.end(), s);
+    if (it == skeletons_.end()) return;
+    if (updating_) {
+        *it = nullptr;
+        holes_ = true;
+    } else {
+        skeletons_.erase(it);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// The tree's animation service: after each frame's per-frame pass it advances every clip player that
+// can process, commits their blended poses, then runs each skeleton's pose update (modifiers, bone
+// attachments, `pose_updated`, skinning palettes). Skeletons whose pose did not change and that have
+// no modifiers, outside attachments or listeners are skipped.
+#include <vector>
+
+#include "platform/core/scene_tree.h"
+
+namespace platform {
+
+class ClipPlayer;
+class Skeleton3D;
+
+class AnimationWorld : public TreeService {
+public:
+    ~AnimationWorld() override;
+    // The tree's service, listening to its frames.
+    static AnimationWorld& of(SceneTree& tree);
+
+    // One frame of animation (the tree calls it after its per-frame pass; tests and benchmarks may
+    // call it directly).
+    void update(double delta);
+
+    const std::vector<ClipPlayer*>& players() const { return players_; }
+    const std::vector<Skeleton3D*>& skeletons() const { return skeletons_; }
+    uint64_t updates() const { return updates_; }
+
+    void _add_player(ClipPlayer* p);
+    void _remove_player(ClipPlayer* p);
+    void _add_skeleton(Skeleton3D* s);
+    void _remove_skeleton(Skeleton3D* s);
+
+private:
+    void attach(SceneTree& tree);
+    void compact();
+    SceneTree* tree_ = nullptr;
+    Connection frame_connection_;
+    std::vector<ClipPlayer*> players_;
+    std::vector<Skeleton3D*> skeletons_;
+    bool updating_ = false;
+    bool holes_ = false;
+    uint64_t updates_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,299 @@
+#include "platform/anim/clip_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/animation_world.h"
+#include "platform/anim/skeleton.h"
+#include "platform/core/node3d.h"
+
+namespace platform {
+
+ClipPlayer::ClipPlayer(std::string name) : Node(std::move(name)) {}
+ClipPlayer::~ClipPlayer() = default;
+
+// ---------------------------------------------------------------- libraries
+
+void ClipPlayer::add_library(const std::string& name, ClipLibraryPtr library) {
+    if (!library) return;
+    for (auto& entry : libraries_)
+        if (entry.first == name) {
+            entry.second = std::move(library);
+            return;
+        }
+    libraries_.emplace_back(name, std::move(library));
+}
+
+void ClipPlayer::remove_library(std::string_view name) {
+    libraries_.erase(std::remove_if(libraries_.begin(), libraries_.end(), [name](const auto& e) { return e.first == name; }),
+                     libraries_.end());
+}
+
+ClipLibraryPtr ClipPlayer::library(std::string_view name) const {
+    for (const auto& entry : libraries_)
+        if (entry.first == name) return entry.second;
+    return nullptr;
+}
+
+ClipPtr ClipPlayer::find_clip(std::string_view name) const {
+    const size_t slash = name.find('/');
+    const std::string_view lib = slash == std::string_view::npos ? std::string_view{} : name.substr(0, slash);
+    const std::string_view clip = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    for (const auto& entry : libraries_)
+        if (entry.first == lib) return entry.second->get_clip(clip);
+    // No such library: the slash may be part of a clip's own name.
+    if (slash != std::string_view::npos)
+        for (const auto& entry : libraries_)
+            if (entry.first.empty()) return entry.second->get_clip(name);
+    return nullptr;
+}
+
+std::vector<std::string> ClipPlayer::clip_names() const {
+    std::vector<std::string> out;
+    for (const auto& [lib, library] : libraries_)
+        for (const auto& entry : library->clips()) out.push_back(lib.empty() ? entry.first : lib + "/" + entry.first);
+    return out;
+}
+
+// ---------------------------------------------------------------- playing
+
+float ClipPlayer::current_weight() const {
+    if (fading_ == 0 || fade_time_ <= 0.0) return 1.0f;
+    return static_cast<float>(std::min(1.0, fade_elapsed_ / fade_time_));
+}
+
+bool ClipPlayer::play(std::string_view name, double blend, float speed) {
+    ClipPtr clip = find_clip(name);
+    if (!clip) return false;
+    if (playing_ && layers_[0].clip == clip && current_name_ == name) {
+        layers_[0].speed = speed;  // the same clip runs on from where it is
+        return true;
+    }
+    if (blend < 0.0) blend = default_blend_time;
+    if (layers_[0].clip && blend > 0.0) {
+        // The current clip joins the fading ones at the weight it has reached; those already fading
+        // keep their share of what is left.
+        const float wc = current_weight();
+        for (int i = 1; i <= fading_; ++i) layers_[static_cast<size_t>(i)].weight *= 1.0f - wc;
+        layers_[0].weight = wc;
+        if (fading_ == MAX_FADING) --fading_;  // the oldest, and so the faintest, drops out
+        for (int i = fading_ + 1; i >= 1; --i) std::swap(layers_[static_cast<size_t>(i)], layers_[static_cast<size_t>(i - 1)]);
+        ++fading_;
+    } else {
+        fading_ = 0;
+    }
+    Layer& l = layers_[0];
+    l.clip = std::move(clip);
+    l.speed = speed;
+    l.direction = 1.0f;
+    l.weight = 1.0f;
+    l.ended = false;
+    l.time = (speed < 0.0f && l.clip->loop_mode == LoopMode::None) ? l.clip->length : 0.0;
+    bind(l);
+    fade_time_ = fading_ > 0 ? blend : 0.0;
+    fade_elapsed_ = 0.0;
+    current_name_.assign(name.data(), name.size());
+    playing_ = true;
+    pose_settled_ = false;
+    return true;
+}
+
+void ClipPlayer::stop() {
+    playing_ = false;
+    fading_ = 0;
+    pose_settled_ = true;
+}
+
+void ClipPlayer::seek(double time, bool update) {
+    Layer& l = layers_[0];
+    if (!l.clip) return;
+    const double len = std::max(l.clip->length, 0.0);
+    if (l.clip->loop_mode == LoopMode::Linear && len > 0.0) {
+        time = std::fmod(time, len);
+        if (time < 0.0) time += len;
+    }
+    l.time = std::clamp(time, 0.0, len);
+    l.ended = false;
+    pose_settled_ = false;
+    if (update) apply(true);
+}
+
+void ClipPlayer::advance(double delta) {
+    if (!layers_[0].clip || (pose_settled_ && fading_ == 0)) return;
+    const double d = delta * speed_scale;
+    const bool was_playing = playing_;
+    step_layer(layers_[0], d, true);
+    for (int i = 1; i <= fading_; ++i) step_layer(layers_[static_cast<size_t>(i)], d, false);
+    if (fading_ > 0) {
+        fade_elapsed_ += std::abs(delta);
+        if (fade_elapsed_ >= fade_time_) fading_ = 0;
+    }
+    apply(world_ == nullptr);
+    // A clip at rest has been applied once more at its end pose; nothing changes until the next play.
+    if (!playing_ && fading_ == 0) pose_settled_ = true;
+    // Last, so that a handler that plays another clip finds the player in order.
+    if (was_playing && !playing_) clip_finished.emit(current_name_);
+}
+
+void ClipPlayer::step_layer(Layer& l, double d, bool current) {
+    if (l.ended || !l.clip) return;
+    const double len = l.clip->length;
+    const double move = d * l.speed;
+    if (len <= 0.0) {
+        l.time = 0.0;
+        return;
+    }
+    switch (l.clip->loop_mode) {
+        case LoopMode::Linear: {
+            double t = std::fmod(l.time + move, len);
+            if (t < 0.0) t += len;
+            l.time = t;
+            break;
+        }
+        case LoopMode::PingPong: {
+            double t = l.time + std::fmod(move, 2.0 * len) * l.direction;
+            // Bounces off either end, turning round each time.
+            for (int guard = 0; (t > len || t < 0.0) && guard < 4; ++guard) {
+                t = t > len ? 2.0 * len - t : -t;
+                l.direction = -l.direction;
+            }
+            l.time = std::clamp(t, 0.0, len);
+            break;
+        }
+        case LoopMode::None: {
+            const double t = l.time + move;
+            if (move > 0.0 && t >= len) {
+                l.time = len;
+                l.ended = true;
+            } else if (move < 0.0 && t <= 0.0) {
+                l.time = 0.0;
+                l.ended = true;
+            } else {
+                l.time = std::clamp(t, 0.0, len);
+            }
+            if (l.ended && current) playing_ = false;
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- targets
+
+Node* ClipPlayer::resolve_root() const {
+    if (Node* n = root_node.get()) return n;
+    return get_node(root_path);
+}
+
+int ClipPlayer::node_target_for(Node3D* node) {
+    for (size_t i = 0; i < node_targets_.size(); ++i)
+        if (node_targets_[i].node.get() == node) return static_cast<int>(i);
+    NodeTarget t;
+    t.node = Ref<Node3D>(node);
+    node_targets_.push_back(t);
+    return static_cast<int>(node_targets_.size()) - 1;
+}
+
+void ClipPlayer::bind(Layer& layer) {
+    layer.bindings.clear();
+    Node* root = resolve_root();
+    if (!root || !layer.clip) return;
+    const Clip& c = *layer.clip;
+    for (int i = 0; i < c.track_count(); ++i) {
+        const Track& t = c.track(i);
+        if (t.key_count() == 0) continue;  // an empty track never resets a bone
+        const std::string_view path = t.node_path();
+        Node* n = path.empty() ? root : root->get_node(path);
+        if (!n) continue;
+        const std::string_view bone = t.bone_name();
+        Binding b;
+        b.track = i;
+        b.type = t.type;
+        if (!bone.empty()) {
+            auto* s = dynamic_cast<Skeleton3D*>(n);
+            const int index = s ? s->find_bone(bone) : -1;
+            if (index < 0) continue;
+            b.skeleton = Ref<Skeleton3D>(s);
+            b.bone = index;
+        } else {
+            auto* n3 = dynamic_cast<Node3D*>(n);
+            if (!n3) continue;
+            b.node_target = node_target_for(n3);
+        }
+        layer.bindings.push_back(b);
+    }
+}
+
+void ClipPlayer::apply(bool commit_now) {
+    for (NodeTarget& t : node_targets_) t.position_weight = t.rotation_weight = t.scale_weight = 0.0f;
+    const float wc = current_weight();
+    apply_layer(layers_[0], wc);
+    for (int i = 1; i <= fading_; ++i) {
+        const Layer& l = layers_[static_cast<size_t>(i)];
+        apply_layer(l, l.weight * (1.0f - wc));
+    }
+    for (NodeTarget& t : node_targets_) {
+        Node3D* n = t.node.get();
+        if (!n || t.position_weight + t.rotation_weight + t.scale_weight <= 0.0f) continue;
+        BonePose p = BonePose::from_transform(n->transform());
+        if (t.position_weight > 0.0f) p.position = t.position;
+        if (t.rotation_weight > 0.0f) p.rotation = t.rotation;
+        if (t.scale_weight > 0.0f) p.scale = t.scale;
+        n->set_transform(p.to_transform());
+    }
+    // Bones are committed per skeleton once every player has blended (AnimationWorld), or here when
+    // the player is run by hand or seeks.
+    if (commit_now) {
+        for (int i = 0; i <= fading_; ++i)
+            for (const Binding& b : layers_[static_cast<size_t>(i)].bindings)
+                if (Skeleton3D* s = b.skeleton.get()) s->_commit_blend();
+    }
+}
+
+void ClipPlayer::apply_layer(const Layer& layer, float weight) {
+    if (weight <= 0.0f || !layer.clip) return;
+    const Clip& c = *layer.clip;
+    const bool wrap = c.loop_mode == LoopMode::Linear;
+    for (const Binding& b : layer.bindings) {
+        if (b.track >= c.track_count()) continue;  // the clip was cut down while it played
+        const Track& t = c.track(b.track);
+        if (t.key_count() == 0) continue;
+        const glm::vec4 v = t.sample(layer.time, c.length, wrap, &b.cursor);
+        if (b.node_target >= 0) {
+            NodeTarget& n = node_targets_[static_cast<size_t>(b.node_target)];
+            switch (b.type) {
+                case TrackType::Position:
+                    n.position_weight += weight;
+                    n.position = glm::mix(n.position, glm::vec3(v), weight / n.position_weight);
+                    break;
+                case TrackType::Rotation:
+                    n.rotation_weight += weight;
+                    n.rotation = blend_rotation(n.rotation, glm::quat(v.w, v.x, v.y, v.z), weight / n.rotation_weight);
+                    break;
+                case TrackType::Scale:
+                    n.scale_weight += weight;
+                    n.scale = glm::mix(n.scale, glm::vec3(v), weight / n.scale_weight);
+                    break;
+            }
+            continue;
+        }
+        Skeleton3D* s = b.skeleton.get();
+        if (!s || !s->has_bone(b.bone)) continue;
+        switch (b.type) {
+            case TrackType::Position: s->_blend_position(b.bone, glm::vec3(v), weight); break;
+            case TrackType::Rotation: s->_blend_rotation(b.bone, glm::quat(v.w, v.x, v.y, v.z), weight); break;
+            case TrackType::Scale: s->_blend_scale(b.bone, glm::vec3(v), weight); break;
+        }
+    }
+}
+
+void ClipPlayer::_platform_enter_tree() {
+    world_ = &AnimationWorld::of(*tree());
+    world_->_add_player(this);
+}
+
+void ClipPlayer::_platform_exit_tree() {
+    if (world_) world_->_remove_player(this);
+    world_ = nullptr;
+}
+
+}  // namespace platform

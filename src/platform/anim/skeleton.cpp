@@ -1,0 +1,369 @@
+#include "platform/anim/skeleton.h"
+
+#include <algorithm>
+
+#include "platform/anim/animation_world.h"
+#include "platform/core/log.h"
+#include "platform/render/visual_instance.h"
+
+namespace platform {
+
+glm::quat blend_rotation(const glm::quat& from, const glm::quat& to, float weight) {
+    if (weight >= 1.0f) return to;
+    const float sign = glm::dot(from, to) < 0.0f ? -1.0f : 1.0f;
+    const glm::quat q(from.w + (to.w * sign - from.w) * weight, from.x + (to.x * sign - from.x) * weight,
+                      from.y + (to.y * sign - from.y) * weight, from.z + (to.z * sign - from.z) * weight);
+    return glm::normalize(q);
+}
+
+// ---------------------------------------------------------------- BonePose
+
+Transform3D BonePose::to_transform() const {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    return Transform3D(glm::mat3(r[0] * scale.x, r[1] * scale.y, r[2] * scale.z), position);
+}
+
+BonePose BonePose::from_transform(const Transform3D& t) {
+    BonePose p;
+    p.position = t.origin;
+    p.scale = basis_scale(t.basis);
+    glm::mat3 r = t.basis;
+    for (int i = 0; i < 3; ++i)
+        if (p.scale[i] > 1e-8f) r[i] /= p.scale[i];
+    // A mirrored basis (negative determinant) keeps its turn with one axis flipped into the scale.
+    if (glm::determinant(r) < 0.0f) {
+        r[0] = -r[0];
+        p.scale.x = -p.scale.x;
+    }
+    p.rotation = glm::normalize(glm::quat_cast(orthonormalized(r)));
+    return p;
+}
+
+// ---------------------------------------------------------------- Skeleton3D
+
+Skeleton3D::Skeleton3D(std::string name) : Node3D(std::move(name)) {}
+Skeleton3D::~Skeleton3D() = default;
+
+int Skeleton3D::add_bone(const std::string& name, int parent, const Transform3D& rest) {
+    if (name.empty() || find_bone(name) >= 0 || parent < -1 || parent >= bone_count()) {
+        log_warn("Skeleton3D '" + this->name() + "': bone '" + name + "' refused (empty or taken name, or its parent is not an earlier bone)");
+        return -1;
+    }
+    bones_.push_back(Bone{name, parent, rest});
+    const BonePose p = BonePose::from_transform(rest);
+    animated_.push_back(p);
+    final_.push_back(p);
+    saved_.push_back(p);
+    blends_.emplace_back();
+    globals_.emplace_back();
+    blended_bones_.reserve(bones_.size());
+    globals_dirty_ = true;
+    pose_dirty_ = true;
+    return bone_count() - 1;
+}
+
+int Skeleton3D::find_bone(std::string_view name) const {
+    for (size_t i = 0; i < bones_.size(); ++i)
+        if (bones_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::string& Skeleton3D::bone_name(int bone) const {
+    static const std::string none;
+    return has_bone(bone) ? bones_[static_cast<size_t>(bone)].name : none;
+}
+
+int Skeleton3D::bone_parent(int bone) const { return has_bone(bone) ? bones_[static_cast<size_t>(bone)].parent : -1; }
+
+std::vector<int> Skeleton3D::bone_children(int bone) const {
+    std::vector<int> out;
+    for (size_t i = 0; i < bones_.size(); ++i)
+        if (bones_[i].parent == bone) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+Transform3D Skeleton3D::bone_rest(int bone) const {
+    return has_bone(bone) ? bones_[static_cast<size_t>(bone)].rest : Transform3D{};
+}
+
+Transform3D Skeleton3D::bone_global_rest(int bone) const {
+    if (!has_bone(bone)) return {};
+    const Bone& b = bones_[static_cast<size_t>(bone)];
+    return b.parent < 0 ? b.rest : bone_global_rest(b.parent) * b.rest;
+}
+
+const BonePose& Skeleton3D::bone_pose(int bone) const {
+    static const BonePose identity;
+    return has_bone(bone) ? final_[static_cast<size_t>(bone)] : identity;
+}
+
+BonePose& Skeleton3D::writable_pose(int bone) {
+    globals_dirty_ = true;
+    if (modifying_) return final_[static_cast<size_t>(bone)];
+    pose_dirty_ = true;
+    return animated_[static_cast<size_t>(bone)];
+}
+
+// Outside an update a change shows at once in the getters (final_), and the next update starts from it.
+void Skeleton3D::set_bone_pose(int bone, const BonePose& pose) {
+    if (!has_bone(bone)) return;
+    writable_pose(bone) = pose;
+    if (!modifying_) final_[static_cast<size_t>(bone)] = pose;
+}
+
+void Skeleton3D::set_bone_pose_position(int bone, const glm::vec3& p) {
+    if (!has_bone(bone)) return;
+    writable_pose(bone).position = p;
+    if (!modifying_) final_[static_cast<size_t>(bone)].position = p;
+}
+
+void Skeleton3D::set_bone_pose_rotation(int bone, const glm::quat& q) {
+    if (!has_bone(bone)) return;
+    writable_pose(bone).rotation = q;
+    if (!modifying_) final_[static_cast<size_t>(bone)].rotation = q;
+}
+
+void Skeleton3D::set_bone_pose_scale(int bone, const glm::vec3& s) {
+    if (!has_bone(bone)) return;
+    writable_pose(bone).scale = s;
+    if (!modifying_) final_[static_cast<size_t>(bone)].scale = s;
+}
+
+void Skeleton3D::reset_bone_poses() {
+    for (int i = 0; i < bone_count(); ++i) set_bone_pose(i, BonePose::from_transform(bones_[static_cast<size_t>(i)].rest));
+}
+
+void Skeleton3D::refresh_globals() const {
+    if (!globals_dirty_) return;
+    // Parents come first, so one pass suffices.
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        const Transform3D local = final_[i].to_transform();
+        const int parent = bones_[i].parent;
+        globals_[i] = parent < 0 ? local : globals_[static_cast<size_t>(parent)] * local;
+    }
+    globals_dirty_ = false;
+}
+
+Transform3D Skeleton3D::bone_global_pose(int bone) const {
+    if (!has_bone(bone)) return {};
+    refresh_globals();
+    return globals_[static_cast<size_t>(bone)];
+}
+
+void Skeleton3D::set_bone_global_pose(int bone, const Transform3D& global) {
+    if (!has_bone(bone)) return;
+    const int parent = bone_parent(bone);
+    const Transform3D local = parent < 0 ? global : bone_global_pose(parent).affine_inverse() * global;
+    set_bone_pose(bone, BonePose::from_transform(local));
+}
+
+// ---- skins
+
+void Skeleton3D::bind_mesh(MeshInstance3D* mesh, SkinBinding skin) {
+    if (!mesh) return;
+    const size_t n = std::min(skin.bones.size(), skin.inverse_binds.size());
+    skin.bones.resize(n);
+    skin.inverse_binds.resize(n);
+    unbind_mesh(mesh);
+    mesh->bone_palette.assign(n, glm::mat4(1.0f));
+    skins_.push_back(BoundSkin{Ref<MeshInstance3D>(mesh), std::move(skin)});
+    pose_dirty_ = true;
+}
+
+void Skeleton3D::unbind_mesh(MeshInstance3D* mesh) {
+    skins_.erase(std::remove_if(skins_.begin(), skins_.end(), [mesh](const BoundSkin& s) { return s.mesh.get() == mesh; }),
+                 skins_.end());
+}
+
+// Palette entry = (the mesh's space -> the skeleton's) x the bone's pose x the bind's inverse, so a
+// mesh in its bind pose draws where it lies in the file, wherever the mesh node sits.
+void Skeleton3D::write_palettes() {
+    if (skins_.empty()) return;
+    refresh_globals();
+    const Transform3D skeleton_world = global_transform();
+    for (BoundSkin& s : skins_) {
+        MeshInstance3D* mesh = s.mesh.get();
+        if (!mesh) continue;
+        const glm::mat4 to_mesh = (mesh->global_transform().affine_inverse() * skeleton_world).to_mat4();
+        const size_t n = s.skin.bones.size();
+        if (mesh->bone_palette.size() != n) mesh->bone_palette.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const int b = s.skin.bones[i];
+            const glm::mat4 pose = has_bone(b) ? globals_[static_cast<size_t>(b)].to_mat4() : glm::mat4(1.0f);
+            mesh->bone_palette[i] = to_mesh * pose * s.skin.inverse_binds[i];
+        }
+    }
+}
+
+// ---- the pose update
+
+bool Skeleton3D::_needs_update() const {
+    if (pose_dirty_) return true;
+    for (const auto& c : children())
+        if (dynamic_cast<const SkeletonModifier3D*>(c.get())) return true;
+    for (const BoneAttachment3D* a : attachments_)
+        if (a->parent() != this) return true;  // placed in the world: follows the skeleton's own moves
+    return pose_updated.connection_count() > 0;
+}
+
+void Skeleton3D::_update_pose(double delta) {
+    pose_dirty_ = false;
+    // The modifiers start from the animated pose, not from their own last result.
+    std::copy(animated_.begin(), animated_.end(), final_.begin());
+    globals_dirty_ = true;
+    modifying_ = true;
+    for (size_t i = 0; i < child_count(); ++i) {
+        auto* m = dynamic_cast<SkeletonModifier3D*>(child(i));
+        if (!m || !m->active || m->influence <= 0.0f || !m->can_process()) continue;
+        const float w = std::min(m->influence, 1.0f);
+        if (w < 1.0f) std::copy(final_.begin(), final_.end(), saved_.begin());
+        m->_process_modification(*this, delta);
+        if (w < 1.0f) {
+            for (size_t b = 0; b < final_.size(); ++b) {
+                BonePose& out = final_[b];
+                const BonePose& in = saved_[b];
+                out.position = glm::mix(in.position, out.position, w);
+                out.rotation = glm::normalize(glm::slerp(in.rotation, out.rotation, w));
+                out.scale = glm::mix(in.scale, out.scale, w);
+            }
+            globals_dirty_ = true;
+        }
+    }
+    modifying_ = false;
+    for (BoneAttachment3D* a : attachments_) a->_follow(*this);
+    ++update_count_;
+    pose_updated.emit();
+    write_palettes();
+}
+
+void Skeleton3D::_add_attachment(BoneAttachment3D* a) {
+    if (std::find(attachments_.begin(), attachments_.end(), a) == attachments_.end()) attachments_.push_back(a);
+    pose_dirty_ = true;
+}
+
+void Skeleton3D::_remove_attachment(BoneAttachment3D* a) {
+    attachments_.erase(std::remove(attachments_.begin(), attachments_.end(), a), attachments_.end());
+}
+
+void Skeleton3D::_blend_position(int bone, const glm::vec3& p, float weight) {
+    Blend& b = blends_[static_cast<size_t>(bone)];
+    if (b.position_weight + b.rotation_weight + b.scale_weight <= 0.0f) blended_bones_.push_back(bone);
+    b.position_weight += weight;
+    b.position = glm::mix(b.position, p, weight / b.position_weight);
+}
+
+void Skeleton3D::_blend_rotation(int bone, const glm::quat& q, float weight) {
+    Blend& b = blends_[static_cast<size_t>(bone)];
+    if (b.position_weight + b.rotation_weight + b.scale_weight <= 0.0f) blended_bones_.push_back(bone);
+    b.rotation_weight += weight;
+    b.rotation = blend_rotation(b.rotation, q, weight / b.rotation_weight);
+}
+
+void Skeleton3D::_blend_scale(int bone, const glm::vec3& s, float weight) {
+    Blend& b = blends_[static_cast<size_t>(bone)];
+    if (b.position_weight + b.rotation_weight + b.scale_weight <= 0.0f) blended_bones_.push_back(bone);
+    b.scale_weight += weight;
+    b.scale = glm::mix(b.scale, s, weight / b.scale_weight);
+}
+
+// Each channel that some clip wrote takes the weighted mean of what the clips gave it; channels no
+// clip wrote keep their pose.
+void Skeleton3D::_commit_blend() {
+    if (blended_bones_.empty()) return;
+    for (int bone : blended_bones_) {
+        Blend& b = blends_[static_cast<size_t>(bone)];
+        BonePose& a = animated_[static_cast<size_t>(bone)];
+        BonePose& f = final_[static_cast<size_t>(bone)];
+        if (b.position_weight > 0.0f) a.position = f.position = b.position;
+        if (b.rotation_weight > 0.0f) a.rotation = f.rotation = b.rotation;
+        if (b.scale_weight > 0.0f) a.scale = f.scale = b.scale;
+        b = Blend{};
+    }
+    blended_bones_.clear();
+    pose_dirty_ = true;
+    globals_dirty_ = true;
+}
+
+void Skeleton3D::_platform_enter_tree() {
+    Node3D::_platform_enter_tree();
+    world_ = &AnimationWorld::of(*tree());
+    world_->_add_skeleton(this);
+    pose_dirty_ = true;
+}
+
+void Skeleton3D::_platform_exit_tree() {
+    if (world_) world_->_remove_skeleton(this);
+    world_ = nullptr;
+    Node3D::_platform_exit_tree();
+}
+
+// ---------------------------------------------------------------- SkeletonModifier3D
+
+Skeleton3D* SkeletonModifier3D::skeleton() const { return dynamic_cast<Skeleton3D*>(parent()); }
+
+void SkeletonModifier3D::_platform_enter_tree() {
+    if (Skeleton3D* s = skeleton()) s->mark_pose_dirty();
+}
+
+void SkeletonModifier3D::_platform_exit_tree() {
+    if (Skeleton3D* s = skeleton()) s->mark_pose_dirty();  // the next update runs without it
+}
+
+// ---------------------------------------------------------------- BoneRotationOverride3D
+
+void BoneRotationOverride3D::set_override(int bone, const glm::quat& local_rotation) {
+    for (auto& o : overrides_)
+        if (o.first == bone) {
+            o.second = local_rotation;
+            return;
+        }
+    overrides_.emplace_back(bone, local_rotation);
+}
+
+void BoneRotationOverride3D::clear_override(int bone) {
+    overrides_.erase(std::remove_if(overrides_.begin(), overrides_.end(), [bone](const auto& o) { return o.first == bone; }),
+                     overrides_.end());
+}
+
+void BoneRotationOverride3D::_process_modification(Skeleton3D& skeleton, double /*delta*/) {
+    for (const auto& [bone, rotation] : overrides_) skeleton.set_bone_pose_rotation(bone, rotation);
+}
+
+// ---------------------------------------------------------------- BoneAttachment3D
+
+void BoneAttachment3D::set_skeleton(Skeleton3D* s) {
+    if (attached_) attached_->_remove_attachment(this);
+    attached_.reset();
+    skeleton_ = Ref<Skeleton3D>(s);
+    if (is_inside_tree()) {
+        attached_ = Ref<Skeleton3D>(target_skeleton());
+        if (attached_) attached_->_add_attachment(this);
+    }
+}
+
+Skeleton3D* BoneAttachment3D::target_skeleton() const {
+    if (Skeleton3D* s = skeleton_.get()) return s;
+    return dynamic_cast<Skeleton3D*>(parent());
+}
+
+void BoneAttachment3D::_follow(Skeleton3D& s) {
+    if (bone_index < 0 && !bone_name.empty()) bone_index = s.find_bone(bone_name);
+    if (!s.has_bone(bone_index)) return;
+    const Transform3D pose = s.bone_global_pose(bone_index);
+    if (parent() == &s) set_transform(pose);
+    else set_global_transform(s.global_transform() * pose);
+}
+
+void BoneAttachment3D::_platform_enter_tree() {
+    Node3D::_platform_enter_tree();
+    attached_ = Ref<Skeleton3D>(target_skeleton());
+    if (attached_) attached_->_add_attachment(this);
+}
+
+void BoneAttachment3D::_platform_exit_tree() {
+    if (attached_) attached_->_remove_attachment(this);
+    attached_.reset();
+    Node3D::_platform_exit_tree();
+}
+
+}  // namespace platform
