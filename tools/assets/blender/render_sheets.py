@@ -1,0 +1,194 @@
+# Contact sheets of the generated models and clips, rendered with the workbench engine from the FBX
+# files themselves (imported back), for looking at. Needs a display (Xvfb): without one Blender's GL
+# start fails.
+# Run: blender -b --factory-startup --python render_sheets.py -- <repository root> <out dir> [models|clips]
+import math
+import os
+import sys
+
+import bpy
+from mathutils import Matrix, Vector
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+ROOT, OUT = sys.argv[sys.argv.index("--") + 1:][:2]
+WHAT = (sys.argv[sys.argv.index("--") + 1:] + ["all"])[2]
+ONLY = os.environ.get("VANTREL_ONLY", "")
+os.makedirs(OUT, exist_ok=True)
+
+
+def clear():
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    scene = bpy.context.scene
+    scene.render.engine = "BLENDER_WORKBENCH"
+    scene.display.shading.light = "STUDIO"
+    scene.display.shading.color_type = "TEXTURE"
+    scene.display.shading.show_object_outline = True
+    scene.display.shading.show_cavity = True
+    scene.display.shading.background_type = "VIEWPORT"
+    scene.display.shading.background_color = (0.78, 0.8, 0.84)
+    scene.render.resolution_x = 300
+    scene.render.resolution_y = 400
+    scene.render.film_transparent = False
+    scene.view_settings.view_transform = "Standard"
+    return scene
+
+
+def textures_for(path):
+    """Node materials with each surface's texture, as the game's styling finds it."""
+    folder = os.path.dirname(path)
+    for mat in bpy.data.materials:
+        tex = os.path.join(folder, "tex", mat.name + ".png")
+        if not os.path.exists(tex):
+            tex = os.path.join(ROOT, "assets", "weapons", "cyber", "CyberPunk-Color_Pallete.png")
+            if "weapons" not in path:
+                mat.use_nodes = False
+                continue
+        mat.use_nodes = True
+        nt = mat.node_tree
+        bsdf = nt.nodes.get("Principled BSDF")
+        img = nt.nodes.new("ShaderNodeTexImage")
+        img.image = bpy.data.images.load(tex, check_existing=True)
+        img.interpolation = "Closest"
+        nt.links.new(img.outputs["Color"], bsdf.inputs["Base Color"])
+
+
+def camera(target, distance, yaw_deg, height, ortho):
+    cam_data = bpy.data.cameras.new("Cam")
+    cam_data.type = "ORTHO"
+    cam_data.ortho_scale = ortho
+    cam = bpy.data.objects.new("Cam", cam_data)
+    bpy.context.scene.collection.objects.link(cam)
+    yaw = math.radians(yaw_deg)
+    # yaw 0: in front of the figure (which faces -y), looking at it.
+    pos = Vector(target) + Vector((math.sin(yaw) * distance, -math.cos(yaw) * distance, height))
+    direction = Vector(target) - pos
+    cam.rotation_euler = direction.to_track_quat("-Z", "Y").to_euler()
+    cam.location = pos
+    bpy.context.scene.camera = cam
+    return cam
+
+
+def render(path):
+    bpy.context.scene.render.filepath = path
+    bpy.ops.render.render(write_still=True)
+
+
+def bounds():
+    lo = Vector((1e9,) * 3)
+    hi = Vector((-1e9,) * 3)
+    for ob in bpy.context.scene.objects:
+        if ob.type != "MESH":
+            continue
+        for c in ob.bound_box:
+            w = ob.matrix_world @ Vector(c)
+            lo = Vector(map(min, lo, w))
+            hi = Vector(map(max, hi, w))
+    return lo, hi
+
+
+def models():
+    files = [("character", "assets/character/mixamo/character.fbx")]
+    files += [(c, "assets/character/%s/%s.fbx" % (c, c)) for c in ("nova", "kid", "ryker")]
+    for cid, rel in files:
+        if ONLY and cid not in ONLY:
+            continue
+        clear()
+        path = os.path.join(ROOT, rel)
+        bpy.ops.import_scene.fbx(filepath=path)
+        textures_for(path)
+        # All bodies at one scale, so their sizes compare.
+        for yaw, tag in ((0, "front"), (90, "side"), (180, "back"), (35, "three")):
+            cam = camera((0, 0, 0.95), 6.0, yaw, 0.0, 2.2)
+            render(os.path.join(OUT, "model_%s_%s.png" % (cid, tag)))
+            bpy.data.objects.remove(cam)
+        cam = camera((0, -0.02, 1.55 if cid != "kid" else 1.3), 6.0, 15, 0.0, 0.55)
+        render(os.path.join(OUT, "model_%s_face.png" % cid))
+    for name in ("Katana_4", "Demon_Sword", "Scyte", "Pistol"):
+        if ONLY and name not in ONLY:
+            continue
+        clear()
+        bpy.context.scene.render.resolution_x = 500
+        bpy.context.scene.render.resolution_y = 300
+        path = os.path.join(ROOT, "assets", "weapons", "cyber", name + ".fbx")
+        bpy.ops.import_scene.fbx(filepath=path)
+        textures_for(path)
+        lo, hi = bounds()
+        size = max(hi - lo)
+        for yaw, tag in ((0, "front"), (60, "angle")):
+            cam = camera((lo + hi) * 0.5, 4.0, yaw, 0.6 if tag == "angle" else 0.0, size * 1.15)
+            render(os.path.join(OUT, "weapon_%s_%s.png" % (name, tag)))
+            bpy.data.objects.remove(cam)
+
+
+def add_blade(arm):
+    """A stand-in blade in the right hand where the game puts the weapon: at the palm, along the
+    figure's forward in the hand's rest pose."""
+    hand = arm.pose.bones["mixamorig:RightHand"]
+    knuckle = arm.pose.bones["mixamorig:RightHandMiddle1"]
+    arm.data.pose_position = "REST"
+    bpy.context.view_layer.update()
+    mw = arm.matrix_world
+    h = mw @ hand.head
+    k = mw @ knuckle.head
+    palm = h + (k - h) * 0.45
+    mesh = bpy.data.meshes.new("Blade")
+    L = 1.2
+    v = [(-0.012, 0.15, -0.02), (0.012, 0.15, -0.02), (0.012, 0.15, 0.02), (-0.012, 0.15, 0.02),
+         (-0.004, -L, -0.02), (0.004, -L, -0.02), (0.004, -L, 0.02), (-0.004, -L, 0.02)]
+    f = [(0, 1, 2, 3), (4, 7, 6, 5), (0, 4, 5, 1), (1, 5, 6, 2), (2, 6, 7, 3), (3, 7, 4, 0)]
+    mesh.from_pydata(v, [], f)
+    mat = bpy.data.materials.new("BladeMat")
+    mat.diffuse_color = (1.0, 0.25, 0.1, 1.0)
+    mesh.materials.append(mat)
+    blade = bpy.data.objects.new("Blade", mesh)
+    bpy.context.scene.collection.objects.link(blade)
+    blade.matrix_world = Matrix.Translation(palm)
+    blade.parent = arm
+    blade.parent_type = "BONE"
+    blade.parent_bone = "mixamorig:RightHand"
+    bpy.context.view_layer.update()
+    blade.matrix_world = Matrix.Translation(palm)
+    bpy.context.view_layer.update()
+    arm.data.pose_position = "POSE"
+
+
+def clips():
+    import clips as clip_table
+
+    for entry in clip_table.CLIPS:
+        rel = entry["file"]
+        name = os.path.splitext(os.path.basename(rel))[0]
+        if ONLY and name not in ONLY.split(","):
+            continue
+        clear()
+        scene = bpy.context.scene
+        scene.display.shading.color_type = "MATERIAL"
+        scene.render.resolution_x = 240
+        scene.render.resolution_y = 300
+        path = os.path.join(ROOT, rel)
+        bpy.ops.import_scene.fbx(filepath=path)
+        arm = next(o for o in scene.objects if o.type == "ARMATURE")
+        for ob in scene.objects:
+            if ob.type == "MESH":
+                for m in ob.data.materials:
+                    m.diffuse_color = (0.85, 0.85, 0.88, 1) if "Surface" in m.name else (0.1, 0.5, 0.9, 1)
+        add_blade(arm)
+        fps = scene.render.fps
+        times = entry.get("sheet") or [entry["length"] * i / 7.0 for i in range(8)]
+        floor = bpy.data.meshes.new("Floor")
+        floor.from_pydata([(-3, -3, 0), (3, -3, 0), (3, 3, 0), (-3, 3, 0)], [], [(0, 1, 2, 3)])
+        fl = bpy.data.objects.new("Floor", floor)
+        scene.collection.objects.link(fl)
+        cam_yaw = entry.get("yaw", -40)
+        for i, t in enumerate(times):
+            scene.frame_set(int(round(t * fps)))
+            cam = camera((0, 0, 0.9), 6.0, cam_yaw, 1.2, 2.8)
+            render(os.path.join(OUT, "clip_%s_%02d.png" % (name, i)))
+            bpy.data.objects.remove(cam)
+
+
+if WHAT in ("models", "all"):
+    models()
+if WHAT in ("clips", "all"):
+    clips()
