@@ -48,20 +48,36 @@ def _take(bm):
 
 
 def sphere(center, radii, segs=(12, 8), rot=None):
-    bm = bmesh.new()
-    bmesh.ops.create_uvsphere(bm, u_segments=segs[0], v_segments=segs[1], radius=1.0)
+    """An ellipsoid of u segments around and v rings from pole to pole. Built here rather than with
+    bmesh's sphere, whose vertex order changes from run to run."""
+    nu, nv = segs
     m = Matrix.Diagonal((radii[0], radii[1], radii[2], 1.0))
     if rot is not None:
         m = rot.to_4x4() @ m
     m.translation = Vector(center)
-    bm.transform(m)
-    return _take(bm)
+    verts = [m @ Vector((0.0, 0.0, -1.0))]
+    for j in range(1, nv):
+        th = math.pi * j / nv - math.pi / 2
+        for i in range(nu):
+            ph = 2 * math.pi * i / nu
+            verts.append(m @ Vector((math.cos(th) * math.cos(ph), math.cos(th) * math.sin(ph), math.sin(th))))
+    verts.append(m @ Vector((0.0, 0.0, 1.0)))
+    top = len(verts) - 1
+    ring = lambda j, i: 1 + (j - 1) * nu + (i % nu)
+    faces = [[0, ring(1, i + 1), ring(1, i)] for i in range(nu)]
+    for j in range(1, nv - 1):
+        faces += [[ring(j, i), ring(j, i + 1), ring(j + 1, i + 1), ring(j + 1, i)] for i in range(nu)]
+    faces += [[ring(nv - 1, i), ring(nv - 1, i + 1), top] for i in range(nu)]
+    return verts, faces
 
 
 def tube(a, b, r1, r2, segs=10, squash=(1.0, 1.0)):
     """Tapered tube from a (radius r1) to b (radius r2), closed at both ends."""
     bm = bmesh.new()
     m, length = _frame(a, b)
+    # A point (radius 0) would leave a cap of coincident vertices, which Blender's mesh building
+    # keeps or drops from run to run: a pointed end keeps a tiny radius.
+    r1, r2 = max(r1, 0.0008), max(r2, 0.0008)
     bmesh.ops.create_cone(bm, cap_ends=True, segments=segs, radius1=r1, radius2=r2, depth=length)
     bm.transform(m @ Matrix.Diagonal((squash[0], squash[1], 1.0, 1.0)))
     return _take(bm)
@@ -147,6 +163,20 @@ class MeshBuilder:
             loop_uv.extend((u, v) * poly.loop_total)
         uv.data.foreach_set("uv", loop_uv)
         mesh.update()
+        # Smooth normals summed here in a fixed order: Blender's own sum runs on threads and may
+        # differ in the last digit from run to run.
+        acc = [Vector((0.0, 0.0, 0.0)) for _ in verts]
+        vec = [Vector(v) for v in verts]
+        for f in faces:
+            a = vec[f[0]]
+            for k in range(1, len(f) - 1):
+                n = (vec[f[k]] - a).cross(vec[f[k + 1]] - a)
+                for i in (f[0], f[k], f[k + 1]):
+                    acc[i] += n
+        normals = [tuple(round(c, 5) for c in (n.normalized() if n.length > 1e-12 else Vector((0, 0, 1)))) for n in acc]
+        mesh.use_auto_smooth = True
+        mesh.normals_split_custom_set_from_vertices(normals)
+        _check_reach(self.name, armature, verts, vweights)
         obj = bpy.data.objects.new(self.name, mesh)
         bpy.context.scene.collection.objects.link(obj)
         groups = {b: obj.vertex_groups.new(name=b) for b in bone_names}
@@ -160,20 +190,45 @@ class MeshBuilder:
         return obj
 
 
+MAX_REACH = 0.5  # metres from a bone's segment to any vertex it moves
+
+
+def _check_reach(name, armature, verts, vweights):
+    """No weight pulls a vertex from across the body: every weighted vertex lies near its bone."""
+    seg = {b.name: (b.head_local, b.tail_local) for b in armature.data.bones}
+    for v, ws in zip(verts, vweights):
+        p = Vector(v)
+        for bone, w in ws:
+            a, b = seg[bone]
+            ab = b - a
+            t = max(0.0, min(1.0, (p - a).dot(ab) / max(ab.length_squared, 1e-9)))
+            d = (a + ab * t - p).length
+            if w > 0.0 and d > MAX_REACH:
+                raise RuntimeError("%s: a vertex %.2f m from %s is weighted to it" % (name, d, bone))
+
+
 class _FixedTime(datetime.datetime):
     @classmethod
     def now(cls, tz=None):
         return cls(2026, 1, 1, 0, 0, 0)
 
 
+def _stable_hash(key):
+    """Python's own string hash changes from run to run; the exporter makes object ids from it."""
+    import hashlib
+    return int.from_bytes(hashlib.sha1(repr(key).encode()).digest()[:8], "little", signed=True)
+
+
 def export_fbx(path, animated):
     """FBX as the game's importer wants it (the options are explained in the project's notes)."""
     import io_scene_fbx.export_fbx_bin as fbx_bin
+    import io_scene_fbx.fbx_utils as fbx_utils
 
     class _Stamp:
         datetime = _FixedTime
 
     fbx_bin.datetime = _Stamp  # no creation time stamp: a rerun writes the same bytes
+    fbx_utils.hash = _stable_hash  # object ids from a hash that does not change between runs
     bpy.ops.export_scene.fbx(
         filepath=path,
         use_selection=False,

@@ -25,8 +25,9 @@ def clear():
     scene.display.shading.color_type = "TEXTURE"
     scene.display.shading.show_object_outline = True
     scene.display.shading.show_cavity = True
-    scene.display.shading.background_type = "VIEWPORT"
-    scene.display.shading.background_color = (0.78, 0.8, 0.84)
+    scene.display.shading.background_type = "WORLD"
+    scene.world = bpy.data.worlds.new("Sheet")
+    scene.world.color = (0.55, 0.57, 0.62)
     scene.render.resolution_x = 300
     scene.render.resolution_y = 400
     scene.render.film_transparent = False
@@ -104,6 +105,22 @@ def models():
             bpy.data.objects.remove(cam)
         cam = camera((0, -0.02, 1.55 if cid != "kid" else 1.3), 6.0, 15, 0.0, 0.55)
         render(os.path.join(OUT, "model_%s_face.png" % cid))
+        bpy.data.objects.remove(cam)
+        # The body in motion: a clip's action on the body's own armature.
+        body_arm = next(o for o in bpy.context.scene.objects if o.type == "ARMATURE")
+        before = set(bpy.context.scene.objects)
+        bpy.ops.import_scene.fbx(filepath=os.path.join(ROOT, "assets/character/mixamo/animations/great_sword_slash.fbx"))
+        clip_arm = next(o for o in bpy.context.scene.objects if o.type == "ARMATURE" and o not in before)
+        action = clip_arm.animation_data.action
+        for ob in set(bpy.context.scene.objects) - before:
+            bpy.data.objects.remove(ob)
+        body_arm.animation_data_create()
+        body_arm.animation_data.action = action
+        for i, t in enumerate((1.35, 1.92)):
+            bpy.context.scene.frame_set(int(round(t * 30)))
+            cam = camera((0, 0, 0.95), 6.0, -40, 1.0, 2.4)
+            render(os.path.join(OUT, "model_%s_pose%d.png" % (cid, i)))
+            bpy.data.objects.remove(cam)
     for name in ("Katana_4", "Demon_Sword", "Scyte", "Pistol"):
         if ONLY and name not in ONLY:
             continue
