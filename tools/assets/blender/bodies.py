@@ -79,8 +79,10 @@ def build_skin(fig, out, look):
         put("wrist", _sph(w, Vector((0.03, 0.03, 0.028)) * lim, s - 2), mk.rigid(P + side + "Hand"))
         hs = fig.p.hand * fig.limbs
         k = fig.tail(side + "Hand")
-        palm_c = (w + k) * 0.5 + Vector((0.004 * sg, -0.002, 0))
-        put("hand", mk.box(palm_c, Vector((0.09 * hs, 0.078 * hs, 0.032 * hs))), mk.rigid(P + side + "Hand"))
+        palm_c = (w + k) * 0.5
+        palm_c = palm_c + (rig.hand_turn(fig.p) if side == "Right" else Matrix.Identity(3)) @ Vector((0.004 * sg, -0.002, 0))
+        turn = rig.hand_turn(fig.p) if side == "Right" else None
+        put("hand", mk.box(palm_c, Vector((0.09 * hs, 0.078 * hs, 0.032 * hs)), turn), mk.rigid(P + side + "Hand"))
         for finger in rig.FINGERS:
             r = (0.011 if finger == "Thumb" else 0.0085) * hs
             for j in (1, 2, 3):

@@ -121,14 +121,20 @@ def gait(period, stride, knee_swing, knee_stance, bounce, lean, arm_swing, elbow
     return at
 
 
+# The idle hand holds the weapon along the direction the game calibrates a plain body's grip to
+# (forward, a little inward and up, the back of the hand up), so that a body without its own grip
+# frame holds the weapon in the other clips as they were posed.
+IDLE_HAND = rhand(F(0.3, 0.45, -0.85), F(0.5, 0.85, 0.05), F(0.94, -0.2, 0.28))
+
+
 def idle(t):
     ph = TAU * t / 2.4
     b = math.sin(ph)
-    p = guard()
+    p = guard(**IDLE_HAND)
     p["spine1"] = E(1.5 * b, 0, 0)
     p["spine2"] = E(4 + 1.8 * b, 0, -6)
     p["hips_off"] = drop(22) + E(0, 0, 0.008 * b)
-    p["rarm"] = (R_GUARD["rarm"] + Vector((0, -0.03 * b, 0.03 * b))).normalized()
+    p["rarm"] = (IDLE_HAND["rarm"] + Vector((0, -0.03 * b, 0.03 * b))).normalized()
     p["larm"] = (L_GUARD["larm"] + Vector((0, -0.03 * b, 0.02 * b))).normalized()
     p["head"] = E(-6 - 1.5 * b, 0, 8)
     return p

@@ -1,6 +1,6 @@
 # Writes the 29 motion clip files: each holds the rig, a plain body skinned to it and one clip,
 # "Armature|mixamo.com", keyed on every bone at 30 frames a second.
-# Run: blender -b --factory-startup --python gen_clips.py -- <repository root>
+# Run: PYTHONHASHSEED=0 blender -b --factory-startup --python gen_clips.py -- <repository root>
 import os
 import sys
 

@@ -1,5 +1,6 @@
 # Writes the fighters' bodies, their surface textures, the blades, the pistol and the palette.
-# Run: blender -b --factory-startup --python gen_models.py -- <repository root>
+# Run: PYTHONHASHSEED=0 blender -b --factory-startup --python gen_models.py -- <repository root>
+# (`make assets` runs it; the fixed hash seed keeps the FBX object ids, and so the bytes, the same.)
 import os
 import sys
 

@@ -52,7 +52,7 @@ def _nova():
     features = {"skin": F(0), "eyewhite": F(1), "iris": F(2), "highlight": F(3), "eyeline": F(4), "brow": F(5),
                 "mouth": F(6)}
     hair_pieces = {"cap": ("Hair", 0, 0), "tie": ("Hair", 0, 1)}
-    return dict(props=dict(hip=0.95, shoulder=0.17), bulk=1.0, chest=1.0, limbs=0.95, head=1.04,
+    return dict(props=dict(hip=0.95, shoulder=0.17, grip=(-80, -108, 0, 0)), bulk=1.0, chest=1.0, limbs=0.95, head=1.04,
                 surfaces={"Body": [body], "Face": [face], "Hair": [hair]}, textures=tex, regions=regions,
                 features=features, hair_pieces=hair_pieces, hair_style="nova", body_albedo=body, face_albedo=face)
 
@@ -91,7 +91,8 @@ def _kid():
     features = {k: ("Face", FACE_NAMES[s], c) for k, (s, c) in face_cells.items()}
     hair_pieces = {"cap": ("Hair", hair[0], 0), "spikes": ("Hair", hair[1], 0), "bangs": ("Hair", hair[2], 0),
                    "locks": ("Hair", hair[3], 0)}
-    return dict(props=dict(hip=0.74, shoulder=0.13, hip_width=0.075, torso=0.8, arm=0.8, hand=0.85, head=1.0),
+    return dict(props=dict(hip=0.74, shoulder=0.13, hip_width=0.075, torso=0.8, arm=0.8, hand=0.85, head=1.0,
+                           grip=(40, 0, 0, 0)),
                 bulk=0.84, chest=0.95, limbs=0.92, head=1.2,
                 surfaces={"Body": [skin, top, sleeve, hood, hairback, shorts, straps, shoes], "Face": list(FACE_NAMES),
                           "Hair": hair},
@@ -123,7 +124,8 @@ def _ryker():
     }
     features = {k: ("Face", FACE_NAMES[s], c) for k, (s, c) in face_cells.items()}
     hair_pieces = {"cap": ("Hair", hair, 0)}
-    return dict(props=dict(hip=1.0, shoulder=0.215, hip_width=0.1, torso=1.08, arm=1.04, hand=1.12, head=1.0),
+    return dict(props=dict(hip=1.0, shoulder=0.215, hip_width=0.1, torso=1.08, arm=1.04, hand=1.12, head=1.0,
+                           grip=(40, 0, 0, 0)),
                 bulk=1.28, chest=1.15, limbs=1.1, head=1.0,
                 surfaces={"Body": [skin, boots, trousers, coat], "Face": list(FACE_NAMES), "Hair": [hair]},
                 textures=tex, regions=regions, features=features, hair_pieces=hair_pieces, hair_style="ryker",

@@ -7,7 +7,7 @@ import os
 import sys
 
 import bpy
-from mathutils import Matrix, Vector
+from mathutils import Matrix, Quaternion, Vector
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -114,13 +114,41 @@ def models():
         action = clip_arm.animation_data.action
         for ob in set(bpy.context.scene.objects) - before:
             bpy.data.objects.remove(ob)
+        # The game replaces each bone's local rotation by the clip's; Blender's pose is relative to
+        # the rest. The bodies share every rest rotation but the right hand's (turned for the grip),
+        # so that one bone is set from the clip's local rotation here.
+        hand = "mixamorig:RightHand"
+        curves = [fc for fc in action.fcurves if fc.data_path == 'pose.bones["%s"].rotation_quaternion' % hand]
+        curves.sort(key=lambda fc: fc.array_index)
+        rest_g = bodies_rest_local(os.path.join(ROOT, "assets/character/mixamo/character.fbx"), hand)
+        b = body_arm.data.bones[hand]
+        rest_n = (b.parent.matrix_local.inverted() @ b.matrix_local).to_quaternion()
         body_arm.animation_data_create()
         body_arm.animation_data.action = action
+        grip = grip_frame(body_arm, hand, cid)
         for i, t in enumerate((1.35, 1.92)):
-            bpy.context.scene.frame_set(int(round(t * 30)))
+            f = int(round(t * 30))
+            bpy.context.scene.frame_set(f)
+            q = Quaternion([fc.evaluate(f) for fc in curves])
+            pb = body_arm.pose.bones[hand]
+            body_arm.animation_data.action = None
+            for bone in body_arm.pose.bones:
+                path = 'pose.bones["%s"].rotation_quaternion' % bone.name
+                vals = [c.evaluate(f) for c in action.fcurves if c.data_path == path]
+                if len(vals) == 4:
+                    bone.rotation_quaternion = vals
+                lp = 'pose.bones["%s"].location' % bone.name
+                vals = [c.evaluate(f) for c in action.fcurves if c.data_path == lp]
+                if len(vals) == 3:
+                    bone.location = vals
+            pb.rotation_quaternion = rest_n.inverted() @ rest_g @ q
+            bpy.context.view_layer.update()
+            blade = game_blade(body_arm, hand, grip)
             cam = camera((0, 0, 0.95), 6.0, -40, 1.0, 2.4)
             render(os.path.join(OUT, "model_%s_pose%d.png" % (cid, i)))
             bpy.data.objects.remove(cam)
+            bpy.data.objects.remove(blade)
+            body_arm.animation_data.action = action
     for name in ("Katana_4", "Demon_Sword", "Scyte", "Pistol"):
         if ONLY and name not in ONLY:
             continue
@@ -136,6 +164,58 @@ def models():
             cam = camera((lo + hi) * 0.5, 4.0, yaw, 0.6 if tag == "angle" else 0.0, size * 1.15)
             render(os.path.join(OUT, "weapon_%s_%s.png" % (name, tag)))
             bpy.data.objects.remove(cam)
+
+
+GRIPS = {"nova": (-80, -108, 0), "kid": (40, 0, 0), "ryker": (40, 0, 0)}
+
+
+def bodies_rest_local(path, bone_name):
+    """The rest rotation of a bone relative to its parent in another file."""
+    before = set(bpy.data.objects)
+    bpy.ops.import_scene.fbx(filepath=path)
+    new = set(bpy.data.objects) - before
+    arm = next(o for o in new if o.type == "ARMATURE")
+    b = arm.data.bones[bone_name]
+    q = (b.parent.matrix_local.inverted() @ b.matrix_local).to_quaternion()
+    for ob in new:
+        bpy.data.objects.remove(ob)
+    return q
+
+
+def grip_frame(arm, hand, cid):
+    """The game's grip frame of a roster body (forward in the rest hand), with its correction."""
+    r = (arm.matrix_world.to_3x3() @ arm.data.bones[hand].matrix_local.to_3x3()).normalized()
+    t = r.inverted()
+    s = (t @ Vector((0, -1, 0))).normalized()
+    u = t @ Vector((0, 0, 1))
+    y = (u - u.dot(s) * s).normalized()
+    z = s.cross(y).normalized()
+    g = Matrix((s, y, z)).transposed()
+    p, yw, rl = (math.radians(a) for a in GRIPS.get(cid, (0, 0, 0)))
+    a = Matrix.Rotation(yw, 3, "Y") @ Matrix.Rotation(rl, 3, "X") @ Matrix.Rotation(p, 3, "Z")
+    return g @ a
+
+
+def game_blade(arm, hand, grip):
+    """A stand-in blade where the game puts the weapon on a roster body: at the palm, its shaft the
+    grip frame's x axis turned with the posed hand."""
+    pb = arm.pose.bones[hand]
+    k = arm.pose.bones["mixamorig:RightHandMiddle1"]
+    mw = arm.matrix_world
+    h = mw @ pb.head
+    palm = h + (mw @ k.head - h) * 0.45
+    frame = (mw.to_3x3() @ pb.matrix.to_3x3()).normalized() @ grip
+    shaft = frame.col[0]
+    mesh = bpy.data.meshes.new("GameBlade")
+    side = frame.col[2] * 0.02
+    a, b = palm - shaft * 0.15, palm + shaft * 1.2
+    mesh.from_pydata([a - side, a + side, b + side, b - side], [], [(0, 1, 2, 3), (3, 2, 1, 0)])
+    mat = bpy.data.materials.new("GameBladeMat")
+    mat.diffuse_color = (1.0, 0.25, 0.1, 1.0)
+    mesh.materials.append(mat)
+    ob = bpy.data.objects.new("GameBlade", mesh)
+    bpy.context.scene.collection.objects.link(ob)
+    return ob
 
 
 def add_blade(arm):

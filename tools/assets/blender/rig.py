@@ -17,7 +17,7 @@ SIDES = ("Left", "Right")
 class Proportions:
     """Lengths in metres. hip is the hips' rest height, which scales the clips' vertical motion."""
 
-    def __init__(self, hip=0.95, torso=1.0, shoulder=0.17, arm=1.0, hand=1.0, hip_width=0.09, head=1.0):
+    def __init__(self, hip=0.95, torso=1.0, shoulder=0.17, arm=1.0, hand=1.0, hip_width=0.09, head=1.0, grip=None):
         self.hip = hip
         self.torso = torso  # scale of the spine and neck lengths
         self.shoulder = shoulder  # half the distance between the upper arms
@@ -25,6 +25,31 @@ class Proportions:
         self.hand = hand
         self.hip_width = hip_width
         self.head = head
+        self.grip = grip  # the roster's grip correction [pitch, yaw, roll, slide] of this body, or None
+
+
+# Where the game holds a weapon: along the figure's forward in the hand's rest pose (its grip frame:
+# x forward, y up, z to the figure's right), then turned by the character's grip correction. A body
+# whose correction is not zero gets its right hand (bone, fingers and the hand's shapes) turned at
+# rest by the inverse of that correction, so that with the correction applied the weapon sits in the
+# hand as the clips were posed for; the clips themselves drive every body alike.
+GRIP_FRAME = Matrix(((0, 0, -1), (-1, 0, 0), (0, 1, 0)))  # columns: forward, up, right
+
+
+def hand_turn(p):
+    """The world rotation of the right hand's rest pose for this body (identity without a grip)."""
+    if not p.grip:
+        return Matrix.Identity(3)
+    pitch, yaw, roll = (math.radians(a) for a in p.grip[:3])
+    a = Matrix.Rotation(yaw, 3, "Y") @ Matrix.Rotation(roll, 3, "X") @ Matrix.Rotation(pitch, 3, "Z")
+    # With the rest hand turned by W, the game's grip frame turns by W's inverse, which the
+    # correction a (in grip axes) then undoes: W = F a F^-1, F being the grip frame.
+    return GRIP_FRAME @ a @ GRIP_FRAME.transposed()
+
+
+def right_hand_bones():
+    names = ["RightHand"] + ["RightHand%s%d" % (f, j) for f in FINGERS for j in (1, 2, 3)]
+    return set(names)
 
 
 GENERIC = Proportions()
@@ -95,6 +120,12 @@ def bone_layout(p):
         ball = Vector((x, -0.125 * f, ankle - 0.06 * f))
         add(side + "Foot", side + "Leg", (x, 0, ankle), ball)
         add(side + "ToeBase", side + "Foot", ball, ball + Vector((0, -0.075 * f, 0)))
+    w = hand_turn(p)
+    if p.grip:
+        wrist = next(h for n, _, h, _ in bones if n == "RightHand")
+        turn = lambda v: wrist + w @ (v - wrist)
+        hand = right_hand_bones()
+        bones = [(n, par, turn(h), turn(t)) if n in hand else (n, par, h, t) for n, par, h, t in bones]
     return bones
 
 
@@ -115,6 +146,17 @@ def build_armature(p, name="Armature"):
         if parent:
             b.parent = eb[PREFIX + parent]
             b.use_connect = False
+    if p.grip:
+        # The turned hand's bones: the generic rig's rest matrices turned about the wrist, roll and all.
+        w = hand_turn(p).to_4x4()
+        base = {n: (h, t) for n, _, h, t in bone_layout(Proportions(**{**vars(p), "grip": None}))}
+        wrist = base["RightHand"][0]
+        for n in right_hand_bones():
+            b = eb[PREFIX + n]
+            h, t = base[n]
+            b.head, b.tail, b.roll = h, t, 0.0
+            m = b.matrix.copy()
+            b.matrix = Matrix.Translation(wrist) @ w @ Matrix.Translation(-wrist) @ m
     bpy.ops.object.mode_set(mode="OBJECT")
     for pb in arm.pose.bones:
         pb.rotation_mode = "QUATERNION"
