@@ -23,11 +23,14 @@
 #include FT_FONT_FORMATS_H
 
 #include "game/main/main.h"
+#include "game/fighter/fighter_presentation.h"
 #include "game/shell/character_roster.h"
+#include "game/shell/weapon_roster.h"
 #include "game/world/arena_layout.h"
 #include "platform/assets/font.h"
 #include "platform/assets/image.h"
 #include "platform/audio/audio_stream.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +45,7 @@ enum class Kind {
     Loop,     // music track, played looping
     Stinger,  // one-shot music phrase
     Font,
+    Model,    // an FBX model or clip file (its meshes, bones and clips are read by the model importer)
 };
 
 // A run of numbered files ("splat_%d.png" from 1 to 8) or, with first > last, a single path.
@@ -52,8 +56,17 @@ struct AssetRun {
     Kind kind;
 };
 
-// Every asset path the game loads (models and animation clips come with the models).
+// Every asset path the game loads.
 const AssetRun GAME_ASSETS[] = {
+    {"assets/character/mixamo/character.fbx", 1, 0, Kind::Model},
+    {"assets/character/nova/nova.fbx", 1, 0, Kind::Model},
+    {"assets/character/kid/kid.fbx", 1, 0, Kind::Model},
+    {"assets/character/ryker/ryker.fbx", 1, 0, Kind::Model},
+    {"assets/weapons/cyber/Katana_4.fbx", 1, 0, Kind::Model},
+    {"assets/weapons/cyber/Demon_Sword.fbx", 1, 0, Kind::Model},
+    {"assets/weapons/cyber/Scyte.fbx", 1, 0, Kind::Model},
+    {"assets/weapons/cyber/Pistol.fbx", 1, 0, Kind::Model},
+    {"assets/weapons/cyber/CyberPunk-Color_Pallete.png", 1, 0, Kind::Picture},
     {"assets/ink/splat_%d.png", 1, 8, Kind::Mask},
     {"assets/ink/puddle_%d.png", 1, 6, Kind::Mask},
     {"assets/ink/stroke_%d.png", 1, 4, Kind::Mask},
@@ -95,6 +108,23 @@ const AssetRun GAME_ASSETS[] = {
     {"assets/audio/music/sting_defeat.ogg", 1, 0, Kind::Stinger},
 };
 
+// The fighters' motion clips: the whole clips and the sources of the cut segments, each
+// "assets/character/mixamo/animations/<name>.fbx", and the three finisher sources.
+const char* const CLIP_FILES[] = {
+    "idle",           "walk",           "running_new",        "idle_to_sprint",
+    "running_jump",   "crouch_walk",    "dodge",              "sword_slash_in",
+    "sword_slash_out", "great_sword_slash", "heavy_weapon_swing", "block",
+    "dying",          "jump_up",        "jump_down",          "land",
+    "knockout_loser", "floating",       "great_sword_jump_attack", "gs_slash",
+    "gs_high_spin",   "gs_iai",         "gs_power_up",        "climbing_up_wall",
+    "climbing_to_top", "diagonal_wall_run",
+};
+const char* const FINISHER_FILES[] = {
+    "assets/character/sword_v3/combo11.fbx",
+    "assets/character/sword_v3/combo8_stage2.fbx",
+    "assets/character/sword_v3/combo6_stage4.fbx",
+};
+
 // Sound ids, each "assets/audio/<id>.wav": the fighter's one-shots, its three standing players, the
 // hit sounds and the interface sounds.
 const char* const SOUND_IDS[] = {
@@ -133,6 +163,10 @@ std::vector<Expected> expected_assets() {
     }
     for (const char* id : SOUND_IDS)
         out.push_back({std::string("assets/audio/") + id + ".wav", Kind::Sound});
+    for (const char* clip : CLIP_FILES)
+        out.push_back({std::string("assets/character/mixamo/animations/") + clip + ".fbx", Kind::Model});
+    for (const char* file : FINISHER_FILES)
+        out.push_back({file, Kind::Model});
     return out;
 }
 
@@ -349,6 +383,17 @@ void check_font(const Expected& e, const std::string& file) {
     EXPECT_TRUE(fs::exists(dir / (family + "-LICENSE.txt"))) << family;
 }
 
+// A binary FBX file of some substance. What it holds (meshes, surfaces, bones, clips) is checked
+// where it is imported; tools/assets/check_models.py checks it when the files are made.
+void check_model(const Expected& e, const std::string& file) {
+    SCOPED_TRACE(e.path);
+    std::ifstream in(file, std::ios::binary);
+    std::string head(23, '\0');
+    in.read(head.data(), 23);
+    EXPECT_EQ(head, std::string("Kaydara FBX Binary  \0\x1a\0", 23)) << "not a binary FBX file";
+    EXPECT_GT(fs::file_size(file), 4096u) << "too small to hold a model";
+}
+
 void check_file(const Expected& e) {
     const std::string file = platform::resolve_resource_path(e.path);
     ASSERT_FALSE(file.empty()) << e.path << " is missing";
@@ -366,6 +411,8 @@ void check_file(const Expected& e) {
         check_sound(e, pcm);
     } else if (ext == ".ttf") {
         check_font(e, file);
+    } else if (ext == ".fbx") {
+        check_model(e, file);
     } else {
         ADD_FAILURE() << e.path << ": no loader for this kind of file";
     }
@@ -399,8 +446,16 @@ TEST(AssetListTest, HoldsEveryPathTheGameTablesName) {
         game.push_back(std::string(Main::MUSIC_DIR) + "sting_" + sting + ".ogg");
     for (const char* track : {"menu", "battle", "wells", "final"})
         game.push_back(std::string(Main::MUSIC_DIR) + "music_" + track + ".ogg");
-    for (const auto& entry : CharacterRoster::LIST())
+    for (const auto& entry : CharacterRoster::LIST()) {
         game.push_back(entry.portrait);
+        game.push_back(entry.fbx);
+    }
+    game.push_back(vantrel::FighterPresentation::CHARACTER_PATH);
+    for (const auto& weapon : vantrel::WeaponRoster::LIST())
+        if (!weapon.model.empty()) game.push_back(weapon.model);
+    for (const auto& gun : vantrel::WeaponRoster::GUNS())
+        if (!gun.model.empty()) game.push_back(gun.model);
+    game.push_back(vantrel::WeaponRoster::PALETTE);
     for (const auto& path : game)
         EXPECT_TRUE(listed.count(path)) << path << " is loaded by the game but not checked here";
 }
@@ -435,6 +490,20 @@ TEST_F(AssetsTest, NoTwoAssetsAreTheSameFile) {
     }
 }
 
+// Each roster character's surfaces have their textures in the character's "tex/" folder, and the
+// face and body fallbacks lie in its folder; all load as pictures.
+TEST_F(AssetsTest, EveryRosterSurfaceHasItsTexture) {
+    for (const auto& entry : vantrel::CharacterRoster::LIST()) {
+        ASSERT_FALSE(entry.surfaces.empty()) << entry.id;
+        std::vector<std::string> files = {entry.dir + "face_albedo.png", entry.dir + "body_albedo.png"};
+        for (const auto& [part, names] : entry.surfaces)
+            for (const auto& name : names)
+                files.push_back(entry.dir + "tex/" + name + ".png");
+        for (const auto& f : files)
+            check_file({f, Kind::Picture});
+    }
+}
+
 // Files nobody names still have to load: a stray or broken file under assets/ fails here, so what
 // ships is exactly what loads. Licence texts ride along beside the fonts.
 TEST_F(AssetsTest, EveryCommittedFileLoads) {
@@ -447,11 +516,12 @@ TEST_F(AssetsTest, EveryCommittedFileLoads) {
         const std::string rel = fs::relative(entry.path(), SOURCE_DIR).generic_string();
         const std::string ext = entry.path().extension().string();
         if (ext == ".txt" || entry.path().filename().string().front() == '.') continue;
-        // Models and their textures are checked where they are loaded.
-        if (rel.rfind("assets/character/", 0) == 0 && rel.rfind("assets/character/portraits/", 0) != 0)
-            continue;
-        if (rel.rfind("assets/weapons/", 0) == 0) continue;
         ++seen;
+        // Every model file is one the game names: no stray models ship.
+        if (ext == ".fbx") {
+            EXPECT_TRUE(named.count(rel)) << rel << " is committed but the game loads no such model";
+            continue;
+        }
         if (named.count(rel)) continue;
         check_file({rel, ext == ".ttf" ? Kind::Font : Kind::Picture});
     }
@@ -511,4 +581,13 @@ TEST(AssetChecksTest, CatchBrokenFiles) {
     click.samples[100] = 0.8f;
     click.samples[199] = 0.6f;
     expect_failure([&] { check_sound({"click", Kind::Sound}, click); }, "sound ending on a click");
+
+    // A model file that is text, or a real header with nothing behind it.
+    test_support::TempDir dir;
+    const std::string text = dir.path() + "/text.fbx";
+    std::ofstream(text) << std::string(8000, 'x');
+    expect_failure([&] { check_model({"text.fbx", Kind::Model}, text); }, "a text file named .fbx");
+    const std::string stub = dir.path() + "/stub.fbx";
+    std::ofstream(stub, std::ios::binary) << std::string("Kaydara FBX Binary  \0\x1a\0", 23);
+    expect_failure([&] { check_model({"stub.fbx", Kind::Model}, stub); }, "an FBX header alone");
 }
