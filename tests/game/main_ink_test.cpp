@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "main_test_world.h"
 #include "game/fighter/fighter.h"
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
@@ -13,25 +14,14 @@
 namespace {
 
 using namespace vantrel;
-namespace fs = std::filesystem;
 
-class MainInkTest : public ::testing::Test {
+class MainInkTest : public main_test::MainWorld {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantrel_main_ink_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        tree = std::make_unique<platform::SceneTree>();
-        main = tree->set_root(std::make_unique<Main>((dir / "settings.cfg").string()));
-        for (int i = 0; i < 6; ++i) tree->advance_frame(1.0 / 60.0);
+        MainWorld::SetUp();
+        main = start();
+        frames(6);
     }
-    void TearDown() override {
-        tree.reset();
-        fs::remove_all(dir);
-    }
-    fs::path dir;
-    std::unique_ptr<platform::SceneTree> tree;
     Main* main = nullptr;
 };
 

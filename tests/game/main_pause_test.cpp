@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "main_test_world.h"
 #include "game/fighter/fighter.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
@@ -18,29 +19,9 @@
 namespace {
 
 using namespace vantrel;
-namespace fs = std::filesystem;
 
-class MainPauseTest : public ::testing::Test {
+class MainPauseTest : public main_test::MainWorld {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantrel_pause_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        tree.reset();
-        fs::remove_all(dir);
-    }
-    Main* start() {
-        tree.reset();
-        tree = std::make_unique<platform::SceneTree>();
-        return tree->set_root(std::make_unique<Main>((dir / "settings.cfg").string()));
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            tree->advance_frame(1.0 / 60.0);
-    }
     bool key(int physical, int32_t code, bool pressed = true) {
         platform::KeyEvent e;
         e.physical_key = physical;
@@ -88,9 +69,6 @@ protected:
         return {m->player->global_position(), m->enemy->global_position(), m->enemy->velocity, m->enemy->hp,
                 m->match_time};
     }
-
-    fs::path dir;
-    std::unique_ptr<platform::SceneTree> tree;
 };
 
 TEST_F(MainPauseTest, AnOfflinePauseFreezesTheWorldAndResumeGoesOnExactly) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <functional>
 
+#include "main_test_world.h"
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
@@ -27,36 +28,8 @@
 namespace {
 
 using namespace vantrel;
-namespace fs = std::filesystem;
 
-class MainTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantrel_main_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        tree.reset();
-        fs::remove_all(dir);
-    }
-    Main* start() {
-        tree = std::make_unique<platform::SceneTree>();
-        return tree->set_root(std::make_unique<Main>((dir / "settings.cfg").string()));
-    }
-    void run(double seconds) {
-        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < frames; ++i)
-            tree->advance_frame(1.0 / 60.0);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            tree->advance_frame(1.0 / 60.0);
-    }
-    fs::path dir;
-    std::unique_ptr<platform::SceneTree> tree;
-};
+class MainTest : public main_test::MainWorld {};
 
 TEST_F(MainTest, ChildrenComeInStartUpOrder) {
     Main* main = start();

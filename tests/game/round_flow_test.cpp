@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "main_test_world.h"
 #include "game/fighter/fighter.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
@@ -20,17 +21,12 @@
 namespace {
 
 using namespace vantrel;
-namespace fs = std::filesystem;
 
-class RoundFlowTest : public ::testing::Test {
+class RoundFlowTest : public main_test::MainWorld {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vantrel_rounds_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        tree = std::make_unique<platform::SceneTree>();
-        main = tree->set_root(std::make_unique<Main>((dir / "settings.cfg").string()));
+        MainWorld::SetUp();
+        main = start();
         main->match_flow->start_match();
         run(2.0);
         ASSERT_TRUE(main->match_started);
@@ -38,14 +34,6 @@ protected:
         e = main->enemy;
         // The rival's style is a standing one in this headless match; it only has to stay put.
         e->set_input_enabled(false);
-    }
-    void TearDown() override {
-        tree.reset();
-        fs::remove_all(dir);
-    }
-    void run(double seconds) {
-        const int n = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < n; ++i) tree->advance_frame(1.0 / 60.0);
     }
     // The rival in front of the player and one light hit from a knock-out; the player strikes.
     void knock_out_rival() {
@@ -62,8 +50,6 @@ protected:
     void run_round_end(double limit = 6.0) {
         for (int i = 0; i < int(limit * 60) && main->round_resetting; ++i) tree->advance_frame(1.0 / 60.0);
     }
-    fs::path dir;
-    std::unique_ptr<platform::SceneTree> tree;
     Main* main = nullptr;
     Fighter* p = nullptr;
     Fighter* e = nullptr;

@@ -7,6 +7,7 @@
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
 #include "game/world/collision_layers.h"
+#include "game/world/world_ray.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/tween.h"
@@ -24,19 +25,6 @@ constexpr float SLOW_MOTION = 0.025f;     // m: a shorter override or tip motion
 constexpr float BACKWARD_LIMIT = 0.16f;   // direction . facing below this is bent toward the facing
 constexpr float CHEST_HEIGHT = 1.0f;      // m
 constexpr float PULSE_INNER = 0.82f;      // of the radius
-
-// A ray through the world geometry only, the fighter's own body left out.
-std::optional<platform::RayHit> world_ray(const Fighter& f, const glm::vec3& from, const glm::vec3& to) {
-    const platform::SceneTree* tree = f.tree();
-    auto* world = tree ? tree->find_service<platform::PhysicsWorld>() : nullptr;
-    if (!world) return std::nullopt;
-    platform::RayQuery q;
-    q.from = from;
-    q.to = to;
-    q.collision_mask = WORLD_LAYER;
-    q.exclude.push_back(&f);
-    return world->intersect_ray(q);
-}
 
 glm::vec3 forward_axis(const Fighter& f) {
     const glm::vec3 z = f.global_transform().basis * glm::vec3(0, 0, 1);
@@ -57,7 +45,7 @@ void FighterPaint::_paint_attack_surface(float radius) {
     FighterWorld* w = f_._world();
     if (!w || !w->has_ink_painting()) return;
     const glm::vec3 from = f_.global_position() + UP * WALL_PAINT_HEIGHT;
-    const auto hit = world_ray(f_, from, from + forward_axis(f_) * WALL_PAINT_REACH);
+    const auto hit = world_ray(f_.tree(), from, from + forward_axis(f_) * WALL_PAINT_REACH);
     if (!hit || glm::dot(hit->normal, UP) > WALL_MAX_UP) return;
     w->paint_ink(hit->position, hit->normal, f_.ink_color, radius);
 }
@@ -82,7 +70,7 @@ void FighterPaint::_spawn_swing_arc(bool heavy, int combo_tier, const glm::vec3&
 }
 
 glm::vec3 FighterPaint::_resolve_heavy_impact_point(const glm::vec3& desired) const {
-    const auto hit = world_ray(f_, desired + UP * 3.2f, desired - UP * 18.0f);
+    const auto hit = world_ray(f_.tree(), desired + UP * 3.2f, desired - UP * 18.0f);
     return hit ? hit->position + hit->normal * 0.04f : desired;
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/ink/ink_system.h"
 #include "game/world/collision_layers.h"
+#include "game/world/world_ray.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_world.h"
@@ -67,14 +68,7 @@ bool InkSystem::guest_blocked() const {
 }
 
 std::optional<platform::RayHit> InkSystem::_raycast_world(const glm::vec3& from, const glm::vec3& to) const {
-    const platform::SceneTree* t = tree();
-    auto* world = t ? t->find_service<platform::PhysicsWorld>() : nullptr;
-    if (!world) return std::nullopt;
-    platform::RayQuery q;
-    q.from = from;
-    q.to = to;
-    q.collision_mask = WORLD_LAYER;
-    return world->intersect_ray(q);
+    return world_ray(tree(), from, to);
 }
 
 // ---------------------------------------------------------------- requests

@@ -14,6 +14,7 @@
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "game/world/arena_builder.h"
+#include "game/world/world_ray.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_world.h"
@@ -87,13 +88,7 @@ namespace {
 // The first world hit of a ray, as a distance along it; none when it is clear or there is no world.
 std::optional<float> world_hit_distance(const platform::SceneTree* tree, const glm::vec3& from,
                                         const glm::vec3& to) {
-    auto* world = tree ? tree->find_service<platform::PhysicsWorld>() : nullptr;
-    if (!world) return std::nullopt;
-    platform::RayQuery q;
-    q.from = from;
-    q.to = to;
-    q.collision_mask = WORLD_LAYER;
-    const auto hit = world->intersect_ray(q);
+    const auto hit = world_ray(tree, from, to);
     if (!hit) return std::nullopt;
     return hit->distance;
 }
