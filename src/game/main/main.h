@@ -47,6 +47,8 @@ class SymbolPad;
 class VirtualStick;
 class KeyBindings;
 class ArenaBuilder;
+class EffectsSystem;
+class EffectHost;
 
 // Main is the world its fighters see (FighterWorld) and the host of the menu layer (MenuHost): it
 // forwards those calls to the system that owns the work.
@@ -110,6 +112,7 @@ public:
     platform::Control* _score_hud_root = nullptr;
     platform::Control* crosshair_root = nullptr;
     platform::AudioPlayer3D* _impact_audio = nullptr;
+    EffectsSystem* effects = nullptr;  // the world's effects (built after the ink images load)
 
     int score_player = 0;
     int score_enemy = 0;
@@ -142,6 +145,7 @@ public:
     void _build_ui();
     void _build_world();
     void _spawn_fighters();
+    void _build_effects();
     ArenaBuilder* arena() const { return arena_.get(); }
 
     // ---- settings access (the store may be absent: every reader has its own default)
@@ -264,6 +268,43 @@ public:
     void _on_online_error(const std::string& message);
     void _on_online_disconnected() {}
 
+    // ---- effects: the fighters' calls, forwarded to the effects system (main_effects.cpp)
+    void spawn_ki_jump_burst(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_ki_landing_burst(const glm::vec3& position, const glm::vec4& color, float impact_speed) override;
+    void spawn_ki_hover_wisp(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_dash_speed_lines(const glm::vec3& position, const glm::vec3& direction, const glm::vec4& color) override;
+    void spawn_ki_threshold(const glm::vec3& origin, const glm::vec4& color, const std::string& text) override;
+    void spawn_charge_pulse(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_swing_arc(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color, bool heavy,
+                         int combo_tier) override;
+    void spawn_finisher_windup(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color) override;
+    void spawn_manga_impact_burst(const glm::vec3& origin, const glm::vec4& color) override;
+    void spawn_shield_block(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_wall_impact(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color) override;
+    void spawn_projectile_impact(const glm::vec3& position, const glm::vec4& color, bool cannon) override;
+    InkRibbon* spawn_ink_shape(const std::vector<glm::vec3>& points, const std::vector<glm::vec3>& hints,
+                               const glm::vec4& color, float width, float hold, float dissolve, platform::Node3D* follow,
+                               int drops, float inner_share) override;
+    void _spawn_ink_droplets(const glm::vec3& origin, const glm::vec4& color, int count, float spread) override;
+    void spawn_heavy_aoe_splash(const glm::vec3& origin, const glm::vec4& color, float radius) override;
+    void spawn_heavy_windup(const glm::vec3& origin, const glm::vec4& color) override;
+    void spawn_heavy_descent(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color) override;
+    void spawn_bind_rings(platform::Node3D* victim, const glm::vec4& color, float duration) override;
+    void spawn_bind_runes(const glm::vec3& origin, const glm::vec4& color, float duration) override;
+    void spawn_glyph_lock_burst(const glm::vec3& origin, const glm::vec4& color, const std::string& symbol) override;
+    void spawn_glyph_shatter(const glm::vec3& origin, const glm::vec4& color, const std::string& symbol) override;
+    void spawn_rune_burst(const glm::vec3& origin, const glm::vec3& direction, const glm::vec4& color,
+                          float quality) override;
+    void spawn_cannon_rune_muzzle(const glm::vec3& origin, const glm::vec4& color) override;
+    void spawn_cannon_muzzle_burst(const glm::vec3& origin, const glm::vec4& color) override;
+    void spawn_ultimate_cannon_impact(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_projectile_trail(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color, bool cannon,
+                                const std::string& effect_type) override;
+    // The world's feedback of a landed hit: the ink card, the cut mark, the comic burst of a strong
+    // hit and the impact sound.
+    static constexpr double STRONG_HIT = 0.115;
+    void _show_hit_feedback(const glm::vec3& position, const glm::vec4& color, double strength);
+
 private:
     void _startup();
     void _fade_player(platform::AudioPlayer* p, float to_db, double seconds);
@@ -273,6 +314,7 @@ private:
     std::unique_ptr<KeyBindings> key_bindings_;
     std::array<std::shared_ptr<platform::Tween>, 2> _music_fades;
     std::unique_ptr<ArenaBuilder> arena_;
+    std::unique_ptr<EffectHost> effect_host_;
     std::array<platform::AudioPlayer*, 2> _music_players{nullptr, nullptr};
     platform::AudioPlayer* _sting_player = nullptr;
     platform::AudioPlayer* _ui_audio = nullptr;

@@ -60,6 +60,7 @@ void Main::_startup() {
 
     // 6. Ink images.
     _load_textures();
+    _build_effects();
 
     // 7. Touch mode, decided once.
     mobile_ui = platform::os::is_mobile() || platform::os::has_touchscreen();
@@ -176,6 +177,7 @@ void Main::_spawn_fighters() {
         f->hit_landed.connect(this,
                               [this, side](const glm::vec3& pos, const glm::vec4& col, double strength) {
                                   _on_hit_landed(pos, col, strength);
+                                  _show_hit_feedback(pos, col, strength);
                                   _net_send_hit(pos, col, strength, side);
                               });
         f->network_visual_event.connect(
