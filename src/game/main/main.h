@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/effects/ink_ribbon.h"
 #include "game/fighter/fighter_world.h"
 #include "game/menus/menu_host.h"
 #include "game/net/online_role.h"
@@ -51,8 +52,9 @@ class EffectsSystem;
 class EffectHost;
 
 // Main is the world its fighters see (FighterWorld) and the host of the menu layer (MenuHost): it
-// forwards those calls to the system that owns the work.
-class Main : public platform::Node3D, public FighterWorld, public MenuHost {
+// forwards those calls to the system that owns the work. Slash ribbons, children of the world, break up
+// through it too (InkRibbonWorld).
+class Main : public platform::Node3D, public FighterWorld, public MenuHost, public InkRibbonWorld {
 public:
     // ---- constants shared by the whole game
     static constexpr int MAX_INK_MARKS = 640;
@@ -300,6 +302,8 @@ public:
     void spawn_ultimate_cannon_impact(const glm::vec3& position, const glm::vec4& color) override;
     void spawn_projectile_trail(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color, bool cannon,
                                 const std::string& effect_type) override;
+    void spawn_ribbon_breakup(const std::vector<glm::vec3>& points, const std::vector<glm::vec3>& directions,
+                              const glm::vec4& color, bool heavy) override;
     // The world's feedback of a landed hit: the ink card, the cut mark, the comic burst of a strong
     // hit and the impact sound.
     static constexpr double STRONG_HIT = 0.115;

@@ -153,4 +153,9 @@ void Main::spawn_projectile_trail(const glm::vec3& from, const glm::vec3& to, co
     if (effects) effects->spawn_projectile_trail(from, to, c, cannon, effect_type);
 }
 
+void Main::spawn_ribbon_breakup(const std::vector<glm::vec3>& points, const std::vector<glm::vec3>& directions,
+                                const glm::vec4& c, bool heavy) {
+    if (effects) effects->spawn_ribbon_breakup(points, directions, c, heavy);
+}
+
 }  // namespace vantrel
