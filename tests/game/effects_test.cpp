@@ -215,7 +215,7 @@ TEST_F(EffectsTest, KiCalloutRisesGrowsAndFades) {
     frames(35);  // 0.583 s
     ASSERT_EQ(fx->live_labels(), 1);
     EXPECT_NEAR(fx->label(0)->position().y, 1.48f, 0.01f);
-    EXPECT_NEAR(fx->label(0)->scale().x, 17.0f / 12.0f, 1e-3f);
+    EXPECT_NEAR(fx->label(0)->pixel_size / EffectsSystem::KI_CALLOUT_PIXEL_SIZE, 17.0f / 12.0f, 1e-3f);
     frames(12);  // past 0.76 s
     EXPECT_EQ(fx->live_labels(), 0);
 }
@@ -587,6 +587,21 @@ TEST_F(RibbonTest, CloseSamplesMoveTheLastAndTheSeventyThirdEvictsTheFirst) {
     EXPECT_EQ(r->sample_count(), InkRibbon::MAX_SAMPLES);
     EXPECT_NEAR(r->sample_outer(0).x, 0.11f, 1e-5f);
     EXPECT_LE(r->path_points().size(), 285u);
+}
+
+TEST_F(RibbonTest, ALongGivenPathIsSpreadOverAtMostSeventyTwoPoints) {
+    // 128 points from outside would make a band of 509; the ribbon keeps 72, from first to last.
+    const RingPath ring = EffectsSystem::ring_points({0, 1, 0}, 1.0f, 1.0f, 0.0f, 127);
+    ASSERT_EQ(ring.points.size(), 128u);
+    InkRibbon* r = ribbon();
+    r->set_path(ring.points, ring.hints);
+    EXPECT_EQ(r->sample_count(), InkRibbon::MAX_SAMPLES);
+    EXPECT_EQ(r->path_points().size(), 285u);
+    EXPECT_NEAR(glm::distance(r->path_points().front(), ring.points.front()), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(r->path_points().back(), ring.points.back()), 0.0f, 1e-5f);
+    // Still a circle of radius 1 all round.
+    for (int i = 0; i < r->sample_count(); ++i)
+        EXPECT_NEAR(glm::distance(r->sample_outer(i), glm::vec3(0, 1, 0)), 1.0f, 1e-4f);
 }
 
 TEST_F(RibbonTest, LengthLimitStopsEmitting) {

@@ -142,9 +142,8 @@ void EffectsSystem::spawn_ki_threshold(const glm::vec3& origin, const glm::vec4&
     l->text = text_value;
     l->modulate = glm::vec4(glm::vec3(color), 1.0f);
     l->outline_modulate = {0.02f, 0.02f, 0.03f, 0.96f};
-    l->pixel_size = 0.0042f;  // a 54 px line reads about 0.23 m tall above the fighter
+    l->pixel_size = KI_CALLOUT_PIXEL_SIZE;
     l->set_position(origin);
-    l->set_scale(glm::vec3(1.0f));
     l->set_visible(true);
 }
 

@@ -71,9 +71,6 @@ void EffectsSystem::enter_tree() {
         l->font_size = 54;
         l->outline_size = 10;
         l->outline_modulate = {0.02f, 0.02f, 0.03f, 0.96f};
-        l->no_depth_test = true;
-        l->render_priority = 8;
-        l->outline_render_priority = 7;
         l->cast_shadow = false;
         l->set_visible(false);
         labels_.push_back(LabelFx{l});
@@ -236,7 +233,8 @@ void EffectsSystem::_update(float game_dt, float real_dt, float paused_dt) {
                                                                               std::min(1.0f, l.age / GROW_TIME)));
         const float fade = l.age <= GROW_TIME ? 1.0f : std::max(0.0f, 1.0f - (l.age - GROW_TIME) / FADE);
         l.node->set_position(l.origin + glm::vec3(0, rise, 0));
-        l.node->set_scale(glm::vec3(grow));
+        // A camera-facing label drops its node's scale: it grows through its size in the world.
+        l.node->pixel_size = KI_CALLOUT_PIXEL_SIZE * grow;
         l.node->modulate.a = fade;
         l.node->outline_modulate.a = 0.96f * fade;
     }

@@ -88,6 +88,8 @@ public:
     static constexpr int MAX_SHAPE_POINTS = 128;
     static constexpr glm::vec3 FALLBACK_DIRECTION{0.0f, 0.0f, -1.0f};
     static constexpr glm::vec3 UP{0.0f, 1.0f, 0.0f};
+    // The ki callout's start size: a 54 px line reads about 0.23 m tall above the fighter.
+    static constexpr float KI_CALLOUT_PIXEL_SIZE = 0.0042f;  // m per pixel
 
     explicit EffectsSystem(EffectHost* host = nullptr);
     ~EffectsSystem() override;

@@ -59,7 +59,8 @@ public:
     // the caller may end early or widen while it lives) or null.
     virtual InkRibbon* spawn_ink_shape(const std::vector<glm::vec3>& /*points*/, const std::vector<glm::vec3>& /*hints*/,
                                        const glm::vec4& /*color*/, float /*width*/, float /*hold*/, float /*dissolve*/,
-                                       platform::Node3D* /*follow*/, int /*drops*/, float /*inner_share*/) {
+                                       platform::Node3D* /*follow*/ = nullptr, int /*drops*/ = 0,
+                                       float /*inner_share*/ = 0.22f) {
         return nullptr;
     }
     virtual void _spawn_ink_droplets(const glm::vec3& /*origin*/, const glm::vec4& /*color*/, int /*count*/,
