@@ -20,6 +20,7 @@
 #include "platform/physics/shape.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render_alloc_count.h"
 
 namespace {
 
@@ -441,6 +442,25 @@ TEST_F(EffectsTest, UltimateImpactIsAFewDrawsWithSharedMaterials) {
         }
     EXPECT_FLOAT_EQ(host.punch, 0.72f);
     EXPECT_FLOAT_EQ(host.shake, 0.24f);
+}
+
+TEST_F(EffectsTest, ASteadyFrameOfLiveEffectsAllocatesNothing) {
+    fx->spawn_ultimate_cannon_impact({0, 0, 0}, {1, 0, 0, 1});
+    fx->spawn_bind_runes({0, 1, 0}, {1, 0, 1, 1}, 2.0f);
+    fx->spawn_charge_pulse({0, 1, 0}, {1, 0, 1, 1});
+    const RingPath ring = EffectsSystem::ring_points({0, 0.3f, 0}, 1.0f);
+    InkRibbon* shape = fx->spawn_ink_shape(ring.points, ring.hints, {0, 0, 1, 1}, 0.3f, 1.0f, 0.2f);
+    ASSERT_NE(shape, nullptr);
+    frames(3);  // the looks are made and their instance stores grown on first use
+    render_alloc_count::count = 0;
+    render_alloc_count::counting = true;
+    for (int i = 0; i < 10; ++i) {
+        fx->process(1.0 / 60.0);
+        shape->process(1.0 / 60.0);
+    }
+    render_alloc_count::counting = false;
+    EXPECT_EQ(render_alloc_count::count, 0u);
+    EXPECT_GT(fx->particles().size(), 100u);
 }
 
 TEST_F(EffectsTest, FighterQueries) {
