@@ -1,8 +1,9 @@
 // The cost of the busiest effects: a headless match frame (Main with the real arena and both
 // fighters) drawn by the null renderer, and the same frame on the OpenGL backend (software GL on a
 // machine without a GPU). Argument fx: 0 no effects; 1 the busiest burst, the ultimate cannon
-// impact's objects (about 120, renewed every half second) in front of the camera; 2 that burst and 30
-// live slash-trail ribbons, each fed a sample (and so rebuilt) every frame.
+// impact's objects (about 120), renewed every fifth of a second so that a whole burst is always out,
+// in front of the camera; 2 that and 30 live slash-trail ribbons, each fed a sample (and so rebuilt)
+// every frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -41,7 +42,7 @@ struct BusyEffects {
         if (!on) return;
         EffectsSystem* fx = main->effects;
         const glm::vec3 at = main->player->global_position() + glm::vec3(0, 0, 3);
-        if (frame % 30 == 0) fx->spawn_ultimate_cannon_impact(at, main->player->ink_color);
+        if (frame % 12 == 0) fx->spawn_ultimate_cannon_impact(at, main->player->ink_color);
         ribbons.resize(static_cast<size_t>(ribbon_count));
         for (int i = 0; i < ribbon_count; ++i) {
             InkRibbon* r = ribbons[static_cast<size_t>(i)].get();

@@ -22,10 +22,6 @@ glm::vec3 catmull_rom(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3&
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
 }
 
-float wrap_pi(float a) {
-    return std::remainder(a, 2.0f * PI);
-}
-
 // The stroke textures that load, once for every ribbon.
 const std::vector<platform::TexturePtr>& stroke_textures() {
     static const std::vector<platform::TexturePtr> textures = [] {
@@ -238,7 +234,9 @@ bool InkRibbon::_fit_arc() {
     if (glm::length(first) < 0.05f) return false;
     const glm::vec3 e1 = glm::normalize(first);
     const glm::vec3 e2 = glm::cross(normal, e1);
-    float angle = 0.0f, first_angle = 0.0f;
+    // Each step from the previous angle, wrapped into -pi..pi and accumulated (the previous angle
+    // wrapped is the previous sample's own atan2).
+    float angle = 0.0f, first_angle = 0.0f, previous = 0.0f;
     std::vector<float>& radii = radii_;
     radii.clear();
     for (size_t i = 0; i < n; ++i) {
@@ -247,8 +245,12 @@ bool InkRibbon::_fit_arc() {
         if (i == 0) {
             angle = first_angle = a;
         } else {
-            angle += wrap_pi(a - wrap_pi(angle));
+            float step = a - previous;
+            if (step > PI) step -= 2.0f * PI;
+            if (step < -PI) step += 2.0f * PI;
+            angle += step;
         }
+        previous = a;
         radii.push_back(glm::length(p));
     }
     const float last_angle = angle;
@@ -258,17 +260,24 @@ bool InkRibbon::_fit_arc() {
     const float drawn = std::clamp(std::abs(sweep) * SWEEP_EXTEND + SWEEP_BONUS, MIN_SWEEP, MAX_SWEEP);
     const float end = last_angle;
     const float start = end - direction * drawn;
-    std::sort(radii.begin(), radii.end());
+    // The element at index n/2 of the sorted radii.
+    std::nth_element(radii.begin(), radii.begin() + static_cast<long>(n / 2), radii.end());
     const float median = radii[n / 2];
     const float radius = std::clamp(glm::mix(median, last_radius, 0.6f), 0.8f, 2.4f);
     const float height = std::clamp(glm::dot(samples_.back().outer - c, normal), -0.25f, 0.25f);
     const int steps = std::max(8, static_cast<int>(std::ceil(drawn / ARC_STEP)));
     path_points_.clear();
     path_inward_.clear();
+    // The angle advances by one fixed step: turn (cos, sin) by it instead of calling both each time.
+    const float step_angle = (end - start) / static_cast<float>(steps);
+    const float cs = std::cos(step_angle), sn = std::sin(step_angle);
+    float ca = std::cos(start), sa = std::sin(start);
     for (int k = 0; k <= steps; ++k) {
         const float t = static_cast<float>(k) / static_cast<float>(steps);
-        const float a = start + (end - start) * t;
-        const glm::vec3 radial = e1 * std::cos(a) + e2 * std::sin(a);
+        const glm::vec3 radial = e1 * ca + e2 * sa;
+        const float next_ca = ca * cs - sa * sn;
+        sa = sa * cs + ca * sn;
+        ca = next_ca;
         path_points_.push_back(c + radial * radius * glm::mix(0.94f, 1.0f, t) + normal * height * t);
         path_inward_.push_back(-radial);
     }
