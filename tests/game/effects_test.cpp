@@ -162,6 +162,10 @@ TEST_F(EffectsTest, SwingArcDropsAndDotsPerTier) {
         EXPECT_EQ(local.count(FxTag::AttackInkDrop), c.drops) << "tier " << c.tier << " heavy " << c.heavy;
         EXPECT_EQ(local.count(FxTag::SlashAirDot), c.dots) << "tier " << c.tier << " heavy " << c.heavy;
     }
+    // Without a brush-arc image the swing throws nothing at all.
+    fx->set_swing_arc_loaded(false);
+    fx->spawn_swing_arc({0, 1, 0}, {0, 0, 1}, {0, 0, 1, 1}, true, 2);
+    EXPECT_TRUE(fx->particles().empty());
 }
 
 TEST_F(EffectsTest, AttackDropsPaintOnlyWhereTheyLandOnFloor) {

@@ -52,6 +52,7 @@ void Main::_build_effects() {
     effect_host_ = std::make_unique<MainEffectHost>(*this);
     effects = make_child<EffectsSystem>(effect_host_.get());
     effects->set_textures(_stroke_cache, _splat_cache, _droplet_texture);
+    effects->set_swing_arc_loaded(!_swing_arc_textures.empty() || _swing_arc_heavy_texture != nullptr);
 }
 
 void Main::_show_hit_feedback(const glm::vec3& position, const glm::vec4& color, double strength) {
