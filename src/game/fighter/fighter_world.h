@@ -105,6 +105,23 @@ public:
     virtual void hit_wells(Fighter& /*attacker*/, const glm::vec3& /*point*/, float /*radius*/, float /*damage*/) {}
     // Advances with every new match, restart and return to the menu: what flies from an older one ends.
     virtual int match_generation() const { return 0; }
+
+    // ---- droplets, runes, the cannon and projectiles
+    virtual void _spawn_ink_droplets(const glm::vec3& /*origin*/, const glm::vec4& /*color*/, int /*count*/,
+                                     float /*spread*/) {}
+    virtual void spawn_bind_rings(platform::Node3D* /*victim*/, const glm::vec4& /*color*/, float /*duration*/) {}
+    virtual void spawn_bind_runes(const glm::vec3& /*origin*/, const glm::vec4& /*color*/, float /*duration*/) {}
+    virtual void spawn_glyph_lock_burst(const glm::vec3& /*origin*/, const glm::vec4& /*color*/,
+                                        const std::string& /*symbol_name*/) {}
+    virtual void spawn_glyph_shatter(const glm::vec3& /*origin*/, const glm::vec4& /*color*/,
+                                     const std::string& /*symbol_name*/) {}
+    virtual void spawn_rune_burst(const glm::vec3& /*origin*/, const glm::vec3& /*direction*/, const glm::vec4& /*color*/,
+                                  float /*quality*/) {}
+    virtual void spawn_cannon_rune_muzzle(const glm::vec3& /*origin*/, const glm::vec4& /*color*/) {}
+    virtual void spawn_cannon_muzzle_burst(const glm::vec3& /*origin*/, const glm::vec4& /*color*/) {}
+    virtual void spawn_ultimate_cannon_impact(const glm::vec3& /*position*/, const glm::vec4& /*color*/) {}
+    virtual void spawn_projectile_trail(const glm::vec3& /*from*/, const glm::vec3& /*to*/, const glm::vec4& /*color*/,
+                                        bool /*cannon*/, const std::string& /*effect_type*/) {}
 };
 
 }  // namespace vantrel

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "game/effects/effect_host.h"
 #include "game/fighter/fighter.h"
 #include "game/ink/ink_host.h"
 #include "game/menus/match_flow.h"

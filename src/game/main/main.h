@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/effects/ink_ribbon.h"
 #include "game/fighter/fighter_world.h"
 #include "game/menus/menu_host.h"
 #include "game/net/online_role.h"
@@ -54,11 +55,19 @@ class HitFeedback;
 class RoundFlow;
 class InkSystem;
 class InkHost;
+class EffectsSystem;
+class EffectHost;
 
 // Main is the world its fighters see (FighterWorld), the host of the menu layer (MenuHost) and of the
 // match rules (RulesHost), and holds the match's shared state (MatchState): it forwards those calls to
-// the system that owns the work.
-class Main : public platform::Node3D, public FighterWorld, public MenuHost, public RulesHost, public MatchState {
+// the system that owns the work. Slash ribbons, children of the world, break up through it too
+// (InkRibbonWorld).
+class Main : public platform::Node3D,
+             public FighterWorld,
+             public MenuHost,
+             public RulesHost,
+             public MatchState,
+             public InkRibbonWorld {
 public:
     // ---- constants shared by the whole game
     static constexpr int MAX_INK_MARKS = 640;
@@ -125,6 +134,7 @@ public:
     TimeScale* time_scale = nullptr;
     HitFeedback* hit_feedback = nullptr;
     RoundFlow* round_flow = nullptr;
+    EffectsSystem* effects = nullptr;  // the world's effects (built after the ink images load)
 
     bool mobile_ui = false;
     double _network_state_accum = 0.0;
@@ -147,6 +157,7 @@ public:
     void _build_ui();
     void _build_world();
     void _spawn_fighters();
+    void _build_effects();
     ArenaBuilder* arena() const { return arena_.get(); }
 
     // ---- settings access (the store may be absent: every reader has its own default)
@@ -307,6 +318,45 @@ public:
     void start_intro() override;
     void offline_show_match_over(const std::string& headline, const std::string& summary) override;
 
+    // ---- effects: the fighters' calls, forwarded to the effects system (main_effects.cpp)
+    void spawn_ki_jump_burst(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_ki_landing_burst(const glm::vec3& position, const glm::vec4& color, float impact_speed) override;
+    void spawn_ki_hover_wisp(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_dash_speed_lines(const glm::vec3& position, const glm::vec3& direction, const glm::vec4& color) override;
+    void spawn_ki_threshold(const glm::vec3& origin, const glm::vec4& color, const std::string& text) override;
+    void spawn_charge_pulse(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_swing_arc(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color, bool heavy,
+                         int combo_tier) override;
+    void spawn_finisher_windup(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color) override;
+    void spawn_manga_impact_burst(const glm::vec3& origin, const glm::vec4& color) override;
+    void spawn_shield_block(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_wall_impact(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color) override;
+    void spawn_projectile_impact(const glm::vec3& position, const glm::vec4& color, bool cannon) override;
+    RingPath ring_points(const glm::vec3& centre, float radius, float turns, float start_angle,
+                         int steps) const override;
+    std::shared_ptr<InkShape> spawn_ink_shape(const InkShapeSpec& spec) override;
+    void _spawn_ink_droplets(const glm::vec3& origin, const glm::vec4& color, int count, float spread) override;
+    void spawn_heavy_aoe_splash(const glm::vec3& origin, const glm::vec4& color, float radius) override;
+    void spawn_heavy_windup(const glm::vec3& origin, const glm::vec4& color) override;
+    void spawn_heavy_descent(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color) override;
+    void spawn_bind_rings(platform::Node3D* victim, const glm::vec4& color, float duration) override;
+    void spawn_bind_runes(const glm::vec3& origin, const glm::vec4& color, float duration) override;
+    void spawn_glyph_lock_burst(const glm::vec3& origin, const glm::vec4& color, const std::string& symbol) override;
+    void spawn_glyph_shatter(const glm::vec3& origin, const glm::vec4& color, const std::string& symbol) override;
+    void spawn_rune_burst(const glm::vec3& origin, const glm::vec3& direction, const glm::vec4& color,
+                          float quality) override;
+    void spawn_cannon_rune_muzzle(const glm::vec3& origin, const glm::vec4& color) override;
+    void spawn_cannon_muzzle_burst(const glm::vec3& origin, const glm::vec4& color) override;
+    void spawn_ultimate_cannon_impact(const glm::vec3& position, const glm::vec4& color) override;
+    void spawn_projectile_trail(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color, bool cannon,
+                                const std::string& effect_type) override;
+    void spawn_ribbon_breakup(const std::vector<glm::vec3>& points, const std::vector<glm::vec3>& directions,
+                              const glm::vec4& color, bool heavy) override;
+    // The hit feedback's ink card and cut mark (the rules decide when and how strong).
+    void _spawn_hit_ink_card(const glm::vec3& position, const glm::vec4& color, double strength) override;
+    void spawn_slash_cut_mark(const glm::vec3& position, const glm::vec4& color, double strength,
+                              bool cross) override;
+
 private:
     void _startup();
     void _fade_player(platform::AudioPlayer* p, float to_db, double seconds);
@@ -317,6 +367,7 @@ private:
     std::array<std::shared_ptr<platform::Tween>, 2> _music_fades;
     std::unique_ptr<ArenaBuilder> arena_;
     std::unique_ptr<InkHost> ink_host_;
+    std::unique_ptr<EffectHost> effect_host_;
     std::array<platform::AudioPlayer*, 2> _music_players{nullptr, nullptr};
     platform::AudioPlayer* _sting_player = nullptr;
     platform::AudioPlayer* _ui_audio = nullptr;

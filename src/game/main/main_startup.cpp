@@ -64,9 +64,10 @@ void Main::_startup() {
     _capture_default_binds();
     _apply_saved_keybinds();
 
-    // 6. Ink images, and the paint store that draws with them.
+    // 6. Ink images, and the paint store and the effects that draw with them.
     _load_textures();
     _build_ink_store();
+    _build_effects();
 
     // 7. Touch mode, decided once.
     mobile_ui = platform::os::is_mobile() || platform::os::has_touchscreen();
