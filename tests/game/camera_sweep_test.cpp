@@ -89,7 +89,7 @@ protected:
     // into gives its four sides.
     void collect_faces(platform::Node& n) {
         if (auto* body = dynamic_cast<platform::StaticBody3D*>(&n);
-            body && (body->collision_layer() & ArenaBuilder::WORLD_LAYER)) {
+            body && (body->collision_layer() & WORLD_LAYER)) {
             for (const auto& slot : body->shapes()) {
                 if (slot.shape->type() != platform::ShapeType::Box) continue;
                 const platform::Transform3D xf = body->global_transform() * slot.local;
@@ -116,10 +116,10 @@ protected:
             platform::SphereOverlapQuery q;
             q.center = p + vec3(0, y, 0);
             q.radius = Fighter::CAPSULE_RADIUS + 0.05f;
-            q.collision_mask = ArenaBuilder::WORLD_LAYER;
+            q.collision_mask = WORLD_LAYER;
             if (!physics->intersect_sphere(q).empty()) return false;
         }
-        const auto floor = physics->intersect_ray(p + vec3(0, 0.3f, 0), p - vec3(0, 0.5f, 0), ArenaBuilder::WORLD_LAYER);
+        const auto floor = physics->intersect_ray(p + vec3(0, 0.3f, 0), p - vec3(0, 0.5f, 0), WORLD_LAYER);
         return floor && std::abs(floor->position.y) < 0.05f;
     }
 
@@ -143,7 +143,7 @@ protected:
         platform::SphereOverlapQuery q;
         q.center = eye;
         q.radius = lens;
-        q.collision_mask = ArenaBuilder::WORLD_LAYER;
+        q.collision_mask = WORLD_LAYER;
         ++v.frames;
         if (!physics->intersect_sphere(q).empty()) ++v.lens_in_geometry;
 
@@ -159,7 +159,7 @@ protected:
         platform::RayQuery ray;
         ray.from = eye;
         ray.to = head;
-        ray.collision_mask = ArenaBuilder::WORLD_LAYER;
+        ray.collision_mask = WORLD_LAYER;
         ray.exclude.push_back(player);
         if (physics->intersect_ray(ray) && glm::distance(eye, head) > VantrelCameraRig::CAMERA_FADE_DISTANCE)
             ++v.head_hidden;
@@ -293,8 +293,8 @@ TEST_P(CameraSweep, TheLensStaysOutOfWallsAndTheFighterInView) {
 
 INSTANTIATE_TEST_SUITE_P(Moves, CameraSweep,
                          ::testing::Values(Move::Backwards, Move::Sideways, Move::DashInto, Move::DashAlong),
-                         [](const auto& info) {
-                             switch (info.param) {
+                         [](const ::testing::TestParamInfo<Move>& move) {
+                             switch (move.param) {
                                  case Move::Backwards: return std::string("Backwards");
                                  case Move::Sideways: return std::string("Sideways");
                                  case Move::DashInto: return std::string("DashInto");
