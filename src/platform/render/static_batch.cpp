@@ -144,19 +144,18 @@ void StaticBatch3D::_sync() {
         regroup();
         return;
     }
-    std::vector<bool> changed;
     bool any = false;
     for (Source& s : sources_) {
         MeshInstance3D* n = s.node.get();
         const bool visible = n && n->is_inside_tree() && n->is_visible_in_tree();
-        changed.push_back(visible != s.visible);
-        any = any || visible != s.visible;
+        s.changed = visible != s.visible;
+        any = any || s.changed;
         s.visible = visible;
     }
     if (!any) return;
     for (size_t c = 0; c < chunk_data_.size(); ++c) {
         for (const Entry& e : chunk_data_[c].entries)
-            if (changed[static_cast<size_t>(e.source)]) {
+            if (sources_[static_cast<size_t>(e.source)].changed) {
                 chunk_data_[c].dirty = true;
                 break;
             }

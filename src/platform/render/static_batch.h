@@ -71,6 +71,7 @@ private:
         bool cast_shadow = true;
         uint32_t layers = 1;
         bool visible = true;
+        bool changed = false;  // shown or hidden since the last sync
     };
     struct Entry {
         int source = 0;
