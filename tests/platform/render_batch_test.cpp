@@ -250,6 +250,15 @@ TEST_F(RenderBatchTest, TheKeptShadowIsDrawnAgainOnlyWhenSomethingStaticChanged)
     camera->set_transform(Transform3D::from_position({5, 5, 30}).looking_at({0, 0, 0}));
     EXPECT_EQ(frame().shadow_draws, 1) << "the camera does not move the fitted box";
 
+    // Batching off: the pieces draw themselves and their shadow is still kept (the hidden one left out).
+    world().frame_options.static_batching = false;
+    list = draw(true);
+    ASSERT_EQ(list.static_shadow_casters.size(), 1u);
+    EXPECT_EQ(dynamic_cast<const StaticMeshInstance3D*>(list.static_shadow_casters[0].owner), nullptr);
+    EXPECT_TRUE(list.static_shadows_changed) << "other casters than the merged mesh";
+    EXPECT_FALSE(draw(true).static_shadows_changed);
+    world().frame_options.static_batching = true;
+
     // Keeping off: every caster, every frame, in the one list.
     world().frame_options.keep_static_shadows = false;
     list = draw(true);

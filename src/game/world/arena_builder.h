@@ -114,8 +114,9 @@ public:
     // behind the walls): the sun's shadow map covers it, whatever the camera does.
     static constexpr glm::vec3 SHADOW_BOX_MIN{-27.5f, -0.5f, -23.8f};
     static constexpr glm::vec3 SHADOW_BOX_MAX{27.5f, 22.6f, 18.4f};
-    // The drawing of every static piece is merged per material and per square of this side (m).
-    static constexpr float BATCH_CELL_SIZE = 24.0f;
+    // The drawing of every static piece is merged per material and per square of this side (m): the
+    // arena falls into four quarters (the squares meet at its centre), each with its ring of skyline.
+    static constexpr float BATCH_CELL_SIZE = 48.0f;
     // The node that draws the static pieces merged (null before _build_world).
     platform::StaticBatch3D* _static_batch() const;
 

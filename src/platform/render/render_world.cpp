@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -284,10 +285,18 @@ void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawLi
     }
     if (keep_static) {
         // The kept shadow is good while the shadow camera, the map's size and the static casters (which
-        // merged meshes, at which version) stay what it was drawn from.
+        // meshes, at which version, where) stay what it was drawn from.
         uint64_t h = 1469598103934665603ull;
         auto mix = [&](uint64_t x) { h = (h ^ x) * 1099511628211ull; };
+        auto mix_float = [&](float f) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            mix(bits);
+        };
         for (const DrawItem& d : out.static_shadow_casters) {
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 3; ++r)
+                    mix_float(d.model[c][r]);
             mix(reinterpret_cast<uintptr_t>(d.owner));
             mix(reinterpret_cast<uintptr_t>(d.mesh));
             mix(d.mesh->version());

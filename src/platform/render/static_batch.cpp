@@ -76,6 +76,8 @@ bool StaticBatch3D::add(MeshInstance3D& source) {
     for (const Source& s : sources_)
         if (s.raw == &source && s.node) return true;
     sources_.push_back(describe(source));
+    // It never moves: its shadow is kept, merged or not.
+    source._static_shadow = true;
     regroup_needed_ = true;
     return true;
 }
@@ -103,6 +105,8 @@ void StaticBatch3D::release_sources() {
 
 void StaticBatch3D::clear() {
     release_sources();
+    for (Source& s : sources_)
+        if (MeshInstance3D* n = s.node.get()) n->_static_shadow = false;
     sources_.clear();
     chunk_data_.clear();
     for (auto& c : chunks_)

@@ -38,7 +38,8 @@ public:
     // no blending, which needs sorting by instance), drawn whole (no dither fade).
     static bool can_merge(const MeshInstance3D& source);
     // Takes over the drawing of the source when it can be merged; false (and it draws itself) when not.
-    // The merged meshes are made on the next build() or frame.
+    // The merged meshes are made on the next build() or frame. A source taken is static from then on:
+    // its shadow is kept even while batching is switched off.
     bool add(MeshInstance3D& source);
     // Adds every mesh instance under root (root included) that can be merged; returns how many.
     int add_tree(Node& root);
