@@ -6,6 +6,10 @@
 //   --start-match       start a duel at once instead of waiting at the main menu
 //   --rival-near        with --start-match: the rival starts 2.5 m ahead of the player, a little to the
 //                       side (so the camera sees both), facing it
+//   --plain-frame       draw the frame the plain way (every piece on its own, a shadow box following the
+//                       camera drawn whole each frame, the view copied to the window): for comparing
+//   --frame-times       print the mean frame time in the window every 5 seconds
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "platform/app/app.h"
+#include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 
 namespace {
@@ -26,6 +31,8 @@ struct Options {
     int frames = 90;
     bool start_match = false;
     bool rival_near = false;
+    bool plain_frame = false;
+    bool frame_times = false;
     bool ok = true;
 };
 
@@ -41,6 +48,10 @@ Options parse(int argc, char** argv) {
             o.start_match = true;
         } else if (std::strcmp(a, "--rival-near") == 0) {
             o.rival_near = true;
+        } else if (std::strcmp(a, "--plain-frame") == 0) {
+            o.plain_frame = true;
+        } else if (std::strcmp(a, "--frame-times") == 0) {
+            o.frame_times = true;
         } else {
             std::fprintf(stderr, "unknown option: %s\n", a);
             o.ok = false;
@@ -54,7 +65,8 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const Options opt = parse(argc, argv);
     if (!opt.ok) {
-        std::fprintf(stderr, "usage: vantrel [--screenshot FILE [--frames N]] [--start-match [--rival-near]]\n");
+        std::fprintf(stderr, "usage: vantrel [--screenshot FILE [--frames N]] [--start-match [--rival-near]] [--plain-frame] "
+                     "[--frame-times]\n");
         return 2;
     }
     platform::App app;
@@ -72,6 +84,11 @@ int main(int argc, char** argv) {
     app.tree().rng().set_seed(seed);
     auto root = std::make_unique<vantrel::Main>();
     root->seed_world(seed ^ 0x9e3779b97f4a7c15ULL);
+    if (opt.plain_frame) {
+        platform::FrameOptions& f = app.tree().service<platform::RenderWorld>().frame_options;
+        f.static_batching = f.fitted_shadows = f.keep_static_shadows = f.direct_main_view = f.sky_after_opaque =
+            false;
+    }
     auto* main = app.tree().set_root(std::move(root));
     if (opt.start_match && main->match_flow) {
         main->match_flow->start_match();
@@ -83,6 +100,28 @@ int main(int argc, char** argv) {
             main->enemy->set_facing_yaw(p->facing_yaw() + 3.14159265f);
             main->enemy->reset_physics_interpolation();
         }
+    }
+    if (opt.screenshot.empty() && opt.frame_times) {
+        // The loop of App::run, timed.
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now(), report = last;
+        int frames = 0;
+        for (;;) {
+            const auto now = clock::now();
+            const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
+            last = now;
+            if (!app.iterate(dt)) break;
+            ++frames;
+            const double since = std::chrono::duration<double>(clock::now() - report).count();
+            if (since >= 5.0) {
+                std::fprintf(stderr, "VANTREL: %.1f ms a frame (%.1f fps) over %d frames\n", 1000.0 * since / frames,
+                             frames / since, frames);
+                report = clock::now();
+                frames = 0;
+            }
+        }
+        if (app.on_quit) app.on_quit();
+        return 0;
     }
     if (opt.screenshot.empty()) {
         app.run();

@@ -10,6 +10,7 @@
 #include "platform/assets/image.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
+#include "platform/render/static_batch.h"
 #include "platform/render_alloc_count.h"
 #include "platform/render_test_scene.h"
 #include "support/gl_test_window.h"
@@ -818,6 +819,49 @@ TEST_F(GlRenderTest, AFrameThatChangesNothingAllocatesNothing) {
     render_alloc_count::counting = false;
     EXPECT_EQ(render_alloc_count::count, 0u);
     EXPECT_EQ(tree_.service<RenderWorld>().main_viewport().stats().screen_passes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The kept shadow of what never moves: a floating slab that moves takes its shadow along (the old
+// place is lit again, from the kept static depth), and the merged floor still receives it. From above,
+// with the sun leaning east, the slab's shadow falls 1.5 m east of it.
+TEST_F(GlRenderTest, AMovingCastersShadowMovesOverTheKeptStaticShadow) {
+    auto* root = tree_.set_root(std::make_unique<Node3D>("Root"));
+    auto* env = root->make_child<WorldEnvironment>();
+    env->environment->background = Environment::Background::Color;
+    env->environment->background_color = {0, 0, 0};
+    env->environment->ambient_color = {0.2f, 0.2f, 0.2f};
+    auto* sun = root->make_child<DirectionalLight3D>();
+    sun->set_transform(Transform3D().looking_at({0.5f, -1.0f, 0.0f}));
+    sun->shadow_enabled = true;
+    sun->shadow_fit_box = AABB::from_min_max({-10, -1, -10}, {10, 5, 10});
+    auto* floor = root->make_child<MeshInstance3D>(plane_mesh({20, 20}), std::make_shared<StandardMaterial3D>());
+    root->make_child<StaticBatch3D>()->add_tree(*floor);
+    auto* slab = root->make_child<MeshInstance3D>(box_mesh({2, 0.2f, 2}), std::make_shared<StandardMaterial3D>());
+    auto* cam = root->make_child<Camera3D>();
+    cam->set_transform(Transform3D::from_position({0, 30, 0.01f}).looking_at({0, 0, 0}));
+    cam->make_current();
+    auto brightness = [&](const Image& img, glm::vec3 at) {
+        const glm::vec2 p = cam->unproject_position(at);
+        const glm::u8vec4 c = pixel_at(img, static_cast<int>(p.x), static_cast<int>(p.y));
+        return (c.r + c.g + c.b) / 3;
+    };
+    // In each place's shadow, on its east side, where the slab itself does not hide the floor from above.
+    const glm::vec3 shadow_a(-2.8f, 0, 0), shadow_b(7.3f, 0, 0);
+    slab->set_position({-5, 3, 0});
+    slab->reset_physics_interpolation();
+    frame();
+    Image at_a = frame();
+    EXPECT_LT(brightness(at_a, shadow_a) + 40, brightness(at_a, shadow_b)) << "the slab's shadow at A";
+    slab->set_position({5, 3, 0});
+    slab->reset_physics_interpolation();
+    Image at_b = frame();
+    EXPECT_LT(brightness(at_b, shadow_b) + 40, brightness(at_b, shadow_a)) << "the shadow went along to B";
+    EXPECT_NEAR(brightness(at_b, shadow_a), brightness(at_a, shadow_b), 3) << "A lit as B was";
+    EXPECT_EQ(tree_.service<RenderWorld>().main_viewport().stats().shadow_draws, 1) << "the slab alone";
 }
 
 }  // namespace

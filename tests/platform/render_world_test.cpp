@@ -9,6 +9,7 @@
 #include "platform/assets/image.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
+#include "platform/render/static_batch.h"
 #include "platform/render_alloc_count.h"
 #include "platform/render_test_scene.h"
 
@@ -658,7 +659,14 @@ TEST_F(RenderWorldTest, AFrameThatChangesNothingAllocatesNothing) {
     toon->set_outline(0.03f);
     for (int i = 0; i < 50; ++i)
         add_box({i % 10 - 5.0f, 0, -(i / 10) * 2.0f}, i % 3 ? toon : transparent(i % 2));
-    root->make_child<DirectionalLight3D>()->shadow_enabled = true;
+    auto* sun = root->make_child<DirectionalLight3D>();
+    sun->shadow_enabled = true;
+    // Static pieces drawn merged, with the sun's shadow box fixed around them (the kept shadow).
+    sun->shadow_fit_box = AABB::from_min_max({-20, -1, -20}, {20, 10, 20});
+    auto* statics = root->make_child<Node3D>("Statics");
+    for (int i = 0; i < 20; ++i)
+        statics->make_child<MeshInstance3D>(box_mesh(), toon)->set_position({i - 10.0f, 0, -8});
+    root->make_child<StaticBatch3D>()->add_tree(*statics);
     auto mm = std::make_shared<MultiMesh>();
     mm->mesh = quad_mesh();
     mm->set_instance_count(200);

@@ -11,6 +11,7 @@
 #include "platform/core/node3d.h"
 #include "platform/physics/collision_object.h"
 #include "platform/render/light3d.h"
+#include "platform/render/static_batch.h"
 #include "platform/render/visual_instance.h"
 
 namespace vantrel {
@@ -148,6 +149,20 @@ platform::MaterialPtr ArenaBuilder::material_for(const ArenaMaterialDesc& desc) 
     return base;
 }
 
+platform::MaterialPtr ArenaBuilder::shared_material(const ArenaMaterialDesc& desc) const {
+    const auto key = std::make_tuple(static_cast<int>(desc.kind), desc.color.r, desc.color.g, desc.color.b,
+                                     desc.color.a, desc.halftone, desc.texture, desc.texture_slot,
+                                     desc.triplanar_scale, desc.unshaded, desc.alpha_scissor, desc.double_sided);
+    auto it = materials_.find(key);
+    if (it != materials_.end()) return it->second;
+    return materials_[key] = material_for(desc);
+}
+
+const platform::MaterialPtr& ArenaBuilder::shared_outline_material() const {
+    if (!outline_material_) outline_material_ = _outline_world_material();
+    return outline_material_;
+}
+
 void ArenaBuilder::_set_body_material(platform::Node& body, const platform::MaterialPtr& material) {
     for (const auto& child : body.children()) {
         if (child->name() == "Outline") continue;
@@ -201,13 +216,13 @@ platform::ShapePtr ArenaBuilder::shape_for(const ArenaPiece& piece) {
 platform::Node3D* ArenaBuilder::make_piece(const ArenaPiece& piece, platform::Node& parent) {
     auto add_mesh = [&](platform::Node& holder, const std::string& name) -> platform::MeshInstance3D* {
         auto* mi =
-            holder.make_child<platform::MeshInstance3D>(mesh_for(piece), material_for(piece.material), name);
+            holder.make_child<platform::MeshInstance3D>(mesh_for(piece), shared_material(piece.material), name);
         mi->cast_shadow = piece.cast_shadow;
         return mi;
     };
     auto add_outline = [&](platform::Node& holder, const std::string& name) {
         auto* hull =
-            holder.make_child<platform::MeshInstance3D>(mesh_for(piece), _outline_world_material(), name);
+            holder.make_child<platform::MeshInstance3D>(mesh_for(piece), shared_outline_material(), name);
         hull->set_scale(vec3(piece.outline_scale));
         hull->cast_shadow = false;
     };
@@ -276,6 +291,7 @@ void ArenaBuilder::_build_world(platform::Node& parent) {
     auto* sun = parent.make_child<platform::DirectionalLight3D>("Sun");
     sun->set_rotation(SUN_ROTATION_DEG * DEG);
     sun->shadow_enabled = true;
+    sun->shadow_fit_box = platform::AABB::from_min_max(SHADOW_BOX_MIN, SHADOW_BOX_MAX);
     sun_ = sun;
     set_arena_theme("day");
 
@@ -288,6 +304,17 @@ void ArenaBuilder::_build_world(platform::Node& parent) {
         if (piece.parent >= 0) holder = nodes_[static_cast<size_t>(piece.parent)].get();
         nodes_.emplace_back(make_piece(piece, *holder));
     }
+    // The pieces never move: their drawing is merged (they stay for collision, queries and visibility).
+    auto* batch = parent.make_child<platform::StaticBatch3D>("ArenaBatch");
+    batch->cell_size = BATCH_CELL_SIZE;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].parent < 0 && nodes_[i]) batch->add_tree(*nodes_[i]);
+    batch->build();
+    batch_ = batch;
+}
+
+platform::StaticBatch3D* ArenaBuilder::_static_batch() const {
+    return batch_.get();
 }
 
 platform::Node3D* ArenaBuilder::node_of(int piece) const {

@@ -25,6 +25,7 @@ class Node;
 class Node3D;
 class Random;
 class DirectionalLight3D;
+class StaticBatch3D;
 class WorldEnvironment;
 }  // namespace platform
 
@@ -109,6 +110,16 @@ public:
     platform::MeshPtr _box(glm::vec3 size);
     platform::MeshPtr _cylinder(float top_radius, float bottom_radius, float height);
 
+    // The area the fighters can reach (the walled square with its roofs and the climbable backdrops
+    // behind the walls): the sun's shadow map covers it, whatever the camera does.
+    static constexpr glm::vec3 SHADOW_BOX_MIN{-27.5f, -0.5f, -23.8f};
+    static constexpr glm::vec3 SHADOW_BOX_MAX{27.5f, 22.6f, 18.4f};
+    // The drawing of every static piece is merged per material and per square of this side (m): the
+    // arena falls into four quarters (the squares meet at its centre), each with its ring of skyline.
+    static constexpr float BATCH_CELL_SIZE = 48.0f;
+    // The node that draws the static pieces merged (null before _build_world).
+    platform::StaticBatch3D* _static_batch() const;
+
     static constexpr float HALFTONE_UV_SCALE = 12.0f;
     static constexpr glm::vec3 OUTLINE_COLOR{0.018f, 0.018f, 0.022f};
 
@@ -121,6 +132,9 @@ private:
     void build_night_dressing();
 
     platform::TexturePtr load(const std::string& path) const;
+    // The pieces' materials: one object per distinct setting, shared by every piece that has it.
+    platform::MaterialPtr shared_material(const ArenaMaterialDesc& desc) const;
+    const platform::MaterialPtr& shared_outline_material() const;
 
     platform::Random& rng_;
     TextureLoader loader_;
@@ -139,6 +153,11 @@ private:
     std::vector<platform::TexturePtr> splats_;
     std::map<std::tuple<float, float, float>, platform::MeshPtr> boxes_, cylinders_;
     std::map<std::tuple<float, float, float>, platform::ShapePtr> shapes_;
+    mutable std::map<std::tuple<int, float, float, float, float, bool, std::string, int, float, bool, float, bool>,
+                     platform::MaterialPtr>
+        materials_;
+    mutable platform::MaterialPtr outline_material_;
+    platform::Ref<platform::StaticBatch3D> batch_;
 };
 
 }  // namespace vantrel

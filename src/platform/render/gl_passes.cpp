@@ -31,8 +31,11 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
     glViewport(0, 0, window_size_.x, window_size_.y);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The main view covers the whole frame target (drawn into it or copied over it) before the canvas.
+    if (!world.frame_options.direct_main_view) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 }
 
 void GlRenderer::set_view_lights(RenderWorld& world, const ViewSetup& view) {
@@ -203,7 +206,7 @@ void GlRenderer::copy_texture(GLuint src, GLuint dst_fbo, glm::ivec2 dst_size, b
     fullscreen(copy_program_);
 }
 
-void GlRenderer::draw_sky(const RenderWorld& world, const ViewSetup& view) {
+void GlRenderer::draw_sky(const RenderWorld& world, const ViewSetup& view, bool behind_depth) {
     const ProceduralSky& s = env_->sky;
     GLuint p = sky_program_;
     glUseProgram(p);
@@ -229,36 +232,119 @@ void GlRenderer::draw_sky(const RenderWorld& world, const ViewSetup& view) {
     glUniform1i(u("u_tonemap"), static_cast<int>(env_->tonemap));
     glUniform1f(u("u_exposure"), env_->exposure);
     glUniform1f(u("u_white"), env_->white);
-    fullscreen(p);
+    if (!behind_depth) {
+        fullscreen(p);
+        return;
+    }
+    // After the opaque objects: only where the depth is still the cleared far plane.
+    glBindVertexArray(empty_vao_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlRenderer::render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list,
-                                   RenderStats& stats) {
+// Copies the kept static depth over the live map in the given texel rectangles (all of it when empty).
+void GlRenderer::restore_static_shadow(const std::vector<glm::ivec4>& rects) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_shadow_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+    if (rects.empty())
+        glBlitFramebuffer(0, 0, shadow_size_, shadow_size_, 0, 0, shadow_size_, shadow_size_,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    for (const glm::ivec4& r : rects)
+        glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+}
+
+// The texels a moving caster covers in the live map (its box as the light sees it, with a margin for
+// the filter and the bias), merged into the rectangles the next frame restores.
+void GlRenderer::add_mover_rect(const DrawItem& item) {
+    if (!item.owner) return;
+    const glm::mat4& m = item.model;
+    const AABB box = item.owner->local_aabb().transformed(Transform3D(glm::mat3(m), glm::vec3(m[3])));
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    const glm::vec3 e = box.end();
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c = shadow_matrix_ * glm::vec4(i & 1 ? e.x : box.position.x, i & 2 ? e.y : box.position.y,
+                                                       i & 4 ? e.z : box.position.z, 1.0f);
+        const glm::vec2 t = (glm::vec2(c) / c.w * 0.5f + 0.5f) * static_cast<float>(shadow_size_);
+        lo = glm::min(lo, t);
+        hi = glm::max(hi, t);
+    }
+    constexpr int MARGIN = 3;  // texels
+    glm::ivec4 r(static_cast<int>(std::floor(lo.x)) - MARGIN, static_cast<int>(std::floor(lo.y)) - MARGIN,
+                 static_cast<int>(std::ceil(hi.x)) + MARGIN, static_cast<int>(std::ceil(hi.y)) + MARGIN);
+    r = glm::clamp(r, glm::ivec4(0), glm::ivec4(shadow_size_));
+    if (r.z <= r.x || r.w <= r.y) return;
+    // Merge with every rectangle it meets, until it meets none (parts of one fighter become one).
+    for (size_t i = 0; i < mover_rects_.size();) {
+        const glm::ivec4& o = mover_rects_[i];
+        if (o.x <= r.z && r.x <= o.z && o.y <= r.w && r.y <= o.w) {
+            r = glm::ivec4(std::min(r.x, o.x), std::min(r.y, o.y), std::max(r.z, o.z), std::max(r.w, o.w));
+            mover_rects_[i] = mover_rects_.back();
+            mover_rects_.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    mover_rects_.push_back(r);
+}
+
+void GlRenderer::render_shadow_map(const RenderWorld& world, const DrawList& list, RenderStats& stats) {
     const DirectionalLight3D* sun = world.sun();
     shadow_on_ = false;
-    if (!sun || !sun->shadow_enabled || !shadow_map_ || list.shadow_casters.empty()) return;
-    const ShadowView shadow =
-        directional_shadow_view(sun_dir_, view.eye, view.forward, sun->shadow_max_distance, shadow_size_);
-    shadow_matrix_ = shadow.projection * shadow.view;
+    if (!sun || !sun->shadow_enabled || !shadow_map_ ||
+        (list.shadow_casters.empty() && list.static_shadow_casters.empty()))
+        return;
+    const bool keep = list.shadow_fitted && world.frame_options.keep_static_shadows;
+    shadow_matrix_ = list.shadow.projection * list.shadow.view;
     ViewSetup sv;
-    sv.view = shadow.view;
-    sv.projection = shadow.projection;
-    sv.eye = shadow.eye;
+    sv.view = list.shadow.view;
+    sv.projection = list.shadow.projection;
+    sv.eye = list.shadow.eye;
     const ViewSetup* saved = view_;
     view_ = &sv;
     ++view_stamp_;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glViewport(0, 0, shadow_size_, shadow_size_);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    for (const DrawItem& d : list.shadow_casters)
-        draw_item(d, true, stats);
+    if (keep) {
+        if (!static_shadow_map_) make_depth_map(static_shadow_map_, static_shadow_fbo_, shadow_size_);
+        if (list.static_shadows_changed || !static_shadow_valid_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_shadow_fbo_);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (const DrawItem& d : list.static_shadow_casters)
+                draw_item(d, true, stats);
+            static_shadow_valid_ = true;
+            restore_static_shadow({});
+        } else {
+            // Where the movers were last frame; everywhere else the live map holds only static depth.
+            if (!mover_rects_.empty()) restore_static_shadow(mover_rects_);
+        }
+        mover_rects_.clear();
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        for (const DrawItem& d : list.shadow_casters) {
+            draw_item(d, true, stats);
+            add_mover_rect(d);
+        }
+    } else {
+        static_shadow_valid_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const DrawItem& d : list.static_shadow_casters)
+            draw_item(d, true, stats);
+        for (const DrawItem& d : list.shadow_casters)
+            draw_item(d, true, stats);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     view_ = saved;
     ++view_stamp_;
@@ -267,15 +353,22 @@ void GlRenderer::render_shadow_map(const RenderWorld& world, const ViewSetup& vi
 
 void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup* view,
                                const DrawList& list) {
-    Target& t = targets_[&vp];
     const glm::ivec2 rsize = vp.render_size();
-    ensure_target(t, rsize, static_cast<int>(vp.msaa));
+    // The main view with nothing that needs its own picture draws straight into the frame target.
+    bool screen_passes = false;
+    for (const auto& sm : vp.screen_shaders)
+        screen_passes = screen_passes || (sm && sm->shader && sm->shader->kind() == ShaderKind::Screen &&
+                                          screen_program(*sm->shader));
+    const bool direct = vp.is_main() && world.frame_options.direct_main_view && !screen_passes &&
+                        vp.msaa == Msaa::Off && rsize == window_size_;
+    Target& t = direct ? frame_ : targets_[&vp];
+    if (!direct) ensure_target(t, rsize, static_cast<int>(vp.msaa));
     RenderStats& stats = vp._stats();
     ++view_stamp_;
     view_ = view;
     if (view) {
         set_view_lights(world, *view);
-        render_shadow_map(world, *view, list, stats);
+        render_shadow_map(world, list, stats);
     } else {
         shadow_on_ = false;
     }
@@ -289,11 +382,15 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
     glm::vec3 bg =
         env_->background == Environment::Background::Color ? env_->background_color : glm::vec3(0.0f);
     glClearColor(bg.r, bg.g, bg.b, vp.transparent_background ? 0.0f : 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const bool sky = view && !clear_only && env_->background == Environment::Background::Sky;
+    const bool sky_last = sky && world.frame_options.sky_after_opaque;
+    // A sky drawn last fills every pixel the opaque objects leave: its colour needs no clear.
+    glClear((sky_last ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (view) {
-        if (!clear_only && env_->background == Environment::Background::Sky) draw_sky(world, *view);
+        if (sky && !sky_last) draw_sky(world, *view, false);
         for (const DrawItem& d : list.opaque)
             draw_item(d, false, stats);
+        if (sky_last) draw_sky(world, *view, true);
         for (const DrawItem& d : list.transparent)
             draw_item(d, false, stats);
     }
@@ -333,7 +430,9 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
         picture = into_post ? t.post_color : t.color;
     }
     // To where the picture is shown.
-    if (vp.is_main()) {
+    if (direct) {
+        // Already there.
+    } else if (vp.is_main()) {
         copy_texture(picture, frame_.fbo, window_size_);
     } else {
         auto& sub = static_cast<SubViewport&>(vp);

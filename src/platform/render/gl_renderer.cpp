@@ -64,6 +64,8 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &white_texture_);
     glDeleteTextures(1, &shadow_map_);
     glDeleteFramebuffers(1, &shadow_fbo_);
+    glDeleteTextures(1, &static_shadow_map_);
+    glDeleteFramebuffers(1, &static_shadow_fbo_);
     glDeleteFramebuffers(1, &out_fbo_);
 }
 
@@ -93,7 +95,7 @@ bool GlRenderer::init(std::string* error) {
                     resource_root() + ")");
     const std::string head = "#version 330 core\n";
     std::string e;
-    sky_program_ = link_program(head + fullscreen_vs_, head + sky_fs_, "sky", e);
+    sky_program_ = link_program(head + "#define AT_FAR_PLANE\n" + fullscreen_vs_, head + sky_fs_, "sky", e);
     copy_program_ = link_program(head + fullscreen_vs_, head + copy_fs_, "copy", e);
     std::string cvs, cfs;
     split_stages(canvas_src, cvs, cfs);

@@ -226,6 +226,10 @@ struct Target {
     }
 };
 
+// A depth texture of size x size with hardware comparison (a shadow map) and a framebuffer drawing into
+// it; storage given anew when they exist.
+void make_depth_map(GLuint& map, GLuint& fbo, int size);
+
 // An RGBA8 colour texture of `size`, linear and clamped; storage given anew to `existing` when there is one.
 GLuint make_color_texture(glm::ivec2 size, GLuint existing = 0);
 
@@ -274,9 +278,10 @@ private:
     void ensure_shadow_map(int size);
 
     // the passes (gl_passes.cpp)
-    void draw_sky(const RenderWorld& world, const ViewSetup& view);
-    void render_shadow_map(const RenderWorld& world, const ViewSetup& view, const DrawList& list,
-                           RenderStats& stats);
+    void draw_sky(const RenderWorld& world, const ViewSetup& view, bool behind_depth);
+    void render_shadow_map(const RenderWorld& world, const DrawList& list, RenderStats& stats);
+    void restore_static_shadow(const std::vector<glm::ivec4>& rects);
+    void add_mover_rect(const DrawItem& item);
     void set_view_lights(RenderWorld& world, const ViewSetup& view);
     void draw_item(const DrawItem& item, bool depth_only, RenderStats& stats);
     void fullscreen(GLuint program);
@@ -298,6 +303,11 @@ private:
     size_t canvas_vbo_bytes_ = 0, canvas_ibo_bytes_ = 0;
     GLuint shadow_fbo_ = 0, shadow_map_ = 0, out_fbo_ = 0;
     int shadow_size_ = 0;
+    // The kept shadow of what never moves, and the texel rectangles (x0, y0, x1, y1) the moving casters
+    // covered in the live map, which the next frame restores from it before drawing them again.
+    GLuint static_shadow_fbo_ = 0, static_shadow_map_ = 0;
+    bool static_shadow_valid_ = false;
+    std::vector<glm::ivec4> mover_rects_;
     int max_texture_size_ = 1024;  // the least GL 3.3 promises; the driver's own figure after init
     Target frame_;
     glm::ivec2 window_size_{0};

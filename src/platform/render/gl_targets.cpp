@@ -78,24 +78,31 @@ void GlRenderer::drop_stale_targets(const RenderWorld& world) {
     }
 }
 
-// The sun's depth map at `size` pixels square, with hardware comparison, and its framebuffer.
-void GlRenderer::ensure_shadow_map(int size) {
-    shadow_size_ = size;
-    if (!shadow_map_) glGenTextures(1, &shadow_map_);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+void make_depth_map(GLuint& map, GLuint& fbo, int size) {
+    if (!map) glGenTextures(1, &map);
+    glBindTexture(GL_TEXTURE_2D, map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    if (!shadow_fbo_) glGenFramebuffers(1, &shadow_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
+}
+
+// The sun's depth maps at `size` pixels square: the live one the scene reads and, once a fitted shadow
+// box has asked for it, the kept one with only what never moves.
+void GlRenderer::ensure_shadow_map(int size) {
+    shadow_size_ = size;
+    make_depth_map(shadow_map_, shadow_fbo_, size);
+    if (static_shadow_map_) make_depth_map(static_shadow_map_, static_shadow_fbo_, size);
+    static_shadow_valid_ = false;
+    mover_rects_.clear();
 }
 
 std::optional<Image> GlRenderer::capture_frame() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/node3d.h"
+#include "platform/render/geometry.h"
 
 namespace platform {
 
@@ -38,6 +39,10 @@ public:
     // Shadows reach this far from the camera (metres).
     float shadow_max_distance = 60.0f;
     float shadow_bias = 0.03f;
+    // Where shadows matter (world space): with a size, the shadow map covers this box, whatever the
+    // camera does, instead of the part of the view within shadow_max_distance. A fixed box lets the
+    // renderer keep the shadow of what never moves; casters between the sun and the box still count.
+    AABB shadow_fit_box;
     // The direction light travels (world space), from the current transform.
     glm::vec3 direction() const { return -glm::normalize(global_transform().basis[2]); }
 };

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/static_batch.h"
 
 namespace platform {
 
@@ -69,6 +72,39 @@ ShadowView directional_shadow_view(const glm::vec3& light_direction, const glm::
     s.eye = centre - dir * (r * 2.0f);
     s.view = glm::lookAt(s.eye, centre, up);
     s.projection = glm::ortho(-r, r, -r, r, 0.01f, r * 4.0f);
+    s.half_extent = glm::vec2(r);
+    return s;
+}
+
+bool ShadowView::touches(const AABB& box) const {
+    const glm::vec3 c = glm::vec3(view * glm::vec4(box.center(), 1.0f));
+    const float r = glm::length(box.size) * 0.5f;
+    return std::abs(c.x) <= half_extent.x + r && std::abs(c.y) <= half_extent.y + r;
+}
+
+ShadowView fitted_shadow_view(const glm::vec3& light_direction, const AABB& box, float depth_span) {
+    const glm::vec3 dir =
+        glm::length(light_direction) > 1e-6f ? glm::normalize(light_direction) : glm::vec3(0, -1, 0);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 turn = glm::lookAt(glm::vec3(0.0f), dir, up);
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    const glm::vec3 e = box.end();
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner(i & 1 ? e.x : box.position.x, i & 2 ? e.y : box.position.y,
+                               i & 4 ? e.z : box.position.z);
+        const glm::vec3 q = glm::vec3(turn * glm::vec4(corner, 1.0f));
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    // Light space looks down -z: the box's far side is at lo.z.
+    depth_span = std::max(depth_span, hi.z - lo.z + 1.0f);
+    const glm::vec3 far_centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, lo.z - 0.5f);
+    ShadowView s;
+    s.eye = glm::vec3(glm::inverse(turn) * glm::vec4(far_centre + glm::vec3(0, 0, depth_span), 1.0f));
+    s.view = glm::lookAt(s.eye, s.eye + dir, up);
+    s.half_extent = glm::vec2(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+    s.projection = glm::ortho(-s.half_extent.x, s.half_extent.x, -s.half_extent.y, s.half_extent.y, 0.01f,
+                              depth_span);
     return s;
 }
 
@@ -147,7 +183,7 @@ ViewSetup RenderWorld::make_view(const Camera3D& camera, glm::ivec2 size, double
 }
 
 void RenderWorld::add_items(VisualInstance3D* v, const glm::mat4& model, double depth, DrawList& out,
-                            bool view_items, bool shadow_items) {
+                            bool view_items, bool shadow_items, bool keep_static) {
     const Mesh* mesh = nullptr;
     const MultiMesh* mm = nullptr;
     const std::vector<glm::mat4>* bones = nullptr;
@@ -191,7 +227,8 @@ void RenderWorld::add_items(VisualInstance3D* v, const glm::mat4& model, double 
             item.serial = v->_render_serial;
             if (view_items) (m->is_transparent() ? out.transparent : out.opaque).push_back(item);
             if (shadow_items && pass == 0 && v->cast_shadow && casts_shadow(*m))
-                out.shadow_casters.push_back(item);
+                (keep_static && v->_static_shadow ? out.static_shadow_casters : out.shadow_casters)
+                    .push_back(item);
         }
     }
 }
@@ -199,11 +236,24 @@ void RenderWorld::add_items(VisualInstance3D* v, const glm::mat4& model, double 
 void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawList& out,
                                   bool with_shadow_casters) {
     out.clear();
+    // Merged meshes catch up with their sources' visibility before anything is culled.
+    for (size_t i = 0; i < batches_.size(); ++i)
+        batches_[i]->_sync();
     const DirectionalLight3D* light = with_shadow_casters ? sun() : nullptr;
     const bool shadows = light && light->shadow_enabled;
     const float shadow_reach = light ? light->shadow_max_distance : 0.0f;
+    // A fixed shadow box: every caster that reaches it counts, wherever the camera is, and what never
+    // moves may be kept.
+    out.shadow_fitted = shadows && frame_options.fitted_shadows && light->shadow_fit_box.has_volume();
+    const bool keep_static = out.shadow_fitted && frame_options.keep_static_shadows;
+    if (out.shadow_fitted)
+        out.shadow = fitted_shadow_view(light->direction(), light->shadow_fit_box,
+                                        std::max(shadow_reach, 1.0f) * 3.0f);
+    else if (shadows)
+        out.shadow = directional_shadow_view(light->direction(), view.eye, view.forward, shadow_reach,
+                                             shadow_size_);
     for (VisualInstance3D* v : instances_) {
-        if (!(v->layers & view.cull_mask) || !v->is_visible_in_tree()) continue;
+        if (v->_drawn_by_batch || !(v->layers & view.cull_mask) || !v->is_visible_in_tree()) continue;
         if (auto* sp = dynamic_cast<SpriteBase3D*>(v)) sp->_sync();
         const Transform3D t = draw_transform(*v, v->_entered_step, fraction);
         const AABB local = v->local_aabb();
@@ -220,14 +270,46 @@ void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawLi
         const bool in_view = view.frustum.intersects(box);
         const glm::vec3 c = box.center();
         const double depth = glm::dot(c - view.eye, view.forward);
-        // Casters outside the view still throw shadows into it, as long as they are near the camera.
-        const bool caster = shadows && v->cast_shadow &&
-                            glm::length(c - view.eye) - glm::length(box.size) * 0.5f <= shadow_reach;
+        // Casters outside the view still throw shadows into it, as long as they are near the camera (or,
+        // with a fixed box, reach the box).
+        bool caster = shadows && v->cast_shadow;
+        if (caster && !out.shadow_fitted)
+            caster = glm::length(c - view.eye) - glm::length(box.size) * 0.5f <= shadow_reach;
+        else if (caster)
+            caster = (keep_static && v->_static_shadow) || out.shadow.touches(box);
         if (in_view)
             ++out.visible_instances;
         else
             ++out.culled_instances;
-        if (in_view || caster) add_items(v, t.to_mat4(), depth, out, in_view, caster);
+        if (in_view || caster) add_items(v, t.to_mat4(), depth, out, in_view, caster, keep_static);
+    }
+    if (keep_static) {
+        // The kept shadow is good while the shadow camera, the map's size and the static casters (which
+        // meshes, at which version, where) stay what it was drawn from.
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&](uint64_t x) { h = (h ^ x) * 1099511628211ull; };
+        auto mix_float = [&](float f) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            mix(bits);
+        };
+        for (const DrawItem& d : out.static_shadow_casters) {
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 3; ++r)
+                    mix_float(d.model[c][r]);
+            mix(reinterpret_cast<uintptr_t>(d.owner));
+            mix(reinterpret_cast<uintptr_t>(d.mesh));
+            mix(d.mesh->version());
+            mix(static_cast<uint64_t>(d.surface));
+            mix(reinterpret_cast<uintptr_t>(d.material));
+        }
+        out.static_shadows_changed =
+            !(out.shadow == static_shadow_view_) || static_shadow_size_ != shadow_size_ || static_shadow_hash_ != h;
+        static_shadow_view_ = out.shadow;
+        static_shadow_size_ = shadow_size_;
+        static_shadow_hash_ = h;
+    } else {
+        static_shadow_size_ = 0;  // drawn again when keeping comes back
     }
     auto opaque_less = [](const DrawItem& a, const DrawItem& b) {
         if (a.priority != b.priority) return a.priority < b.priority;
@@ -255,6 +337,13 @@ void RenderWorld::_add_instance(VisualInstance3D* v) {
 }
 void RenderWorld::_remove_instance(VisualInstance3D* v) {
     remove_indexed(instances_, v);
+}
+
+void RenderWorld::_add_batch(StaticBatch3D* b) {
+    if (std::find(batches_.begin(), batches_.end(), b) == batches_.end()) batches_.push_back(b);
+}
+void RenderWorld::_remove_batch(StaticBatch3D* b) {
+    batches_.erase(std::remove(batches_.begin(), batches_.end(), b), batches_.end());
 }
 
 void RenderWorld::_add_camera(Camera3D* c) {

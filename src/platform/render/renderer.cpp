@@ -27,8 +27,11 @@ void add_list_stats(const DrawList& list, RenderStats& stats) {
     count(list.transparent);
     stats.opaque_draws += static_cast<int>(list.opaque.size());
     stats.transparent_draws += static_cast<int>(list.transparent.size());
-    stats.shadow_draws += static_cast<int>(list.shadow_casters.size());
-    stats.draw_calls += static_cast<int>(list.shadow_casters.size());
+    // The kept shadow of what never moves costs draws only in the frames that draw it again.
+    const int shadow = static_cast<int>(list.shadow_casters.size()) +
+                       (list.static_shadows_changed ? static_cast<int>(list.static_shadow_casters.size()) : 0);
+    stats.shadow_draws += shadow;
+    stats.draw_calls += shadow;
 }
 
 void Renderer::prepare_viewport(RenderWorld& world, Viewport& vp, double fraction) {

@@ -38,6 +38,10 @@ public:
     // The tree's fixed-step count when this entered: until the next step there is no previous
     // transform to come from, so it draws where it is (no glide from wherever it was added).
     uint64_t _entered_step = 0;
+    // Drawn merged with others by a StaticBatch3D, not on its own.
+    bool _drawn_by_batch = false;
+    // Geometry that never moves (a batch's merged mesh): the sun's shadow of it is drawn once and kept.
+    bool _static_shadow = false;
 
 protected:
     void _platform_enter_tree() override;
