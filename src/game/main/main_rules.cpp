@@ -1,5 +1,6 @@
 // Main and the match rules: it builds the time-scale owner, the hit feedback and the round flow, forwards
 // the operations others call on it by name, and answers what those systems ask of the game.
+#include "game/effects/effects_system.h"
 #include "game/fighter/fighter.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
@@ -71,17 +72,7 @@ void Main::vibrate(int duration_msec) {
 
 void Main::_play_world_sfx(const std::string& path, const glm::vec3& position, float volume_db, float pitch,
                            float max_distance) {
-    auto stream = audio_load(path);
-    if (!stream) return;
-    auto* p = make_child<platform::AudioPlayer3D>("WorldSfx");
-    p->set_stream(std::move(stream));
-    p->set_bus("SFX");
-    p->set_volume_db(volume_db);
-    p->set_pitch_scale(pitch);
-    p->set_max_distance(max_distance);
-    p->set_global_position(position);
-    p->set_free_on_finish(true);
-    p->play();
+    if (effects) effects->_play_world_sfx(path, position, volume_db, pitch, max_distance);
 }
 
 void Main::_send_combat_event(const platform::Value& event) {
