@@ -447,8 +447,10 @@ TEST_F(ResultsGameTest, TheDuelsEndRecordsItsResultAndTheMatchOverShowsTheSummar
     EXPECT_EQ(s["fighters"][p->character_id]["wins"], 1);
     EXPECT_NE(main->match_flow->_match_over_info->text().find("1 wins  -  0 losses  -  streak 1 (best 1)"),
               std::string::npos);
-    // The band shows the zeroed points and the crosshair hides between matches.
+    // The band shows the zeroed points; the crosshair has gone with the match and stays hidden when
+    // asked for between matches.
     EXPECT_EQ(main->hud()->score_player_label->text(), "0");
+    EXPECT_FALSE(main->crosshair_root->is_visible());
     main->set_crosshair_visible(true);
     EXPECT_FALSE(main->crosshair_root->is_visible());
 }

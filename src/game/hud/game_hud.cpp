@@ -270,6 +270,9 @@ void GameHud::_update_cannon_reticles() {
         }
     }
     if (crosshair_root) {
+        // Shown only while a solo match runs: the match's end hides it (the match-over screen asks
+        // nothing of the crosshair).
+        if (crosshair_root->is_visible() && (!state_->match_started || versus)) crosshair_root->hide();
         // Kept visible while the reticle shows, but fully transparent.
         const float alpha = any_shown && !versus ? 0.0f : 1.0f;
         if (crosshair_root->modulate().a != alpha) crosshair_root->set_modulate({1.0f, 1.0f, 1.0f, alpha});
