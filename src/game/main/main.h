@@ -323,6 +323,7 @@ public:
     std::string stats_summary() const override;
     HintDevice _hint_device(int index) const override;
     std::string touch_layout() const override;
+    platform::FontPtr _hud_title_font() const override;
 
 private:
     void _startup();

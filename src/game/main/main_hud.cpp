@@ -4,6 +4,7 @@
 #include "game/fighter/fighter.h"
 #include "game/hud/game_hud.h"
 #include "game/main/main.h"
+#include "game/menus/match_flow.h"
 #include "game/rules/match_results.h"
 
 namespace vantrel {
@@ -52,6 +53,10 @@ std::string Main::stats_summary() const {
 HintDevice Main::_hint_device(int /*index*/) const {
     if (mobile_ui) return HintDevice::Touch;
     return HintDevice::Keyboard;
+}
+
+platform::FontPtr Main::_hud_title_font() const {
+    return match_flow ? match_flow->_ink_font_title : nullptr;
 }
 
 std::string Main::touch_layout() const {

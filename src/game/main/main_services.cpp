@@ -204,6 +204,7 @@ void Main::_on_online_remote_state(const Value& state) {
     const double t = platform::value::get_double(state, "match_time", match_time);
     if (std::isfinite(t)) match_time = std::clamp(t, 0.0, 24.0 * 3600.0);
     round_resetting = platform::value::get_bool(state, "round_resetting", round_resetting);
+    _refresh_score_hud();
 }
 
 void Main::_on_online_remote_combat_event(const Value& event) {
