@@ -23,6 +23,7 @@
 #include "game/fighter/fighter_melee.h"
 #include "game/fighter/fighter_paint.h"
 #include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_status.h"
 #include "game/shell/aim_target.h"
 #include "game/shell/weapon_roster.h"
 #include "game/world/collision_layers.h"
@@ -143,6 +144,8 @@ public:
     const FighterFinishers& finishers() const { return finishers_; }
     FighterPaint& paint() { return paint_; }
     const FighterPaint& paint() const { return paint_; }
+    FighterStatus& status() { return status_; }
+    const FighterStatus& status() const { return status_; }
 
     // ---- combat
     void do_attack() { melee_.do_attack(); }
@@ -310,7 +313,8 @@ public:
     void _interrupt_actions();
     void _update_shoulder_bash() { damage_._update_shoulder_bash(); }
     void _clear_shield_runes() {}
-    void _update_status_values() {}
+    void _update_status_values() { status_._update_status_values(); }
+    void set_status_visible(bool visible_value) { status_.set_status_visible(visible_value); }
     void _die_from_fall() { damage_._die_from_fall(); }
     float special_charge = 0.0f;
     float _ai_reach = 1.0f;  // the AI difficulty's reach factor
@@ -332,6 +336,13 @@ public:
     void _gun_trigger(bool /*held*/) {}
     bool _release_ink_dragon(const glm::vec3& /*point*/) { return false; }
     bool special_ready() const { return false; }
+    // What the reticle shows while aiming: shots left and of a full load, the aiming time (or gun ink)
+    // left, whether the aim passes the rival's chest, and the dragon special's charge (-1 outside splash).
+    int aim_ammo() const { return 0; }
+    int aim_ammo_max() const { return 0; }
+    float aim_time_ratio() const { return 0.0f; }
+    bool aim_on_target() const { return false; }
+    float aim_special_ratio() const { return -1.0f; }
     void _throw_ink_bomb(const glm::vec3& /*point*/) {}
     glm::vec3 _weapon_aim_point() const;
 
@@ -345,6 +356,7 @@ private:
     FighterCharge charge_{*this};
     FighterFinishers finishers_{*this};
     FighterPaint paint_{*this};
+    FighterStatus status_{*this};
     FighterWorld* world_ = nullptr;  // the parent, when it offers the fighter's world services
     bool _capsule_built = false;
     bool _entered = false;

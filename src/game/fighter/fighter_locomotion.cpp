@@ -51,6 +51,7 @@ bool FighterLocomotion::_hover_hold() const {
 void FighterLocomotion::_set_charging(bool on) {
     charging = on;
     f_.presentation().set_charge_loop(on);
+    f_.status().set_charge_meter_visible(on);
 }
 
 void FighterLocomotion::_player_tick(float delta) {

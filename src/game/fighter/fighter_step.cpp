@@ -32,6 +32,7 @@ void Fighter::enter_tree() {
     max_slides = 8;
 
     _build_visuals();
+    status_._build_status_billboard();
     presentation_._build_audio();
     _setup_animation_player();
     _play_animation("idle", 0.0f, 1.0f);
@@ -47,6 +48,8 @@ void Fighter::process(double delta) {
     _frame_delta = delta;
     // The hit flash runs in real time, whatever the time scale.
     presentation_.process(tree() ? tree()->real_process_delta() : delta);
+    status_._update_status_billboard();
+    status_._update_charge_meter(delta);
 }
 
 void Fighter::_count_down_timers(float dt) {

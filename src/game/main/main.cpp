@@ -7,11 +7,13 @@
 
 #include "game/effects/effect_host.h"
 #include "game/fighter/fighter.h"
+#include "game/hud/game_hud.h"
 #include "game/ink/ink_host.h"
 #include "game/menus/match_flow.h"
 #include "game/net/lan_browser.h"
 #include "game/net/lan_server.h"
 #include "game/net/multiplayer_client.h"
+#include "game/rules/match_results.h"
 #include "game/shell/key_bindings.h"
 #include "game/world/arena_builder.h"
 #include "platform/core/log.h"

@@ -15,6 +15,7 @@
 
 #include "game/effects/ink_ribbon.h"
 #include "game/fighter/fighter_world.h"
+#include "game/hud/hud_host.h"
 #include "game/menus/menu_host.h"
 #include "game/net/online_role.h"
 #include "game/rules/game_mode.h"
@@ -57,15 +58,18 @@ class InkSystem;
 class InkHost;
 class EffectsSystem;
 class EffectHost;
+class GameHud;
+class MatchResults;
 
-// Main is the world its fighters see (FighterWorld), the host of the menu layer (MenuHost) and of the
-// match rules (RulesHost), and holds the match's shared state (MatchState): it forwards those calls to
-// the system that owns the work. Slash ribbons, children of the world, break up through it too
-// (InkRibbonWorld).
+// Main is the world its fighters see (FighterWorld), the host of the menu layer (MenuHost), of the
+// match rules (RulesHost) and of the HUD (HudHost), and holds the match's shared state (MatchState):
+// it forwards those calls to the system that owns the work. Slash ribbons, children of the world,
+// break up through it too (InkRibbonWorld).
 class Main : public platform::Node3D,
              public FighterWorld,
              public MenuHost,
              public RulesHost,
+             public HudHost,
              public MatchState,
              public InkRibbonWorld {
 public:
@@ -170,7 +174,7 @@ public:
     void _capture_default_binds();
     void _apply_saved_keybinds();
     platform::Value get_binding(const std::string& action) const;
-    std::string get_binding_text(const std::string& action) const;
+    std::string get_binding_text(const std::string& action) const override;
     void set_keybind(const std::string& action, const platform::Value& binding);
     void reset_keybinds();
     KeyBindings* key_bindings() const { return key_bindings_.get(); }
@@ -250,8 +254,6 @@ public:
     void _build_manga_filter() {}
     void _build_impact_frame();
     void _load_grip_settings() {}
-    void _build_score_hud() {}
-    void _build_crosshair() {}
     void _build_mobile_controls() {}
     void apply_graphics_quality() { _apply_ink_budget(); }
     void _apply_ai_difficulty() {}
@@ -262,7 +264,6 @@ public:
     void _update_rain_position() {}
     void _update_wells(double) {}
     void _update_turf(double) {}
-    void _update_cannon_reticles() {}
     void _update_split_hud() {}
     void _drive_local_controllers() {}
     void _toggle_symbols();
@@ -280,7 +281,6 @@ public:
     void _net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength,
                        const std::string& attacker);
     void _on_fighter_network_visual_event(const platform::Value& event, const std::string& role);
-    void set_crosshair_visible(bool) override {}
     void _handle_touch_attack(platform::InputEvent&) {}
     bool _grip_editor_active = false;
     void _toggle_grip_editor() {}
@@ -357,6 +357,20 @@ public:
     void spawn_slash_cut_mark(const glm::vec3& position, const glm::vec4& color, double strength,
                               bool cross) override;
 
+    // ---- the HUD and the statistics (main_hud.cpp): forwarded to the HUD and the results
+    GameHud* hud() const { return hud_.get(); }
+    MatchResults* results() const { return results_.get(); }
+    void _build_score_hud();
+    void _build_crosshair();
+    void _refresh_score_hud() override;
+    void set_crosshair_visible(bool visible) override;
+    void _update_cannon_reticles();
+    void record_match_result(int result) override;
+    std::string stats_summary() const override;
+    HintDevice _hint_device(int index) const override;
+    std::string touch_layout() const override;
+    platform::FontPtr _hud_title_font() const override;
+
 private:
     void _startup();
     void _fade_player(platform::AudioPlayer* p, float to_db, double seconds);
@@ -368,6 +382,8 @@ private:
     std::unique_ptr<ArenaBuilder> arena_;
     std::unique_ptr<InkHost> ink_host_;
     std::unique_ptr<EffectHost> effect_host_;
+    std::unique_ptr<GameHud> hud_;
+    std::unique_ptr<MatchResults> results_;
     std::array<platform::AudioPlayer*, 2> _music_players{nullptr, nullptr};
     platform::AudioPlayer* _sting_player = nullptr;
     platform::AudioPlayer* _ui_audio = nullptr;

@@ -85,6 +85,7 @@ void Main::start_intro() {
 
 // Until the match-over screen exists the game goes back to the main menu once the match card is gone.
 void Main::offline_show_match_over(const std::string& headline, const std::string& summary) {
+    set_crosshair_visible(false);  // the match has ended: no crosshair over the match-over screen
     if (match_flow) match_flow->offline_show_match_over(headline, summary);
 }
 

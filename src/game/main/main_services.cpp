@@ -6,6 +6,7 @@
 #include "game/fighter/fighter.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
+#include "game/rules/match_results.h"
 #include "game/rules/round_flow.h"
 #include "game/rules/time_scale.h"
 #include "game/menus/match_flow.h"
@@ -139,6 +140,7 @@ void Main::_toggle_symbols() {
         _close_symbols();
     } else {
         symbol_pad->show();
+        set_crosshair_visible(false);
         if (time_scale && !online_mode && !time_scale->is_active(_pad_time_token))
             _pad_time_token = time_scale->request(DRAWING_PAD_TIME_SCALE, false);
     }
@@ -150,9 +152,11 @@ bool Main::is_drawing_pad_open() const {
 
 void Main::_close_symbols() {
     if (!symbol_pad) return;
+    const bool was_open = symbol_pad->is_visible();
     symbol_pad->hide();
     if (time_scale) time_scale->release(_pad_time_token);
     _pad_time_token = TimeScale::NO_TOKEN;
+    if (was_open) set_crosshair_visible(true);
 }
 
 Value Main::_build_online_state() const {
@@ -195,6 +199,7 @@ void Main::_on_online_remote_state(const Value& state) {
     const double t = platform::value::get_double(state, "match_time", match_time);
     if (std::isfinite(t)) match_time = std::clamp(t, 0.0, 24.0 * 3600.0);
     round_resetting = platform::value::get_bool(state, "round_resetting", round_resetting);
+    _refresh_score_hud();
 }
 
 void Main::_on_online_remote_combat_event(const Value& event) {
@@ -202,6 +207,7 @@ void Main::_on_online_remote_combat_event(const Value& event) {
     const std::string kind = platform::value::get_string(event, "kind");
     if (kind == "stinger") play_stinger(platform::value::get_string(event, "name"));
     else if (kind == "round_card" && round_flow) round_flow->_show_remote_round_card(event);
+    else if (kind == "match_result" && results()) results()->_on_remote_match_result(event);
 }
 
 void Main::_on_online_error(const std::string& message) {
