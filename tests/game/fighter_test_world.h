@@ -184,11 +184,13 @@ public:
 
     ~FighterWorldFixture() { platform::set_resource_root(old_root_); }
 
-    // A fighter standing at `at` (after settling), set up the way Main sets it up before it enters.
+    // A fighter standing at `at` (after settling), set up the way Main sets it up before it enters. A
+    // rival's AI stays idle unless `thinking`: most checks watch one action, not a fight.
     Fighter* fighter(const std::string& name, const glm::vec3& at, bool enemy = false,
-                     const std::string& character = "nova") {
+                     const std::string& character = "nova", bool thinking = false) {
         auto f = std::make_unique<Fighter>(name);
         f->is_enemy = enemy;
+        f->ai().idle = enemy && !thinking;
         f->character_id = character;
         f->set_position(at);
         f->set_collision_layer(enemy ? ENEMY_LAYER : PLAYER_LAYER);
