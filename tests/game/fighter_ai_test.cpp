@@ -323,3 +323,23 @@ TEST_F(FighterAiArenaTest, ADuelistComesRoundTheCoverAndLandsHits) {
     EXPECT_LT(glm::distance(ai->global_position(), rival->global_position()), 4.0f);
     EXPECT_LT(longest_still, 3.0f);
 }
+
+// Near but unseen behind a post, a duelist keeps closing round it instead of standing where no strike
+// can start (two duelists either side of a post would otherwise wait for ever).
+TEST_F(FighterAiTest, ADuelistBehindCoverKeepsClosing) {
+    duel({0, 0, 2.6f});
+    box("Post", {0, 1.5f, 1.3f}, {0.5f, 3, 0.5f});
+    ai->ink = 100.0f;
+    step();
+    ASSERT_FALSE(ai->ai()._ai_has_line_of_sight_to_target());
+    EXPECT_EQ(ai->ai().stage, 23);
+    EXPECT_NEAR(glm::length(ai->ai().commanded_velocity), 0.7f * ai->move_speed, 0.01f);
+    // In sight at the same distance it stands and strikes.
+    world->calls.clear();
+    rival->set_global_position({2.0f, 0, 1.6f});
+    ai->ai().decision_timer = 0.0f;
+    step();
+    ASSERT_TRUE(ai->ai()._ai_has_line_of_sight_to_target());
+    EXPECT_EQ(ai->ai().stage, 24);
+    EXPECT_GT(ai->attack_cd, 0.0f);
+}

@@ -167,15 +167,16 @@ void FighterAi::_enemy_tick(float delta) {
     Fighter& f = f_;
     if (idle) return;
     step_delta_ = delta;
-    commanded_velocity = f._flat_velocity();  // what stands unless a stage sets it
 
     // 1. Sneaking and zoom are this step's wishes.
+    stage = 1;
     f.locomotion().sneaking = false;
     f._cannon_zoom = false;
     Fighter* rival = f.target.get();
     if (!rival || !rival->is_inside_tree()) return;
 
     // 2. The measures.
+    stage = 2;
     const glm::vec3 me = f.global_position();
     const glm::vec3 them = rival->global_position();
     View v{};
@@ -186,10 +187,12 @@ void FighterAi::_enemy_tick(float delta) {
     v.side = side_of(v.flat);
 
     // 3. The wish to dive.
+    stage = 3;
     f.locomotion().sneaking = _ai_wants_dive(v.dist);
     f._update_ink_dive(delta);
 
     // 4. Perception.
+    stage = 4;
     const bool rival_dived = rival->_ink_dived;
     const bool sneaking = rival->is_sneaking() || rival_dived;
     v.los = _ai_has_line_of_sight_to_target();
@@ -201,8 +204,10 @@ void FighterAi::_enemy_tick(float delta) {
     reveal_timer = std::max(0.0f, reveal_timer - delta);
 
     // 5. Gun mode is its own play; it lands with the gun.
+    stage = 5;
 
     // 6. Search.
+    stage = 6;
     if (seen || reveal_timer > 0.0f) {
         hidden_timer = 0.0f;
     } else {
@@ -227,12 +232,14 @@ void FighterAi::_enemy_tick(float delta) {
     }
 
     // 7. The cannon.
+    stage = 7;
     if (f._cannon_active) {
         f._set_charging(false);
         f._ai_cannon_tick(delta, v.flat);
         return;
     }
     // 8. An armed skill fires on the next ready swing.
+    stage = 8;
     if (!f._armed_skill.empty()) {
         f._set_charging(false);
         _turn_toward(v.flat, 0.24f, delta);
@@ -241,6 +248,7 @@ void FighterAi::_enemy_tick(float delta) {
         return;
     }
     // 9. Progress, and the unstuck run.
+    stage = 9;
     _ai_update_progress(delta);
     if (unstuck_time > 0.0f) {
         unstuck_time = std::max(0.0f, unstuck_time - delta);
@@ -250,15 +258,18 @@ void FighterAi::_enemy_tick(float delta) {
         return;
     }
     // 10. The mode objectives.
+    stage = 10;
     if (f.wells_mode && _ai_wells_objective(delta, v.dist)) return;
     if (f.turf_mode && _ai_turf_objective(delta, v.dist)) return;
 
     // 11. A rival far above, or climbing.
+    stage = 11;
     if (v.gap > HIGH_RIVAL_GAP || rival->_climbing) {
         _ai_hold_position(delta, v.flat, v.dist, v.los);
         return;
     }
     // 12. A rival above or below.
+    stage = 12;
     if (std::abs(v.gap) > HEIGHT_GAP) {
         f._set_charging(false);
         if (!f.is_on_floor()) {
@@ -294,6 +305,7 @@ void FighterAi::_fight(float delta, const View& v) {
     const float rival_reach = rival.weapon_stat(&WeaponEntry::reach);
 
     // 13. Threat bookkeeping.
+    stage = 13;
     const bool attacking = rival.is_attack_threatening();
     if (attacking) {
         if (threat_age == 0.0f) {
@@ -312,6 +324,7 @@ void FighterAi::_fight(float delta, const View& v) {
     const bool cautious = f.hp < CAUTIOUS_HP * f.max_hp;
 
     // 14. A rival on the ground: keep a fair distance and gather ki.
+    stage = 14;
     if (rival.is_knocked_down()) {
         _turn_toward(v.flat, 0.15f, delta);
         if (v.dist < 3.2f * rival_reach) {
@@ -327,6 +340,7 @@ void FighterAi::_fight(float delta, const View& v) {
         return;
     }
     // 15. A parrying rival: back off.
+    stage = 15;
     if (rival._is_parrying() && v.dist < 3.8f * own_reach) {
         f._set_charging(false);
         _move_along(-v.flat, 0.55f);
@@ -334,6 +348,7 @@ void FighterAi::_fight(float delta, const View& v) {
         return;
     }
     // 16. Punish a finished attack that missed.
+    stage = 16;
     if (punish_window > 0.0f && v.dist <= 3.6f * own_reach && f.attack_cd <= 0.0f && std::abs(v.gap) <= LEVEL_GAP &&
         v.los) {
         punish_window = 0.0f;
@@ -346,6 +361,7 @@ void FighterAi::_fight(float delta, const View& v) {
         }
     }
     // 17. An aiming rival: strafe across its aim.
+    stage = 17;
     if (rival.is_aiming() && v.dist > 3.0f) {
         f._set_charging(false);
         strafe_timer = std::max(0.0f, strafe_timer - delta);
@@ -362,6 +378,7 @@ void FighterAi::_fight(float delta, const View& v) {
         return;
     }
     // 18. The counter fighter's shield against a recognised attack.
+    stage = 18;
     if (style == Style::Counter && threat && v.dist < 4.2f * rival_reach && f.ink >= 50.0f && f.shield_time <= 0.0f &&
         special_timer <= 0.0f && _roll_per_step(0.22f, delta)) {
         f.cast_symbol("circle", _uniform(0.72f, 0.94f));
@@ -370,6 +387,7 @@ void FighterAi::_fight(float delta, const View& v) {
         return;
     }
     // 19. Evade a recognised attack.
+    stage = 19;
     const float evade = std::min(0.75f, (numbers.evade_chance + (cautious ? 0.12f : 0.0f)) * skill);
     if (threat && v.dist < 3.9f * rival_reach && f.dash_cd <= 0.0f && dash_timer <= 0.0f &&
         _roll_per_step(evade, delta)) {
@@ -382,9 +400,11 @@ void FighterAi::_fight(float delta, const View& v) {
         return;
     }
     // 20. Runes.
+    stage = 20;
     if (special_timer <= 0.0f && decision_timer <= 0.0f && _try_runes(delta, v)) return;
 
     // 21. The style's movement.
+    stage = 21;
     glm::vec3 dir(0.0f);
     float factor = 0.0f;
     const double msec = static_cast<double>(f._now_msec());
@@ -418,7 +438,9 @@ void FighterAi::_fight(float delta, const View& v) {
             if (cautious && v.dist < 3.4f * rival_reach) {
                 dir = normalised(v.side * strafe_sign - v.flat * 0.45f);
                 factor = 0.55f;
-            } else if (cautious ? v.dist > 3.4f * rival_reach : v.dist > 2.95f * own_reach) {
+            } else if (cautious ? v.dist > 3.4f * rival_reach : v.dist > 2.95f * own_reach || !v.los) {
+                // Unseen behind cover it keeps closing round it: standing there no strike can start,
+                // and two duelists either side of a post would wait for ever.
                 dir = v.flat;
                 factor = 0.7f;
             }
@@ -426,6 +448,7 @@ void FighterAi::_fight(float delta, const View& v) {
     }
 
     // 22. Ki charging at a distance. In wells mode charging gains nothing, so the AI does not stand for it.
+    stage = 22;
     const float closing = glm::dot(glm::vec2(rival.velocity.x, rival.velocity.z), glm::vec2(-v.flat.x, -v.flat.z));
     if (!f.wells_mode && v.dist > numbers.charge_distance && f.ink < numbers.charge_goal && f.is_on_floor() &&
         decision_timer <= 0.0f && closing <= CLOSING_FAST_SPEED) {
@@ -437,6 +460,7 @@ void FighterAi::_fight(float delta, const View& v) {
     f._set_charging(false);
 
     // 23. Moving.
+    stage = 23;
     if (factor > 0.0f) {
         _move_along(_steered(dir), factor);
         _turn_toward(v.flat, 0.15f, delta);
@@ -448,6 +472,7 @@ void FighterAi::_fight(float delta, const View& v) {
         return;
     }
     // 24. Standing and striking.
+    stage = 24;
     _brake(0.95f, delta);
     _strike(v);
 }

@@ -110,6 +110,7 @@ public:
     // The horizontal velocity the AI last set (x, z): what the progress check compares, since the slide
     // move leaves almost none of it when the fighter pushes head-on into a wall.
     glm::vec2 commanded_velocity{0.0f};
+    int stage = 0;  // the last stage the step reached (what a tool or test reads to see why it acted)
 
     // The round's transient reset: what the AI remembers of the last life.
     void reset_transient();
