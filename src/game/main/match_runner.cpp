@@ -89,15 +89,15 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         double end_grace = -1.0;
         const auto start = std::chrono::steady_clock::now();
         const int64_t max_steps = static_cast<int64_t>(o.max_match_seconds / FRAME);
+        const int per_frame = std::clamp(o.steps_per_frame, 1, 4);
         while (r.steps < max_steps) {
-            clock.advance_usec(FRAME_USEC);
-            tree->advance_frame(FRAME);
-            ++r.steps;
-            r.simulated_seconds += FRAME * tree->time_scale();
+            clock.advance_usec(FRAME_USEC * per_frame);
+            r.steps += tree->advance_frame(FRAME * per_frame);
+            r.simulated_seconds += FRAME * per_frame * tree->time_scale();
             const Fighter* sides[2] = {p, e};
             for (size_t i = 0; i < 2; ++i) {
                 idle[i] = main->match_started && !main->round_resetting && idle_in_reach(*sides[i], *sides[1 - i], o.in_reach)
-                              ? idle[i] + FRAME * tree->time_scale()
+                              ? idle[i] + FRAME * per_frame * tree->time_scale()
                               : 0.0;
                 r.longest_idle_in_reach[i] = std::max(r.longest_idle_in_reach[i], idle[i]);
             }
@@ -109,7 +109,7 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
                 r.match_time = main->match_time;
             }
             if (end_grace >= 0.0) {
-                end_grace += FRAME;
+                end_grace += FRAME * per_frame;
                 if (end_grace >= MATCH_END_GRACE || (!main->round_resetting && end_grace > 1.0)) break;
             }
         }

@@ -20,6 +20,9 @@ struct MatchRunOptions {
     std::array<std::string, 2> styles{"duelist", "duelist"};  // player side, rival side
     double max_match_seconds = 600.0;  // of game time: a match still running then ends with no winner
     double in_reach = 4.0;             // m: a rival this near is in reach for the idle watch
+    // Fixed steps per frame (1 as the game runs at 60 frames a second; more skips per-frame work such
+    // as the interface between steps, for speed).
+    int steps_per_frame = 1;
 };
 
 struct MatchReport {
