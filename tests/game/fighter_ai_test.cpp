@@ -343,3 +343,61 @@ TEST_F(FighterAiTest, ADuelistBehindCoverKeepsClosing) {
     EXPECT_EQ(ai->ai().stage, 24);
     EXPECT_GT(ai->attack_cd, 0.0f);
 }
+
+TEST_F(FighterAiTest, TheWellsObjectiveRefuelsRaidsAndYieldsToAFight) {
+    duel({0, 0, 14.0f});
+    ai->wells_mode = true;
+    world->enemy_well = glm::vec3(-12.0f, 0.0f, 0.0f);
+    world->player_well = glm::vec3(0.0f, 0.0f, 24.0f);
+    auto heading = [&](const glm::vec3& to) {
+        const glm::vec3 d = to - ai->global_position();
+        return glm::dot(glm::normalize(glm::vec2(ai->velocity.x, ai->velocity.z)), glm::normalize(glm::vec2(d.x, d.z)));
+    };
+    // Below 25 ki with the rival far from home: it walks home at 0.8 of its speed.
+    ai->ink = 10.0f;
+    step(2);
+    EXPECT_TRUE(ai->ai().refueling);
+    EXPECT_NEAR(flat_speed(ai), 0.8f * ai->move_speed, 0.05f);
+    EXPECT_GT(heading(*world->enemy_well), 0.95f);
+    // Full again and the rival beyond 9 m: it raids the rival's well.
+    ai->ink = 90.0f;
+    step(2);
+    EXPECT_FALSE(ai->ai().refueling);
+    EXPECT_GT(heading(*world->player_well), 0.9f);
+    // The rival at the AI's own well, 12 m off: the objective yields and the fight goes there at once,
+    // without standing to charge ki (which gains nothing in this mode).
+    ai->ink = 0.0f;
+    ai->ai().decision_timer = 0.0f;
+    rival->set_global_position({-12.0f, 0.0f, 2.0f});
+    step(3);
+    EXPECT_NEAR(flat_speed(ai), 0.7f * ai->move_speed, 0.05f);
+    EXPECT_GT(heading(rival->global_position()), 0.9f);
+    // A rival within 4 m ends the refuelling at once.
+    ai->ink = 10.0f;
+    rival->set_global_position({0.0f, 0.0f, 3.0f});
+    step();
+    EXPECT_FALSE(ai->ai().refueling);
+}
+
+TEST_F(FighterAiTest, TheTurfObjectiveWalksToItsTargetOrYieldsWithoutOne) {
+    duel({0, 0, 14.0f});
+    ai->turf_mode = true;
+    ai->ink = 100.0f;  // no charging: a yielding objective shows as the duelist's approach
+    // The world offers targets but none qualifies: the AI fights (it closes on the rival).
+    world->offers_turf = true;
+    world->turf_point = glm::vec3(0.0f);
+    step(2);
+    EXPECT_EQ(ai->ai().turf_target, glm::vec3(0.0f));
+    EXPECT_GT(ai->velocity.z, 0.0f);
+    // A target off to the side: it walks there at 0.8 of its speed.
+    world->turf_point = glm::vec3(10.0f, 0.0f, 0.0f);
+    ai->ai().turf_timer = 0.0f;
+    step(2);
+    EXPECT_EQ(ai->ai().turf_target, world->turf_point);
+    EXPECT_NEAR(flat_speed(ai), 0.8f * ai->move_speed, 0.05f);
+    EXPECT_GT(ai->velocity.x, 0.0f);
+    // Within 7.5 m of the rival the objective gives way to the fight.
+    rival->set_global_position(ai->global_position() + glm::vec3(0, 0, 5.0f));
+    step();
+    EXPECT_GT(ai->ai().stage, 10);  // past the objectives
+}
