@@ -36,7 +36,7 @@ fuzz: build-fuzz
 	./tests/fuzz/run.sh $(FUZZ_DIR) fuzz $(FUZZ_SECONDS)
 
 bench: build-release
-	cmake --build $(RELEASE_DIR) --target vantrel_bench -j $(JOBS)
+	cmake --build $(RELEASE_DIR) --target vantrel_bench vantrel_headless -j $(JOBS)
 	./$(RELEASE_DIR)/vantrel_bench
 
 assets:

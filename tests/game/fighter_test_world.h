@@ -4,6 +4,7 @@
 // and helpers to step, press and release.
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,13 @@ public:
         calls.push_back({"wells", p, damage, std::to_string(radius)});
     }
     int match_generation() const override { return generation; }
+    // The mode queries the AI makes: offered only when a test sets them.
+    std::optional<glm::vec3> player_well, enemy_well;
+    std::optional<glm::vec3> get_own_well_position(Fighter& f) override { return f.is_enemy ? enemy_well : player_well; }
+    bool offers_turf = false;
+    glm::vec3 turf_point{0.0f};
+    bool offers_turf_targets() const override { return offers_turf; }
+    glm::vec3 turf_target_for(Fighter&) override { return turf_point; }
 
     // Ink shapes only when a test asks for them, as the effects layer would draw them.
     struct Shape : InkShape {
@@ -184,11 +192,13 @@ public:
 
     ~FighterWorldFixture() { platform::set_resource_root(old_root_); }
 
-    // A fighter standing at `at` (after settling), set up the way Main sets it up before it enters.
+    // A fighter standing at `at` (after settling), set up the way Main sets it up before it enters. A
+    // rival's AI stays idle unless `thinking`: most checks watch one action, not a fight.
     Fighter* fighter(const std::string& name, const glm::vec3& at, bool enemy = false,
-                     const std::string& character = "nova") {
+                     const std::string& character = "nova", bool thinking = false) {
         auto f = std::make_unique<Fighter>(name);
         f->is_enemy = enemy;
+        f->ai().idle = enemy && !thinking;
         f->character_id = character;
         f->set_position(at);
         f->set_collision_layer(enemy ? ENEMY_LAYER : PLAYER_LAYER);

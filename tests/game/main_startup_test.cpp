@@ -261,6 +261,7 @@ TEST_F(MainTest, KeyboardDrivesThePlayerAfterTheCountdown) {
     run(2.0);
     ASSERT_TRUE(p->input_enabled);
     const glm::vec3 start = p->global_position();
+    main->enemy->ai().idle = true;  // the rival stands, so any move of it would be the keyboard's
     const glm::vec3 enemy_start = main->enemy->global_position();
 
     // Forward is the camera's flat forward; the jog reaches 0.76 of the run speed.

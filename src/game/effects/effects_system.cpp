@@ -57,6 +57,11 @@ void EffectsSystem::set_textures(std::vector<platform::TexturePtr> strokes, std:
 }
 
 void EffectsSystem::enter_tree() {
+    // Its own numbers follow the tree's seed: drops that land paint, so a seeded match replays the same.
+    if (platform::SceneTree* t = tree()) {
+        platform::Random& shared = t->rng();
+        rng_.set_seed((uint64_t(shared.next_u32()) << 32) | shared.next_u32());
+    }
     // Runs while paused: the lock rings and the prison go on; everything else reads a zero step.
     set_process_mode(platform::ProcessMode::Always);
     set_physics_interpolated(false);

@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/fighter/fighter_ai.h"
 #include "game/fighter/fighter_charge.h"
 #include "game/fighter/fighter_damage.h"
 #include "game/fighter/fighter_finishers.h"
@@ -98,6 +99,7 @@ public:
     float surge_time = 0.0f;
     bool net_predicted = false;
     bool net_puppet = false;
+    bool autopilot = false;  // a player-side fighter that the AI step drives against its rival
     int _action_serial = 0;
     float _previous_vertical_velocity = 0.0f;
     bool _fall_death_latched = false;
@@ -124,6 +126,8 @@ public:
     bool can_act() const;
     bool is_player_driven() const { return !is_enemy || network_controlled; }
     bool is_local_ai() const { return is_enemy && !network_controlled; }
+    // The AI step drives it: the local AI, or a player-side fighter on autopilot (the match runner's).
+    bool is_ai_driven() const { return is_local_ai() || autopilot; }
     bool is_charging_ki() const { return locomotion_.charging; }
 
     // ---- modules
@@ -144,6 +148,8 @@ public:
     const FighterFinishers& finishers() const { return finishers_; }
     FighterPaint& paint() { return paint_; }
     const FighterPaint& paint() const { return paint_; }
+    FighterAi& ai() { return ai_; }
+    const FighterAi& ai() const { return ai_; }
     FighterStatus& status() { return status_; }
     const FighterStatus& status() const { return status_; }
 
@@ -185,6 +191,8 @@ public:
     void apply_character_stats();
     void set_ink_color(const glm::vec4& color);
     void set_ai_style(const std::string& style);
+    void set_ai_difficulty(int level) { ai_.set_ai_difficulty(level); }
+    std::string_view get_ai_style_display_name() const { return ai_.get_ai_style_display_name(); }
     // Whether this fighter wants its roster character's own model (everyone but the local AI).
     bool wants_roster_body() const { return !is_local_ai(); }
 
@@ -297,12 +305,8 @@ public:
     void _update_wall_swim(const glm::vec3& /*direction*/) {}
     void _exit_ink_dive() {}
     float _dive_cooldown = 0.0f;
-    // The AI.
-    float _ai_decision_timer = 0.0f;
-    float _ai_dash_timer = 0.0f;
-    float _ai_special_timer = 0.0f;
-    float _ai_tempo = 1.0f;
-    void _enemy_tick(float /*delta*/) {}
+    // The AI's play while the cannon is out.
+    void _ai_cannon_tick(float /*delta*/, const glm::vec3& /*flat_direction*/) {}
     // Combat.
     float _launched_time = 0.0f;
     float _parry_time_left = 0.0f;
@@ -317,7 +321,9 @@ public:
     void set_status_visible(bool visible_value) { status_.set_status_visible(visible_value); }
     void _die_from_fall() { damage_._die_from_fall(); }
     float special_charge = 0.0f;
-    float _ai_reach = 1.0f;  // the AI difficulty's reach factor
+    // Runes: a cast the weapon does not permit, or with too little ki, is refused.
+    bool can_cast_rune(const std::string& /*rune*/) const { return false; }
+    void cast_symbol(const std::string& /*rune*/, float /*accuracy*/) {}
     bool _host_reports_armed_skill = false;
     void _fire_cannon() {}
     void _use_armed_skill() {}
@@ -357,6 +363,7 @@ private:
     FighterFinishers finishers_{*this};
     FighterPaint paint_{*this};
     FighterStatus status_{*this};
+    FighterAi ai_{*this};
     FighterWorld* world_ = nullptr;  // the parent, when it offers the fighter's world services
     bool _capsule_built = false;
     bool _entered = false;

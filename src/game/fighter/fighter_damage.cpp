@@ -270,11 +270,7 @@ void FighterDamage::heal_full() {
     f.set_input_enabled(true);
     f.locomotion().sprinting = false;
     f._cannon_zoom = false;
-    if (f.is_local_ai() && f.tree()) {
-        f._ai_decision_timer = static_cast<float>(f.tree()->rng().randf_range(0.22, 0.4));
-        f._ai_dash_timer = 0.0f;
-        f._ai_special_timer = 0.0f;
-    }
+    if (f.is_ai_driven()) f.ai().on_full_heal();
     f._update_status_values();
 }
 
@@ -298,6 +294,7 @@ void FighterDamage::_reset_transient_state() {
     f.combo_window = 0.0f;
     f._attack_buffer = 0.0f;
     f._ki_finisher_queued = false;
+    f.ai().reset_transient();
 }
 
 void FighterDamage::_die_from_fall() {

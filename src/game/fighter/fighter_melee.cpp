@@ -225,8 +225,8 @@ Fighter* FighterMelee::_resolve_brush_hit_target(float max_range, float arc_radi
     if (!rival || !rival->is_inside_tree() || !_has_line_to(rival)) return nullptr;
     const bool ai = f.is_local_ai();
     if (ai) {
-        max_range *= f._ai_reach;
-        arc_radius *= f._ai_reach - 0.04f;
+        max_range *= f.ai().reach;
+        arc_radius *= f.ai().reach - 0.04f;
     }
     const glm::vec3 me = f.global_position() + glm::vec3(0, CHEST_HEIGHT, 0);
     const glm::vec3 them = rival->global_position() + glm::vec3(0, CHEST_HEIGHT, 0);

@@ -37,7 +37,7 @@ void Fighter::enter_tree() {
     _setup_animation_player();
     _play_animation("idle", 0.0f, 1.0f);
     presentation_._apply_ink_color();
-    if (is_local_ai() && tree()) _ai_decision_timer = static_cast<float>(tree()->rng().randf_range(0.24, 0.42));
+    if (is_ai_driven()) ai_.decision_timer = ai_._uniform(0.24f, 0.42f);
 }
 
 void Fighter::exit_tree() {
@@ -64,10 +64,11 @@ void Fighter::_count_down_timers(float dt) {
     count_down(_parry_time_left, dt);
     if (shield_time <= 0.0f) _clear_shield_runes();
     count_down(stun_time, dt);
-    const float ai_dt = dt * _ai_tempo;
-    count_down(_ai_decision_timer, ai_dt);
-    count_down(_ai_dash_timer, ai_dt);
-    count_down(_ai_special_timer, ai_dt);
+    // The AI's pauses run at its tempo on the same scaled step as every other timer.
+    const float ai_dt = dt * ai_.tempo;
+    count_down(ai_.decision_timer, ai_dt);
+    count_down(ai_.dash_timer, ai_dt);
+    count_down(ai_.special_timer, ai_dt);
     melee_.count_down_timers(dt);
     damage_.count_down_timers(dt);
     count_down(_climb_cooldown, dt);
@@ -154,8 +155,8 @@ void Fighter::physics_process(double delta) {
         _brake_helpless(dt);
     else if (_climbing || _mantling)
         _update_climb(dt);
-    else if (is_local_ai())
-        _enemy_tick(dt);
+    else if (is_ai_driven())
+        ai_._enemy_tick(dt);
     else
         locomotion_._player_tick(dt);
 

@@ -3,6 +3,7 @@
 // tests). Every operation defaults to doing nothing, so a world that does not offer one only skips
 // that effect; the fighter never needs to know which ones its world implements.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,15 @@ public:
     // ---- modes
     // The wells mode's damage to the rival's well near a point (the attacker's factor applies there).
     virtual void hit_wells(Fighter& /*attacker*/, const glm::vec3& /*point*/, float /*radius*/, float /*damage*/) {}
+    // What the AI asks of the modes. A world without the mode offers none of them, and the AI fights.
+    virtual bool offers_turf_targets() const { return false; }
+    // A floor point worth painting for the fighter; the zero vector when none qualifies.
+    virtual glm::vec3 turf_target_for(Fighter& /*fighter*/) { return glm::vec3(0.0f); }
+    // The fighter's well (its own position when it has none); none outside the wells mode.
+    virtual std::optional<glm::vec3> get_own_well_position(Fighter& /*fighter*/) { return std::nullopt; }
+    // Whether the geyser erupts; none outside the wells mode.
+    virtual std::optional<bool> geyser_active() const { return std::nullopt; }
+    virtual glm::vec3 geyser_position() const { return glm::vec3(0.0f); }
     // Advances with every new match, restart and return to the menu: what flies from an older one ends.
     virtual int match_generation() const { return 0; }
 

@@ -256,7 +256,7 @@ public:
     void _load_grip_settings() {}
     void _build_mobile_controls() {}
     void apply_graphics_quality() { _apply_ink_budget(); }
-    void _apply_ai_difficulty() {}
+    void _apply_ai_difficulty();
     void _setup_controllers() {}
     void _build_turf_samples_deferred() {}
     void _update_touch_attacks(double) {}

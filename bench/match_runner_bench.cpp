@@ -1,0 +1,34 @@
+// Whole headless duels between two AIs, as the match runner plays them: how many times faster than
+// real time a match is simulated on one core (counter sim_to_real: game seconds per wall second).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "game/main/match_runner.h"
+
+namespace {
+
+void BM_HeadlessDuel(benchmark::State& state) {
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    vantrel::MatchRunOptions o;
+    o.styles = {"duelist", "counter"};
+    o.max_match_seconds = 300.0;
+    double simulated = 0.0, wall = 0.0, steps = 0.0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        o.seed = seed++;
+        const auto r = vantrel::run_headless_match(o);
+        if (!r) {
+            state.SkipWithError("the match could not be set up");
+            return;
+        }
+        simulated += r->simulated_seconds;
+        wall += r->wall_seconds;
+        steps += static_cast<double>(r->steps);
+    }
+    state.counters["sim_to_real"] = wall > 0.0 ? simulated / wall : 0.0;
+    state.counters["steps_per_s"] = wall > 0.0 ? steps / wall : 0.0;
+}
+BENCHMARK(BM_HeadlessDuel)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace

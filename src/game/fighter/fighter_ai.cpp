@@ -1,0 +1,515 @@
+// The AI's main step: perception, search, the objectives, height, the threat bookkeeping, punishing,
+// evading, runes, the style's movement, ki charging and the duelist's strikes, in that order.
+#include "game/fighter/fighter_ai.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "game/fighter/ai_styles.h"
+#include "game/fighter/fighter.h"
+#include "platform/core/scene_tree.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+glm::vec3 flat_of(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
+glm::vec3 side_of(const glm::vec3& d) { return {-d.z, 0.0f, d.x}; }
+glm::vec3 normalised(const glm::vec3& v) {
+    const float len = glm::length(v);
+    return len > 1e-6f ? v / len : glm::vec3(0.0f);
+}
+
+enum class Style { Duelist, RuneCaster, Counter };
+
+Style style_of(const std::string& id) {
+    const std::string_view s = ai_style_entry(id).id;
+    if (s == "rune_caster") return Style::RuneCaster;
+    if (s == "counter") return Style::Counter;
+    return Style::Duelist;
+}
+
+// One row of a style's rune choice; a zero bound is no bound.
+struct RuneRow {
+    Style style;
+    const char* rune;
+    float ki;
+    float dist_above;
+    float dist_below;
+    bool needs_allowed;
+    bool low_hp_shield;  // hp at most 42 and no shield up
+    float roll;
+    float acc_lo, acc_hi;
+    float special_timer;
+    float decision_timer;
+};
+constexpr RuneRow RUNE_ROWS[] = {
+    {Style::RuneCaster, "slash", 100, 5.2f, 12.0f, true, false, 0.28f, 0.72f, 0.94f, 5.4f, 0.75f},
+    {Style::RuneCaster, "projectile", 45, 4.2f, 11.0f, true, false, 0.38f, 0.68f, 0.94f, 2.6f, 0.44f},
+    {Style::RuneCaster, "wave", 65, 3.5f, 8.8f, false, false, 0.27f, 0.68f, 0.92f, 4.0f, 0.58f},
+    {Style::RuneCaster, "bind", 60, 3.5f, 8.2f, false, false, 0.16f, 0.66f, 0.9f, 4.4f, 0.6f},
+    {Style::Counter, "circle", 50, 0.0f, 0.0f, false, true, 0.38f, 0.74f, 0.96f, 4.4f, 0.64f},
+    {Style::Counter, "bind", 60, 2.8f, 7.2f, false, false, 0.3f, 0.72f, 0.95f, 4.1f, 0.56f},
+    {Style::Counter, "projectile", 45, 4.0f, 9.0f, true, false, 0.15f, 0.64f, 0.86f, 3.2f, 0.52f},
+    {Style::Duelist, "lightning", 70, 2.5f, 5.8f, false, false, 0.24f, 0.7f, 0.94f, 3.8f, 0.54f},
+    {Style::Duelist, "wave", 65, 3.0f, 7.2f, false, false, 0.15f, 0.68f, 0.9f, 4.2f, 0.58f},
+    {Style::Duelist, "slash", 100, 5.0f, 10.5f, true, false, 0.08f, 0.66f, 0.86f, 5.8f, 0.78f},
+};
+constexpr float SHIELD_ROW_MAX_HP = 42.0f;  // an absolute value, not a share
+
+struct StyleNumbers {
+    float punish_base;
+    float evade_chance;
+    float charge_distance;  // m
+    float charge_goal;      // ki
+};
+constexpr StyleNumbers numbers_of(Style s) {
+    switch (s) {
+        case Style::RuneCaster: return {0.4f, 0.15f, 8.0f, 76.0f};
+        case Style::Counter: return {0.85f, 0.26f, 8.8f, 62.0f};
+        case Style::Duelist: break;
+    }
+    return {0.7f, 0.07f, 10.2f, 54.0f};
+}
+
+}  // namespace
+
+FighterAi::FighterAi(Fighter& fighter) : f_(fighter) {}
+
+double FighterAi::_rand() {
+    if (random_source) return std::clamp(random_source(), 0.0, 0.999999);
+    if (platform::SceneTree* t = f_.tree()) return t->rng().randf();
+    return 0.5;
+}
+
+bool FighterAi::_roll_per_step(float p, float delta) {
+    const float k = delta / NOMINAL_STEP;
+    const float scaled = p >= 1.0f ? 1.0f : 1.0f - std::pow(1.0f - std::max(p, 0.0f), k);
+    return _roll(scaled);
+}
+
+int FighterAi::phase() const {
+    uint32_t h = 2166136261u;  // FNV-1a of the fighter's name
+    for (const char c : f_.name()) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return static_cast<int>(h % 7u);
+}
+
+void FighterAi::_move_along(const glm::vec3& d, float factor) {
+    const glm::vec2 v = glm::vec2(d.x, d.z) * f_.move_speed * factor;
+    f_._set_flat_velocity(v);
+    commanded_velocity = v;
+}
+
+void FighterAi::_brake(float b, float delta) {
+    const glm::vec2 v = f_._flat_velocity();
+    const float amount = b * delta / NOMINAL_STEP;
+    const glm::vec2 out(v.x > 0.0f ? std::max(0.0f, v.x - amount) : std::min(0.0f, v.x + amount),
+                        v.y > 0.0f ? std::max(0.0f, v.y - amount) : std::min(0.0f, v.y + amount));
+    f_._set_flat_velocity(out);
+    commanded_velocity = out;
+}
+
+void FighterAi::_turn_toward(const glm::vec3& direction, float rate, float delta) {
+    if (direction.x * direction.x + direction.z * direction.z < 1e-8f) return;
+    const float want = std::atan2(direction.x, direction.z);
+    const float have = f_.facing_yaw();
+    const float diff = std::remainder(want - have, 2.0f * PI);
+    const float fraction = 1.0f - std::pow(1.0f - std::clamp(rate, 0.0f, 1.0f), delta / NOMINAL_STEP);
+    f_.set_facing_yaw(have + diff * fraction);
+}
+
+void FighterAi::_face(const glm::vec3& direction) {
+    if (direction.x * direction.x + direction.z * direction.z < 1e-8f) return;
+    f_.set_facing_yaw(std::atan2(direction.x, direction.z));
+}
+
+glm::vec3 FighterAi::_steered(const glm::vec3& d) {
+    const glm::vec3 s = normalised(d + _ai_obstacle_steer(d));
+    return s.x == 0.0f && s.z == 0.0f ? d : s;
+}
+
+std::string_view FighterAi::get_ai_style_display_name() const { return ai_style_entry(f_.ai_style).display_name; }
+
+void FighterAi::set_ai_difficulty(int level) {
+    Fighter& f = f_;
+    if (!f.is_ai_driven()) return;
+    const DifficultyRow& row = AI_DIFFICULTY[static_cast<size_t>(std::clamp(level, 0, 2))];
+    tempo = row.tempo;
+    skill = row.skill;
+    reach = row.reach;
+    f.damage_mult = row.power;
+    const bool full = f.hp >= f.max_hp - 0.01f;
+    f.max_hp = f._base_max_hp * row.hp;
+    f.hp = full ? f.max_hp : std::min(f.hp, f.max_hp);
+    f._update_status_values();
+}
+
+void FighterAi::reset_transient() {
+    last_known_position = glm::vec3(0.0f);
+    hidden_timer = 0.0f;
+    unstuck_time = 0.0f;
+    refueling = false;
+    turf_target = glm::vec3(0.0f);
+    turf_timer = 0.0f;
+}
+
+void FighterAi::on_full_heal() {
+    decision_timer = _uniform(0.22f, 0.4f);
+    dash_timer = 0.0f;
+    special_timer = 0.0f;
+}
+
+void FighterAi::_enemy_tick(float delta) {
+    Fighter& f = f_;
+    if (idle) return;
+    step_delta_ = delta;
+
+    // 1. Sneaking and zoom are this step's wishes.
+    stage = 1;
+    f.locomotion().sneaking = false;
+    f._cannon_zoom = false;
+    Fighter* rival = f.target.get();
+    if (!rival || !rival->is_inside_tree()) return;
+
+    // 2. The measures.
+    stage = 2;
+    const glm::vec3 me = f.global_position();
+    const glm::vec3 them = rival->global_position();
+    View v{};
+    const glm::vec3 offset = flat_of(them - me);
+    v.dist = glm::length(offset);
+    v.gap = them.y - me.y;
+    v.flat = v.dist > 0.01f ? offset / v.dist : f.facing();
+    v.side = side_of(v.flat);
+
+    // 3. The wish to dive.
+    stage = 3;
+    f.locomotion().sneaking = _ai_wants_dive(v.dist);
+    f._update_ink_dive(delta);
+
+    // 4. Perception.
+    stage = 4;
+    const bool rival_dived = rival->_ink_dived;
+    const bool sneaking = rival->is_sneaking() || rival_dived;
+    v.los = _ai_has_line_of_sight_to_target();
+    const bool seen = (v.los && !rival_dived) || !sneaking || v.dist < SEEN_NEAR;
+    if (seen) {
+        reveal_timer = REVEAL_TIME;
+        last_known_position = them;
+    }
+    reveal_timer = std::max(0.0f, reveal_timer - delta);
+
+    // 5. Gun mode is its own play; it lands with the gun.
+    stage = 5;
+
+    // 6. Search.
+    stage = 6;
+    if (seen || reveal_timer > 0.0f) {
+        hidden_timer = 0.0f;
+    } else {
+        if (last_known_position == glm::vec3(0.0f)) last_known_position = them;
+        hidden_timer += delta;
+        if (hidden_timer >= SEARCH_AFTER) {
+            f._set_charging(false);
+            const glm::vec3 to = flat_of(last_known_position - me);
+            const float d = glm::length(to);
+            if (d > 1.8f) {
+                const glm::vec3 s = _steered(to / d);
+                _move_along(s, 0.5f);
+                _turn_toward(s, 0.1f, delta);
+            } else {
+                glm::vec3 around = side_of(to);
+                if (glm::length(around) < 0.05f) around = f.global_transform().basis[0];
+                _move_along(normalised(flat_of(around)) * strafe_sign, 0.3f);
+                if (d > 0.05f) _turn_toward(to, 0.08f, delta);
+            }
+            return;
+        }
+    }
+
+    // 7. The cannon.
+    stage = 7;
+    if (f._cannon_active) {
+        f._set_charging(false);
+        f._ai_cannon_tick(delta, v.flat);
+        return;
+    }
+    // 8. An armed skill fires on the next ready swing.
+    stage = 8;
+    if (!f._armed_skill.empty()) {
+        f._set_charging(false);
+        _turn_toward(v.flat, 0.24f, delta);
+        _brake(1.2f, delta);
+        if (f.attack_cd <= 0.0f) f.do_attack();
+        return;
+    }
+    // 9. Progress, and the unstuck run.
+    stage = 9;
+    _ai_update_progress(delta);
+    if (unstuck_time > 0.0f) {
+        unstuck_time = std::max(0.0f, unstuck_time - delta);
+        f._set_charging(false);
+        _move_along(unstuck_dir, 0.7f);
+        _turn_toward(unstuck_dir, 0.2f, delta);
+        return;
+    }
+    // 10. The mode objectives.
+    stage = 10;
+    if (f.wells_mode && _ai_wells_objective(delta, v.dist)) return;
+    if (f.turf_mode && _ai_turf_objective(delta, v.dist)) return;
+
+    // 11. A rival far above, or climbing.
+    stage = 11;
+    if (v.gap > HIGH_RIVAL_GAP || rival->_climbing) {
+        _ai_hold_position(delta, v.flat, v.dist, v.los);
+        return;
+    }
+    // 12. A rival above or below.
+    stage = 12;
+    if (std::abs(v.gap) > HEIGHT_GAP) {
+        f._set_charging(false);
+        if (!f.is_on_floor()) {
+            if (v.los && f.attack_cd <= 0.0f && std::abs(v.gap) < AIR_SHOT_GAP) f.do_air_shot();
+            return;
+        }
+        if (v.gap > HEIGHT_GAP && v.gap < HIGH_RIVAL_GAP && v.los && v.dist > 1.25f && f.ink >= 20.0f &&
+            decision_timer <= 0.0f) {
+            f.do_jump();
+            decision_timer = 0.72f;
+            return;
+        }
+        glm::vec3 route = v.flat;
+        if (v.dist < 2.55f || !v.los) {
+            const double secs = static_cast<double>(f._now_msec()) * 0.001;
+            const float s = std::fmod(secs, 4.0) < 2.0 ? 1.0f : -1.0f;
+            route = normalised(v.side * s * 0.92f - v.flat * 0.18f);
+        }
+        const glm::vec3 steered = _steered(route);
+        _move_along(steered, style_of(f.ai_style) == Style::Duelist ? 0.66f : 0.54f);
+        _turn_toward(route, 0.16f, delta);
+        return;
+    }
+    _fight(delta, v);
+}
+
+void FighterAi::_fight(float delta, const View& v) {
+    Fighter& f = f_;
+    Fighter& rival = *f.target.get();
+    const Style style = style_of(f.ai_style);
+    const StyleNumbers numbers = numbers_of(style);
+    const float own_reach = f.weapon_stat(&WeaponEntry::reach);
+    const float rival_reach = rival.weapon_stat(&WeaponEntry::reach);
+
+    // 13. Threat bookkeeping.
+    stage = 13;
+    const bool attacking = rival.is_attack_threatening();
+    if (attacking) {
+        if (threat_age == 0.0f) {
+            reaction_delay = _uniform(0.12f, 0.22f) / std::max(tempo, 0.01f);
+            hp_at_threat = f.hp;
+        }
+        threat_age += delta;
+    } else {
+        if (prev_target_attacking && v.dist < 3.8f * rival_reach && f.hp >= hp_at_threat - 0.5f)
+            punish_window = PUNISH_WINDOW;
+        threat_age = 0.0f;
+    }
+    prev_target_attacking = attacking;
+    punish_window = std::max(0.0f, punish_window - delta);
+    const bool threat = attacking && threat_age >= reaction_delay;
+    const bool cautious = f.hp < CAUTIOUS_HP * f.max_hp;
+
+    // 14. A rival on the ground: keep a fair distance and gather ki.
+    stage = 14;
+    if (rival.is_knocked_down()) {
+        _turn_toward(v.flat, 0.15f, delta);
+        if (v.dist < 3.2f * rival_reach) {
+            f._set_charging(false);
+            _move_along(-v.flat, 0.5f);
+        } else if (v.dist > 4.8f * rival_reach) {
+            f._set_charging(false);
+            _move_along(v.flat, 0.5f);
+        } else {
+            _brake(1.2f, delta);
+            if (f.ink < 90.0f && f.is_on_floor()) f.locomotion()._charge_ki(delta);
+        }
+        return;
+    }
+    // 15. A parrying rival: back off.
+    stage = 15;
+    if (rival._is_parrying() && v.dist < 3.8f * own_reach) {
+        f._set_charging(false);
+        _move_along(-v.flat, 0.55f);
+        _turn_toward(v.flat, 0.18f, delta);
+        return;
+    }
+    // 16. Punish a finished attack that missed.
+    stage = 16;
+    if (punish_window > 0.0f && v.dist <= 3.6f * own_reach && f.attack_cd <= 0.0f && std::abs(v.gap) <= LEVEL_GAP &&
+        v.los) {
+        punish_window = 0.0f;
+        if (_roll(std::min(1.0f, numbers.punish_base * skill))) {
+            f._set_charging(false);
+            _face(v.flat);
+            f.do_attack();
+            decision_timer = std::max(0.08f, f.attack_cd + _uniform(0.05f, 0.15f));
+            return;
+        }
+    }
+    // 17. An aiming rival: strafe across its aim.
+    stage = 17;
+    if (rival.is_aiming() && v.dist > 3.0f) {
+        f._set_charging(false);
+        strafe_timer = std::max(0.0f, strafe_timer - delta);
+        if (strafe_timer <= 0.0f) {
+            strafe_sign = -strafe_sign;
+            strafe_timer = _uniform(0.8f, 1.4f);
+        }
+        _move_along(_steered(v.side * strafe_sign), 0.85f);
+        _turn_toward(v.flat, 0.15f, delta);
+        if (f.dash_cd <= 0.0f && dash_timer <= 0.0f && _roll_per_step(0.02f, delta)) {
+            f.do_dash();
+            dash_timer = _uniform(2.6f, 3.6f);
+        }
+        return;
+    }
+    // 18. The counter fighter's shield against a recognised attack.
+    stage = 18;
+    if (style == Style::Counter && threat && v.dist < 4.2f * rival_reach && f.ink >= 50.0f && f.shield_time <= 0.0f &&
+        special_timer <= 0.0f && _roll_per_step(0.22f, delta)) {
+        f.cast_symbol("circle", _uniform(0.72f, 0.94f));
+        special_timer = 4.0f;
+        decision_timer = 0.58f;
+        return;
+    }
+    // 19. Evade a recognised attack.
+    stage = 19;
+    const float evade = std::min(0.75f, (numbers.evade_chance + (cautious ? 0.12f : 0.0f)) * skill);
+    if (threat && v.dist < 3.9f * rival_reach && f.dash_cd <= 0.0f && dash_timer <= 0.0f &&
+        _roll_per_step(evade, delta)) {
+        const glm::vec3 back = -v.flat;
+        const float sign = _roll(0.5f) ? 1.0f : -1.0f;
+        _move_along(normalised(back + side_of(back) * 0.6f * sign), 1.0f);
+        f.do_dash();
+        dash_timer = style == Style::Counter ? _uniform(3.8f, 5.8f) : _uniform(4.5f, 6.4f);
+        decision_timer = 0.58f;
+        return;
+    }
+    // 20. Runes.
+    stage = 20;
+    if (special_timer <= 0.0f && decision_timer <= 0.0f && _try_runes(delta, v)) return;
+
+    // 21. The style's movement.
+    stage = 21;
+    glm::vec3 dir(0.0f);
+    float factor = 0.0f;
+    const double msec = static_cast<double>(f._now_msec());
+    switch (style) {
+        case Style::RuneCaster:
+            if (v.dist < 4.3f) {
+                const float sign = _roll(0.5f) ? 1.0f : -1.0f;
+                dir = normalised(-v.flat + v.side * 0.34f * sign);
+                factor = 0.64f;
+            } else if (v.dist > 8.4f) {
+                dir = v.flat;
+                factor = 0.54f;
+            } else {
+                dir = v.side * (std::sin(0.0014 * msec) > 0.0 ? 1.0f : -1.0f);
+                factor = 0.48f;
+            }
+            break;
+        case Style::Counter:
+            if (v.dist < 2.45f * own_reach) {
+                dir = -v.flat;
+                factor = 0.5f;
+            } else if (v.dist > 4.6f * own_reach) {
+                dir = v.flat;
+                factor = 0.47f;
+            } else {
+                dir = v.side * (std::sin(0.0018 * msec) > 0.0 ? 1.0f : -1.0f);
+                factor = 0.4f;
+            }
+            break;
+        case Style::Duelist:
+            if (cautious && v.dist < 3.4f * rival_reach) {
+                dir = normalised(v.side * strafe_sign - v.flat * 0.45f);
+                factor = 0.55f;
+            } else if (cautious ? v.dist > 3.4f * rival_reach : v.dist > 2.95f * own_reach || !v.los) {
+                // Unseen behind cover it keeps closing round it: standing there no strike can start,
+                // and two duelists either side of a post would wait for ever.
+                dir = v.flat;
+                factor = 0.7f;
+            }
+            break;
+    }
+
+    // 22. Ki charging at a distance. In wells mode charging gains nothing, so the AI does not stand for it.
+    stage = 22;
+    const float closing = glm::dot(glm::vec2(rival.velocity.x, rival.velocity.z), glm::vec2(-v.flat.x, -v.flat.z));
+    if (!f.wells_mode && v.dist > numbers.charge_distance && f.ink < numbers.charge_goal && f.is_on_floor() &&
+        decision_timer <= 0.0f && closing <= CLOSING_FAST_SPEED) {
+        _brake(1.8f, delta);
+        f.locomotion()._charge_ki(delta);
+        if (f.ink >= numbers.charge_goal - 4.0f) decision_timer = 0.68f;
+        return;
+    }
+    f._set_charging(false);
+
+    // 23. Moving.
+    stage = 23;
+    if (factor > 0.0f) {
+        _move_along(_steered(dir), factor);
+        _turn_toward(v.flat, 0.15f, delta);
+        if (style == Style::Duelist && v.dist > 8.8f && f.dash_cd <= 0.0f && dash_timer <= 0.0f &&
+            _roll_per_step(0.34f, delta)) {
+            f.do_dash();
+            dash_timer = _uniform(3.8f, 5.4f);
+        }
+        return;
+    }
+    // 24. Standing and striking.
+    stage = 24;
+    _brake(0.95f, delta);
+    _strike(v);
+}
+
+bool FighterAi::_try_runes(float delta, const View& v) {
+    Fighter& f = f_;
+    const Style style = style_of(f.ai_style);
+    for (const RuneRow& row : RUNE_ROWS) {
+        if (row.style != style || f.ink < row.ki) continue;
+        if (row.dist_above > 0.0f && !(v.dist > row.dist_above)) continue;
+        if (row.dist_below > 0.0f && !(v.dist < row.dist_below)) continue;
+        if (row.needs_allowed && !f.can_cast_rune(row.rune)) continue;
+        if (row.low_hp_shield && (f.hp > SHIELD_ROW_MAX_HP || f.shield_time > 0.0f)) continue;
+        if (!_roll_per_step(row.roll, delta)) continue;
+        f.cast_symbol(row.rune, _uniform(row.acc_lo, row.acc_hi));
+        special_timer = row.special_timer;
+        decision_timer = row.decision_timer;
+        return true;
+    }
+    return false;
+}
+
+void FighterAi::_strike(const View& v) {
+    Fighter& f = f_;
+    if (!(v.dist <= 3.15f * f.weapon_stat(&WeaponEntry::reach)) || std::abs(v.gap) > LEVEL_GAP || !v.los ||
+        f.attack_cd > 0.0f || decision_timer > 0.0f)
+        return;
+    if (f.ink >= 20.0f && _roll(0.055f)) {
+        f.do_heavy_attack();
+        decision_timer = f.attack_cd + _uniform(0.18f, 0.34f);
+        return;
+    }
+    f.do_attack();
+    if (f.combo_index < 2 && _roll(0.58f))
+        decision_timer = std::max(0.08f, f.attack_cd + _uniform(0.05f, 0.18f));
+    else
+        decision_timer = f.attack_cd + _uniform(0.48f, 0.82f);
+}
+
+}  // namespace vantrel

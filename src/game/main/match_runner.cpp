@@ -1,0 +1,156 @@
+// The headless match runner (see match_runner.h).
+#include "game/main/match_runner.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "game/fighter/ai_styles.h"
+#include "game/fighter/fighter.h"
+#include "game/ink/ink_system.h"
+#include "game/main/main.h"
+#include "game/menus/match_flow.h"
+#include "platform/core/clock.h"
+#include "platform/core/scene_tree.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;             // s: one fixed step and one frame, as the game runs them
+constexpr int64_t FRAME_USEC = 16667;
+constexpr double MATCH_END_GRACE = 6.0;          // s the flow runs on after the deciding knock-out
+constexpr float IDLE_SPEED = 0.2f;               // m/s
+
+int64_t peak_memory_kb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// A fighter idle with its rival in reach: both can act, it neither moves, strikes nor gathers ki.
+bool idle_in_reach(const Fighter& f, const Fighter& rival, double reach) {
+    if (!f.can_act() || !rival.can_act()) return false;
+    const glm::vec3 d = rival.global_position() - f.global_position();
+    if (glm::length(glm::vec2(d.x, d.z)) > reach) return false;
+    const bool moving = glm::length(f._flat_velocity()) >= IDLE_SPEED || !f.is_on_floor();
+    return !moving && f.attack_cd <= 0.0f && !f.is_charging_ki() && !f.is_attack_threatening();
+}
+
+}  // namespace
+
+bool match_runner_supports(GameMode mode) { return mode == GameMode::Duel; }
+
+std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
+    if (!match_runner_supports(o.mode)) return std::nullopt;
+    ::setenv("ALSOFT_DRIVERS", "null", 0);  // the null sound device, unless the caller chose one
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() /
+                         ("vantrel_headless_" + std::to_string(::getpid()) + "_" + std::to_string(o.seed));
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+
+    MatchReport r;
+    r.mode = std::string(game_mode_name(o.mode));
+    r.seed = o.seed;
+    r.difficulty = std::clamp(o.difficulty, 0, 2);
+    for (size_t i = 0; i < 2; ++i) r.styles[i] = std::string(ai_style_entry(o.styles[i]).id);
+    {
+        platform::ManualClock clock(100000);
+        auto tree = std::make_unique<platform::SceneTree>();
+        tree->set_clock(&clock);
+        tree->rng().set_seed(o.seed);
+        auto root = std::make_unique<Main>((dir / "settings.cfg").string());
+        root->seed_world(o.seed ^ 0x9e3779b97f4a7c15ULL);
+        Main* main = tree->set_root(std::move(root));
+        Fighter* p = main->player;
+        Fighter* e = main->enemy;
+        if (!p || !e || !main->match_flow) return std::nullopt;
+        main->match_flow->start_match();
+        // Both sides: the same AI step, styles and level.
+        p->autopilot = true;
+        p->ai_style = r.styles[0];
+        e->set_ai_style(r.styles[1]);
+        p->set_ai_difficulty(r.difficulty);
+        e->set_ai_difficulty(r.difficulty);
+
+        p->hit_landed.connect(main, [&r](glm::vec3, glm::vec4, double) { ++r.hits_landed[0]; });
+        e->hit_landed.connect(main, [&r](glm::vec3, glm::vec4, double) { ++r.hits_landed[1]; });
+        e->died.connect(main, [&r] { ++r.kos[0]; });
+        p->died.connect(main, [&r] { ++r.kos[1]; });
+        const int64_t marks_before = main->ink ? main->ink->store().remembered() : 0;
+
+        std::array<double, 2> idle{0.0, 0.0};
+        double end_grace = -1.0;
+        const auto start = std::chrono::steady_clock::now();
+        const int64_t max_steps = static_cast<int64_t>(o.max_match_seconds / FRAME);
+        const int per_frame = std::clamp(o.steps_per_frame, 1, 4);
+        while (r.steps < max_steps) {
+            clock.advance_usec(FRAME_USEC * per_frame);
+            r.steps += tree->advance_frame(FRAME * per_frame);
+            r.simulated_seconds += FRAME * per_frame * tree->time_scale();
+            const Fighter* sides[2] = {p, e};
+            for (size_t i = 0; i < 2; ++i) {
+                idle[i] = main->match_started && !main->round_resetting && idle_in_reach(*sides[i], *sides[1 - i], o.in_reach)
+                              ? idle[i] + FRAME * per_frame * tree->time_scale()
+                              : 0.0;
+                r.longest_idle_in_reach[i] = std::max(r.longest_idle_in_reach[i], idle[i]);
+            }
+            const bool decided = main->score_player >= MatchState::DUEL_POINTS || main->score_enemy >= MatchState::DUEL_POINTS;
+            if (decided && end_grace < 0.0) {
+                // The result as the deciding knock-out left it: the match-over flow may clear the scores.
+                end_grace = 0.0;
+                r.scores = {main->score_player, main->score_enemy};
+                r.match_time = main->match_time;
+            }
+            if (end_grace >= 0.0) {
+                end_grace += FRAME * per_frame;
+                if (end_grace >= MATCH_END_GRACE || (!main->round_resetting && end_grace > 1.0)) break;
+            }
+        }
+        r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (end_grace < 0.0) {
+            r.scores = {main->score_player, main->score_enemy};
+            r.match_time = main->match_time;
+        }
+        r.rounds = r.scores[0] + r.scores[1];
+        r.winner = r.scores[0] >= MatchState::DUEL_POINTS   ? "player"
+                   : r.scores[1] >= MatchState::DUEL_POINTS ? "rival"
+                                                            : "none";
+        r.marks_painted = main->ink ? main->ink->store().remembered() - marks_before : 0;
+        tree.reset();
+    }
+    fs::remove_all(dir, ec);
+    r.steps_per_second = r.wall_seconds > 0.0 ? static_cast<double>(r.steps) / r.wall_seconds : 0.0;
+    r.peak_memory_kb = peak_memory_kb();
+    return r;
+}
+
+platform::Value match_report_value(const MatchReport& r) {
+    platform::Value v = platform::Value::object();
+    v["mode"] = r.mode;
+    v["seed"] = r.seed;
+    v["difficulty"] = r.difficulty;
+    v["styles"] = {r.styles[0], r.styles[1]};
+    v["winner"] = r.winner;
+    v["scores"] = {r.scores[0], r.scores[1]};
+    v["rounds"] = r.rounds;
+    v["match_time"] = r.match_time;
+    v["hits_landed"] = {r.hits_landed[0], r.hits_landed[1]};
+    v["kos"] = {r.kos[0], r.kos[1]};
+    v["marks_painted"] = r.marks_painted;
+    v["steps"] = r.steps;
+    v["steps_per_second"] = r.steps_per_second;
+    v["simulated_seconds"] = r.simulated_seconds;
+    v["wall_seconds"] = r.wall_seconds;
+    v["longest_idle_in_reach"] = {r.longest_idle_in_reach[0], r.longest_idle_in_reach[1]};
+    v["peak_memory_kb"] = r.peak_memory_kb;
+    return v;
+}
+
+}  // namespace vantrel

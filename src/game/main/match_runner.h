@@ -1,0 +1,54 @@
+#pragma once
+// The headless match runner: whole AI-against-AI matches on the null renderer and null audio, through
+// Main's real round flow, as fast as the machine steps them. The player-side fighter is put on
+// autopilot, so it runs the same AI step against its rival that the rival runs against it. The tree's
+// clock and random numbers come from the seed, so the same seed gives the same match.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/rules/game_mode.h"
+#include "platform/core/value.h"
+
+namespace vantrel {
+
+struct MatchRunOptions {
+    GameMode mode = GameMode::Duel;
+    uint64_t seed = 1;
+    int difficulty = 1;  // 0..2, both fighters
+    std::array<std::string, 2> styles{"duelist", "duelist"};  // player side, rival side
+    double max_match_seconds = 600.0;  // of game time: a match still running then ends with no winner
+    double in_reach = 4.0;             // m: a rival this near is in reach for the idle watch
+    // Fixed steps per frame (1 as the game runs at 60 frames a second; more skips per-frame work such
+    // as the interface between steps, for speed).
+    int steps_per_frame = 1;
+};
+
+struct MatchReport {
+    std::string mode;
+    uint64_t seed = 0;
+    int difficulty = 1;
+    std::array<std::string, 2> styles;
+    std::string winner;  // "player", "rival" or "none"
+    std::array<int, 2> scores{0, 0};
+    int rounds = 0;
+    double match_time = 0.0;  // s of game time the match clock counted
+    std::array<int, 2> hits_landed{0, 0};
+    std::array<int, 2> kos{0, 0};  // knock-outs each side dealt
+    int64_t marks_painted = 0;
+    int64_t steps = 0;
+    double wall_seconds = 0.0;
+    double steps_per_second = 0.0;
+    double simulated_seconds = 0.0;  // fixed steps x their length
+    std::array<double, 2> longest_idle_in_reach{0.0, 0.0};  // s a fighter stood idle with its rival near
+    int64_t peak_memory_kb = 0;
+};
+
+// The modes the runner can play: those whose rules exist in the game.
+bool match_runner_supports(GameMode mode);
+// One whole match; an unsupported mode gives nothing.
+std::optional<MatchReport> run_headless_match(const MatchRunOptions& options);
+platform::Value match_report_value(const MatchReport& report);
+
+}  // namespace vantrel
