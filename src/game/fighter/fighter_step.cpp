@@ -182,7 +182,7 @@ void Fighter::physics_process(double delta) {
     damage_._update_knockdown(dt, velocity_before_move());
     const bool landed = !was_on_floor && is_on_floor();
     if (landed) _land(std::abs(_previous_vertical_velocity));
-    presentation_._update_animation_state(landed);
+    animation_._update_animation_state(landed);
 
     // 15. Queued attacks.
     _run_queued_actions();
