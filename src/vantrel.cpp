@@ -14,6 +14,7 @@
 #include <string>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_animation.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "platform/app/app.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantrel [--screenshot FILE [--frames N]] [--start-match [--rival-near]]\n");
         return 2;
     }
+    // The fighters' models and clips are read in the background while the window opens.
+    vantrel::FighterAnimation::prefetch_models();
     platform::App app;
     platform::AppConfig config;
     config.title = "VANTREL";

@@ -87,6 +87,11 @@ public:
         double finisher_start = 0.0, finisher_end = 0.0;
     };
     static platform::ClipLibraryPtr build_library(const BuildTarget& target);
+    // Every clip file a library reads (the finisher sources of all characters included).
+    static std::vector<std::string> clip_files();
+    // Starts reading the clip files and the body models in the background, so that the fighters built
+    // at start-up find them parsed (the game calls it first thing, before the window opens).
+    static void prefetch_models();
     // The process-wide cache of built libraries by skeleton layout; the clips are shared, never changed.
     static platform::ClipLibraryPtr cached_library(const BuildTarget& target);
     static void clear_library_cache();

@@ -11,6 +11,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/shell/character_roster.h"
 #include "platform/anim/clip_player.h"
 #include "platform/anim/model_scene.h"
 #include "platform/anim/skeleton.h"
@@ -371,10 +374,38 @@ void FighterAnimation::_register_trimmed_segments(ClipLibrary& library, const st
     }
 }
 
+std::vector<std::string> FighterAnimation::clip_files() {
+    const std::string dir = ANIM_DIR;
+    std::vector<std::string> files;
+    for (const WholeClip& w : ANIMATION_PATHS()) files.push_back(dir + w.file);
+    for (const char* f : {"knockout_loser.fbx", "floating.fbx", "great_sword_jump_attack.fbx", "gs_slash.fbx",
+                          "gs_high_spin.fbx", "gs_iai.fbx", "gs_power_up.fbx", "climbing_up_wall.fbx",
+                          "climbing_to_top.fbx", "diagonal_wall_run.fbx"})
+        files.push_back(dir + f);
+    for (const char* id : {"nova", "kid", "ryker"}) {
+        const KiFinisherEntry& row = FighterFinishers::finisher_for(id);
+        if (row.path && std::find(files.begin(), files.end(), row.path) == files.end()) files.emplace_back(row.path);
+    }
+    std::erase_if(files, [](const std::string& f) { return platform::resolve_resource_path(f).empty(); });
+    return files;
+}
+
+void FighterAnimation::prefetch_models() {
+    std::vector<std::string> files;
+    for (const RosterEntry& e : CharacterRoster::LIST())
+        if (!e.fbx.empty() && !platform::resolve_resource_path(e.fbx).empty()) files.push_back(e.fbx);
+    files.emplace_back(FighterPresentation::CHARACTER_PATH);
+    for (std::string& f : clip_files()) files.push_back(std::move(f));
+    platform::model_cache().preload_async(files);
+}
+
 platform::ClipLibraryPtr FighterAnimation::build_library(const BuildTarget& target) {
     auto library = std::make_shared<ClipLibrary>();
     if (!target.skeleton) return library;
     const std::string dir = ANIM_DIR;
+    // Every file this build reads, parsed side by side first.
+    std::vector<std::string> files = clip_files();
+    platform::model_cache().preload(files);
     for (const WholeClip& w : ANIMATION_PATHS()) {
         ClipPtr clip = _load_retargeted_animation(dir + w.file, target);
         if (!clip) continue;
