@@ -23,6 +23,7 @@
 #include "game/fighter/fighter_melee.h"
 #include "game/fighter/fighter_paint.h"
 #include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_brush.h"
 #include "game/fighter/fighter_presentation.h"
 #include "game/shell/aim_target.h"
 #include "game/shell/weapon_roster.h"
@@ -132,6 +133,8 @@ public:
     const FighterInput& input() const { return input_; }
     FighterLocomotion& locomotion() { return locomotion_; }
     const FighterLocomotion& locomotion() const { return locomotion_; }
+    FighterBrush& brush() { return brush_; }
+    const FighterBrush& brush() const { return brush_; }
     FighterAnimation& animation() { return animation_; }
     const FighterAnimation& animation() const { return animation_; }
     FighterPresentation& presentation() { return presentation_; }
@@ -349,6 +352,7 @@ private:
     FighterLocomotion locomotion_{*this};
     FighterPresentation presentation_{*this};
     FighterAnimation animation_{*this};
+    FighterBrush brush_{*this};
     FighterMelee melee_{*this};
     FighterDamage damage_{*this};
     FighterCharge charge_{*this};

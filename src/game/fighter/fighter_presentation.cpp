@@ -111,6 +111,7 @@ bool FighterPresentation::is_emergency_body() const {
 }
 
 void FighterPresentation::_apply_ink_color() {
+    for (const auto& m : f_.brush().bristle_materials) m->set_shader_parameter("ink_color", f_.ink_color);
     if (!body_root) return;
     if (!is_emergency_body()) {
         _style_body();

@@ -47,6 +47,7 @@ void Fighter::process(double delta) {
     _frame_delta = delta;
     // The hit flash runs in real time, whatever the time scale.
     presentation_.process(tree() ? tree()->real_process_delta() : delta);
+    brush_._update_brush_look(static_cast<float>(delta));
 }
 
 void Fighter::_count_down_timers(float dt) {
