@@ -180,6 +180,10 @@ TEST_F(FighterBodyTest, WithoutAnyModelTheEmergencyBodyHasNoClips) {
     EXPECT_FALSE(f->_is_vroid_body);
     EXPECT_FALSE(f->animation().has_player());
     EXPECT_FALSE(f->presentation().skeleton);
+    f->_set_dive_visible(false);
+    EXPECT_FALSE(f->body_root()->is_visible());
+    f->_set_dive_visible(true);
+    EXPECT_TRUE(f->body_root()->is_visible());
     FighterPresentation::model_bodies = true;
 }
 

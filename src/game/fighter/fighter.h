@@ -239,6 +239,7 @@ public:
         presentation_.play_remote_sfx(path, volume_db, pitch, max_distance);
     }
     void set_manga_mode(bool enabled) { presentation_.set_manga_mode(enabled); }
+    void _set_dive_visible(bool visible_now) { presentation_._set_dive_visible(visible_now); }
     float _brush_scale() const { return presentation_._brush_scale(); }
     void _set_charging(bool charging) { locomotion_._set_charging(charging); }
     float hit_flash_amount() const { return presentation_.hit_flash; }

@@ -62,6 +62,10 @@ bool FighterPresentation::_load_body_model(const std::string& path, bool roster_
     return true;
 }
 
+void FighterPresentation::_set_dive_visible(bool visible_now) {
+    if (body_root) body_root->set_visible(visible_now);
+}
+
 void FighterPresentation::_stop_imported_animation_players() {
     if (!body_root) return;
     std::vector<platform::ClipPlayer*> players;

@@ -53,6 +53,8 @@ public:
     // Drops the current body (freed at once) so that the next build starts clean.
     void remove_body();
     bool has_body() const { return body_root != nullptr; }
+    // Shows or hides the body (and the brush in hand, once it has one) for the ink dive.
+    void _set_dive_visible(bool visible_now);
     bool is_emergency_body() const;
     void _apply_ink_color();
 
