@@ -18,6 +18,7 @@
 #include <string>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_animation.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "platform/app/app.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
                      "[--frame-times]\n");
         return 2;
     }
+    // The fighters' models and clips are read in the background while the window opens.
+    vantrel::FighterAnimation::prefetch_models();
     platform::App app;
     platform::AppConfig config;
     config.title = "VANTREL";

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fighter_test_world.h"
+#include "recording_clips.h"
 #include "game/shell/camera_rig.h"
 
 using namespace fighter_test;
@@ -237,7 +238,7 @@ TEST_F(FinisherTest, FinisherRowsAndTheirFallback) {
 
 TEST_F(FinisherTest, AfterTheSecondHitTheHeavyPressPlaysTheFinisher) {
     duel({0, 0, 3});
-    attacker->presentation().clip_names = {"ki_finisher"};
+    give_clips(*attacker, {"ki_finisher"});
     victim->max_hp = victim->hp = 400.0f;
     attacker->ink = 40.0f;
     attacker->do_attack();
@@ -287,7 +288,7 @@ TEST_F(FinisherTest, AfterTheThirdHitOrWithoutTheClipTheHeavyPressSlams) {
         them->target = me;
         w.settle();
         me->set_facing_yaw(0.0f);
-        if (c.clip) me->presentation().clip_names = {"ki_finisher"};
+        if (c.clip) give_clips(*me, {"ki_finisher"});
         me->ink = 50.0f;
         for (int i = 0; i < c.hits; ++i) {
             me->do_attack();
@@ -305,7 +306,7 @@ TEST_F(FinisherTest, AfterTheThirdHitOrWithoutTheClipTheHeavyPressSlams) {
 // A parry stuns the attacker; the finisher stops there and strikes no more.
 TEST_F(FinisherTest, AParriedFinisherStops) {
     duel({0, 0, 2});
-    attacker->presentation().clip_names = {"ki_finisher"};
+    give_clips(*attacker, {"ki_finisher"});
     attacker->character_id = "kid";  // three strikes: 0.115, 0.615, 1.269 s
     victim->max_hp = victim->hp = 400.0f;
     attacker->ink = 60.0f;
@@ -326,7 +327,7 @@ TEST_F(FinisherTest, AParriedFinisherStops) {
 
 TEST_F(FinisherTest, NoFinisherInTheAirOrWithoutKi) {
     duel({0, 0, 8});
-    attacker->presentation().clip_names = {"ki_finisher"};
+    give_clips(*attacker, {"ki_finisher"});
     attacker->ink = 29.0f;
     EXPECT_FALSE(attacker->_ki_finisher_ready());
     attacker->ink = 30.0f;

@@ -164,7 +164,10 @@ struct Sound {
 
 class FighterWorldFixture {
 public:
-    explicit FighterWorldFixture(bool arena = false) {
+    // Fighters wear the emergency body unless `models` asks for the model files.
+    explicit FighterWorldFixture(bool arena = false, bool models = false) {
+        old_models_ = FighterPresentation::model_bodies;
+        FighterPresentation::model_bodies = models;
         old_root_ = platform::resource_root();
         platform::set_resource_root(VANTREL_SOURCE_DIR);  // the game's own sounds load
         tree.set_clock(&clock);
@@ -190,7 +193,10 @@ public:
         return world->add_child(std::move(body));
     }
 
-    ~FighterWorldFixture() { platform::set_resource_root(old_root_); }
+    ~FighterWorldFixture() {
+        platform::set_resource_root(old_root_);
+        FighterPresentation::model_bodies = old_models_;
+    }
 
     // A fighter standing at `at` (after settling), set up the way Main sets it up before it enters. A
     // rival's AI stays idle unless `thinking`: most checks watch one action, not a fight.
@@ -248,6 +254,7 @@ public:
     platform::ManualClock clock{100000};
     platform::Random rng{77};
     std::unique_ptr<ArenaBuilder> builder;
+    bool old_models_ = true;
     platform::SceneTree tree;
     RecordingWorld* world = nullptr;
     platform::Input* input = nullptr;

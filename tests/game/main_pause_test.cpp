@@ -7,6 +7,7 @@
 
 #include "main_test_world.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "game/world/arena_builder.h"
@@ -52,6 +53,9 @@ protected:
         Fighter* e = main->enemy;
         e->set_global_position(p->global_position() + p->facing() * 1.5f);
         e->reset_physics_interpolation();
+        // The rival's AI keeps some timers on the wall clock, which runs on through a pause as the
+        // game's own clock does; it stands, so that "exactly" compares the world alone.
+        e->ai().idle = true;
         e->invuln = 0.0f;
         EXPECT_TRUE(e->take_damage(5.0f, p->facing() * 7.2f));
         key(platform::key::W, platform::keycode::W);

@@ -238,6 +238,29 @@ TEST_F(ModelImportTest, MissingAndUnreadableFilesGiveNothingAndOneWarning) {
     }
 }
 
+// Files read in the background: get() waits for them and answers as a read of its own would, a
+// missing file still warns once, and a second preload of the same paths reads nothing again.
+TEST_F(ModelImportTest, PreloadedFilesAnswerAsReadOnesAndWarnOnce) {
+    ModelCache cache;
+    const std::string missing = "assets/no/such/preloaded.fbx";
+    LogCapture log;
+    cache.preload_async({RIG, missing, RIG});
+    cache.preload_async({RIG});
+    ModelScenePtr rig = cache.get(RIG);
+    ASSERT_TRUE(rig);
+    EXPECT_EQ(rig->data().bones.size(), load_model(RIG)->data().bones.size());
+    EXPECT_EQ(rig->clips()->size(), load_model(RIG)->clips()->size());
+    EXPECT_EQ(cache.get(missing), nullptr);
+    cache.preload({RIG, missing});
+    EXPECT_EQ(cache.get(RIG), rig);
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(log.warnings().size(), 1u);
+    // Clearing while files are still being read waits for them first.
+    cache.preload_async({"tests/platform/fixtures/anim_rig.fbx", "assets/character/mixamo/character.fbx"});
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
 // A model made in code: a chain of `bones` bones, one skinned mesh with a vertex on every bone and
 // a mesh in the same node without weights.
 ImportedModel chain_model(int bones) {

@@ -23,6 +23,8 @@
 #include "game/fighter/fighter_locomotion.h"
 #include "game/fighter/fighter_melee.h"
 #include "game/fighter/fighter_paint.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_brush.h"
 #include "game/fighter/fighter_presentation.h"
 #include "game/fighter/fighter_status.h"
 #include "game/shell/aim_target.h"
@@ -136,6 +138,10 @@ public:
     const FighterInput& input() const { return input_; }
     FighterLocomotion& locomotion() { return locomotion_; }
     const FighterLocomotion& locomotion() const { return locomotion_; }
+    FighterBrush& brush() { return brush_; }
+    const FighterBrush& brush() const { return brush_; }
+    FighterAnimation& animation() { return animation_; }
+    const FighterAnimation& animation() const { return animation_; }
     FighterPresentation& presentation() { return presentation_; }
     const FighterPresentation& presentation() const { return presentation_; }
     FighterMelee& melee() { return melee_; }
@@ -233,13 +239,19 @@ public:
     // ---- presentation services
     void _play_animation(const std::string& clip, float blend = 0.12f, float speed = 1.0f,
                          bool force = false) {
-        presentation_._play_animation(clip, blend, speed, force);
+        animation_._play_animation(clip, blend, speed, force);
     }
     void _play_sfx(const std::string& path, float volume_db = -6.0f, float pitch = 1.0f,
                    float max_distance = 30.0f) {
         presentation_._play_sfx(path, volume_db, pitch, max_distance);
     }
     void flash_hit() { presentation_.flash_hit(); }
+    void play_remote_sfx(const std::string& path, float volume_db, float pitch, float max_distance) {
+        presentation_.play_remote_sfx(path, volume_db, pitch, max_distance);
+    }
+    void set_manga_mode(bool enabled) { presentation_.set_manga_mode(enabled); }
+    void _set_dive_visible(bool visible_now) { presentation_._set_dive_visible(visible_now); }
+    float _brush_scale() const { return presentation_._brush_scale(); }
     void _set_charging(bool charging) { locomotion_._set_charging(charging); }
     float hit_flash_amount() const { return presentation_.hit_flash; }
     platform::Node3D* body_root() const { return presentation_.body_root; }
@@ -282,7 +294,7 @@ public:
 
     // ---- character setup pieces
     void _build_visuals();
-    void _setup_animation_player() {}
+    void _setup_animation_player() { animation_._setup_animation_player(); }
 
     // ---- hooks of work still to come: each does nothing, or answers "no", until its owner fills it
     // Network sync.
@@ -357,6 +369,8 @@ private:
     FighterInput input_{*this};
     FighterLocomotion locomotion_{*this};
     FighterPresentation presentation_{*this};
+    FighterAnimation animation_{*this};
+    FighterBrush brush_{*this};
     FighterMelee melee_{*this};
     FighterDamage damage_{*this};
     FighterCharge charge_{*this};

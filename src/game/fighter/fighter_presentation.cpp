@@ -5,6 +5,11 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_animation.h"
+#include "platform/anim/clip_player.h"
+#include "platform/anim/model_scene.h"
+#include "platform/anim/skeleton.h"
+#include "platform/assets/image.h"
 #include "game/shell/character_roster.h"
 #include "platform/audio/audio_player.h"
 #include "platform/render/material.h"
@@ -17,6 +22,8 @@ namespace {
 
 constexpr glm::vec4 EMERGENCY_BODY_COLOR{0.92f, 0.92f, 0.92f, 1.0f};
 constexpr const char* EMERGENCY_BODY_NAME = "EmergencyFighter";
+constexpr const char* ROSTER_BODY_NAME = "VRoidFighter";
+constexpr const char* FALLBACK_BODY_NAME = "MixamoFighter";
 
 std::shared_ptr<platform::ToonMaterial> toon(const glm::vec4& color) {
     auto m = std::make_shared<platform::ToonMaterial>();
@@ -38,10 +45,39 @@ void FighterPresentation::_build_body() {
     if (!loaded) _build_emergency_character();
 }
 
-// Model files need the platform's model importer, which the game does not have yet: every fighter
-// takes the emergency body until it does.
-bool FighterPresentation::_load_body_model(const std::string& /*path*/, bool /*roster_body*/) {
-    return false;
+bool FighterPresentation::_load_body_model(const std::string& path, bool roster_body) {
+    if (!model_bodies || path.empty() || platform::resolve_resource_path(path).empty()) return false;
+    std::unique_ptr<platform::Node> instance = platform::instantiate_model(path);
+    if (!instance) return false;
+    auto* root3d = dynamic_cast<platform::Node3D*>(instance.get());
+    if (!root3d) return false;
+    f_._is_vroid_body = roster_body;
+    instance->set_name(roster_body ? ROSTER_BODY_NAME : FALLBACK_BODY_NAME);
+    body_rest_scale = root3d->scale();
+    instance.release();
+    body_root = f_.add_child(std::unique_ptr<platform::Node3D>(root3d));
+    skeleton = FighterAnimation::_find_skeleton(*body_root);
+    _stop_imported_animation_players();
+    _style_body();
+    return true;
+}
+
+void FighterPresentation::_set_dive_visible(bool visible_now) {
+    if (body_root) body_root->set_visible(visible_now);
+}
+
+void FighterPresentation::_stop_imported_animation_players() {
+    if (!body_root) return;
+    std::vector<platform::ClipPlayer*> players;
+    auto walk = [&](auto&& self, platform::Node& n) -> void {
+        if (auto* p = dynamic_cast<platform::ClipPlayer*>(&n)) players.push_back(p);
+        for (const auto& c : n.children()) self(self, *c);
+    };
+    walk(walk, *body_root);
+    for (platform::ClipPlayer* p : players) {
+        p->stop();
+        p->set_process_mode(platform::ProcessMode::Disabled);
+    }
 }
 
 void FighterPresentation::_build_emergency_character() {
@@ -66,6 +102,8 @@ void FighterPresentation::_build_emergency_character() {
 }
 
 void FighterPresentation::remove_body() {
+    f_.animation().remove_player();
+    skeleton.reset();
     if (!body_root) return;
     std::unique_ptr<platform::Node> old = f_.remove_child(body_root);
     old.reset();  // freed now: nothing of the old body is drawn again
@@ -77,7 +115,14 @@ bool FighterPresentation::is_emergency_body() const {
 }
 
 void FighterPresentation::_apply_ink_color() {
+    for (const auto& m : f_.brush().bristle_materials) m->set_shader_parameter("ink_color", f_.ink_color);
     if (!body_root) return;
+    if (!is_emergency_body()) {
+        _style_body();
+        if (hit_flash > 0.0f) _set_hit_flash(hit_flash);
+        f_._update_status_values();
+        return;
+    }
     for (const char* part : {"InkBand", "InkPack"}) {
         auto* mesh = body_root->find_child_as<platform::MeshInstance3D>(part);
         if (!mesh) continue;
@@ -105,56 +150,29 @@ void FighterPresentation::set_camera_fade(float amount) {
 
 void FighterPresentation::process(double real_delta) {
     if (hit_flash <= 0.0f) return;
-    hit_flash = std::max(0.0f, hit_flash - static_cast<float>(real_delta) * (HIT_FLASH_START / HIT_FLASH_TIME));
-    _apply_ink_color();
+    const float value = std::max(0.0f, hit_flash - static_cast<float>(real_delta) * (HIT_FLASH_START / HIT_FLASH_TIME));
+    if (is_emergency_body()) {
+        hit_flash = value;
+        _apply_ink_color();
+    } else {
+        _set_hit_flash(value);
+    }
 }
 
 // ---------------------------------------------------------------- clips
 
-// The emergency body carries no clips: without a clip player nothing starts and nothing is recorded.
-bool FighterPresentation::_has_clip(const std::string& clip) const {
-    return std::find(clip_names.begin(), clip_names.end(), clip) != clip_names.end();
+// Without a clip player (the emergency body) nothing starts and nothing is recorded.
+bool FighterPresentation::_has_clip(const std::string& clip) const { return f_.animation()._has_clip(clip); }
+
+void FighterPresentation::_play_animation(const std::string& clip, float blend, float speed, bool force) {
+    f_.animation()._play_animation(clip, blend, speed, force);
 }
 
 void FighterPresentation::reset_clip() {
     current_anim.clear();
     current_anim_speed = 1.0f;
     anim_lock = 0.0f;
-}
-
-void FighterPresentation::_play_animation(const std::string& clip, float /*blend*/, float speed, bool force) {
-    if (!_has_clip(clip)) return;
-    if (!force && clip == current_anim && std::abs(speed - current_anim_speed) < 0.02f) return;
-    current_anim = clip;
-    current_anim_speed = speed;
-}
-
-void FighterPresentation::_update_animation_state(bool landed) {
-    if (!_has_clip("idle") || f_.hp <= 0.0f) return;
-    if (landed && f_._previous_vertical_velocity < -5.0f && anim_lock <= 0.0f) {
-        _play_animation("land", 0.045f, 1.78f, false);
-        anim_lock = 0.2f;
-        return;
-    }
-    if (anim_lock > 0.0f) return;
-    const FighterLocomotion& loco = f_.locomotion();
-    const float flat_speed = glm::length(f_._flat_velocity());
-    const char* clip = "idle";
-    if (!f_.is_on_floor()) {
-        if (f_.velocity.y > 0.5f)
-            clip = "jump_up";
-        else if (loco.is_hovering)
-            clip = "float_air";
-        else
-            clip = "jump_down";
-    } else if (loco.sneaking) {
-        clip = "crouch_walk";
-    } else if ((loco.sprinting || f_.is_enemy) && flat_speed > 0.68f * f_.move_speed) {
-        clip = "run";
-    } else if (flat_speed > 0.45f) {
-        clip = "run";
-    }
-    _play_animation(clip, 0.12f, 1.0f, false);
+    f_.animation().was_running = false;
 }
 
 // ---------------------------------------------------------------- the brush swing
@@ -202,9 +220,32 @@ void FighterPresentation::_build_audio() {
     if (audio_charge_) audio_charge_->set_loop(true);
 }
 
+const std::vector<std::string>& FighterPresentation::FIGHTER_SOUNDS() {
+    static const std::vector<std::string> ids{
+        "landing",   "ki_charge",    "charge_full", "heavy_windup", "crescent_release", "climb_grab", "dash",
+        "mantle",    "wall_kick",    "ink_splat",   "wave_rush",    "rune_wave",        "rune_shot",  "combo_1",
+        "combo_2",   "combo_3",      "heavy_impact", "body_fall",   "get_up",           "rune_burst", "blink",
+        "thunder",   "parry",        "cannon_charge", "cannon_final", "cannon_shot"};
+    return ids;
+}
+
+bool FighterPresentation::is_fighter_sound_path(std::string_view path) {
+    static constexpr std::string_view DIR = "assets/audio/", EXT = ".wav";
+    if (!path.starts_with(DIR) || !path.ends_with(EXT)) return false;
+    const std::string_view id = path.substr(DIR.size(), path.size() - DIR.size() - EXT.size());
+    const auto& ids = FIGHTER_SOUNDS();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+int FighterPresentation::one_shot_voices() const {
+    int n = 0;
+    for (const auto& r : one_shots_) n += r ? 1 : 0;
+    return n;
+}
+
 void FighterPresentation::_play_sfx(const std::string& path, float volume_db, float pitch, float max_distance) {
-    if (f_.net_puppet) return;  // a puppet hears only what the host replays
-    if (!f_.net_predicted) {
+    if (f_.net_puppet && !playing_remote_sfx) return;  // a puppet hears only what the host relays
+    if (!f_.net_puppet && !f_.net_predicted) {
         platform::Value ev = platform::Value::object();
         ev["kind"] = "sfx";
         ev["path"] = path;
@@ -214,6 +255,15 @@ void FighterPresentation::_play_sfx(const std::string& path, float volume_db, fl
         f_._emit_visual_event(ev);
     }
     if (!f_.is_inside_tree()) return;
+    // Voices that ended have freed themselves; past the cap the oldest still sounding yields.
+    std::erase_if(one_shots_, [](const platform::Ref<platform::AudioPlayer3D>& r) { return !r; });
+    while (static_cast<int>(one_shots_.size()) >= MAX_ONE_SHOT_VOICES) {
+        if (platform::AudioPlayer3D* oldest = one_shots_.front().get()) {
+            oldest->stop();
+            std::unique_ptr<platform::Node> gone = f_.remove_child(oldest);
+        }
+        one_shots_.erase(one_shots_.begin());
+    }
     platform::AudioPlayer3D* p = f_.make_child<platform::AudioPlayer3D>("OneShotSfx");
     p->set_bus("SFX");
     p->set_volume_db(volume_db);
@@ -221,7 +271,20 @@ void FighterPresentation::_play_sfx(const std::string& path, float volume_db, fl
     p->set_unit_size(4.0f);
     p->set_max_distance(max_distance);
     p->set_free_on_finish(true);
-    if (!p->play_path(path)) p->queue_free();
+    if (!p->play_path(path)) {
+        std::unique_ptr<platform::Node> gone = f_.remove_child(p);
+        return;
+    }
+    one_shots_.emplace_back(p);
+}
+
+void FighterPresentation::play_remote_sfx(const std::string& path, float volume_db, float pitch, float max_distance) {
+    if (!is_fighter_sound_path(path)) return;
+    auto finite_or = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+    playing_remote_sfx = true;
+    _play_sfx(path, std::clamp(finite_or(volume_db, -6.0f), -40.0f, 6.0f), std::clamp(finite_or(pitch, 1.0f), 0.5f, 2.0f),
+              std::clamp(finite_or(max_distance, 30.0f), 1.0f, 100.0f));
+    playing_remote_sfx = false;
 }
 
 void FighterPresentation::set_charge_loop(bool on) {

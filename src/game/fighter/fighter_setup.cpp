@@ -46,6 +46,7 @@ void Fighter::set_character(const std::string& new_id) {
     }
     character_id = id;
     presentation_.remove_body();
+    brush_.bristle_materials.clear();
     presentation_.reset_clip();
     presentation_._build_body();
     _setup_animation_player();

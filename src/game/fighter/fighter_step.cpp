@@ -50,6 +50,7 @@ void Fighter::process(double delta) {
     presentation_.process(tree() ? tree()->real_process_delta() : delta);
     status_._update_status_billboard();
     status_._update_charge_meter(delta);
+    brush_._update_brush_look(static_cast<float>(delta));
 }
 
 void Fighter::_count_down_timers(float dt) {
@@ -186,7 +187,7 @@ void Fighter::physics_process(double delta) {
     damage_._update_knockdown(dt, velocity_before_move());
     const bool landed = !was_on_floor && is_on_floor();
     if (landed) _land(std::abs(_previous_vertical_velocity));
-    presentation_._update_animation_state(landed);
+    animation_._update_animation_state(landed);
 
     // 15. Queued attacks.
     _run_queued_actions();

@@ -1,7 +1,10 @@
 #include "platform/anim/model_scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "platform/anim/clip_player.h"
 #include "platform/core/log.h"
@@ -297,20 +300,61 @@ std::unique_ptr<Node> ModelScene::instantiate() const {
 
 // ---------------------------------------------------------------- the cache
 
-ModelScenePtr ModelCache::get(const std::string& path) {
-    if (auto it = scenes_.find(path); it != scenes_.end()) return it->second;
-    std::string error;
-    std::optional<ImportedModel> model = import_model(path, &error);
+void ModelCache::add_scene(const std::string& path, Imported result) {
     ModelScenePtr scene;
-    if (!model) {
-        log_warn("Model '" + path + "' could not be loaded: " + error);
+    if (!result.model) {
+        log_warn("Model '" + path + "' could not be loaded: " + result.error);
     } else {
-        auto built = std::make_shared<ModelScene>(std::move(*model), path);
+        auto built = std::make_shared<ModelScene>(std::move(*result.model), path);
         for (const std::string& note : built->notes()) log_warn("Model '" + path + "': " + note);
         scene = built;
     }
     scenes_.emplace(path, scene);
-    return scene;
+}
+
+ModelScenePtr ModelCache::get(const std::string& path) {
+    if (auto it = scenes_.find(path); it != scenes_.end()) return it->second;
+    if (auto it = pending_.find(path); it != pending_.end()) {
+        std::shared_ptr<Imported> done = it->second.get();
+        pending_.erase(it);
+        add_scene(path, std::move(*done));
+        return scenes_[path];
+    }
+    Imported result;
+    result.model = import_model(path, &result.error);
+    add_scene(path, std::move(result));
+    return scenes_[path];
+}
+
+void ModelCache::wait_pending() {
+    for (std::future<void>& w : workers_) w.wait();
+    workers_.clear();
+    pending_.clear();
+}
+
+void ModelCache::preload_async(const std::vector<std::string>& paths) {
+    auto todo = std::make_shared<std::vector<std::pair<std::string, std::promise<std::shared_ptr<Imported>>>>>();
+    for (const std::string& p : paths) {
+        if (scenes_.count(p) || pending_.count(p)) continue;
+        todo->emplace_back(p, std::promise<std::shared_ptr<Imported>>());
+        pending_.emplace(p, todo->back().second.get_future().share());
+    }
+    if (todo->empty()) return;
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    auto work = [todo, next] {
+        for (size_t i; (i = next->fetch_add(1)) < todo->size();) {
+            auto r = std::make_shared<Imported>();
+            r->model = import_model((*todo)[i].first, &r->error);
+            (*todo)[i].second.set_value(std::move(r));
+        }
+    };
+    const size_t threads = std::min<size_t>(todo->size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 6));
+    for (size_t t = 0; t < threads; ++t) workers_.push_back(std::async(std::launch::async, work));
+}
+
+void ModelCache::preload(const std::vector<std::string>& paths) {
+    preload_async(paths);
+    for (const std::string& p : paths) get(p);
 }
 
 ModelCache& model_cache() {

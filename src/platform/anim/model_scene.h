@@ -12,7 +12,9 @@
 //     to the instance's root ("Armature:Hips", or a node path for a node that is not a bone).
 // A missing or unreadable file gives no instance and one warning; so does what does not fit (over 128
 // bones in one mesh, unweighted vertices of a skinned mesh), while the model still loads.
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,12 +68,31 @@ using ModelScenePtr = std::shared_ptr<const ModelScene>;
 class ModelCache {
 public:
     ModelScenePtr get(const std::string& path);
+    // Reads the files not yet cached side by side on a few threads (the file reading and parsing; the
+    // scenes are then built on the calling thread), so that many files load in a fraction of the time.
+    // Afterwards get() answers from the cache, failures included.
+    void preload(const std::vector<std::string>& paths);
+    // The same in the background: the call returns at once, and a later get() or preload() of one of
+    // these paths waits only for what is still being read.
+    void preload_async(const std::vector<std::string>& paths);
     bool contains(const std::string& path) const { return scenes_.count(path) != 0; }
-    void clear() { scenes_.clear(); }
+    void clear() {
+        wait_pending();
+        scenes_.clear();
+    }
+    ~ModelCache() { wait_pending(); }
     size_t size() const { return scenes_.size(); }
 
 private:
+    struct Imported {
+        std::optional<ImportedModel> model;
+        std::string error;
+    };
+    void wait_pending();
+    void add_scene(const std::string& path, Imported result);
     std::unordered_map<std::string, ModelScenePtr> scenes_;
+    std::unordered_map<std::string, std::shared_future<std::shared_ptr<Imported>>> pending_;
+    std::vector<std::future<void>> workers_;
 };
 
 ModelCache& model_cache();
