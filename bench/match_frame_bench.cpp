@@ -8,36 +8,21 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 #include "game/main/main.h"
-#include "game/menus/match_flow.h"
-#include "platform/assets/image.h"
+#include "headless_match.h"
 #include "platform/core/scene_tree.h"
 #include "platform/ui/gui.h"
 #include "step_timing.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 void BM_MatchFrameHeadless(benchmark::State& state) {
     const bool old_walk = state.range(0) != 0;
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string old_root = platform::resource_root();
-    platform::set_resource_root(VANTREL_SOURCE_DIR);
-    const fs::path dir = fs::temp_directory_path() / "vantrel_match_frame_bench";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     {
-        platform::SceneTree tree;
-        auto* main = tree.set_root(std::make_unique<vantrel::Main>((dir / "settings.cfg").string()));
-        for (int i = 0; i < 6; ++i) tree.advance_frame(1.0 / 60.0);
-        main->match_flow->start_match();
-        for (int i = 0; i < 120 && !main->match_started; ++i) tree.advance_frame(1.0 / 60.0);
-        for (int i = 0; i < 60; ++i) tree.advance_frame(1.0 / 60.0);
+        HeadlessMatch match("vantrel_match_frame_bench", 60);
+        vantrel::Main* main = match.main;
+        platform::SceneTree& tree = match.tree();
         tree._set_full_walk(old_walk);
         platform::Gui::of(tree)._set_full_update(old_walk);
         const uint64_t rebuilds = tree._hook_rebuilds();
@@ -54,8 +39,6 @@ void BM_MatchFrameHeadless(benchmark::State& state) {
         state.counters["list_rebuilds_per_frame"] =
             double(tree._hook_rebuilds() - rebuilds) / double(std::max<int64_t>(frames, 1));
     }
-    fs::remove_all(dir);
-    platform::set_resource_root(old_root);
 }
 BENCHMARK(BM_MatchFrameHeadless)->ArgName("old_walk")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -9,20 +9,14 @@
 
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_ai_math.h"
 #include "platform/core/scene_tree.h"
 
 namespace vantrel {
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
-
-glm::vec3 flat_of(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
-glm::vec3 side_of(const glm::vec3& d) { return {-d.z, 0.0f, d.x}; }
-glm::vec3 normalised(const glm::vec3& v) {
-    const float len = glm::length(v);
-    return len > 1e-6f ? v / len : glm::vec3(0.0f);
-}
+using namespace ai_math;
 
 enum class Style { Duelist, RuneCaster, Counter };
 

@@ -7,40 +7,25 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_ai_math.h"
 #include "game/fighter/fighter_world.h"
-#include "game/world/collision_layers.h"
+#include "game/world/world_ray.h"
 #include "platform/core/scene_tree.h"
-#include "platform/physics/physics_world.h"
 
 namespace vantrel {
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
+using namespace ai_math;
 
-glm::vec3 flat_of(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
-glm::vec3 side_of(const glm::vec3& d) { return {-d.z, 0.0f, d.x}; }
-glm::vec3 normalised(const glm::vec3& v) {
-    const float len = glm::length(v);
-    return len > 1e-6f ? v / len : glm::vec3(0.0f);
-}
-
-// A ray through world geometry only, the fighter's own body left out: the distance to the hit, if any.
-std::optional<float> world_ray(const Fighter& f, const glm::vec3& from, const glm::vec3& to) {
-    const platform::SceneTree* tree = f.tree();
-    auto* world = tree ? tree->find_service<platform::PhysicsWorld>() : nullptr;
-    if (!world) return std::nullopt;
-    platform::RayQuery q;
-    q.from = from;
-    q.to = to;
-    q.collision_mask = WORLD_LAYER;
-    q.exclude.push_back(&f);
-    if (const auto hit = world->intersect_ray(q)) return glm::distance(from, hit->position);
+// The distance along a ray to the arena's geometry, if it hits any.
+std::optional<float> ray_distance(const Fighter& f, const glm::vec3& from, const glm::vec3& to) {
+    if (const auto hit = world_ray(f.tree(), from, to)) return glm::distance(from, hit->position);
     return std::nullopt;
 }
 
 float clearance(const Fighter& f, const glm::vec3& from, const glm::vec3& direction, float length) {
-    return world_ray(f, from, from + direction * length).value_or(length);
+    return ray_distance(f, from, from + direction * length).value_or(length);
 }
 
 constexpr float SIGHT_FROM = 1.25f;  // m above the AI's feet
@@ -61,7 +46,7 @@ bool FighterAi::_ai_has_line_of_sight_to_target() const {
     if (!rival || !rival->is_inside_tree()) return false;
     const glm::vec3 from = f_.global_position() + glm::vec3(0, SIGHT_FROM, 0);
     const glm::vec3 to = rival->global_position() + glm::vec3(0, SIGHT_TO, 0);
-    return !world_ray(f_, from, to).has_value();
+    return !ray_distance(f_, from, to).has_value();
 }
 
 bool FighterAi::_ai_wants_dive(float dist) const {
@@ -73,7 +58,7 @@ bool FighterAi::_ai_wants_dive(float dist) const {
 
 glm::vec3 FighterAi::_ai_obstacle_steer(const glm::vec3& d) {
     const glm::vec3 from = f_.global_position() + glm::vec3(0, STEER_PROBE_HEIGHT, 0);
-    if (!world_ray(f_, from, from + d * STEER_PROBE)) return glm::vec3(0.0f);
+    if (!ray_distance(f_, from, from + d * STEER_PROBE)) return glm::vec3(0.0f);
     const glm::vec3 s = side_of(d);
     const int64_t now = f_._now_msec();
     if (now >= steer_hold_until_msec) {
@@ -136,7 +121,7 @@ void FighterAi::_ai_start_unstuck() {
     // A knee-high block ahead with nothing at chest height: hop it.
     const glm::vec3 ahead = f.facing();
     const glm::vec3 knee = feet + glm::vec3(0, KNEE, 0);
-    if (world_ray(f, knee, knee + ahead * HOP_PROBE) && !world_ray(f, chest, chest + ahead * HOP_PROBE)) f.do_jump();
+    if (ray_distance(f, knee, knee + ahead * HOP_PROBE) && !ray_distance(f, chest, chest + ahead * HOP_PROBE)) f.do_jump();
 }
 
 void FighterAi::_ai_hold_position(float delta, const glm::vec3& flat, float dist, bool los) {

@@ -1,0 +1,16 @@
+#pragma once
+// Small vector helpers the AI's step and its steering share.
+#include <glm/glm.hpp>
+
+namespace vantrel::ai_math {
+
+inline constexpr float PI = 3.14159265358979f;
+
+inline glm::vec3 flat_of(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
+inline glm::vec3 side_of(const glm::vec3& d) { return {-d.z, 0.0f, d.x}; }
+inline glm::vec3 normalised(const glm::vec3& v) {
+    const float len = glm::length(v);
+    return len > 1e-6f ? v / len : glm::vec3(0.0f);
+}
+
+}  // namespace vantrel::ai_math
