@@ -204,7 +204,7 @@ public:
     // ---- match flow glue
     bool _paint_mode() const { return is_paint_mode(game_mode); }
     bool _is_online_host() const override;
-    void set_match_options(const std::string& theme, bool abilities);
+    void set_match_options(const std::string& theme, bool abilities) override;
     void set_arena_theme(const std::string& theme);
     void start_quick_duel() override;  // the main menu's OFFLINE BATTLE until the fighter select exists
     void on_match_control_started() override;
@@ -305,7 +305,7 @@ public:
     // what those systems ask of the game
     void _build_rules();
     void _begin_new_match_generation();
-    void prepare_new_match(bool roll_rival);
+    void prepare_new_match(bool roll_rival) override;
     void slow_motion(double scale, double duration);
     void _play_impact_frame(const glm::vec3& world_position, bool big);
     void splash_screen_ko(const glm::vec4& colour);

@@ -34,6 +34,14 @@ public:
     // The match is over and the world goes back to its menu state.
     virtual void return_to_main_menu() {}
     virtual void leave_online_room() {}
+    // A new match: scores, clock and ink cleared, both fighters back on their spawns; a new rival style
+    // when asked (offline solo only). The countdown is left to the menus.
+    virtual void prepare_new_match(bool /*roll_rival*/) {}
+    // The fighter select's confirmation: the arena theme ("night", anything else is day) and the abilities
+    // switch, then the player's pick (colour -1 keeps the current colour, an empty mode the current mode).
+    virtual void set_match_options(const std::string& /*theme*/, bool /*abilities*/) {}
+    virtual void select_player_character(const std::string& /*character_id*/, int /*color_index*/,
+                                         const std::string& /*mode*/) {}
     // The line under the match-over headline (wins, losses, streak).
     virtual std::string stats_summary() const { return {}; }
     virtual void open_support_mail() {}
@@ -51,6 +59,10 @@ public:
     virtual double rune_press_time() const { return -1.0; }
     virtual bool is_rune_charging() const { return false; }
     virtual void set_rune_press_time(double /*seconds*/) {}
+
+    // ---- key bindings, as the controls panel and the hint bar show and change them
+    // The display text of an action's binding ("heavy_attack" -> "RMB").
+    virtual std::string get_binding_text(const std::string& /*action*/) const { return {}; }
 
     // ---- the game's state as the menus read it
     virtual bool is_match_started() const { return false; }
