@@ -250,6 +250,13 @@ public:
         presentation_.play_remote_sfx(path, volume_db, pitch, max_distance);
     }
     void set_manga_mode(bool enabled) { presentation_.set_manga_mode(enabled); }
+    bool manga_mode() const { return presentation_.manga_mode; }
+    // The correction with which this fighter holds its brush: pitch, yaw and roll in degrees turn it in
+    // the hand, slide (metres) moves it along its shaft.
+    void set_grip_adjust(float pitch, float yaw, float roll, float slide) {
+        presentation_.grip_adjust = glm::vec4(pitch, yaw, roll, slide);
+    }
+    glm::vec4 grip_adjust() const { return presentation_.grip_adjust; }
     void _set_dive_visible(bool visible_now) { presentation_._set_dive_visible(visible_now); }
     float _brush_scale() const { return presentation_._brush_scale(); }
     void _set_charging(bool charging) { locomotion_._set_charging(charging); }
