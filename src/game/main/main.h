@@ -175,8 +175,8 @@ public:
     void _apply_saved_keybinds();
     platform::Value get_binding(const std::string& action) const;
     std::string get_binding_text(const std::string& action) const override;
-    void set_keybind(const std::string& action, const platform::Value& binding);
-    void reset_keybinds();
+    void set_keybind(const std::string& action, const platform::Value& binding) override;
+    void reset_keybinds() override;
     KeyBindings* key_bindings() const { return key_bindings_.get(); }
 
     // ---- ink colours

@@ -6,6 +6,8 @@
 // them.
 #include <string>
 
+#include "platform/core/value.h"
+
 namespace vantrel {
 
 // Where bug reports go: the main menu shows it in its bug link and the host's bug-report mail is
@@ -63,6 +65,17 @@ public:
     // ---- key bindings, as the controls panel and the hint bar show and change them
     // The display text of an action's binding ("heavy_attack" -> "RMB").
     virtual std::string get_binding_text(const std::string& /*action*/) const { return {}; }
+    // binding: ["key", code] or ["mouse", button index].
+    virtual void set_keybind(const std::string& /*action*/, const platform::Value& /*binding*/) {}
+    // Every rebindable action back to its default, saved at once.
+    virtual void reset_keybinds() {}
+    // The touch layout: "tap" or "buttons".
+    virtual std::string touch_layout() const { return "tap"; }
+    virtual void set_touch_layout(const std::string& /*layout*/) {}
+
+    // ---- graphics
+    // The quality level in force, 0..2 (the setting, or the platform's default when it is automatic).
+    virtual int resolved_graphics_quality() const { return 2; }
 
     // ---- the game's state as the menus read it
     virtual bool is_match_started() const { return false; }
