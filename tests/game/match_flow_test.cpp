@@ -173,13 +173,7 @@ TEST_F(MatchFlowTest, EscBAndStartWalkTheBackChain) {
              t.host->pad_open = true;
          },
          "pad", {{Press::Start, true, "play"}, {Press::Start, true, "pause"}, {Press::B, true, "play"}}},
-        {"settings opened from the pause menu",
-         [](MatchFlowTest& t) {
-             t.playing();
-             auto* panel = t.flow->make_child<Control>("Settings");
-             panel->hide();
-             t.flow->_settings_panel = panel;
-         },
+        {"settings opened from the pause menu", [](MatchFlowTest& t) { t.playing(); },
          "play",
          {{Press::Start, true, "pause"},
           {Press::OpenSettings, true, "settings"},
@@ -294,7 +288,7 @@ TEST_F(MatchFlowTest, TheNextPressMovesAndTheMouseDropsTheFocus) {
     EXPECT_EQ(focused_text(), "RESUME");
     stick(PadAxis::LeftY, 0.0f);
     pad(PadButton::DpadDown);
-    EXPECT_EQ(focused_text(), "RESTART MATCH") << "SETTINGS is disabled until its screen exists";
+    EXPECT_EQ(focused_text(), "SETTINGS");
     mouse_move({5, 5});
     EXPECT_EQ(focused(), nullptr);
     pad(PadButton::DpadDown);
@@ -343,7 +337,7 @@ TEST_F(MatchFlowTest, TheMainMenuHasItsSevenPartsAndThreePages) {
         std::vector<std::string> texts;
         std::vector<bool> enabled;
     } rows[] = {
-        {flow->_main_page, {"START MATCH", "SETTINGS", "STATS", "HOW TO PLAY", "CREDITS"}, {1, 0, 0, 0, 0}},
+        {flow->_main_page, {"START MATCH", "SETTINGS", "STATS", "HOW TO PLAY", "CREDITS"}, {1, 1, 0, 0, 0}},
         {flow->_play_page, {"OFFLINE BATTLE", "ONLINE BATTLE", "LOCAL BATTLE", "BACK"}, {1, 0, 0, 1}},
         {flow->_online_page, {"INTERNET", "SAME WI-FI", "BACK"}, {0, 0, 1}},
     };
@@ -571,8 +565,6 @@ TEST_F(MatchFlowTest, ASecondPauseRequestDoesNothing) {
     EXPECT_EQ(first, (std::vector<std::string>{"duck", "crosshair off", "touch off"}));
     flow->_pause_game();
     EXPECT_EQ(host->calls, first);
-    auto* panel = flow->make_child<Control>("Settings");
-    flow->_settings_panel = panel;
     flow->_show_settings_from_pause();
     flow->_pause_game();
     EXPECT_EQ(host->calls, first) << "nor while its settings panel shows";

@@ -142,9 +142,11 @@ TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     press(SDL_CONTROLLER_BUTTON_B);
     EXPECT_FALSE(app.tree().is_paused()) << "B resumes from the pause menu";
 
-    // RESTART MATCH, two rows down (SETTINGS waits for its screen).
+    // RESTART MATCH, three rows down: the first press focuses RESUME, then SETTINGS.
     press(SDL_CONTROLLER_BUTTON_START);
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(focused(), "SETTINGS");
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(focused(), "RESTART MATCH");
     press(SDL_CONTROLLER_BUTTON_A);

@@ -369,6 +369,10 @@ public:
     std::string stats_summary() const override;
     HintDevice _hint_device(int index) const override;
     std::string touch_layout() const override;
+    // "tap" or "buttons" (anything else is ignored): stored at once, and the touch buttons rebuilt.
+    void set_touch_layout(const std::string& layout) override;
+    // The "graphics_quality" setting, or while it is automatic (negative) the platform's level.
+    int resolved_graphics_quality() const override;
     platform::FontPtr _hud_title_font() const override;
 
 private:

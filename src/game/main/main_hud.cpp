@@ -6,6 +6,7 @@
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "game/rules/match_results.h"
+#include "platform/os/system.h"
 
 namespace vantrel {
 
@@ -61,6 +62,18 @@ platform::FontPtr Main::_hud_title_font() const {
 
 std::string Main::touch_layout() const {
     return platform::value::to_string(_setting("touch_layout", "tap"), "tap");
+}
+
+void Main::set_touch_layout(const std::string& layout) {
+    if (layout != "tap" && layout != "buttons") return;
+    _store_setting("touch_layout", layout);
+    if (mobile_ui) _build_mobile_controls();
+}
+
+int Main::resolved_graphics_quality() const {
+    const int64_t level = platform::value::to_int(_setting("graphics_quality", -1), -1);
+    if (level < 0) return platform::os::is_mobile() ? 1 : DEFAULT_GRAPHICS_QUALITY;
+    return level > 2 ? 2 : static_cast<int>(level);
 }
 
 }  // namespace vantrel

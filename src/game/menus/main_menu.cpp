@@ -81,7 +81,7 @@ void MatchFlow::_build_menu() {
     };
     const Row rows[] = {
         {_main_page, "START MATCH", nullptr, true},
-        {_main_page, "SETTINGS", nullptr, false},
+        {_main_page, "SETTINGS", &MatchFlow::_show_settings_from_menu, true},
         {_main_page, "STATS", nullptr, false},
         {_main_page, "HOW TO PLAY", nullptr, false},
         {_main_page, "CREDITS", &MatchFlow::_show_credits, false},

@@ -32,11 +32,17 @@ void MatchFlow::setup(MenuHost* host, platform::Node* host_node, Fighter* player
     set_process_while_paused(true);
 
     // The screens, in drawing order: the main menu with its panels, the countdown, the pause menu,
-    // the match-over panel. (The hint bar, the settings panel and the fighter select join this list
-    // with their own screens.)
+    // the settings panel (holding the controls panel), the match-over panel. (The hint bar and the
+    // fighter select join this list with their own screens.)
     _build_menu();
     _build_pause_menu();
+    _build_settings_panel();
     _build_match_over_panel();
+    if (_pause_settings) _pause_settings->set_disabled(!_settings_panel);
+    if (settings_) {
+        settings_->setting_changed.connect(
+            this, [this](const std::string& name, const platform::Value& value) { _on_setting_changed(name, value); });
+    }
 
     _load_ink_ui();
     for (platform::Control* root : {_menu_root, _pause_root, _settings_panel, _character_select, _match_over_root})
@@ -213,6 +219,8 @@ bool MatchFlow::_focus_first_on_press(platform::InputEvent& event) {
 void MatchFlow::input(platform::InputEvent& event) {
     using namespace platform;
     if (event.handled || !tree()) return;
+    // A controls row waiting for its new key or button sees everything first.
+    if (_rebind_input(event)) return;
     if (event_as<MouseMotionEvent>(event)) {
         // The mouse takes over from the controller: its focus highlight goes at once.
         Gui& gui = Gui::of(*tree());
@@ -280,31 +288,6 @@ void MatchFlow::_update_mouse_capture() {
     const platform::Display* display = tree()->find_service<platform::Display>();
     const bool want = wants_mouse_captured();
     if (!display || display->is_mouse_capture_wanted() != want) in.set_mouse_captured(want);
-}
-
-// ------------------------------------------------------------------ settings from the pause menu
-
-void MatchFlow::_show_settings_from_pause() {
-    if (!_settings_panel) return;
-    _settings_return_to_pause = true;
-    if (_pause_root) _pause_root->hide();
-    _settings_panel->show();
-}
-
-void MatchFlow::_hide_controls_panel() {
-    if (_controls_panel) _controls_panel->hide();
-}
-
-void MatchFlow::_close_settings() {
-    _hide_controls_panel();
-    if (_settings_panel) _settings_panel->hide();
-    if (settings_) settings_->save_if_dirty();
-    if (_settings_return_to_pause) {
-        _settings_return_to_pause = false;
-        if (_pause_root) _pause_root->show();
-    } else if (_menu_root) {
-        _menu_root->show();
-    }
 }
 
 }  // namespace vantrel

@@ -8,8 +8,12 @@
 //   main_menu.cpp    the main menu's card, pages, bug link and the panels that open over it
 //   pause_menu.cpp   pausing, resuming, restarting and every way out of a match
 //   match_over.cpp   the panel after an offline match
+//   settings_panel.cpp  the settings panel: sliders, toggles, cycles, the two-press RESET
+//   controls_panel.cpp  the controls panel and the capture of a new key or mouse button
 //
 // It reaches the game only through its MenuHost; the fighters and the settings store it holds directly.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,6 +22,7 @@
 #include "platform/assets/font.h"
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
+#include "platform/core/value.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas_layer.h"
 #include "platform/ui/style_box.h"
@@ -28,6 +33,7 @@ class Label;
 class Button;
 class BaseButton;
 class TextureRect;
+class HSlider;
 class InputEvent;
 }  // namespace platform
 
@@ -123,10 +129,61 @@ public:
     void _show_character_select();
     bool is_menu_panel(const platform::Node* node) const;
 
-    // ---- settings opened from the pause menu (the settings screen itself is not built yet)
+    // ---- settings (settings_panel.cpp)
+    static constexpr const char* QUALITY_NAMES[] = {"LOW", "MEDIUM", "HIGH"};
+    static constexpr const char* DIFFICULTY_NAMES[] = {"EASY", "NORMAL", "HARD"};
+    static constexpr int64_t RESET_ARM_MSEC = 3000;     // a first RESET press stays armed this long
+    static constexpr double RESET_DISARM_DELAY = 3.05;  // s of real time until the armed RESET is checked
+    void _build_settings_panel();
+    void _show_settings_from_menu();
     void _show_settings_from_pause();
     void _close_settings();
+    void _on_setting_changed(const std::string& setting_name, const platform::Value& value);
+    void _save_pending_settings();
+    void _add_setting_slider(const std::string& label, const std::string& setting, double minimum, double maximum,
+                             double step);
+    void _add_setting_toggle(const std::string& label, const std::string& setting);
+    void _add_graphics_row();
+    void _add_difficulty_row();
+    void _on_setting_slider_changed(const std::string& setting, double value);
+    void _update_setting_value_label(const std::string& setting, double value);
+    void _on_setting_toggle_changed(const std::string& setting, bool on);
+    int _current_graphics_quality() const;
+    void _refresh_graphics_button();
+    void _cycle_graphics_quality();
+    int _current_difficulty() const;
+    void _refresh_difficulty_button();
+    void _cycle_difficulty();
+    std::string _current_touch_layout() const;
+    void _refresh_touch_layout_button();
+    void _toggle_touch_layout();
+    void _on_settings_reset_pressed();
+    void _disarm_settings_reset(int arming);
+    // The text a slider row shows: "82%" for a share, "1.00x" for the look-speed factor.
+    static std::string setting_value_text(const std::string& setting, double value);
+
+    // ---- controls (controls_panel.cpp)
+    struct ControlRow {
+        const char* action;
+        const char* label;
+    };
+    static const ControlRow CONTROL_ROWS[10];
+    static constexpr const char* PRESS_A_KEY = "PRESS A KEY...";
+    void _build_controls_panel();
+    void _show_controls_panel();
     void _hide_controls_panel();
+    void _begin_rebind(const std::string& action);
+    void _cancel_rebind();
+    void _reset_controls();
+    // The capture, offered every input event first; true when the event was used.
+    bool _rebind_input(platform::InputEvent& event);
+    std::string _binding_label(const std::string& action) const;
+    void _refresh_control_labels();
+    // The hint bar's key badges follow the bindings; the bar is not built yet.
+    void _refresh_hint_keys() {}
+    // The keys the game keeps for itself (the manga look, the far camera, the debug editor, the training
+    // reset): a binding there would make one press do two things. Empty when the key is free.
+    static std::string reserved_key_name(int physical_key, int32_t keycode);
 
     // ---- pause (pause_menu.cpp)
     void _pause_game();
@@ -187,6 +244,29 @@ public:
     bool _online_pause_active = false;
     bool _online_pause_restore_input = false;
     bool _settings_return_to_pause = false;
+
+    // ---- the settings and controls panels
+    struct SettingSlider {
+        platform::HSlider* slider = nullptr;
+        platform::Label* value_label = nullptr;
+    };
+    platform::Control* _settings_card = nullptr;  // the panel's own content, covered by the controls panel
+    std::map<std::string, SettingSlider> _setting_sliders;
+    std::map<std::string, platform::Button*> _setting_toggles;
+    platform::Button* _graphics_button = nullptr;
+    platform::Button* _difficulty_button = nullptr;
+    platform::Button* _touch_layout_button = nullptr;
+    platform::Button* _controls_button = nullptr;
+    platform::Button* _settings_reset_button = nullptr;
+    platform::Button* _settings_back_button = nullptr;
+    int64_t _reset_armed_until_msec = 0;
+    int _reset_arming = 0;  // counts the armings, so a leftover timer knows it is one
+    std::map<std::string, platform::Button*> _control_key_buttons;
+    std::string _rebinding_action;
+    // The reserved key a capture refused, shown in the waiting row until the next key.
+    std::string _rebind_refused_key;
+    platform::Button* _controls_back_button = nullptr;
+    platform::Button* _controls_defaults_button = nullptr;
 
 private:
     void _build_countdown();

@@ -47,7 +47,6 @@ void MatchFlow::_build_pause_menu() {
     _pause_resume->pressed.connect(this, [this] { _resume_game(); });
     _pause_settings = _pause_button("SETTINGS", PAUSE_FIRST_ROW + PAUSE_ROW);
     _pause_settings->pressed.connect(this, [this] { _show_settings_from_pause(); });
-    _pause_settings->set_disabled(!_settings_panel);  // the settings screen is not built yet
     _pause_restart = _pause_button("RESTART MATCH", PAUSE_FIRST_ROW + 2.0f * PAUSE_ROW);
     _pause_restart->pressed.connect(this, [this] { _restart_match(); });
     _pause_main_menu = _pause_button("MAIN MENU", PAUSE_FIRST_ROW + 3.0f * PAUSE_ROW);
