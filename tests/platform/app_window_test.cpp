@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/app/app.h"
+#include "platform/app/display.h"
 #include "platform/assets/image.h"
 #include "platform/core/node.h"
 #include "platform/core/scene_tree.h"
@@ -61,6 +62,50 @@ TEST(AppWindowTest, AWindowDestroyedFromOutsideEndsTheRunLikeACloseRequest) {
     EXPECT_LT(frames, 120) << "the run did not end";
     EXPECT_EQ(watcher->close_requests, 1);
     // Leaving the scope tears the window down again, which must not end the process either.
+}
+
+// The fullscreen switch makes the window borderless at the size of the whole screen, and back to its
+// own size and border.
+TEST(AppWindowTest, FullscreenCoversTheScreenWithoutABorderAndComesBack) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    platform::set_resource_root(VANTREL_SOURCE_DIR);
+    platform::App app;
+    platform::AppConfig config;
+    config.title = "fullscreen and back";
+    config.width = 640;
+    config.height = 400;
+    std::string error;
+    if (!app.init(config, &error)) GTEST_SKIP() << error;
+    app.tree().set_root(std::make_unique<platform::Node>("Root"));
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &desktop), 0) << SDL_GetError();
+    ASSERT_NE(glm::ivec2(desktop.w, desktop.h), glm::ivec2(640, 400)) << "the screen must be larger than the window";
+    auto* display = app.tree().find_service<platform::Display>();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->has_window());
+
+    struct Step {
+        bool fullscreen;
+        glm::ivec2 size;
+    } steps[] = {{true, {desktop.w, desktop.h}}, {false, {640, 400}}, {true, {desktop.w, desktop.h}}, {false, {640, 400}}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.fullscreen ? "to fullscreen" : "back to the window");
+        display->set_fullscreen(s.fullscreen);
+        for (int i = 0; i < 60 && display->window_size() != s.size; ++i) {
+            app.iterate(1.0 / 60.0);
+            SDL_Delay(5);
+        }
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, s.fullscreen);
+        EXPECT_EQ(display->is_fullscreen(), s.fullscreen);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(glm::ivec2(w, h), s.size);
+        EXPECT_EQ(display->window_size(), s.size) << "the game is told the new size";
+    }
 }
 
 // Without a display that answers, the message names the display the environment gave, or says none

@@ -29,10 +29,26 @@ public:
         size_ = {x, y};
     }
     bool has_window() const override { return true; }
+    // Borderless at the desktop's own resolution, so the switch never changes the screen's video mode.
     void set_fullscreen(bool on) override {
+        const bool was = is_fullscreen();
+        if (on && !was) {
+            SDL_GetWindowSize(window_, &windowed_size_.x, &windowed_size_.y);
+            SDL_GetWindowPosition(window_, &windowed_pos_.x, &windowed_pos_.y);
+        }
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             log_warn(std::string("fullscreen switch failed: ") + SDL_GetError());
-        fullscreen_ = on;
+        // Without a window manager (and with some) the window keeps the screen's size when it leaves
+        // fullscreen: it is given back its own size and place.
+        if (!on && was && !is_fullscreen() && windowed_size_.x > 0) {
+            SDL_SetWindowSize(window_, windowed_size_.x, windowed_size_.y);
+            SDL_SetWindowPosition(window_, windowed_pos_.x, windowed_pos_.y);
+        }
+        // What the window is now, not what was asked: a failed switch leaves the old mode.
+        fullscreen_ = is_fullscreen();
+    }
+    bool is_fullscreen() const override {
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     void set_window_title(const char* t) override { SDL_SetWindowTitle(window_, t); }
 
@@ -48,6 +64,8 @@ protected:
 
 private:
     SDL_Window* window_;
+    glm::ivec2 windowed_size_{0, 0};
+    glm::ivec2 windowed_pos_{0, 0};
     bool capture_warned_ = false;
 };
 // Why no window can open: the display the environment names that did not answer, or that none is named.
