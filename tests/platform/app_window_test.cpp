@@ -80,6 +80,10 @@ TEST(AppWindowTest, FullscreenCoversTheScreenWithoutABorderAndComesBack) {
     app.tree().set_root(std::make_unique<platform::Node>("Root"));
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     ASSERT_NE(window, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     SDL_DisplayMode desktop;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &desktop), 0) << SDL_GetError();
     ASSERT_NE(glm::ivec2(desktop.w, desktop.h), glm::ivec2(640, 400)) << "the screen must be larger than the window";
@@ -105,6 +109,20 @@ TEST(AppWindowTest, FullscreenCoversTheScreenWithoutABorderAndComesBack) {
         SDL_GetWindowSize(window, &w, &h);
         EXPECT_EQ(glm::ivec2(w, h), s.size);
         EXPECT_EQ(display->window_size(), s.size) << "the game is told the new size";
+        // What the X server itself shows, asked over a connection of its own: SDL's own idea of the
+        // size can differ from the window on the screen.
+        ::Display* other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(other, info.info.x11.window, &attributes));
+        int root_x = 0, root_y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(other, info.info.x11.window, DefaultRootWindow(other), 0, 0, &root_x, &root_y, &child);
+        XCloseDisplay(other);
+        EXPECT_EQ(glm::ivec2(attributes.width, attributes.height), s.size) << "on the screen";
+        if (s.fullscreen) {
+            EXPECT_EQ(glm::ivec2(root_x, root_y), glm::ivec2(0, 0)) << "from the screen's corner";
+        }
     }
 }
 

@@ -33,7 +33,7 @@ const MatchFlow::ControlRow MatchFlow::CONTROL_ROWS[10] = {
 
 namespace {
 
-constexpr float FIRST_ROW_TOP = 150.0f;  // px below the panel's top edge
+constexpr float FIRST_ROW_TOP = 146.0f;  // px below the panel's top edge
 constexpr float ROW_STEP = 42.0f;
 constexpr float ROW_HEIGHT = 36.0f;
 constexpr float LABEL_LEFT = 90.0f;
@@ -100,13 +100,13 @@ void MatchFlow::_build_controls_panel() {
     card->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
 
     auto* title = _controls_panel->make_child<platform::Label>("Title", "CONTROLS");
-    place(title, 24.0f, 26.0f, MENU_PANEL_SIZE.x - 48.0f, 54.0f);
+    place(title, 24.0f, 44.0f, MENU_PANEL_SIZE.x - 48.0f, 48.0f);
     title->set_horizontal_alignment(platform::HAlign::Center);
     title->set_font_size(34);
     title->set_font_color(NEAR_BLACK);
 
     auto* help = _controls_panel->make_child<platform::Label>("Help", HELP_LINE);
-    place(help, 60.0f, 88.0f, MENU_PANEL_SIZE.x - 120.0f, 48.0f);
+    place(help, 70.0f, 94.0f, MENU_PANEL_SIZE.x - 140.0f, 44.0f);
     help->set_horizontal_alignment(platform::HAlign::Center);
     help->set_autowrap(true);
     help->set_font_size(15);

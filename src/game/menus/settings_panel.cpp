@@ -22,10 +22,10 @@ using namespace ink_ui;
 
 namespace {
 
-constexpr float PANEL_TITLE_TOP = 26.0f;
-constexpr float FIRST_ROW_TOP = 90.0f;     // px below the panel's top edge
-constexpr float ROW_STEP = 32.0f;          // px between rows
-constexpr float ROW_HEIGHT = 28.0f;
+constexpr float PANEL_TITLE_TOP = 44.0f;   // below the frame's top stroke
+constexpr float FIRST_ROW_TOP = 100.0f;    // px below the panel's top edge
+constexpr float ROW_STEP = 30.0f;          // px between rows
+constexpr float ROW_HEIGHT = 26.0f;
 constexpr float LABEL_LEFT = 70.0f;
 constexpr float LABEL_WIDTH = 270.0f;
 constexpr float CONTROL_LEFT = 360.0f;     // where sliders, toggles and cycle buttons start
@@ -102,7 +102,7 @@ void MatchFlow::_build_settings_panel() {
     card->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
 
     auto* title = _settings_card->make_child<platform::Label>("Title", "SETTINGS");
-    place(title, 24.0f, PANEL_TITLE_TOP, MENU_PANEL_SIZE.x - 48.0f, 54.0f);
+    place(title, 24.0f, PANEL_TITLE_TOP, MENU_PANEL_SIZE.x - 48.0f, 48.0f);
     title->set_horizontal_alignment(platform::HAlign::Center);
     title->set_font_size(34);
     title->set_font_color(NEAR_BLACK);
@@ -129,12 +129,12 @@ void MatchFlow::_build_settings_panel() {
     // CONTROLS (or the touch layout) and RESET side by side, BACK under them.
     const size_t rows = _setting_sliders.size() + _setting_toggles.size() + 2;  // and the two cycles
     const float rows_end = FIRST_ROW_TOP + ROW_STEP * static_cast<float>(rows);
-    const float pair_y = rows_end + 8.0f;
+    const float pair_y = rows_end + 10.0f;
     const float centre = MENU_PANEL_SIZE.x * 0.5f;
     auto bottom_button = [this](const std::string& text, float x, float y) {
         std::unique_ptr<platform::Button> b = _menu_button(text, {0.0f, 0.0f});
         platform::Button* added = _settings_card->add_child(std::move(b));
-        place(added, x, y, 240.0f, 48.0f);
+        place(added, x, y, 240.0f, 46.0f);
         return added;
     };
     if (mobile_) {
@@ -149,7 +149,7 @@ void MatchFlow::_build_settings_panel() {
     }
     _settings_reset_button = bottom_button("RESET", centre + BOTTOM_BUTTON_GAP * 0.5f, pair_y);
     _settings_reset_button->pressed.connect(this, [this] { _on_settings_reset_pressed(); });
-    _settings_back_button = bottom_button("BACK", centre - 120.0f, pair_y + 58.0f);
+    _settings_back_button = bottom_button("BACK", centre - 120.0f, pair_y + 56.0f);
     _settings_back_button->pressed.connect(this, [this] { _close_settings(); });
 
     _build_controls_panel();

@@ -38,11 +38,20 @@ public:
         }
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             log_warn(std::string("fullscreen switch failed: ") + SDL_GetError());
+        const bool managed = x11::has_window_manager(window_);
+        SDL_Rect screen;
+        if (on && !was && is_fullscreen() && !managed &&
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+            // Nobody answers the fullscreen request on a bare X server: the window covers the screen itself.
+            x11::place_window(window_, screen.x, screen.y, screen.w, screen.h);
+        }
         // Without a window manager (and with some) the window keeps the screen's size when it leaves
         // fullscreen: it is given back its own size and place.
         if (!on && was && !is_fullscreen() && windowed_size_.x > 0) {
             SDL_SetWindowSize(window_, windowed_size_.x, windowed_size_.y);
             SDL_SetWindowPosition(window_, windowed_pos_.x, windowed_pos_.y);
+            if (!managed)
+                x11::place_window(window_, windowed_pos_.x, windowed_pos_.y, windowed_size_.x, windowed_size_.y);
         }
         // What the window is now, not what was asked: a failed switch leaves the old mode.
         fullscreen_ = is_fullscreen();
