@@ -15,7 +15,7 @@ void fragment_main() {
     vec2 cell = mat2(0.7071, -0.7071, 0.7071, 0.7071) * (FRAGCOORD.xy / 5.0);
     float d = length(fract(cell) - 0.5);
     float dots = step(d, (1.0 - l) * 0.6);
-    float ink = l > 0.75 ? 1.0 : (l < 0.22 ? 0.08 : mix(1.0, 0.15, dots));
+    float ink = l > 0.75 ? 1.0 : (l < 0.12 ? 0.08 : mix(1.0, 0.15, dots));
     ink = mix(ink, 0.05, edge);
     COLOR = vec4(vec3(ink), 1.0);
 }

@@ -9,6 +9,9 @@
 //   --plain-frame       draw the frame the plain way (every piece on its own, a shadow box following the
 //                       camera drawn whole each frame, the view copied to the window): for comparing
 //   --frame-times       print the mean frame time in the window every 5 seconds
+//   --quality Q         graphics quality 0 (low), 1 (medium) or 2 (high) for this run, whatever the settings say
+//   --night             the night theme for this run
+//   --manga             the manga filter on for this run
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +37,9 @@ struct Options {
     bool rival_near = false;
     bool plain_frame = false;
     bool frame_times = false;
+    int quality = -1;
+    bool night = false;
+    bool manga = false;
     bool ok = true;
 };
 
@@ -53,6 +59,12 @@ Options parse(int argc, char** argv) {
             o.plain_frame = true;
         } else if (std::strcmp(a, "--frame-times") == 0) {
             o.frame_times = true;
+        } else if (std::strcmp(a, "--quality") == 0 && i + 1 < argc) {
+            o.quality = std::clamp(std::atoi(argv[++i]), 0, 2);
+        } else if (std::strcmp(a, "--night") == 0) {
+            o.night = true;
+        } else if (std::strcmp(a, "--manga") == 0) {
+            o.manga = true;
         } else {
             std::fprintf(stderr, "unknown option: %s\n", a);
             o.ok = false;
@@ -67,7 +79,7 @@ int main(int argc, char** argv) {
     const Options opt = parse(argc, argv);
     if (!opt.ok) {
         std::fprintf(stderr, "usage: vantrel [--screenshot FILE [--frames N]] [--start-match [--rival-near]] [--plain-frame] "
-                     "[--frame-times]\n");
+                     "[--frame-times] [--quality 0|1|2] [--night] [--manga]\n");
         return 2;
     }
     // The fighters' models and clips are read in the background while the window opens.
@@ -104,6 +116,13 @@ int main(int argc, char** argv) {
             main->enemy->reset_physics_interpolation();
         }
     }
+    // Looks for this run only: nothing is written to the settings.
+    if (opt.night) main->set_arena_theme("night");
+    if (opt.quality >= 0) {
+        main->quality_override = opt.quality;
+        main->apply_graphics_quality();
+    }
+    if (opt.manga) main->_set_manga_filter(true);
     if (opt.screenshot.empty() && opt.frame_times) {
         // The loop of App::run, timed.
         using clock = std::chrono::steady_clock;

@@ -33,6 +33,7 @@ class AudioPlayer;
 class AudioStream;
 class AudioPlayer3D;
 class CanvasLayer;
+class ShaderMaterial;
 class Control;
 class InputEvent;
 class Tween;
@@ -205,7 +206,6 @@ public:
     bool _paint_mode() const { return is_paint_mode(game_mode); }
     bool _is_online_host() const override;
     void set_match_options(const std::string& theme, bool abilities) override;
-    void set_arena_theme(const std::string& theme);
     void start_quick_duel() override;  // the main menu's OFFLINE BATTLE until the fighter select exists
     void on_match_control_started() override;
 
@@ -243,25 +243,60 @@ public:
     void paint_blob_mark(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color, float radius);
     void clear_ink_marks() override;
     int max_ink_marks() const;
-    // The budget for the quality level and the mode; lowering it evicts the oldest marks at once.
-    void _apply_ink_budget(int quality = DEFAULT_GRAPHICS_QUALITY);
+    // The budget for the quality level (negative: the level in force) and the mode; lowering it evicts
+    // the oldest marks at once.
+    void _apply_ink_budget(int quality = -1);
+
+    // ---- themes, graphics quality and the manga filter
+    // The 3D picture's scale and the sun's shadow map by quality level (low, medium, high).
+    static constexpr float RENDER_SCALES[3] = {0.7f, 0.85f, 1.0f};
+    static constexpr int SHADOW_ATLAS_SIZES[3] = {1024, 2048, 4096};
+    static constexpr const char* MANGA_FILTER_SHADER = "shaders/manga_screen";
+    // "night" exactly gives the night (sky, light, the neon signs and the rain), anything else the day.
+    void set_arena_theme(const std::string& theme);
+    // The level in force, 0..2: the setting "graphics_quality", automatic (negative, or no store) being
+    // 1 on mobile platforms and 2 elsewhere.
+    int resolved_graphics_quality() const override;
+    // A level given on the command line holds for the whole run over the setting (-1: none).
+    int quality_override = -1;
+    // Render scale, multisampling, shadows, the ink budget, the small decor and the night's rain and
+    // lights for the level in force; _apply_graphics_level does it for a given level.
+    void apply_graphics_quality();
+    void _apply_graphics_level(int quality);
+    int _graphics_level = DEFAULT_GRAPHICS_QUALITY;  // the level last applied
+    void _apply_night_quality();
+    // Keeps the rain 9 m above the camera of the main view while it falls.
+    void _update_rain_position();
+    // The split-screen views copy the main view's render scale and multisampling.
+    void _sync_split_quality() {}
+    // The full-screen screentone pass ("MangaScreenFilter", beneath every interface layer), shown from
+    // the setting "manga_filter"; F2 flips it and stores the setting.
+    void _build_manga_filter();
+    void _toggle_manga_filter();
+    void _set_manga_filter(bool on);
+    void _apply_manga_mode_to_fighters(bool enabled);
+    // The filter's pass for a shader path: null when the program is missing, malformed or not a screen
+    // program (then the filter draws nothing).
+    static std::shared_ptr<platform::ShaderMaterial> make_manga_filter_pass(const std::string& path);
+    platform::CanvasLayer* _manga_filter_layer = nullptr;
+    std::shared_ptr<platform::ShaderMaterial> _manga_filter_pass;
+    // Whether the pass runs over the main view (the layer is shown and its program loaded).
+    bool is_manga_filter_drawn() const;
+    void _sync_manga_filter_pass();
 
     // ---- the fixed-rate network send
     platform::Value _build_online_state() const;
     void _network_step(double delta);
 
     // ---- hooks that the modes, the HUD, touch controls and effects fill in
-    void _build_manga_filter() {}
     void _build_impact_frame();
     void _load_grip_settings() {}
     void _build_mobile_controls() {}
-    void apply_graphics_quality() { _apply_ink_budget(); }
     void _apply_ai_difficulty();
     void _setup_controllers() {}
     void _build_turf_samples_deferred() {}
     void _update_touch_attacks(double) {}
     void _update_training(double) {}
-    void _update_rain_position() {}
     void _update_wells(double) {}
     void _update_turf(double) {}
     void _update_split_hud() {}
@@ -270,7 +305,6 @@ public:
     static constexpr double DRAWING_PAD_TIME_SCALE = 0.2;  // while the pad is open, offline
     bool is_drawing_pad_open() const override;
     void _close_symbols() override;
-    void _toggle_manga_filter() {}
     void toggle_training_dummy() {}
     void _on_symbol_cast(const std::string&, double) {}
     void _on_symbol_cancelled() {}

@@ -38,7 +38,7 @@ void Main::_build_ink_store() {
 
 void Main::_apply_ink_budget(int quality) {
     if (!ink) return;
-    const int level = std::clamp(quality, 0, 2);
+    const int level = std::clamp(quality < 0 ? resolved_graphics_quality() : quality, 0, 2);
     const int budget = INK_BUDGETS[level] * (_paint_mode() ? 2 : 1);
     ink->set_max_ink_marks(budget);
 }

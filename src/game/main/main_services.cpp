@@ -72,10 +72,6 @@ bool Main::_is_online_host() const {
     return online_mode && online_role == OnlineRole::Host && network_client;
 }
 
-void Main::set_arena_theme(const std::string& theme) {
-    arena_theme = arena_ ? arena_->set_arena_theme(theme) : ArenaBuilder::resolve_theme(theme);
-}
-
 void Main::set_match_options(const std::string& theme, bool abilities) {
     set_arena_theme(theme);
     abilities_enabled = abilities;

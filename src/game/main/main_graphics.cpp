@@ -1,0 +1,156 @@
+// How the arena looks: the day or night theme, the graphics quality level (render scale, multisampling,
+// shadows, the ink budget, the small decor, the night's rain and lights) and the manga screen filter
+// with the fighters' manga look.
+#include <algorithm>
+
+#include "game/fighter/fighter.h"
+#include "game/main/main.h"
+#include "game/shell/camera_rig.h"
+#include "game/world/arena_builder.h"
+#include "platform/core/scene_tree.h"
+#include "platform/os/system.h"
+#include "platform/render/camera3d.h"
+#include "platform/render/light3d.h"
+#include "platform/render/material.h"
+#include "platform/render/render_world.h"
+#include "platform/render/viewport.h"
+#include "platform/ui/canvas_layer.h"
+#include "platform/ui/control.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr int LEVEL_COUNT = 3;
+
+int clamp_level(int64_t q) {
+    return static_cast<int>(std::clamp<int64_t>(q, 0, LEVEL_COUNT - 1));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- theme
+
+void Main::set_arena_theme(const std::string& theme) {
+    if (arena_) {
+        arena_->mobile_platform = platform::os::is_mobile();
+        arena_theme = arena_->set_arena_theme(theme);
+    } else {
+        arena_theme = ArenaBuilder::resolve_theme(theme);
+    }
+    _apply_night_quality();
+}
+
+// ---------------------------------------------------------------- quality
+
+int Main::resolved_graphics_quality() const {
+    if (quality_override >= 0) return clamp_level(quality_override);
+    const int64_t q = platform::value::to_int(_setting("graphics_quality", -1), -1);
+    if (q < 0) return platform::os::is_mobile() ? 1 : DEFAULT_GRAPHICS_QUALITY;
+    return clamp_level(q);
+}
+
+void Main::apply_graphics_quality() {
+    _apply_graphics_level(resolved_graphics_quality());
+}
+
+void Main::_apply_graphics_level(int quality) {
+    const int q = clamp_level(quality);
+    _graphics_level = q;
+    const bool mobile = platform::os::is_mobile();
+    if (platform::SceneTree* t = tree()) {
+        platform::RenderWorld& world = t->service<platform::RenderWorld>();
+        platform::MainViewport& view = world.main_viewport();
+        view.set_render_scale(RENDER_SCALES[q]);
+        view.msaa = q == 2 && !mobile ? platform::Msaa::X2 : platform::Msaa::Off;
+        _sync_split_quality();
+        world.set_directional_shadow_size(SHADOW_ATLAS_SIZES[q]);
+    }
+    if (arena_) {
+        if (platform::DirectionalLight3D* sun = arena_->_sun()) sun->shadow_enabled = q > 0;
+    }
+    _apply_ink_budget(q);
+    if (arena_) arena_->set_decor_details_visible(q > 0);
+    _apply_night_quality();
+}
+
+void Main::_apply_night_quality() {
+    if (!arena_) return;
+    arena_->mobile_platform = platform::os::is_mobile();
+    arena_->apply_night_quality(_graphics_level);
+}
+
+void Main::_update_rain_position() {
+    if (!arena_ || !arena_->_rain()) return;
+    const platform::Camera3D* cam = nullptr;
+    if (platform::SceneTree* t = tree())
+        if (auto* world = t->find_service<platform::RenderWorld>()) cam = world->main_viewport().camera();
+    if (!cam && camera_rig) cam = camera_rig->camera();
+    if (cam) arena_->_update_rain_position(cam->global_position());
+}
+
+// ---------------------------------------------------------------- the manga filter
+
+std::shared_ptr<platform::ShaderMaterial> Main::make_manga_filter_pass(const std::string& path) {
+    platform::ShaderPtr shader = platform::load_shader(path);
+    if (!shader || !shader->valid() || shader->kind() != platform::ShaderKind::Screen) return nullptr;
+    return std::make_shared<platform::ShaderMaterial>(std::move(shader));
+}
+
+void Main::_build_manga_filter() {
+    if (_manga_filter_layer) return;
+    _manga_filter_layer = make_child<platform::CanvasLayer>("MangaScreenFilter", 0);
+    auto* rect = _manga_filter_layer->make_child<platform::Control>("MangaScreenRect");
+    rect->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
+    rect->set_mouse_filter(platform::MouseFilter::Ignore);
+    // The pass runs over the rendered 3D picture, under every interface layer. Without its program it
+    // draws nothing at all: the layer still shows and hides, the game's picture stays as it is.
+    _manga_filter_pass = make_manga_filter_pass(MANGA_FILTER_SHADER);
+    // Whoever shows or hides the layer (F2, the settings, the online start) switches the pass with it.
+    _manga_filter_layer->visibility_changed.connect(this, [this] { _sync_manga_filter_pass(); });
+    const bool on = settings && platform::value::to_bool(_setting("manga_filter", false), false);
+    _manga_filter_layer->set_visible(on);
+    _sync_manga_filter_pass();
+    _apply_manga_mode_to_fighters(on);
+}
+
+void Main::_sync_manga_filter_pass() {
+    platform::SceneTree* t = tree();
+    if (!t || !_manga_filter_pass) return;
+    auto& passes = t->service<platform::RenderWorld>().main_viewport().screen_shaders;
+    const auto at = std::find(passes.begin(), passes.end(), _manga_filter_pass);
+    const bool want = _manga_filter_layer && _manga_filter_layer->is_visible();
+    if (want && at == passes.end())
+        passes.insert(passes.begin(), _manga_filter_pass);  // first: later passes see the screentone
+    else if (!want && at != passes.end())
+        passes.erase(at);
+}
+
+bool Main::is_manga_filter_drawn() const {
+    const platform::SceneTree* t = tree();
+    if (!t || !_manga_filter_pass) return false;
+    const auto* world = t->find_service<platform::RenderWorld>();
+    if (!world) return false;
+    const auto& passes = world->main_viewport().screen_shaders;
+    return std::find(passes.begin(), passes.end(), _manga_filter_pass) != passes.end();
+}
+
+void Main::_apply_manga_mode_to_fighters(bool enabled) {
+    if (player) player->set_manga_mode(enabled);
+    if (enemy) enemy->set_manga_mode(enabled);
+}
+
+void Main::_set_manga_filter(bool on) {
+    if (_manga_filter_layer) _manga_filter_layer->set_visible(on);
+    _sync_manga_filter_pass();
+    _apply_manga_mode_to_fighters(on);
+}
+
+void Main::_toggle_manga_filter() {
+    if (!_manga_filter_layer) return;
+    const bool on = !_manga_filter_layer->is_visible();
+    _set_manga_filter(on);
+    _store_setting("manga_filter", on);
+}
+
+}  // namespace vantrel
