@@ -15,7 +15,8 @@ namespace vantrel {
 
 namespace {
 
-constexpr glm::vec2 GRIP_LABEL_POSITION{24.0f, 24.0f};  // px from the top left
+// Near the top left, below the score band.
+constexpr glm::vec2 GRIP_LABEL_POSITION{24.0f, 96.0f};  // px
 
 // An angle turned back into [-180, 180) by whole turns.
 float wrap_degrees(float a) {
