@@ -312,6 +312,18 @@ TEST_F(MatchSetupTest, ClosingTheEditorSavesTheGripAndARivalOfTheSameCharacterTa
     expect_grip(main->player->grip_adjust(), {46, 0, 0, 0.01f});
 }
 
+TEST_F(MatchSetupTest, ClosingTheEditorGivesTheRivalBackTheControlItHad) {
+    for (bool had : {true, false}) {
+        SCOPED_TRACE(had ? "a rival in play" : "a rival held (menu, countdown)");
+        Main* main = started();
+        main->enemy->set_input_enabled(had);
+        press(main, platform::keycode::F4);
+        EXPECT_FALSE(main->enemy->input_enabled);
+        press(main, platform::keycode::F4);
+        EXPECT_EQ(main->enemy->input_enabled, had);
+    }
+}
+
 // ---------------------------------------------------------------- the bug-report mail
 
 TEST(SupportMailTest, SubjectBodyAndLink) {

@@ -320,6 +320,7 @@ public:
     std::string _grip_editor_text() const;
     GripAdjust _grip_values{0.0f, 0.0f, 0.0f, 0.0f};
     bool _grip_editor_active = false;
+    bool _grip_rival_had_input = true;       // the rival's control when the editor opened
     platform::Label* _grip_label = nullptr;  // the editor's overlay, made on first use
     // Hooks of the other modes' set-ups (the training interface, the turf grid, the wells).
     void _setup_training_ui(bool /*active*/) {}

@@ -55,8 +55,16 @@ void Main::_toggle_grip_editor() {
         _grip_label->set_outline(GRIP_LABEL_OUTLINE, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     }
     if (_grip_label) _grip_label->set_visible(_grip_editor_active);
-    // The rival stands still while the player looks at the grip.
-    if (enemy) enemy->set_input_enabled(!_grip_editor_active);
+    // The rival stands still while the player looks at the grip. Closing gives it back the control it
+    // had, so that the editor opened in a menu or a countdown does not set the rival loose.
+    if (enemy) {
+        if (_grip_editor_active) {
+            _grip_rival_had_input = enemy->input_enabled;
+            enemy->set_input_enabled(false);
+        } else {
+            enemy->set_input_enabled(_grip_rival_had_input);
+        }
+    }
     if (!_grip_editor_active) {
         _store_setting(std::string(VantrelSettings::GRIP_PREFIX) + _grip_character_id(), _grip_list(_grip_values));
     }
