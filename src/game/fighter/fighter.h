@@ -359,6 +359,11 @@ public:
     bool _is_shot_aiming() const { return _splash_mode; }
     void _update_blaster(float /*delta*/) {}
     void _gun_trigger(bool /*held*/) {}
+    // The weapon choice (melee id, gun id; an empty gun keeps the current one), the splash-mode switch
+    // and the weapon's ink and neon look: the held weapons and the gun fill these in.
+    void set_weapon(const std::string& /*melee*/, const std::string& /*gun*/ = {}) {}
+    void set_splash_mode(bool /*on*/) {}
+    void refresh_weapon_look() {}
     bool _release_ink_dragon(const glm::vec3& /*point*/) { return false; }
     bool special_ready() const { return false; }
     // What the reticle shows while aiming: shots left and of a full load, the aiming time (or gun ink)

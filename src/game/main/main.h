@@ -21,6 +21,7 @@
 #include "game/rules/game_mode.h"
 #include "game/rules/match_state.h"
 #include "game/rules/rules_host.h"
+#include "game/shell/character_roster.h"
 #include "platform/core/node3d.h"
 #include "platform/core/random.h"
 #include "platform/core/ref.h"
@@ -36,6 +37,7 @@ class CanvasLayer;
 class ShaderMaterial;
 class Control;
 class InputEvent;
+class Label;
 class Tween;
 }  // namespace platform
 
@@ -168,7 +170,6 @@ public:
     // ---- settings access (the store may be absent: every reader has its own default)
     platform::Value _setting(const std::string& name, const platform::Value& fallback) const;
     void _store_setting(const std::string& name, const platform::Value& value);
-    void _on_world_setting_changed(const std::string& setting_name, const platform::Value& value);
 
     // ---- key bindings
     void _setup_input();
@@ -205,7 +206,6 @@ public:
     // ---- match flow glue
     bool _paint_mode() const { return is_paint_mode(game_mode); }
     bool _is_online_host() const override;
-    void set_match_options(const std::string& theme, bool abilities) override;
     void start_quick_duel() override;  // the main menu's OFFLINE BATTLE until the fighter select exists
     void on_match_control_started() override;
 
@@ -222,6 +222,7 @@ public:
     // The bug-report mail: its subject and body (the platform's name filled in).
     static std::string support_mail_subject();
     static std::string support_mail_body();
+    static std::string support_mail_url();
     // A fighter put back on its spawn turns toward its rival and, while the camera behind it has less
     // than 3.4 m of room, walks out in clear 0.5 m steps (at most 8).
     void _face_out_of_spawn(Fighter* fighter, const Fighter* rival) override;
@@ -290,9 +291,7 @@ public:
 
     // ---- hooks that the modes, the HUD, touch controls and effects fill in
     void _build_impact_frame();
-    void _load_grip_settings() {}
     void _build_mobile_controls() {}
-    void _apply_ai_difficulty();
     void _setup_controllers() {}
     void _build_turf_samples_deferred() {}
     void _update_touch_attacks(double) {}
@@ -316,9 +315,49 @@ public:
                        const std::string& attacker);
     void _on_fighter_network_visual_event(const platform::Value& event, const std::string& role);
     void _handle_touch_attack(platform::InputEvent&) {}
+
+    // ---- match set-up, grips and settings reactions (main_match_setup.cpp, main_grip_editor.cpp)
+    // The player's pick: character, colour (-1 keeps the current one) and mode ("" keeps the current one),
+    // then a fresh set-up of the mode, scores and clock at 0, the rival re-styled and re-armed.
+    void select_player_character(const std::string& character_id, int color_index = -1,
+                                 const std::string& mode = "") override;
+    // The arena theme ("night", anything else is day) and the abilities switch, both stored.
+    void set_match_options(const std::string& theme, bool abilities) override;
+    // Puts the whole game into a mode; a name that is no mode is a duel.
+    void set_game_mode(const std::string& mode);
+    // A setting read as text; the fallback without a store or when the value is no text.
+    std::string _setting_string(const std::string& name, const std::string& fallback) const;
+    void _on_world_setting_changed(const std::string& setting_name, const platform::Value& value);
+    void _apply_ai_difficulty();
+    // The colour-blind palette was switched: the fighters' colours are set again through it.
+    void _reapply_ink_colors();
+    // Grips: [pitch, yaw, roll] in degrees and the slide along the shaft in metres.
+    static constexpr float GRIP_ANGLE_STEP = 2.0f;   // degrees a key press
+    static constexpr float GRIP_SLIDE_STEP = 0.01f;  // m a key press
+    static constexpr float GRIP_SLIDE_LIMIT = 0.4f;  // m either way
+    static constexpr int GRIP_LABEL_FONT_SIZE = 16;
+    static constexpr int GRIP_LABEL_OUTLINE = 4;
+    void _load_grip_settings();
+    void _apply_grip_to_fighters();
+    std::string _grip_character_id() const;
+    void _set_grip_from_array(const platform::Value& list);
+    GripAdjust _grip_as_array() const { return _grip_values; }
+    // A grip as the settings keep it: a list of four numbers.
+    static platform::Value _grip_list(const GripAdjust& grip);
+    void _toggle_grip_editor();
+    // A key the layout produces (a key code) while the editor is open; false when it is no editor key.
+    bool _grip_editor_key(int32_t keycode);
+    std::string _grip_editor_text() const;
+    GripAdjust _grip_values{0.0f, 0.0f, 0.0f, 0.0f};
     bool _grip_editor_active = false;
-    void _toggle_grip_editor() {}
-    bool _grip_editor_key(const platform::InputEvent&) { return false; }
+    bool _grip_rival_had_input = true;       // the rival's control when the editor opened
+    platform::Label* _grip_label = nullptr;  // the editor's overlay, made on first use
+    // Hooks of the other modes' set-ups (the training interface, the turf grid, the wells).
+    void _setup_training_ui(bool /*active*/) {}
+    void _reset_turf() {}
+    void _clear_wells() {}
+    void _build_mode_wells() {}
+    bool _showdown_announced = false;
 
     // ---- online client events
     void _on_online_room_created(const std::string&) {}
@@ -405,8 +444,6 @@ public:
     std::string touch_layout() const override;
     // "tap" or "buttons" (anything else is ignored): stored at once, and the touch buttons rebuilt.
     void set_touch_layout(const std::string& layout) override;
-    // The "graphics_quality" setting, or while it is automatic (negative) the platform's level.
-    int resolved_graphics_quality() const override;
     platform::FontPtr _hud_title_font() const override;
 
 private:

@@ -70,10 +70,4 @@ void Main::set_touch_layout(const std::string& layout) {
     if (mobile_ui) _build_mobile_controls();
 }
 
-int Main::resolved_graphics_quality() const {
-    const int64_t level = platform::value::to_int(_setting("graphics_quality", -1), -1);
-    if (level < 0) return platform::os::is_mobile() ? 1 : DEFAULT_GRAPHICS_QUALITY;
-    return level > 2 ? 2 : static_cast<int>(level);
-}
-
 }  // namespace vantrel

@@ -60,7 +60,7 @@ void Main::unhandled_input(platform::InputEvent& event) {
             event.handled = true;
             return;
         }
-        if (_grip_editor_active && key->pressed && _grip_editor_key(*key)) {
+        if (_grip_editor_active && key->pressed && _grip_editor_key(key->keycode)) {
             event.handled = true;
             return;
         }

@@ -18,12 +18,17 @@ std::string Main::support_mail_subject() {
 }
 
 std::string Main::support_mail_body() {
-    return "Platform: " + platform::os::platform_name() + "\n\nWhat happened:\n\n\nHow to reproduce:\n\n";
+    return "Platform: " + platform::os::platform_name() + "\nWhat happened:\n\nHow to reproduce:\n";
 }
 
+std::string Main::support_mail_url() {
+    return platform::os::mailto_url(SUPPORT_ADDRESS, support_mail_subject(), support_mail_body());
+}
+
+// Handed to the system's opener as one argument, never through a shell.
 void Main::open_support_mail() {
     std::string error;
-    const std::string url = platform::os::mailto_url(SUPPORT_ADDRESS, support_mail_subject(), support_mail_body());
+    const std::string url = support_mail_url();
     if (!platform::os::open_url(url, &error)) platform::log_warn("The bug-report mail did not open: " + error);
 }
 

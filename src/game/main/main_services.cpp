@@ -33,18 +33,6 @@ void Main::_store_setting(const std::string& name, const Value& value) {
     if (settings) settings->set_value(name, value, true);
 }
 
-void Main::_on_world_setting_changed(const std::string& setting_name, const Value&) {
-    if (setting_name == "ai_difficulty") _apply_ai_difficulty();
-}
-
-// The rival's difficulty from the settings (the store clamps it; the fighter clamps again). A rival
-// under network control keeps its own numbers.
-void Main::_apply_ai_difficulty() {
-    if (!enemy) return;
-    const int64_t level = platform::value::to_int(_setting("ai_difficulty", 1), 1);
-    enemy->set_ai_difficulty(static_cast<int>(std::clamp<int64_t>(level, 0, 2)));
-}
-
 float Main::_hue_distance(const glm::vec4& a, const glm::vec4& b) {
     return CharacterRoster::hue_distance(a, b);
 }
@@ -70,13 +58,6 @@ void Main::_resolve_ink_colors() {
 
 bool Main::_is_online_host() const {
     return online_mode && online_role == OnlineRole::Host && network_client;
-}
-
-void Main::set_match_options(const std::string& theme, bool abilities) {
-    set_arena_theme(theme);
-    abilities_enabled = abilities;
-    if (player) player->abilities_enabled = abilities;
-    if (enemy) enemy->abilities_enabled = abilities;
 }
 
 void Main::on_match_control_started() {

@@ -1,0 +1,186 @@
+// Main's match set-up: the player's pick of fighter, colour and mode, the match options, the mode
+// switch, the brush grips of both fighters, the rival's difficulty and the world's answers to setting
+// changes. The grip editor that changes the player's grip is main_grip_editor.cpp.
+#include <algorithm>
+#include <cmath>
+
+#include "game/fighter/fighter.h"
+#include "game/main/main.h"
+#include "game/rules/round_flow.h"
+#include "game/shell/camera_rig.h"
+#include "game/shell/character_roster.h"
+#include "game/shell/settings_manager.h"
+#include "platform/ui/basic_controls.h"
+#include "platform/ui/canvas_layer.h"
+
+namespace vantrel {
+
+using platform::Value;
+
+namespace {
+
+// A stored grip that a rival may take: a list whose first four elements are finite numbers.
+bool is_full_grip(const Value& v) {
+    if (!v.is_array() || v.size() < 4) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!platform::value::is_finite_number(v[i])) return false;
+    return true;
+}
+
+std::string grip_setting_name(const std::string& character_id) {
+    return std::string(VantrelSettings::GRIP_PREFIX) + character_id;
+}
+
+}  // namespace
+
+// Floats go to the file through a short decimal, so that a slide of 0.1 reads as 0.1 there and not as
+// the float's binary neighbour.
+Value Main::_grip_list(const GripAdjust& grip) {
+    Value list = Value::array();
+    for (float v : grip) list.push_back(std::round(static_cast<double>(v) * 1e6) / 1e6);
+    return list;
+}
+
+std::string Main::_setting_string(const std::string& name, const std::string& fallback) const {
+    return platform::value::to_string(_setting(name, fallback), fallback);
+}
+
+// ---------------------------------------------------------------- the pick
+
+void Main::select_player_character(const std::string& character_id, int color_index, const std::string& mode) {
+    if (!player) return;
+    if (!mode.empty()) game_mode = game_mode_from_name(mode).value_or(GameMode::Duel);
+    player->set_character(character_id);
+    player->set_weapon(_setting_string("weapon", "brush"), _setting_string("gun", "blaster"));
+    if (color_index >= 0) {
+        const int index = CharacterRoster::clamp_ink_index(color_index);
+        player->set_ink_color(CharacterRoster::ink_color(index));
+        _store_setting("ink_color_index", index);
+    }
+    // The rival's style brings its own colour back, so that the clash rule decides afresh.
+    if (enemy) enemy->set_ai_style(enemy->ai_style);
+    _resolve_ink_colors();
+    _store_setting("character", player->character_id);
+    _store_setting("game_mode", std::string(game_mode_name(game_mode)));
+    set_game_mode(std::string(game_mode_name(game_mode)));
+    score_player = 0;
+    score_enemy = 0;
+    match_time = 0.0;
+    _refresh_score_hud();
+    // The manga look follows the filter layer (or, before it is built, the setting it records).
+    _apply_manga_mode_to_fighters(_manga_filter_layer
+                                      ? _manga_filter_layer->is_visible()
+                                      : platform::value::to_bool(_setting("manga_filter", false), false));
+    _load_grip_settings();
+    if (round_flow) round_flow->_roll_enemy_weapon();
+}
+
+void Main::set_match_options(const std::string& theme, bool abilities) {
+    abilities_enabled = abilities;
+    if (player) player->abilities_enabled = abilities;
+    if (enemy) enemy->abilities_enabled = abilities;
+    set_arena_theme(theme);
+    _store_setting("arena", arena_theme);
+    _store_setting("abilities", abilities);
+}
+
+// The mode's set-up runs every time, also when the mode stays: a new pick starts the mode afresh.
+void Main::set_game_mode(const std::string& mode) {
+    game_mode = game_mode_from_name(mode).value_or(GameMode::Duel);
+    const bool training = game_mode == GameMode::Training;
+    _setup_training_ui(training);
+    _reset_turf();
+    apply_graphics_quality();
+    if (!training && !online_mode && enemy) enemy->set_input_enabled(true);
+    for (Fighter* f : {player, enemy}) {
+        if (!f) continue;
+        f->wells_mode = game_mode == GameMode::Wells;
+        f->turf_mode = _paint_mode();
+        f->set_splash_mode(game_mode == GameMode::Splash);
+    }
+    _clear_wells();
+    if (game_mode == GameMode::Wells) _build_mode_wells();
+    _showdown_announced = false;
+    set_music_intensity(false);
+    _refresh_score_hud();
+}
+
+// ---------------------------------------------------------------- the rival and the colours
+
+// The rival's difficulty from the settings (the store clamps it; the fighter clamps again). A rival
+// under network control keeps its own numbers.
+void Main::_apply_ai_difficulty() {
+    if (!enemy || !settings) return;
+    const int64_t level = platform::value::to_int(_setting("ai_difficulty", 1), 1);
+    enemy->set_ai_difficulty(static_cast<int>(std::clamp<int64_t>(level, 0, 2)));
+}
+
+void Main::_reapply_ink_colors() {
+    if (!player || !enemy) return;
+    if (online_mode || local_versus) {
+        player->set_ink_color(player->ink_color);
+        enemy->set_ink_color(enemy->ink_color);
+    } else {
+        const int index = static_cast<int>(
+            std::clamp<int64_t>(platform::value::to_int(_setting("ink_color_index", 0), 0), 0,
+                                CharacterRoster::INK_COLOR_COUNT - 1));
+        player->set_ink_color(CharacterRoster::ink_color(index));
+        enemy->set_ai_style(enemy->ai_style);
+        _resolve_ink_colors();
+    }
+    _refresh_score_hud();
+}
+
+// ---------------------------------------------------------------- settings reactions
+
+void Main::_on_world_setting_changed(const std::string& setting_name, const Value& value) {
+    if (setting_name == "graphics_quality") {
+        apply_graphics_quality();
+    } else if (setting_name == "ai_difficulty") {
+        _apply_ai_difficulty();
+    } else if (setting_name == "manga_filter") {
+        _set_manga_filter(platform::value::to_bool(value, false));
+    } else if (setting_name == "camera_far") {
+        if (camera_rig) camera_rig->set_far_camera(platform::value::to_bool(value, false));
+    } else if (setting_name == "colorblind_inks") {
+        _reapply_ink_colors();
+    } else if (setting_name == "neon_weapons") {
+        for (Fighter* f : {player, enemy})
+            if (f) f->refresh_weapon_look();
+    }
+}
+
+// ---------------------------------------------------------------- grips
+
+std::string Main::_grip_character_id() const {
+    return player ? player->character_id : std::string(CharacterRoster::DEFAULT_ID);
+}
+
+void Main::_set_grip_from_array(const Value& list) {
+    for (size_t i = 0; i < _grip_values.size(); ++i) {
+        const bool present = list.is_array() && i < list.size() && platform::value::is_finite_number(list[i]);
+        _grip_values[i] = present ? static_cast<float>(platform::value::to_double(list[i])) : 0.0f;
+    }
+}
+
+void Main::_load_grip_settings() {
+    const std::string id = _grip_character_id();
+    const Value fallback = _grip_list(CharacterRoster::default_grip(id));
+    const Value stored = _setting(grip_setting_name(id), fallback);
+    _set_grip_from_array(stored.is_array() ? stored : fallback);
+    _apply_grip_to_fighters();
+}
+
+void Main::_apply_grip_to_fighters() {
+    if (player) player->set_grip_adjust(_grip_values[0], _grip_values[1], _grip_values[2], _grip_values[3]);
+    if (enemy) {
+        GripAdjust grip = CharacterRoster::default_grip(enemy->character_id);
+        const Value stored = _setting(grip_setting_name(enemy->character_id), Value());
+        if (is_full_grip(stored))
+            for (size_t i = 0; i < grip.size(); ++i) grip[i] = static_cast<float>(platform::value::to_double(stored[i]));
+        enemy->set_grip_adjust(grip[0], grip[1], grip[2], grip[3]);
+    }
+    if (_grip_label) _grip_label->set_text(_grip_editor_text());
+}
+
+}  // namespace vantrel
