@@ -206,8 +206,12 @@ public:
     bool _is_online_host() const override;
     void set_match_options(const std::string& theme, bool abilities) override;
     void set_arena_theme(const std::string& theme);
-    void start_quick_duel() override;  // the main menu's OFFLINE BATTLE until the fighter select exists
+    void start_quick_duel() override;
     void on_match_control_started() override;
+    bool is_mode_playable(GameMode mode) const override;
+    GameMode current_game_mode() const override { return game_mode; }
+    bool camera_flat_right(int index, glm::vec3& out) const override;
+    void refresh_mode_hints(bool special_ready) override;
 
     // ---- what the menus ask of the match (main_menu_host.cpp; the round flow does the work)
     void restart_match() override;
