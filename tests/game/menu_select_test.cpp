@@ -629,7 +629,8 @@ TEST_F(MenuSelectTest, SideNumbersStandBesideThePlayer) {
     EXPECT_EQ(label->parent(), host);
     EXPECT_EQ(label->text, "3");
     EXPECT_TRUE(label->is_visible());
-    EXPECT_EQ(flow->countdown_text(), "") << "the centre number only stands in for the side numbers";
+    EXPECT_FALSE(flow->_countdown_label->is_visible()) << "the centre number only stands in for the side numbers";
+    EXPECT_EQ(flow->countdown_text(), "3");
     const glm::vec3 at = label->global_position();
     EXPECT_NEAR(at.x, 2.0f, 1e-4f);
     EXPECT_NEAR(at.y, 1.15f, 1e-4f);
@@ -645,6 +646,7 @@ TEST_F(MenuSelectTest, SideNumbersStandBesideThePlayer) {
     EXPECT_EQ(label->text, "2");
     run_for(0.84);
     EXPECT_FALSE(label->is_visible()) << "GO hides them";
+    EXPECT_TRUE(flow->_countdown_label->is_visible());
     EXPECT_EQ(flow->countdown_text(), "GO!");
     // Without a camera the side is the world's x axis.
     host->has_camera = false;

@@ -139,6 +139,14 @@ TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     for (int i = 0; i < 10 && flow()._character_select->is_visible(); ++i)
         frames(1);
     EXPECT_FALSE(flow()._character_select->is_visible()) << "FIGHT! started the countdown";
+    EXPECT_EQ(flow().countdown_text(), "3");
+    ASSERT_NE(flow().side_count_label(0), nullptr);
+    EXPECT_TRUE(flow().side_count_label(0)->is_visible()) << "the number stands beside the fighter";
+    shot("pad_2c_count_3");
+    for (int i = 0; i < 120 && flow().countdown_text() != "GO!"; ++i)
+        frames(1);
+    EXPECT_EQ(flow().countdown_text(), "GO!");
+    shot("pad_2d_go");
     for (int i = 0; i < 180 && !main->match_started; ++i)
         frames(1);
     ASSERT_TRUE(main->match_started);

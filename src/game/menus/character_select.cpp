@@ -4,6 +4,7 @@
 #include "game/menus/character_select.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/fighter/fighter.h"
 #include "game/menus/ink_kit.h"
@@ -36,21 +37,21 @@ constexpr glm::vec4 BODY_GREY{0.22f, 0.22f, 0.25f, 1.0f};
 constexpr glm::vec4 DASH_DARK{0.05f, 0.05f, 0.06f, 0.5f};
 
 // The card's rows, px from its top edge.
-constexpr float TITLE_Y = 20.0f;
-constexpr float PORTRAIT_Y = 64.0f;
-constexpr float PORTRAIT_SIZE = 172.0f;
-constexpr float DASH_Y = 250.0f;  // the dashes' middle
-constexpr float NAME_Y = 262.0f;
-constexpr float TAGLINE_Y = 306.0f;
-constexpr float ABILITY_Y = 328.0f;
-constexpr float STATS_Y = 354.0f;
+constexpr float TITLE_Y = 48.0f;
+constexpr float PORTRAIT_Y = 100.0f;
+constexpr float PORTRAIT_SIZE = 148.0f;
+constexpr float DASH_Y = 260.0f;  // the dashes' middle
+constexpr float NAME_Y = 272.0f;
+constexpr float TAGLINE_Y = 314.0f;
+constexpr float ABILITY_Y = 334.0f;
+constexpr float STATS_Y = 358.0f;
 constexpr float INK_Y = 384.0f;
-constexpr float MODE_Y = 436.0f;
-constexpr float WEAPON_Y = 484.0f;
-constexpr float MATCH_Y = 532.0f;
-constexpr float ACTION_Y = 590.0f;
-constexpr float PAD_HINT_Y = 652.0f;
-constexpr float ROW_X = 186.0f;  // where a row's controls start, right of its label
+constexpr float MODE_Y = 432.0f;
+constexpr float WEAPON_Y = 476.0f;
+constexpr float MATCH_Y = 520.0f;
+constexpr float ACTION_Y = 564.0f;
+constexpr float PAD_HINT_Y = 618.0f;
+constexpr float ROW_X = 170.0f;  // where a row's controls start, right of its label
 constexpr float ROW_H = 36.0f;
 constexpr float SWATCH = 40.0f;
 constexpr double PORTRAIT_POP_TIME = 0.12;  // s
@@ -147,7 +148,7 @@ void MatchFlow::_build_character_select() {
     // 1-2. Title and the room line.
     _select_title = _select_label(card, "CHOOSE YOUR FIGHTER", {24.0f, TITLE_Y}, {w - 48.0f, 40.0f}, 30);
     _select_title->set_name("Title");
-    _select_room_label = _select_label(card, "", {w - 324.0f, TITLE_Y + 40.0f}, {300.0f, 20.0f}, 13);
+    _select_room_label = _select_label(card, "", {w - 354.0f, TITLE_Y + 36.0f}, {300.0f, 16.0f}, 13);
     _select_room_label->set_name("Room");
     _select_room_label->set_horizontal_alignment(platform::HAlign::Right);
     _select_room_label->set_font_color(UI_ACCENT);
@@ -251,8 +252,8 @@ void MatchFlow::_build_character_select() {
     // 10. The MODE row.
     _select_mode_label = _select_row_label(card, "MODE", MODE_Y);
     for (int i = 0; i < static_cast<int>(SELECT_MODES.size()); ++i) {
-        auto* b = _select_row_button(card, SELECT_MODE_SHORT[size_t(i)], {ROW_X + 98.0f * static_cast<float>(i), MODE_Y},
-                                     {94.0f, ROW_H});
+        auto* b = _select_row_button(card, SELECT_MODE_SHORT[size_t(i)], {ROW_X + 96.0f * static_cast<float>(i), MODE_Y},
+                                     {90.0f, ROW_H});
         b->set_name("Mode");
         b->set_font_size(13);
         b->pressed.connect(this, [this, i] { _select_mode(i); });
@@ -268,7 +269,7 @@ void MatchFlow::_build_character_select() {
     _select_weapon_name->pressed.connect(this, [this] { _cycle_select_weapon(1); });
     _select_weapon_next = _select_arrow_button(card, "\u25B6", {ROW_X + 234.0f, WEAPON_Y}, {36.0f, ROW_H});
     _select_weapon_next->pressed.connect(this, [this] { _cycle_select_weapon(1); });
-    _select_weapon_tagline = _select_label(card, "", {ROW_X + 276.0f, WEAPON_Y}, {w - ROW_X - 290.0f, ROW_H}, 13);
+    _select_weapon_tagline = _select_label(card, "", {ROW_X + 276.0f, WEAPON_Y}, {w - ROW_X - 336.0f, ROW_H}, 13);
     _select_weapon_tagline->set_name("WeaponTagline");
     _select_weapon_tagline->set_horizontal_alignment(platform::HAlign::Left);
     _select_weapon_tagline->set_font_color(BODY_GREY);
@@ -276,10 +277,10 @@ void MatchFlow::_build_character_select() {
 
     // 12. The MATCH row, or player 2's rules line in its place.
     _select_match_label = _select_row_label(card, "MATCH", MATCH_Y);
-    _select_arena_button = _select_row_button(card, "ARENA: DAY", {ROW_X, MATCH_Y}, {236.0f, ROW_H});
+    _select_arena_button = _select_row_button(card, "ARENA: DAY", {ROW_X, MATCH_Y}, {226.0f, ROW_H});
     _select_arena_button->set_name("Arena");
     _select_arena_button->pressed.connect(this, [this] { _toggle_select_arena(); });
-    _select_abilities_button = _select_row_button(card, "ABILITIES: OFF", {ROW_X + 246.0f, MATCH_Y}, {244.0f, ROW_H});
+    _select_abilities_button = _select_row_button(card, "ABILITIES: OFF", {ROW_X + 236.0f, MATCH_Y}, {238.0f, ROW_H});
     _select_abilities_button->set_name("Abilities");
     _select_abilities_button->pressed.connect(this, [this] { _toggle_select_abilities(); });
     _select_rules_line = _select_label(card, "", {24.0f, MATCH_Y}, {w - 48.0f, ROW_H}, 14);
@@ -287,20 +288,20 @@ void MatchFlow::_build_character_select() {
     _select_rules_line->hide();
 
     // 13. BACK and FIGHT!, or LOADING... in their place.
-    _select_back_button = _select_row_button(card, "BACK", {w * 0.5f - 250.0f, ACTION_Y}, {230.0f, 54.0f});
+    _select_back_button = _select_row_button(card, "BACK", {w * 0.5f - 250.0f, ACTION_Y}, {230.0f, 50.0f});
     _select_back_button->set_name("Back");
     _select_back_button->set_font_size(20);
     _select_back_button->pressed.connect(this, [this] { _back_from_select(); });
-    _select_fight_button = _select_row_button(card, "FIGHT!", {w * 0.5f + 20.0f, ACTION_Y}, {230.0f, 54.0f});
+    _select_fight_button = _select_row_button(card, "FIGHT!", {w * 0.5f + 20.0f, ACTION_Y}, {230.0f, 50.0f});
     _select_fight_button->set_name("Fight");
     _select_fight_button->set_font_size(22);
     _select_fight_button->pressed.connect(this, [this] { _confirm_character(); });
-    _select_loading = _select_label(card, "LOADING...", {24.0f, ACTION_Y}, {w - 48.0f, 54.0f}, 28);
+    _select_loading = _select_label(card, "LOADING...", {24.0f, ACTION_Y}, {w - 48.0f, 50.0f}, 28);
     _select_loading->set_name("Loading");
     _select_loading->hide();
 
     // 14. The controller hint.
-    _select_pad_hint = _select_label(card, "", {16.0f, PAD_HINT_Y}, {w - 32.0f, 20.0f}, 12);
+    _select_pad_hint = _select_label(card, "", {40.0f, PAD_HINT_Y}, {w - 80.0f, 18.0f}, 12);
     _select_pad_hint->set_name("PadHint");
     _select_pad_hint->set_font_color(BODY_GREY);
     _select_pad_hint->hide();
@@ -343,8 +344,11 @@ void MatchFlow::_select_set_busy(bool busy) {
 
 void MatchFlow::_apply_select_slot_layout() {
     const int slot = _select_versus_slot;
-    if (_select_title)
-        _select_title->set_text(slot > 0 ? "P" + std::to_string(slot) + " - CHOOSE YOUR FIGHTER" : "CHOOSE YOUR FIGHTER");
+    if (_select_title) {
+        char title[48];
+        if (slot > 0) std::snprintf(title, sizeof(title), "P%d - CHOOSE YOUR FIGHTER", slot);
+        _select_title->set_text(slot > 0 ? title : "CHOOSE YOUR FIGHTER");
+    }
     // Player 2 picks only a fighter, a colour and a weapon; local versus has no training.
     const bool rules_shown = slot != 2;
     if (_select_mode_label) _select_mode_label->set_visible(rules_shown);

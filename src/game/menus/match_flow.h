@@ -94,6 +94,7 @@ public:
     platform::Task _run_intro();
     void _cancel_intro();
     int intro_token() const { return _intro_token; }
+    // What the countdown shows now, at the centre or beside the player; empty when it shows nothing.
     const std::string& countdown_text() const;
     // The numbers beside each fighter; false when there is no player to stand them by.
     bool _show_side_count(const std::string& text_value);

@@ -43,7 +43,9 @@ void MatchFlow::_build_countdown() {
 
 const std::string& MatchFlow::countdown_text() const {
     static const std::string none;
-    return _countdown_label && _countdown_label->is_visible() ? _countdown_label->text() : none;
+    if (_countdown_label && _countdown_label->is_visible()) return _countdown_label->text();
+    if (const platform::Label3D* side = side_count_label(0); side && side->is_visible()) return side->text;
+    return none;
 }
 
 // ------------------------------------------------------------------ the hint bar
