@@ -176,7 +176,7 @@ public:
     void _back_from_select();
     bool _select_is_splash() const;
     bool select_showing() const;
-    // The select's key table (Part of the layer's unhandled input); true when the key was its.
+    // The select's keys, from the layer's unhandled input: every key event stays on the screen.
     void _select_key_input(platform::InputEvent& event);
 
     // ---- kit assets
