@@ -87,7 +87,7 @@ TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
         const char* text;
         bool started;
     } timeline[] = {{25, "3", false},   {27, "2", false},   {53, "1", false},
-                    {79, "GO!", false}, {98, "GO!", false}, {100, "GO!", true}};
+                    {79, "GO!", false}, {98, "GO!", false}, {100, "", true}};  // GO goes as control comes
     int done = 0;
     for (const auto& t : timeline) {
         frames(t.frame - done);

@@ -392,13 +392,25 @@ TEST_F(MatchFlowTest, APanelOverTheMenuHidesTheRestAndClosingComesBackToTheSameP
     EXPECT_EQ(screen(), "menu:play") << "the pages kept their own visibility";
 }
 
-TEST_F(MatchFlowTest, OfflineBattleStartsTheDuelThroughTheCountdown) {
+TEST_F(MatchFlowTest, OfflineBattleOpensTheFighterSelect) {
     host->calls.clear();
     flow->_set_menu_page("play");
     button(flow->_play_page, "OFFLINE BATTLE")->press();
     EXPECT_FALSE(flow->_menu_root->is_visible());
-    EXPECT_EQ(flow->countdown_text(), "3");
+    ASSERT_NE(flow->_character_select, nullptr);
+    EXPECT_TRUE(flow->_character_select->is_visible());
+    EXPECT_EQ(flow->_character_select->name(), "CharacterSelect");
+    EXPECT_EQ(flow->countdown_text(), "") << "the countdown waits for FIGHT!";
     EXPECT_TRUE(host->called("sound ui_click -8"));
+    EXPECT_FALSE(flow->wants_mouse_captured()) << "the pointer is free on the select";
+    // The select keeps Esc and controllers to itself: Esc goes back to the play page, not further.
+    EXPECT_TRUE(esc());
+    EXPECT_FALSE(flow->_character_select->is_visible());
+    EXPECT_EQ(screen(), "menu:play");
+    // The controller's first press on the select places no focus.
+    button(flow->_play_page, "OFFLINE BATTLE")->press();
+    EXPECT_TRUE(pad(PadButton::DpadDown));
+    EXPECT_EQ(focused_text(), "(none)");
 }
 
 // ------------------------------------------------------------------ the ink kit
@@ -644,11 +656,11 @@ TEST_F(MatchFlowTest, EscBAndStartDoNothingOnTheMatchOverPanel) {
     EXPECT_FALSE(tree->is_paused());
     EXPECT_TRUE(pad(PadButton::DpadUp));
     EXPECT_EQ(focused_text(), "REMATCH");
-    // Laid out as 560 x 400 at the centre, with CHANGE FIGHTER disabled until the fighter select exists.
+    // Laid out as 560 x 400 at the centre.
     EXPECT_EQ(flow->_match_over_panel->size(), glm::vec2(560, 400));
     EXPECT_EQ(flow->_rematch_button->size(), glm::vec2(240, 52));
     EXPECT_EQ(flow->_match_over_menu_button->size(), glm::vec2(240, 46));
-    EXPECT_TRUE(flow->_change_fighter_button->is_disabled());
+    EXPECT_FALSE(flow->_change_fighter_button->is_disabled());
 
     // Shown while the match still reads as running: nothing pauses under the panel either.
     host->started = true;

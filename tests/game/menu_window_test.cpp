@@ -16,6 +16,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/basic_controls.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gui.h"
 #include "support/temp_dir.h"
@@ -123,10 +124,33 @@ TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     press(SDL_CONTROLLER_BUTTON_A);
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_FALSE(flow()._menu_root->is_visible()) << "OFFLINE BATTLE started the countdown";
+    EXPECT_FALSE(flow()._menu_root->is_visible()) << "OFFLINE BATTLE opened the fighter select";
+    ASSERT_TRUE(flow()._character_select->is_visible());
+    // On the select the d-pad steps the fighter and the colour; no button takes the focus.
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(flow()._select_name->text(), "KID");
+    press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(flow()._select_color_name->text(), "ORANGE");
+    EXPECT_EQ(focused(), "(none)");
+    shot("pad_2b_select");
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    press(SDL_CONTROLLER_BUTTON_A);  // FIGHT!
+    for (int i = 0; i < 10 && flow()._character_select->is_visible(); ++i)
+        frames(1);
+    EXPECT_FALSE(flow()._character_select->is_visible()) << "FIGHT! started the countdown";
+    EXPECT_EQ(flow().countdown_text(), "3");
+    ASSERT_NE(flow().side_count_label(0), nullptr);
+    EXPECT_TRUE(flow().side_count_label(0)->is_visible()) << "the number stands beside the fighter";
+    shot("pad_2c_count_3");
+    for (int i = 0; i < 120 && flow().countdown_text() != "GO!"; ++i)
+        frames(1);
+    EXPECT_EQ(flow().countdown_text(), "GO!");
+    shot("pad_2d_go");
     for (int i = 0; i < 180 && !main->match_started; ++i)
         frames(1);
     ASSERT_TRUE(main->match_started);
+    EXPECT_TRUE(flow().controls_visible()) << "the hint bar stays up in play";
 
     press(SDL_CONTROLLER_BUTTON_B);
     EXPECT_FALSE(flow().is_pause_overlay_open()) << "B never pauses";
@@ -165,7 +189,9 @@ TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     EXPECT_EQ(focused(), "REMATCH");
     shot("pad_5_match_over_focus");
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    EXPECT_EQ(focused(), "MAIN MENU") << "CHANGE FIGHTER waits for the fighter select";
+    EXPECT_EQ(focused(), "CHANGE FIGHTER");
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(focused(), "MAIN MENU");
     press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(flow()._menu_root->is_visible());
     EXPECT_EQ(flow().menu_page(), "main");

@@ -206,8 +206,12 @@ public:
     // ---- match flow glue
     bool _paint_mode() const { return is_paint_mode(game_mode); }
     bool _is_online_host() const override;
-    void start_quick_duel() override;  // the main menu's OFFLINE BATTLE until the fighter select exists
+    void start_quick_duel() override;
     void on_match_control_started() override;
+    bool is_mode_playable(GameMode mode) const override;
+    GameMode current_game_mode() const override { return game_mode; }
+    bool camera_flat_right(int index, glm::vec3& out) const override;
+    void refresh_mode_hints(bool special_ready) override;
 
     // ---- what the menus ask of the match (main_menu_host.cpp; the round flow does the work)
     void restart_match() override;

@@ -62,7 +62,21 @@ bool Main::_is_online_host() const {
 
 void Main::on_match_control_started() {
     match_started = true;
-    set_crosshair_visible(true);
+}
+
+// The duel's rules are the only ones in the game so far; the other modes wait for theirs.
+bool Main::is_mode_playable(GameMode mode) const {
+    return mode == GameMode::Duel;
+}
+
+bool Main::camera_flat_right(int index, glm::vec3& out) const {
+    if (index != 0 || !camera_rig) return false;
+    out = camera_rig->get_flat_right();
+    return true;
+}
+
+void Main::refresh_mode_hints(bool special_ready) {
+    if (match_flow) match_flow->refresh_mode_hints(special_ready);
 }
 
 void Main::start_quick_duel() {

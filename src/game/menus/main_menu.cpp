@@ -168,12 +168,9 @@ std::string MatchFlow::menu_page() const {
 
 void MatchFlow::_join_fight() {
     if (_menu_root) _menu_root->hide();
-    _versus_pick_slot = 0;
+    _select_versus_slot = 0;
+    _from_match_over = false;
     _show_character_select();
-}
-
-void MatchFlow::_show_character_select() {
-    start_match();
 }
 
 bool MatchFlow::is_menu_panel(const platform::Node* node) const {

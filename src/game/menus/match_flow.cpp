@@ -3,9 +3,11 @@
 #include "game/menus/match_flow.h"
 
 #include "game/fighter/fighter.h"
+#include "game/menus/hint_bar.h"
 #include "game/menus/menu_host.h"
 #include "game/shell/settings_manager.h"
 #include "platform/app/display.h"
+#include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
@@ -31,9 +33,13 @@ void MatchFlow::setup(MenuHost* host, platform::Node* host_node, Fighter* player
     set_layer(LAYER);
     set_process_while_paused(true);
 
-    // The screens, in drawing order: the main menu with its panels, the countdown, the pause menu,
-    // the settings panel (holding the controls panel), the match-over panel. (The hint bar and the
-    // fighter select join this list with their own screens.)
+    _swash_left = platform::load_texture(CONTROL_SWASH_LEFT_TEXTURE);
+    _swash_right = platform::load_texture(CONTROL_SWASH_RIGHT_TEXTURE);
+
+    // The screens, in drawing order: the hint bar under everything, the main menu with its panels,
+    // the countdown, the pause menu, the settings panel (holding the controls panel), the match-over
+    // panel, the fighter select.
+    _build_hint_bar();
     _build_menu();
     _build_pause_menu();
     _build_settings_panel();
@@ -43,10 +49,13 @@ void MatchFlow::setup(MenuHost* host, platform::Node* host_node, Fighter* player
         settings_->setting_changed.connect(
             this, [this](const std::string& name, const platform::Value& value) { _on_setting_changed(name, value); });
     }
+    _build_character_select();
+    _refresh_hint_keys();
 
     _load_ink_ui();
     for (platform::Control* root : {_menu_root, _pause_root, _settings_panel, _character_select, _match_over_root})
         if (root) _inkify(root);
+    _style_character_select();
 
     if (_countdown_label && _ink_font_title) _countdown_label->set_font(_ink_font_title);
     if (mobile_) _build_mobile_pause_button();
@@ -227,12 +236,25 @@ void MatchFlow::input(platform::InputEvent& event) {
         if (dynamic_cast<BaseButton*>(gui.focus_owner())) gui.set_focus(nullptr);
         return;
     }
+    // The fighter select takes controllers itself, and gives no button the focus.
+    if (select_showing()) return;
     _focus_first_on_press(event);
 }
 
 void MatchFlow::unhandled_input(platform::InputEvent& event) {
     using namespace platform;
     if (event.handled) return;
+    if (select_showing()) {
+        if (event_as<PadButtonEvent>(event) || event_as<PadAxisEvent>(event)) {
+            _select_pad_input(event);
+            event.handled = true;
+            return;
+        }
+        if (event_as<KeyEvent>(event)) {
+            _select_key_input(event);
+            return;
+        }
+    }
     if (auto* b = event_as<PadButtonEvent>(event); b && b->pressed) {
         if (b->button == PadButton::Start) {
             MenuHost* h = host();

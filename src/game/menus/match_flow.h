@@ -3,7 +3,9 @@
 // menu screen and match overlay, builds them all once in `setup` and afterwards only shows and hides
 // them. Its work is split by screen:
 //   match_flow.cpp   set-up, the two input hooks, the back chain, the per-frame pause guard, helpers
-//   match_intro.cpp  the countdown that starts a match
+//   match_intro.cpp  the countdown that starts a match, its side numbers, and the hint bar's showing
+//   hint_bar.cpp     the control-hint bar's rows and badges (ControlHintBar)
+//   character_select.cpp  the fighter select
 //   ink_kit.cpp      the restyle pass into the ink look, the standard button and centre panel
 //   main_menu.cpp    the main menu's card, pages, bug link and the panels that open over it
 //   pause_menu.cpp   pausing, resuming, restarting and every way out of a match
@@ -16,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -35,12 +38,14 @@ class BaseButton;
 class TextureRect;
 class HSlider;
 class InputEvent;
+class Label3D;
 }  // namespace platform
 
 namespace vantrel {
 
 class MenuHost;
 class Fighter;
+class ControlHintBar;
 class VantrelSettings;
 
 class MatchFlow : public platform::CanvasLayer {
@@ -53,6 +58,8 @@ public:
     static constexpr float PAD_PRESS_AXIS = 0.6f;  // stick travel that counts as a press on a menu
     static constexpr const char* MENU_SPLASH_TEXTURE = "assets/ui/menu_splash.png";
     static constexpr const char* LOGO_TEXTURE = "assets/ui/logo_vantrel.png";
+    static constexpr const char* CONTROL_SWASH_LEFT_TEXTURE = "assets/ui/control_swash_left.png";
+    static constexpr const char* CONTROL_SWASH_RIGHT_TEXTURE = "assets/ui/control_swash_right.png";
 
     MatchFlow();
     ~MatchFlow() override;
@@ -83,18 +90,31 @@ public:
     void _hide_gameplay_hud();
     bool _close_open_symbol_pad();
     void _drop_pending_rune_tap();
-    // The control-hint bar's wish to show or hide; the bar is not built yet, so nothing shows.
-    void set_controls_visible(bool /*visible_value*/) {}
 
-    // ---- intro (match_intro.cpp)
-    // START MATCH's path until the fighter select exists: the duel is set up, then the countdown.
+    // ---- intro and hint bar (match_intro.cpp)
+    // A duel at once through the countdown, past the fighter select (the command line and the tools).
     void start_match();
     // The countdown: 3, 2, 1, GO, then control on and the match running. A newer intro, or a cancel,
     // abandons an older one after any wait.
     platform::Task _run_intro();
     void _cancel_intro();
     int intro_token() const { return _intro_token; }
+    // What the countdown shows now, at the centre or beside the player; empty when it shows nothing.
     const std::string& countdown_text() const;
+    // The numbers beside each fighter; false when there is no player to stand them by.
+    bool _show_side_count(const std::string& text_value);
+    void _hide_side_count();
+    platform::Label3D* side_count_label(int index) const;
+    // The hint bar shows only when asked, with hints on, on desktop and outside local versus.
+    void set_controls_visible(bool visible_value);
+    bool controls_visible() const;
+    // Every frame: the hint texts of the normal, splash and dragon-ready states.
+    void refresh_mode_hints(bool dragon_ready = false);
+    // The badges from the current bindings (also after every rebinding).
+    void _refresh_hint_keys();
+    void _prepare_control_reveal();
+    void _reveal_hint(const std::string& hint_name);
+    ControlHintBar* hint_bar() const { return _hint_bar; }
 
     // ---- ink kit (ink_kit.cpp)
     void _load_ink_ui();
@@ -125,8 +145,6 @@ public:
     void _show_credits();
     void _hide_credits();
     void _open_support();
-    // Until the fighter select exists, the duel starts as START MATCH did.
-    void _show_character_select();
     bool is_menu_panel(const platform::Node* node) const;
 
     // ---- settings (settings_panel.cpp)
@@ -179,8 +197,6 @@ public:
     bool _rebind_input(platform::InputEvent& event);
     std::string _binding_label(const std::string& action) const;
     void _refresh_control_labels();
-    // The hint bar's key badges follow the bindings; the bar is not built yet.
-    void _refresh_hint_keys() {}
     // The keys the game keeps for itself (the manga look, the far camera, the debug editor, the training
     // reset): a binding there would make one press do two things. Empty when the key is free.
     static std::string reserved_key_name(int physical_key, int32_t keycode);
@@ -198,6 +214,25 @@ public:
     void _match_over_change_fighter();
     void _match_over_main_menu();
 
+    // ---- fighter select (character_select.cpp)
+    void _show_character_select();
+    void _refresh_select_room_label();
+    void _refresh_select_pad_hint();
+    void _select_pad_input(platform::InputEvent& event);
+    void _select_step(int direction);
+    void _select_color(int index);
+    void _select_mode(int index);
+    void _cycle_select_mode(int step);
+    void _cycle_select_weapon(int step);
+    void _toggle_select_arena();
+    void _toggle_select_abilities();
+    void _confirm_character();
+    void _back_from_select();
+    bool _select_is_splash() const;
+    bool select_showing() const;
+    // The select's keys, from the layer's unhandled input: every key event stays on the screen.
+    void _select_key_input(platform::InputEvent& event);
+
     // ---- kit assets
     platform::TexturePtr _ink_paper, _ink_frame, _ink_pill;
     platform::FontPtr _ink_font_title, _ink_font_body;
@@ -211,6 +246,8 @@ public:
     platform::Control* _match_over_root = nullptr;
     platform::Control* _character_select = nullptr;
     platform::Button* _mobile_pause_button = nullptr;
+    ControlHintBar* _hint_bar = nullptr;
+    platform::TexturePtr _swash_left, _swash_right;
 
     // ---- the main menu's parts
     platform::Control* _menu_shade = nullptr;
@@ -227,7 +264,55 @@ public:
     platform::Control* _lobby_panel = nullptr;
     platform::Control* _versus_panel = nullptr;
     platform::Control* _credits_panel = nullptr;
-    int _versus_pick_slot = 0;
+
+    // ---- the fighter select's state
+    int _select_index = 0;
+    int _select_color_index = 0;
+    int _select_mode_index = 0;
+    bool _select_arena_night = false;
+    bool _select_abilities_on = false;
+    std::string _select_weapon = "brush";
+    std::string _select_gun = "blaster";
+    bool _select_busy = false;
+    // 0 solo and online, 1 or 2 a local versus player's pick.
+    int _select_versus_slot = 0;
+    // Opened by CHANGE FIGHTER after an offline match: BACK then leaves that match for the main menu.
+    bool _from_match_over = false;
+    std::vector<platform::Control*> _select_buttons;
+    // The last state (-1, 0, 1) of each controller's left-stick axis, keyed "device:axis".
+    std::map<std::string, int> _select_pad_axis;
+    // Player 1's rules as the versus setup records them, shown on player 2's screen.
+    std::string _versus_rules_mode = "duel";
+    bool _versus_rules_night = false;
+    bool _versus_rules_abilities = false;
+    // The screen's parts.
+    platform::Label* _select_title = nullptr;
+    platform::Label* _select_room_label = nullptr;
+    platform::TextureRect* _select_portrait = nullptr;
+    platform::Control* _select_portrait_box = nullptr;
+    std::vector<platform::TextureRect*> _select_dashes;
+    platform::TextureRect* _select_name_bar = nullptr;
+    platform::Label* _select_name = nullptr;
+    platform::Label* _select_tagline = nullptr;
+    platform::Label* _select_ability = nullptr;
+    std::vector<platform::TextureRect*> _select_stat_bars;
+    std::vector<platform::Button*> _select_swatches;
+    platform::Label* _select_color_name = nullptr;
+    platform::Label* _select_mode_label = nullptr;
+    std::vector<platform::Button*> _select_mode_buttons;
+    platform::Label* _select_weapon_label = nullptr;
+    platform::Button* _select_weapon_prev = nullptr;
+    platform::Button* _select_weapon_name = nullptr;
+    platform::Button* _select_weapon_next = nullptr;
+    platform::Label* _select_weapon_tagline = nullptr;
+    platform::Label* _select_match_label = nullptr;
+    platform::Button* _select_arena_button = nullptr;
+    platform::Button* _select_abilities_button = nullptr;
+    platform::Label* _select_rules_line = nullptr;
+    platform::Button* _select_back_button = nullptr;
+    platform::Button* _select_fight_button = nullptr;
+    platform::Label* _select_loading = nullptr;
+    platform::Label* _select_pad_hint = nullptr;
 
     // ---- pause and match over
     platform::Button* _pause_resume = nullptr;
@@ -275,6 +360,27 @@ private:
     void _build_mobile_pause_button();
     void _build_match_over_panel();
     void _build_credits_panel();
+    void _build_hint_bar();
+    void _build_character_select();
+    void _style_character_select();
+    platform::Label* _select_label(platform::Control* parent, const std::string& text, glm::vec2 pos, glm::vec2 size,
+                                   int font_size);
+    platform::Label* _select_row_label(platform::Control* parent, const std::string& text, float y);
+    platform::Button* _select_arrow_button(platform::Control* parent, const std::string& text, glm::vec2 pos,
+                                           glm::vec2 size);
+    platform::Button* _select_row_button(platform::Control* parent, const std::string& text, glm::vec2 pos,
+                                         glm::vec2 size);
+    void _apply_select_slot_layout();
+    void _load_select_weapon();
+    void _save_select_weapon();
+    void _refresh_character_select();
+    void _refresh_select_color();
+    void _refresh_select_mode();
+    void _refresh_select_options();
+    void _select_set_busy(bool busy);
+    platform::Task _confirm_solo();
+    void _confirm_versus_pick();
+    bool _hints_enabled() const;
     void _update_mouse_capture();
     void _inkify_one(platform::Control* c);
     // A controller press that only places the focus on a menu (the hook before the controls).
@@ -291,6 +397,8 @@ private:
     VantrelSettings* settings_ = nullptr;
     bool mobile_ = false;
     int _intro_token = 0;
+    std::string _mode_hint_state;
+    std::vector<platform::Ref<platform::Label3D>> _side_counts;
 };
 
 }  // namespace vantrel

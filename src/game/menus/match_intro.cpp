@@ -1,38 +1,166 @@
-// The countdown that starts a match: 3, 2, 1, GO, then control goes to the fighters.
+// The countdown that starts a match (3, 2, 1, GO, then control goes to the fighters), the numbers
+// beside each fighter, and when the control-hint bar shows.
+#include <iterator>
+
 #include "game/fighter/fighter.h"
+#include "game/menus/hint_bar.h"
 #include "game/menus/ink_kit.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
+#include "game/shell/settings_manager.h"
+#include "platform/core/scene_tree.h"
+#include "platform/render/visual_instance.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/button.h"
 
 namespace vantrel {
 
 namespace {
-const glm::vec4 PAPER{0.95f, 0.93f, 0.88f, 1.0f};
-const glm::vec4 SUMI{0.06f, 0.06f, 0.07f, 1.0f};
+constexpr glm::vec4 COUNT_INK{0.03f, 0.03f, 0.04f, 1.0f};
+constexpr glm::vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec2 COUNTDOWN_SIZE{360.0f, 180.0f};
+constexpr float SIDE_COUNT_OUT = 0.95f;    // m beside the fighter, along the camera's right
+constexpr float SIDE_COUNT_UP = 1.15f;     // m above its feet
+constexpr float SIDE_COUNT_PIXEL = 0.0042f;  // m per pixel
+constexpr double SIDE_COUNT_POP_TIME = 0.16;  // s
+constexpr float SIDE_COUNT_POP_SCALE = 1.45f;
 }  // namespace
 
 void MatchFlow::_build_countdown() {
     if (_countdown_label) return;
     _countdown_label = make_child<platform::Label>("Countdown");
-    _countdown_label->set_font_size(140);
-    _countdown_label->set_font_color(SUMI);
-    _countdown_label->set_outline(8, PAPER);
+    _countdown_label->set_font_size(84);
+    _countdown_label->set_font_color(COUNT_INK);
+    _countdown_label->set_outline(7, WHITE);
     _countdown_label->set_horizontal_alignment(platform::HAlign::Center);
     _countdown_label->set_vertical_alignment(platform::VAlign::Center);
-    _countdown_label->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
+    _countdown_label->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
+    _countdown_label->set_offsets(-COUNTDOWN_SIZE.x * 0.5f, -COUNTDOWN_SIZE.y * 0.5f, COUNTDOWN_SIZE.x * 0.5f,
+                                  COUNTDOWN_SIZE.y * 0.5f);
     _countdown_label->set_mouse_filter(platform::MouseFilter::Ignore);
     _countdown_label->hide();
 }
 
 const std::string& MatchFlow::countdown_text() const {
     static const std::string none;
-    return _countdown_label && _countdown_label->is_visible() ? _countdown_label->text() : none;
+    if (_countdown_label && _countdown_label->is_visible()) return _countdown_label->text();
+    if (const platform::Label3D* side = side_count_label(0); side && side->is_visible()) return side->text;
+    return none;
 }
+
+// ------------------------------------------------------------------ the hint bar
+
+void MatchFlow::_build_hint_bar() {
+    if (_hint_bar) return;
+    _hint_bar = make_child<ControlHintBar>();
+    _hint_bar->build(_swash_left, _swash_right, nullptr);
+    _hint_bar->hide();
+}
+
+bool MatchFlow::_hints_enabled() const {
+    if (!settings_) return true;
+    return platform::value::to_bool(settings_->get_value("hints_enabled", true), true);
+}
+
+void MatchFlow::set_controls_visible(bool visible_value) {
+    if (!_hint_bar) return;
+    const MenuHost* h = host();
+    if (h && h->is_local_versus()) visible_value = false;
+    _hint_bar->set_visible(visible_value && !mobile_ && _hints_enabled());
+    const Fighter* p = player();
+    refresh_mode_hints(p && p->special_ready());
+}
+
+bool MatchFlow::controls_visible() const {
+    return _hint_bar && _hint_bar->is_visible();
+}
+
+void MatchFlow::refresh_mode_hints(bool dragon_ready) {
+    const MenuHost* h = host();
+    const bool splash = h && h->current_game_mode() == GameMode::Splash;
+    const std::string state = splash ? (dragon_ready ? "dragon" : "splash") : "normal";
+    if (state == _mode_hint_state) return;
+    _mode_hint_state = state;
+    if (_hint_bar) _hint_bar->apply_mode_state(state);
+}
+
+void MatchFlow::_refresh_hint_keys() {
+    const MenuHost* h = host();
+    if (!_hint_bar || !h) return;
+    // A host that cannot name bindings leaves the built-in texts.
+    if (h->get_binding_text("jump").empty()) return;
+    _hint_bar->_refresh_hint_keys([h](const std::string& action) { return h->get_binding_text(action); });
+}
+
+void MatchFlow::_prepare_control_reveal() {
+    if (_hint_bar) _hint_bar->_prepare_control_reveal();
+}
+
+void MatchFlow::_reveal_hint(const std::string& hint_name) {
+    if (_hint_bar) _hint_bar->_reveal_hint(hint_name);
+}
+
+// ------------------------------------------------------------------ the side numbers
+
+platform::Label3D* MatchFlow::side_count_label(int index) const {
+    return index >= 0 && index < static_cast<int>(_side_counts.size()) ? _side_counts[size_t(index)].get() : nullptr;
+}
+
+bool MatchFlow::_show_side_count(const std::string& text_value) {
+    MenuHost* h = host();
+    Fighter* p = player();
+    if (!h || !p || !host_node_) return false;
+    std::vector<Fighter*> fighters{p};
+    if (h->is_local_versus() && enemy_) fighters.push_back(enemy_.get());
+    for (size_t i = 0; i < fighters.size(); ++i) {
+        if (_side_counts.size() <= i) _side_counts.resize(i + 1);
+        platform::Label3D* label = _side_counts[i].get();
+        if (!label) {
+            label = host_node_->make_child<platform::Label3D>("SideCountdown" + std::to_string(i));
+            label->billboard = platform::BillboardMode::Enabled;
+            label->no_depth_test = true;
+            label->render_priority = 10;
+            label->outline_render_priority = 9;
+            label->pixel_size = SIDE_COUNT_PIXEL;
+            label->font_path = ink_ui::INK_FONT_TITLE;
+            label->font_size = 190;
+            label->outline_size = 34;
+            label->modulate = COUNT_INK;
+            label->outline_modulate = WHITE;
+            label->cast_shadow = false;
+            _side_counts[i] = platform::Ref<platform::Label3D>(label);
+        }
+        glm::vec3 side{1.0f, 0.0f, 0.0f};
+        glm::vec3 right;
+        if (h->camera_flat_right(static_cast<int>(i), right)) side = right;
+        label->text = text_value;
+        label->set_global_position(fighters[i]->global_position() + side * SIDE_COUNT_OUT +
+                                   glm::vec3(0.0f, SIDE_COUNT_UP, 0.0f));
+        label->set_visible(true);
+        label->set_scale(glm::vec3(SIDE_COUNT_POP_SCALE));
+        if (label->is_inside_tree()) {
+            platform::Ref<platform::Label3D> ref(label);
+            std::shared_ptr<platform::Tween> pop = label->create_tween();
+            pop->tween_method<float>([ref](float s) {
+                if (platform::Label3D* l = ref.get()) l->set_scale(glm::vec3(s));
+            }, SIDE_COUNT_POP_SCALE, 1.0f, SIDE_COUNT_POP_TIME)
+                .set_trans(platform::Trans::Back)
+                .set_ease(platform::Ease::Out);
+        }
+    }
+    return true;
+}
+
+void MatchFlow::_hide_side_count() {
+    for (auto& ref : _side_counts)
+        if (platform::Label3D* l = ref.get()) l->set_visible(false);
+}
+
+// ------------------------------------------------------------------ the countdown
 
 void MatchFlow::start_match() {
     if (_menu_root) _menu_root->hide();
+    if (_character_select) _character_select->hide();
     if (MenuHost* h = host()) h->start_quick_duel();
     _update_mouse_capture();
     start_task(_run_intro());
@@ -41,29 +169,66 @@ void MatchFlow::start_match() {
 void MatchFlow::_cancel_intro() {
     ++_intro_token;
     if (_countdown_label) _countdown_label->hide();
+    _hide_side_count();
 }
 
 platform::Task MatchFlow::_run_intro() {
     const int token = ++_intro_token;
     set_fighters_input(false);
-    _countdown_label->show();
-    for (const char* n : {"3", "2", "1"}) {
-        _countdown_label->set_text(n);
+    MenuHost* h = host();
+    if (!mobile_ && !(h && h->is_local_versus()) && _hints_enabled()) {
+        set_controls_visible(true);
+        _prepare_control_reveal();
+    }
+    struct Count {
+        const char* text;
+        const char* left_hint;
+        const char* right_hint;
+    };
+    static constexpr Count COUNTS[] = {{"3", "skill", "look"}, {"2", "jump", "attack"}, {"1", "move", "heavy"}};
+    bool centre = false;
+    for (size_t i = 0; i < std::size(COUNTS); ++i) {
+        const Count& c = COUNTS[i];
+        const bool side = _show_side_count(c.text);
+        // The centre number stands in only when no side number could be placed.
+        if (i == 0) centre = !side;
+        if (_countdown_label) {
+            _countdown_label->set_text(c.text);
+            _countdown_label->set_visible(centre);
+        }
         _ui_sound("count_tick", -6.0);
+        _reveal_hint(c.left_hint);
+        _reveal_hint(c.right_hint);
         co_await platform::wait_seconds(COUNT_STEP);
         if (token != _intro_token) co_return;
     }
-    _countdown_label->set_text("GO!");
+    _hide_side_count();
+    if (_countdown_label) {
+        _countdown_label->set_text("GO!");
+        _countdown_label->show();
+    }
     _ui_sound("count_go", -3.0);
-    if (MenuHost* h = host()) h->play_music("battle", 0.9);
+    if (MenuHost* m = host()) m->play_music("battle", 0.9);
     co_await platform::wait_seconds(GO_TO_CONTROL);
     if (token != _intro_token) co_return;
+
+    if (_countdown_label) _countdown_label->hide();
     set_fighters_input(true);
-    if (MenuHost* h = host()) h->on_match_control_started();
-    if (_mobile_pause_button) _mobile_pause_button->show();
-    co_await platform::wait_seconds(0.5);
-    if (token != _intro_token) co_return;
-    _countdown_label->hide();
+    if (mobile_ && _mobile_pause_button) _mobile_pause_button->show();
+    h = host();
+    if (h) h->on_match_control_started();
+    if (_online_pause_active) {
+        // Paused during an online countdown: the pause holds through GO, and the resume gives control back.
+        _online_pause_restore_input = true;
+        _set_local_input(false);
+        _hide_gameplay_hud();
+        co_return;
+    }
+    if (h) {
+        h->set_crosshair_visible(true);
+        h->set_mobile_gameplay_visible(true);
+    }
+    _update_mouse_capture();
 }
 
 }  // namespace vantrel

@@ -52,7 +52,6 @@ void MatchFlow::_build_match_over_panel() {
     };
     _change_fighter_button = small_button("CHANGE FIGHTER", 62.0f);
     _change_fighter_button->pressed.connect(this, [this] { _match_over_change_fighter(); });
-    _change_fighter_button->set_disabled(!_character_select);  // the fighter select is not built yet
     _match_over_menu_button = small_button("MAIN MENU", 118.0f);
     _match_over_menu_button->pressed.connect(this, [this] { _match_over_main_menu(); });
 }
@@ -70,7 +69,10 @@ void MatchFlow::_match_over_rematch() {
 
 void MatchFlow::_match_over_change_fighter() {
     if (_match_over_root) _match_over_root->hide();
-    // In local versus player 1's pick opens instead, once that screen exists.
+    // The finished match stays as it is until a pick is confirmed. (In local versus player 1's pick
+    // opens instead, once that screen exists.)
+    _from_match_over = true;
+    _select_versus_slot = 0;
     _show_character_select();
 }
 

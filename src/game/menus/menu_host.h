@@ -6,6 +6,9 @@
 // them.
 #include <string>
 
+#include <glm/glm.hpp>
+
+#include "game/rules/game_mode.h"
 #include "platform/core/value.h"
 
 namespace vantrel {
@@ -24,8 +27,8 @@ public:
     virtual void set_music_ducked(bool /*ducked*/) {}
 
     // ---- match operations
-    // OFFLINE BATTLE until the fighter select exists: a new duel against the AI, fighters back on their
-    // spawns, ahead of the countdown.
+    // A duel against the AI at once, fighters back on their spawns, ahead of the countdown: the path
+    // past the fighter select that the command line and the tools take.
     virtual void start_quick_duel() {}
     // The intro's GO has handed control to the fighters: the match runs from now.
     virtual void on_match_control_started() {}
@@ -43,6 +46,12 @@ public:
     // switch, then the player's pick (colour -1 keeps the current colour, an empty mode the current mode).
     virtual void set_match_options(const std::string& /*theme*/, bool /*abilities*/) {}
     virtual void select_player_character(const std::string& /*character_id*/, int /*color_index*/,
+                                         const std::string& /*mode*/) {}
+    // Whether a match of this mode can be played yet (the fighter select offers every mode, but only
+    // starts the ones whose rules exist).
+    virtual bool is_mode_playable(GameMode /*mode*/) const { return true; }
+    // Online: the pick goes to the other machine (the countdown waits for the relay's match start).
+    virtual void submit_online_selection(const std::string& /*character_id*/, int /*color_index*/,
                                          const std::string& /*mode*/) {}
     // The line under the match-over headline (wins, losses, streak).
     virtual std::string stats_summary() const { return {}; }
@@ -73,6 +82,16 @@ public:
     virtual std::string touch_layout() const { return "tap"; }
     virtual void set_touch_layout(const std::string& /*layout*/) {}
 
+    // ---- controllers
+    // The label printed on a controller's button at `position` ("bottom", "right", "left", "top", "l1",
+    // "r1", "r3", "start") in that controller's family; empty while the host cannot name it.
+    virtual std::string pad_button_label(int /*device*/, const std::string& /*position*/) const { return {}; }
+
+    // ---- the camera, for labels placed beside a fighter
+    // The flat right direction of the camera that views fighter `index` (0 the player, 1 the local
+    // versus rival); false when there is no such camera.
+    virtual bool camera_flat_right(int /*index*/, glm::vec3& /*out*/) const { return false; }
+
     // ---- graphics
     // The quality level in force, 0..2 (the setting, or the platform's default when it is automatic).
     virtual int resolved_graphics_quality() const { return 2; }
@@ -82,6 +101,7 @@ public:
     virtual bool is_online_mode() const { return false; }
     virtual bool is_local_versus() const { return false; }
     virtual bool is_round_resetting() const { return false; }
+    virtual GameMode current_game_mode() const { return GameMode::Duel; }
 };
 
 }  // namespace vantrel

@@ -159,8 +159,9 @@ void MatchFlow::_clear_match_ui() {
 void MatchFlow::_return_to_main_menu() {
     _clear_match_ui();
     _set_menu_page("main");
-    _versus_pick_slot = 0;
-    for (platform::Control* p : {_lobby_panel, _versus_panel})
+    _select_versus_slot = 0;
+    _from_match_over = false;
+    for (platform::Control* p : {_lobby_panel, _versus_panel, _character_select})
         if (p) p->hide();
     _restore_menu_children();
     if (MenuHost* h = host()) {
