@@ -12,12 +12,14 @@
 // It reaches the game only through its MenuHost; the fighters and the settings store it holds directly.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/assets/font.h"
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
+#include "platform/core/value.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas_layer.h"
 #include "platform/ui/style_box.h"
@@ -29,6 +31,8 @@ class Button;
 class BaseButton;
 class TextureRect;
 class InputEvent;
+class ColorRect;
+class ScrollContainer;
 }  // namespace platform
 
 namespace vantrel {
@@ -123,6 +127,27 @@ public:
     void _show_character_select();
     bool is_menu_panel(const platform::Node* node) const;
 
+    // ---- information panels over the main menu (info_panels.cpp)
+    void _build_howto_panel();
+    void _build_stats_panel();
+    void _build_credit_rows();
+    void _show_howto();
+    void _hide_howto();
+    // Rebuilds the how-to page with the tab's rows (0 BASICS .. 4 HUD) and scrolls it to the top.
+    void _show_howto_tab(int index);
+    void _tint_howto_key(platform::Control* key_strip, platform::ColorRect* row_background, bool hovered);
+    void _show_stats();
+    void _hide_stats();
+    void _fill_stats_rows();
+    // A bucket's wins, losses and win share, or "no matches yet".
+    static std::string _record_line(const platform::Value& bucket);
+    void _tint_bar(platform::Control* strip, bool hovered);
+    void _show_licenses();
+    void _hide_licenses();
+    void _build_licenses_panel();
+    // Action placeholders ("{jump}") to the player's keys, or to the touch controls' words.
+    std::string _expand_keys(const std::string& text) const;
+
     // ---- settings opened from the pause menu (the settings screen itself is not built yet)
     void _show_settings_from_pause();
     void _close_settings();
@@ -171,6 +196,15 @@ public:
     platform::Control* _versus_panel = nullptr;
     platform::Control* _credits_panel = nullptr;
     int _versus_pick_slot = 0;
+
+    // ---- the information panels' parts
+    std::vector<platform::Button*> _howto_tabs;
+    platform::ScrollContainer* _howto_scroll = nullptr;
+    platform::Control* _howto_page = nullptr;
+    int _howto_tab_index = 0;  // the tab shown last, kept between openings
+    platform::Control* _stats_rows = nullptr;
+    platform::Label* _licenses_text = nullptr;
+    bool _howto_first_run_pending = false;  // the very first run opens the how-to once set-up is over
 
     // ---- pause and match over
     platform::Button* _pause_resume = nullptr;

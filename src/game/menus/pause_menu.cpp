@@ -161,7 +161,8 @@ void MatchFlow::_return_to_main_menu() {
     _clear_match_ui();
     _set_menu_page("main");
     _versus_pick_slot = 0;
-    for (platform::Control* p : {_lobby_panel, _versus_panel})
+    for (platform::Control* p :
+         {_lobby_panel, _versus_panel, _credits_panel, _howto_panel, _licenses_panel, _stats_panel})
         if (p) p->hide();
     _restore_menu_children();
     if (MenuHost* h = host()) {
