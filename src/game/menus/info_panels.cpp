@@ -33,11 +33,11 @@ constexpr glm::vec2 CENTER_PANEL_BUILT{480.0f, 300.0f};  // the kit's centre pan
 
 // The how-to page: tab buttons under the title, the rows' scroll area below them.
 constexpr float TAB_TOP = 92.0f, TAB_HEIGHT = 40.0f, TAB_GAP = 8.0f;
-constexpr float CONTENT_LEFT = 34.0f, CONTENT_WIDTH = 652.0f;
+constexpr float CONTENT_LEFT = 38.0f, CONTENT_WIDTH = 640.0f;
 constexpr float SCROLL_TOP = 144.0f, SCROLL_BOTTOM = 586.0f;
-constexpr float HOWTO_KEY_WIDTH = 130.0f, HOWTO_KEY_HEIGHT = 30.0f, HOWTO_KEY_GAP = 12.0f;
+constexpr float HOWTO_KEY_WIDTH = 122.0f, HOWTO_KEY_HEIGHT = 30.0f, HOWTO_KEY_GAP = 8.0f;
 constexpr float HOWTO_TEXT_WIDTH = 502.0f;
-constexpr int HOWTO_TEXT_SIZE = 13, HOWTO_KEY_SIZE = 12;
+constexpr int HOWTO_TEXT_SIZE = 13, HOWTO_KEY_SIZE = 11;
 constexpr float HOWTO_MIN_ROW = 34.0f, HOWTO_ROW_PAD = 8.0f, HOWTO_ROW_GAP = 8.0f;
 constexpr float HOWTO_BAND_ALPHA = 0.16f;
 
@@ -90,7 +90,7 @@ platform::TextureRect* add_strip(platform::Control* parent, const std::string& t
     place(strip, pos.x, pos.y, extent.x, extent.y);
     auto* label = strip->make_child<platform::Label>("Text", text);
     // Inside the pill, clear of its trailing brush tail.
-    place(label, 12.0f, 0.0f, std::max(0.0f, extent.x - 30.0f), extent.y);
+    place(label, 10.0f, 0.0f, std::max(0.0f, extent.x - 24.0f), extent.y);
     label->set_vertical_alignment(platform::VAlign::Center);
     label->set_clip_text(true);
     label->set_font_size(size);
