@@ -375,7 +375,10 @@ TEST_F(InfoPanelsTest, CreditStripsAreTiltedAndLicensesStepBackToCredits) {
     ASSERT_NE(flow->_licenses_panel, nullptr);
     EXPECT_TRUE(flow->_licenses_panel->is_visible());
     EXPECT_FALSE(flow->_credits_panel->is_visible());
-    EXPECT_EQ(flow->_licenses_text->text(), GameLicenses::full_text());
+    std::string shown;
+    for (const auto& n : flow->_licenses_page->children())
+        shown += (shown.empty() ? "" : "\n\n") + static_cast<Label*>(n.get())->text();
+    EXPECT_EQ(shown, GameLicenses::full_text()) << "the whole text, in order";
     EXPECT_TRUE(esc());
     EXPECT_FALSE(flow->_licenses_panel->is_visible());
     EXPECT_TRUE(flow->_credits_panel->is_visible()) << "Esc steps back to the credits";

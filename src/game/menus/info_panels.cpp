@@ -368,11 +368,25 @@ void MatchFlow::_build_licenses_panel() {
         back->pressed.connect(this, [this] { _hide_licenses(); });
     auto* scroll = panel->make_child<platform::ScrollContainer>("Scroll");
     place(scroll, CONTENT_LEFT, TAB_TOP, CONTENT_WIDTH, SCROLL_BOTTOM - TAB_TOP);
-    _licenses_text = scroll->make_child<platform::Label>("Text", GameLicenses::full_text());
-    _licenses_text->set_autowrap(true);
-    _licenses_text->set_font_size(LICENSE_TEXT_SIZE);
-    _licenses_text->set_font_color(BODY_TEXT);
-    _licenses_text->set_mouse_filter(platform::MouseFilter::Pass);
+    // The one text, laid out a paragraph to a label: the scroll area leaves the paragraphs out of view
+    // unrecorded, so scrolling the long text stays cheap.
+    auto* page = scroll->make_child<platform::VBoxContainer>("Text");
+    _licenses_page = page;
+    page->set_h_size_flags(platform::size_flags::EXPAND_FILL);
+    page->set_mouse_filter(platform::MouseFilter::Pass);
+    const std::string text = GameLicenses::full_text();
+    const platform::FontPtr font = platform::Font::default_font();
+    page->set_separation(font->line_height(LICENSE_TEXT_SIZE));  // the empty line between paragraphs
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find("\n\n", at);
+        if (end == std::string::npos) end = text.size();
+        auto* paragraph = page->make_child<platform::Label>("Paragraph", text.substr(at, end - at));
+        paragraph->set_autowrap(true);
+        paragraph->set_font_size(LICENSE_TEXT_SIZE);
+        paragraph->set_font_color(BODY_TEXT);
+        paragraph->set_mouse_filter(platform::MouseFilter::Pass);
+        at = end + 2;
+    }
     panel->hide();
     _licenses_panel = _menu_root->add_child(std::move(panel));
     _inkify(_licenses_panel);

@@ -203,7 +203,7 @@ public:
     platform::Control* _howto_page = nullptr;
     int _howto_tab_index = 0;  // the tab shown last, kept between openings
     platform::Control* _stats_rows = nullptr;
-    platform::Label* _licenses_text = nullptr;
+    platform::Control* _licenses_page = nullptr;  // the licence text, a label per paragraph
     bool _howto_first_run_pending = false;  // the very first run opens the how-to once set-up is over
 
     // ---- pause and match over
