@@ -460,3 +460,29 @@ TEST_F(InfoPanelsTest, TheBugLinkAsksTheHostForTheMail) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first run's how-to may still be open under a match started by other means (the command line):
+// the way back to the main menu closes every information panel.
+TEST_F(InfoPanelsTest, ReturningToTheMainMenuClosesAnOpenInformationPanel) {
+    for (const char* panel : {"how-to", "stats", "credits", "licences"}) {
+        SCOPED_TRACE(panel);
+        build(false);
+        const std::string which = panel;
+        if (which == "how-to") flow->_show_howto();
+        if (which == "stats") flow->_show_stats();
+        if (which == "credits" || which == "licences") flow->_show_credits();
+        if (which == "licences") flow->_show_licenses();
+        flow->_menu_root->hide();  // a match runs
+        flow->_return_to_main_menu();
+        for (Control* p : {flow->_howto_panel, flow->_stats_panel, flow->_credits_panel, flow->_licenses_panel})
+            if (p) {
+                EXPECT_FALSE(p->is_visible()) << p->name();
+            }
+        EXPECT_TRUE(flow->_menu_buttons->is_visible());
+        EXPECT_TRUE(flow->_main_page->is_visible());
+    }
+}
+
+}  // namespace
