@@ -330,14 +330,14 @@ TEST_F(MatchFlowTest, TheMainMenuHasItsSevenPartsAndThreePages) {
         names.push_back(c->name());
     // The ink pass put paper and frame right after the card.
     const std::vector<std::string> expected{"Shade", "Splash", "Card", "Paper", "Frame", "Logo", "Buttons", "BugLink",
-                                            "Credits"};
+                                            "Stats", "HowTo", "Credits"};
     EXPECT_EQ(names, expected);
     struct Row {
         Control* page;
         std::vector<std::string> texts;
         std::vector<bool> enabled;
     } rows[] = {
-        {flow->_main_page, {"START MATCH", "SETTINGS", "STATS", "HOW TO PLAY", "CREDITS"}, {1, 1, 0, 0, 0}},
+        {flow->_main_page, {"START MATCH", "SETTINGS", "STATS", "HOW TO PLAY", "CREDITS"}, {1, 1, 1, 1, 1}},
         {flow->_play_page, {"OFFLINE BATTLE", "ONLINE BATTLE", "LOCAL BATTLE", "BACK"}, {1, 0, 0, 1}},
         {flow->_online_page, {"INTERNET", "SAME WI-FI", "BACK"}, {0, 0, 1}},
     };
@@ -388,7 +388,7 @@ TEST_F(MatchFlowTest, APanelOverTheMenuHidesTheRestAndClosingComesBackToTheSameP
     }
     esc();
     for (const auto& c : flow->_menu_root->children())
-        EXPECT_EQ(static_cast<Control*>(c.get())->is_visible(), c.get() != flow->_credits_panel) << c->name();
+        EXPECT_EQ(static_cast<Control*>(c.get())->is_visible(), !flow->is_menu_panel(c.get())) << c->name();
     EXPECT_EQ(screen(), "menu:play") << "the pages kept their own visibility";
 }
 

@@ -99,6 +99,8 @@ public:
         host->mobile = mobile;
         settings = host->make_child<VantrelSettings>(dir.file("settings.cfg"));
         host->settings = settings;
+        // A returning player: the first run's how-to (which records itself as seen) stays shut.
+        settings->set_value("howto_seen", true);
         changes.clear();
         settings->setting_changed.connect([this](const std::string& n, const Value&) { changes.push_back(n); });
         flow = host->make_child<MatchFlow>();

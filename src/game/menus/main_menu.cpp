@@ -82,9 +82,9 @@ void MatchFlow::_build_menu() {
     const Row rows[] = {
         {_main_page, "START MATCH", nullptr, true},
         {_main_page, "SETTINGS", &MatchFlow::_show_settings_from_menu, true},
-        {_main_page, "STATS", nullptr, false},
-        {_main_page, "HOW TO PLAY", nullptr, false},
-        {_main_page, "CREDITS", &MatchFlow::_show_credits, false},
+        {_main_page, "STATS", &MatchFlow::_show_stats, true},
+        {_main_page, "HOW TO PLAY", &MatchFlow::_show_howto, true},
+        {_main_page, "CREDITS", &MatchFlow::_show_credits, true},
         {_play_page, "OFFLINE BATTLE", &MatchFlow::_join_fight, true},
         {_play_page, "ONLINE BATTLE", nullptr, false},
         {_play_page, "LOCAL BATTLE", nullptr, false},
@@ -127,8 +127,9 @@ void MatchFlow::_build_menu() {
     centred(_bug_link, {440.0f, 28.0f}, CARD_SIZE.y * 0.5f + 8.0f);
     _bug_link->pressed.connect(this, [this] { _open_support(); });
 
-    // 7. The panels that open over the menu (the stats, how-to, lobby and versus panels join them
-    // with their screens).
+    // 7. The panels that open over the menu (the lobby and versus panels join them with their screens).
+    _build_stats_panel();
+    _build_howto_panel();
     _build_credits_panel();
 
     _build_countdown();
@@ -151,6 +152,7 @@ void MatchFlow::_build_credits_panel() {
     _standardize_center_panel(panel.get(), CREDITS_BUILT);
     panel->hide();
     _credits_panel = _menu_root->add_child(std::move(panel));
+    _build_credit_rows();
 }
 
 void MatchFlow::_set_menu_page(const std::string& page) {

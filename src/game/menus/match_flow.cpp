@@ -57,6 +57,15 @@ void MatchFlow::setup(MenuHost* host, platform::Node* host_node, Fighter* player
         if (root) _inkify(root);
     _style_character_select();
 
+    // The very first run opens the how-to once, after set-up and the rest of the start-up step.
+    if (settings_) {
+        const platform::Value seen = settings_->get_value("howto_seen", false);
+        if (!(seen.is_boolean() && seen.get<bool>())) {
+            settings_->set_value("howto_seen", true);
+            _howto_first_run_pending = true;
+        }
+    }
+
     if (_countdown_label && _ink_font_title) _countdown_label->set_font(_ink_font_title);
     if (mobile_) _build_mobile_pause_button();
 
@@ -157,13 +166,13 @@ const BackStep BACK_CHAIN[] = {
     {false, [](const MatchFlow& m, const BackContext&) { return shows(m._settings_panel); },
      [](MatchFlow& m) { m._close_settings(); }},
     {true, [](const MatchFlow& m, const BackContext&) { return shows(m._licenses_panel); },
-     [](MatchFlow& m) { m._hide_menu_panel(m._licenses_panel); }},
+     [](MatchFlow& m) { m._hide_licenses(); }},
     {true, [](const MatchFlow& m, const BackContext&) { return shows(m._credits_panel); },
      [](MatchFlow& m) { m._hide_credits(); }},
     {true, [](const MatchFlow& m, const BackContext&) { return shows(m._howto_panel); },
-     [](MatchFlow& m) { m._hide_menu_panel(m._howto_panel); }},
+     [](MatchFlow& m) { m._hide_howto(); }},
     {true, [](const MatchFlow& m, const BackContext&) { return shows(m._stats_panel); },
-     [](MatchFlow& m) { m._hide_menu_panel(m._stats_panel); }},
+     [](MatchFlow& m) { m._hide_stats(); }},
     {true, [](const MatchFlow& m, const BackContext&) { return shows(m._lobby_panel); },
      [](MatchFlow& m) { m._hide_menu_panel(m._lobby_panel); }},
     {true, [](const MatchFlow& m, const BackContext&) { return shows(m._versus_panel); },
@@ -282,6 +291,10 @@ void MatchFlow::unhandled_input(platform::InputEvent& event) {
 // ------------------------------------------------------------------ every frame
 
 void MatchFlow::process(double) {
+    if (_howto_first_run_pending) {
+        _howto_first_run_pending = false;
+        if (_menu_root && _menu_root->is_visible()) _show_howto();
+    }
     if (is_pause_overlay_open() && _online_pause_active) {
         // The world runs on under an online pause: whatever hands control or the pad back meanwhile
         // (the end of an online countdown) is undone, and the resume remembers it.

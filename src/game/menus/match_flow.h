@@ -39,6 +39,8 @@ class TextureRect;
 class HSlider;
 class InputEvent;
 class Label3D;
+class ColorRect;
+class ScrollContainer;
 }  // namespace platform
 
 namespace vantrel {
@@ -146,6 +148,27 @@ public:
     void _hide_credits();
     void _open_support();
     bool is_menu_panel(const platform::Node* node) const;
+
+    // ---- information panels over the main menu (info_panels.cpp)
+    void _build_howto_panel();
+    void _build_stats_panel();
+    void _build_credit_rows();
+    void _show_howto();
+    void _hide_howto();
+    // Rebuilds the how-to page with the tab's rows (0 BASICS .. 4 HUD) and scrolls it to the top.
+    void _show_howto_tab(int index);
+    void _tint_howto_key(platform::Control* key_strip, platform::ColorRect* row_background, bool hovered);
+    void _show_stats();
+    void _hide_stats();
+    void _fill_stats_rows();
+    // A bucket's wins, losses and win share, or "no matches yet".
+    static std::string _record_line(const platform::Value& bucket);
+    void _tint_bar(platform::Control* strip, bool hovered);
+    void _show_licenses();
+    void _hide_licenses();
+    void _build_licenses_panel();
+    // Action placeholders ("{jump}") to the player's keys, or to the touch controls' words.
+    std::string _expand_keys(const std::string& text) const;
 
     // ---- settings (settings_panel.cpp)
     static constexpr const char* QUALITY_NAMES[] = {"LOW", "MEDIUM", "HIGH"};
@@ -313,6 +336,15 @@ public:
     platform::Button* _select_fight_button = nullptr;
     platform::Label* _select_loading = nullptr;
     platform::Label* _select_pad_hint = nullptr;
+
+    // ---- the information panels' parts
+    std::vector<platform::Button*> _howto_tabs;
+    platform::ScrollContainer* _howto_scroll = nullptr;
+    platform::Control* _howto_page = nullptr;
+    int _howto_tab_index = 0;  // the tab shown last, kept between openings
+    platform::Control* _stats_rows = nullptr;
+    platform::Control* _licenses_page = nullptr;  // the licence text, a label per paragraph
+    bool _howto_first_run_pending = false;  // the very first run opens the how-to once set-up is over
 
     // ---- pause and match over
     platform::Button* _pause_resume = nullptr;

@@ -161,7 +161,8 @@ void MatchFlow::_return_to_main_menu() {
     _set_menu_page("main");
     _select_versus_slot = 0;
     _from_match_over = false;
-    for (platform::Control* p : {_lobby_panel, _versus_panel, _character_select})
+    for (platform::Control* p : {_lobby_panel, _versus_panel, _character_select, _credits_panel, _howto_panel,
+                                 _licenses_panel, _stats_panel})
         if (p) p->hide();
     _restore_menu_children();
     if (MenuHost* h = host()) {

@@ -38,6 +38,9 @@ public:
 bool is_debug_build();
 // The application's version, fixed when it was built (e.g. "0.1.0").
 const char* version_string();
+// The platform layer's own name and its licence text, for the program's licence notices.
+const char* engine_name();
+const char* engine_license_text();
 
 // ---- clipboard
 // With a window open this is the system clipboard; before any window (headless runs) the text is kept
