@@ -174,6 +174,31 @@ TEST_F(FighterBodyTest, TheHitFlashRunsInRealTimeAndTheMangaSwitchLeavesIt) {
     tree.set_time_scale(1.0);
 }
 
+// Main's manga filter switches every toon material of the roster bodies; a body built later (a
+// character change) takes the stored mode; the rival's shadow warrior armour has none to switch.
+TEST_F(FighterBodyTest, TheMangaSwitchReachesEveryCharacterMaterialAndOutlivesACharacterChange) {
+    Fighter* player = fighter("Player", {0, 0, 0});
+    Fighter* rival = fighter("Enemy", {0, 0, 5}, true);
+    auto all_manga = [](Fighter& f, float want) {
+        const auto& mats = f.presentation().character_materials;
+        int wrong = 0;
+        for (const auto& m : mats) wrong += m->shader_parameter_float("manga", -1.0f) == want ? 0 : 1;
+        return !mats.empty() && wrong == 0;
+    };
+    ASSERT_TRUE(all_manga(*player, 0.0f));
+    for (const bool on : {true, false, true}) {
+        player->set_manga_mode(on);
+        rival->set_manga_mode(on);
+        EXPECT_TRUE(all_manga(*player, on ? 1.0f : 0.0f)) << on;
+        EXPECT_EQ(player->manga_mode(), on);
+        EXPECT_TRUE(rival->presentation().character_materials.empty());
+    }
+    player->set_character("ryker");
+    EXPECT_TRUE(all_manga(*player, 1.0f)) << "the new body takes the stored mode";
+    player->set_manga_mode(false);
+    EXPECT_TRUE(all_manga(*player, 0.0f));
+}
+
 TEST_F(FighterBodyTest, WithoutAnyModelTheEmergencyBodyHasNoClips) {
     FighterPresentation::model_bodies = false;
     Fighter* f = fighter("Player", {0, 0, 0});
