@@ -158,6 +158,19 @@ TEST_F(FighterHandTest, AGripTurnsTheBrushInTheHandAndSlidesItAlongTheShaft) {
     EXPECT_NEAR(glm::length(anchor(*f).origin - (base.origin - glm::normalize(base.basis[0]) * -0.06f)), 0.0f, 1e-4f);
 }
 
+TEST_F(FighterHandTest, AGripGivenBeforeTheBodyIsBuiltOrBeforeACharacterChangeHolds) {
+    auto early = std::make_unique<Fighter>("Player");
+    early->set_grip_adjust(20.0f, 0.0f, 0.0f, 0.05f);  // as Main may give it before the fighter enters
+    Fighter* f = world->add_child(std::move(early));
+    const glm::vec3 pitched(std::cos(20.0f * DEG), std::sin(20.0f * DEG), 0.0f);  // Rz(20) applied to the shaft
+    EXPECT_NEAR(glm::length(f->brush()._grip_adjust_basis[0] - pitched), 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(f->brush()._grip_slide, 0.05f);
+    f->set_character("ryker");
+    EXPECT_NEAR(glm::length(f->brush()._grip_adjust_basis[0] - pitched), 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(f->brush()._grip_slide, 0.05f);
+    EXPECT_EQ(f->grip_adjust(), glm::vec4(20.0f, 0.0f, 0.0f, 0.05f));
+}
+
 TEST_F(FighterHandTest, TheFallbackBodyTakesNoGripAdjustmentAndCalibratesFromIdle) {
     Fighter* rival = fighter("Enemy", {3, 0, 0}, true);  // the local AI wears the generic body
     ASSERT_FALSE(rival->_is_vroid_body);

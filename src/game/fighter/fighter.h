@@ -253,10 +253,7 @@ public:
     bool manga_mode() const { return presentation_.manga_mode; }
     // The correction with which this fighter holds its brush: pitch, yaw and roll in degrees turn it in
     // the hand, slide (metres) moves it along its shaft.
-    void set_grip_adjust(float pitch, float yaw, float roll, float slide) {
-        presentation_.grip_adjust = glm::vec4(pitch, yaw, roll, slide);
-        brush_.set_grip_adjust(pitch, yaw, roll, slide);
-    }
+    void set_grip_adjust(float pitch, float yaw, float roll, float slide) { brush_.set_grip_adjust(pitch, yaw, roll, slide); }
     glm::vec4 grip_adjust() const { return presentation_.grip_adjust; }
     void _set_dive_visible(bool visible_now) { presentation_._set_dive_visible(visible_now); }
     float _brush_scale() const { return presentation_._brush_scale(); }

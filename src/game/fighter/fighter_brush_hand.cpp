@@ -105,6 +105,8 @@ void FighterBrush::_build_brush() {
     if (_middle_bone_idx < 0)
         _middle_bone_idx = _find_bone_fuzzy({"mixamorig:RightHandIndex1", "RightHandIndex1", "mixamorig_RightHandIndex1"});
     _compute_anatomical_grip();
+    const glm::vec4 grip = f_.presentation().grip_adjust;
+    set_grip_adjust(grip.x, grip.y, grip.z, grip.w);
 
     // Placed straight in world space at every pose update: never interpolated between steps.
     auto* anchor = f_.make_child<platform::Node3D>(ANCHOR_NAME);
@@ -143,6 +145,8 @@ void FighterBrush::remove_brush() {
     _brush_calibration_idle_time = 0.0f;
     _torso_correction_active = false;
     _stabilized_shaft_ready = false;
+    _grip_adjust_basis = glm::mat3(1.0f);
+    _grip_slide = 0.0f;
 }
 
 // ---------------------------------------------------------------- grip frames
@@ -189,6 +193,11 @@ void FighterBrush::_calibrate_brush_hand_offset() {
 void FighterBrush::set_grip_adjust(float pitch_deg, float yaw_deg, float roll_deg, float slide) {
     if (!std::isfinite(pitch_deg) || !std::isfinite(yaw_deg) || !std::isfinite(roll_deg) || !std::isfinite(slide))
         return;
+    // Kept as given, so that a body built later (a character change, or a call made before the fighter
+    // entered the world) takes it too.
+    f_.presentation().grip_adjust = glm::vec4(pitch_deg, yaw_deg, roll_deg, slide);
+    _grip_adjust_basis = glm::mat3(1.0f);
+    _grip_slide = 0.0f;
     if (!f_._is_vroid_body) return;
     // About the grip frame's own axes: pitch (z) first, then roll (x, the shaft), then yaw (y).
     _grip_adjust_basis = rotation_about({0, 1, 0}, yaw_deg * DEG) * rotation_about({1, 0, 0}, roll_deg * DEG) *
