@@ -152,6 +152,12 @@ TEST(EffectsLookTest, EffectsAtTheirPeakInAWindow) {
     drive.frames(8);
     shot("ultimate_impact");
     drive.seconds(1.0);
+    // The combo's last hit, landing when the brush gets there, knocked the rival away: it stands
+    // where it stood for the binding.
+    rival.set_global_position(p.global_position() + p.facing() * 2.2f + side * 0.5f);
+    rival.velocity = glm::vec3(0.0f);
+    rival.reset_physics_interpolation();
+    drive.frames(1);
     world->spawn_bind_runes(rival.global_position() + glm::vec3(0, 0.9f, 0), ink, 1.2f);
     world->spawn_bind_rings(&rival, ink, 1.2f);
     drive.seconds(0.5);

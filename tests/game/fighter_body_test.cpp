@@ -6,6 +6,7 @@
 #include "fighter_test_world.h"
 #include "game/shell/character_roster.h"
 #include "platform/anim/clip_player.h"
+#include "platform/audio/audio_player.h"
 #include "platform/anim/model_scene.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -173,6 +174,31 @@ TEST_F(FighterBodyTest, TheHitFlashRunsInRealTimeAndTheMangaSwitchLeavesIt) {
     tree.set_time_scale(1.0);
 }
 
+// Main's manga filter switches every toon material of the roster bodies; a body built later (a
+// character change) takes the stored mode; the rival's shadow warrior armour has none to switch.
+TEST_F(FighterBodyTest, TheMangaSwitchReachesEveryCharacterMaterialAndOutlivesACharacterChange) {
+    Fighter* player = fighter("Player", {0, 0, 0});
+    Fighter* rival = fighter("Enemy", {0, 0, 5}, true);
+    auto all_manga = [](Fighter& f, float want) {
+        const auto& mats = f.presentation().character_materials;
+        int wrong = 0;
+        for (const auto& m : mats) wrong += m->shader_parameter_float("manga", -1.0f) == want ? 0 : 1;
+        return !mats.empty() && wrong == 0;
+    };
+    ASSERT_TRUE(all_manga(*player, 0.0f));
+    for (const bool on : {true, false, true}) {
+        player->set_manga_mode(on);
+        rival->set_manga_mode(on);
+        EXPECT_TRUE(all_manga(*player, on ? 1.0f : 0.0f)) << on;
+        EXPECT_EQ(player->manga_mode(), on);
+        EXPECT_TRUE(rival->presentation().character_materials.empty());
+    }
+    player->set_character("ryker");
+    EXPECT_TRUE(all_manga(*player, 1.0f)) << "the new body takes the stored mode";
+    player->set_manga_mode(false);
+    EXPECT_TRUE(all_manga(*player, 0.0f));
+}
+
 TEST_F(FighterBodyTest, WithoutAnyModelTheEmergencyBodyHasNoClips) {
     FighterPresentation::model_bodies = false;
     Fighter* f = fighter("Player", {0, 0, 0});
@@ -227,6 +253,75 @@ TEST_F(FighterSoundTest, OneShotsAreCappedAndRelayedSoundsComeOnlyFromTheList) {
     EXPECT_TRUE(sounds.empty()) << "a relayed sound is not announced again";
     EXPECT_FALSE(puppet->presentation().playing_remote_sfx);
     EXPECT_EQ(FighterPresentation::FIGHTER_SOUNDS().size(), 26u);
+
+    // The three standing players: on "SFX", at their volumes, with the platform's own fall-off (the
+    // one-shots' 4 m unit size is theirs alone).
+    struct Standing {
+        const char* name;
+        float db;
+    } standing[] = {{"WhooshAudio", -7.0f}, {"ChargeAudio", -11.0f}, {"JumpAudio", -8.0f}};
+    for (const Standing& p : standing) {
+        auto* a = f->find_child_as<platform::AudioPlayer3D>(p.name);
+        ASSERT_NE(a, nullptr) << p.name;
+        EXPECT_EQ(a->bus(), "SFX");
+        EXPECT_FLOAT_EQ(a->volume_db(), p.db) << p.name;
+        EXPECT_FLOAT_EQ(a->unit_size(), platform::AudioPlayer3D::DEFAULT_UNIT_SIZE) << p.name;
+    }
+}
+
+// Each moment's sound with its volume, pitch and distance, as the table of moments gives them.
+TEST(FighterSoundMomentsTest, EachMomentPlaysItsSoundWithItsNumbers) {
+    using Act = void (*)(FighterWorldFixture&, Fighter&);
+    // Attacks `n` times, each as soon as the last swing allows.
+    static constexpr auto combo = [](FighterWorldFixture& w, Fighter& f, int n) {
+        for (int i = 0; i < n; ++i) {
+            for (int k = 0; k < 120 && f.attack_cd > 0.0f; ++k) w.step();
+            w.sounds.clear();
+            f.do_attack();
+        }
+    };
+    struct Case {
+        const char* name;
+        const char* weapon;
+        Act act;
+        const char* sound;  // nullptr: silent
+        float volume_db, pitch_low, pitch_high, distance;
+    } cases[] = {
+        {"landing at 3.4 m/s", "brush", [](FighterWorldFixture&, Fighter& f) { f._land(3.4f); }, nullptr, 0, 0, 0, 0},
+        {"landing at 3.5 m/s", "brush", [](FighterWorldFixture&, Fighter& f) { f._land(3.5f); }, "landing", -8.5f, 1.02f, 1.02f, 28},
+        {"landing at 5 m/s", "brush", [](FighterWorldFixture&, Fighter& f) { f._land(5.0f); }, "landing", -8.5f, 1.02f, 1.02f, 28},
+        {"landing at 10 m/s", "brush", [](FighterWorldFixture&, Fighter& f) { f._land(10.0f); }, "landing", -8.5f, 0.96f, 0.96f, 28},
+        {"landing at 25 m/s", "brush", [](FighterWorldFixture&, Fighter& f) { f._land(25.0f); }, "landing", -8.5f, 0.82f, 0.82f, 28},
+        {"jump without ki", "brush", [](FighterWorldFixture&, Fighter& f) { f.ink = 0.0f; f.do_jump(); }, "dash", -15, 1.22f, 1.22f, 18},
+        {"dash", "brush", [](FighterWorldFixture&, Fighter& f) { f.do_dash(); }, "dash", -7, 0.96f, 1.04f, 30},
+        {"combo hit 1, brush", "brush", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 1); }, "combo_1", -8.5f, 1.0f, 1.0f, 34},
+        {"combo hit 2, brush", "brush", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 2); }, "combo_2", -8.0f, 1.0f, 1.0f, 34},
+        {"combo hit 3, brush", "brush", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 3); }, "combo_3", -5.5f, 1.0f, 1.0f, 34},
+        {"combo hit 1, katana", "katana", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 1); }, "combo_1", -8.5f, 1.14f, 1.14f, 34},
+        {"combo hit 1, demon blade", "demon", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 1); }, "combo_1", -8.5f, 0.9f, 0.9f, 34},
+        {"combo hit 3, scythe", "scythe", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 3); }, "combo_3", -5.5f, 0.8f, 0.8f, 34},
+        {"heavy wind-up", "brush", [](FighterWorldFixture&, Fighter& f) { f.ink = 20.0f; f.do_heavy_attack(); }, "heavy_windup", -5, 1.0f, 1.0f, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FighterWorldFixture w;
+        Fighter* f = w.fighter("Player", {0, 0, 0});
+        f->weapon_id = c.weapon;
+        w.settle(10);
+        w.sounds.clear();
+        c.act(w, *f);
+        if (!c.sound) {
+            EXPECT_TRUE(w.sounds.empty());
+            continue;
+        }
+        ASSERT_FALSE(w.sounds.empty());
+        const Sound& s = w.sounds.front();
+        EXPECT_EQ(s.path, std::string("assets/audio/") + c.sound + ".wav");
+        EXPECT_FLOAT_EQ(s.volume_db, c.volume_db);
+        EXPECT_GE(s.pitch, c.pitch_low - 1e-4f);
+        EXPECT_LE(s.pitch, c.pitch_high + 1e-4f);
+        EXPECT_FLOAT_EQ(s.distance, c.distance);
+    }
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ protected:
     }
     // The rival in front of the player and one light hit from a knock-out; the player strikes.
     void knock_out_rival() {
+        // The round reset hands the rival back to its AI: it stands again for the strike, which lands
+        // at the swing's strike time, when the brush gets there.
+        e->set_input_enabled(false);
+        e->velocity = glm::vec3(0.0f);
         e->set_global_position(p->global_position() + p->facing() * 1.5f);
         e->reset_physics_interpolation();
         e->hp = 1.0f;

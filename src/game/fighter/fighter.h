@@ -253,9 +253,7 @@ public:
     bool manga_mode() const { return presentation_.manga_mode; }
     // The correction with which this fighter holds its brush: pitch, yaw and roll in degrees turn it in
     // the hand, slide (metres) moves it along its shaft.
-    void set_grip_adjust(float pitch, float yaw, float roll, float slide) {
-        presentation_.grip_adjust = glm::vec4(pitch, yaw, roll, slide);
-    }
+    void set_grip_adjust(float pitch, float yaw, float roll, float slide) { brush_.set_grip_adjust(pitch, yaw, roll, slide); }
     glm::vec4 grip_adjust() const { return presentation_.grip_adjust; }
     void _set_dive_visible(bool visible_now) { presentation_._set_dive_visible(visible_now); }
     float _brush_scale() const { return presentation_._brush_scale(); }
@@ -266,6 +264,9 @@ public:
 
     // ---- world and clocks
     FighterWorld* _world() const { return world_; }
+    // The length of the last rendered frame (s); 0.016 before the first. Everything that follows the
+    // animated pose times itself with it.
+    float current_frame_delta() const { return static_cast<float>(_frame_delta); }
     int64_t _now_msec() const;
     platform::Input* _input() const;
     // ---- painting (fighter_paint)
@@ -393,7 +394,7 @@ private:
     FighterWorld* world_ = nullptr;  // the parent, when it offers the fighter's world services
     bool _capsule_built = false;
     bool _entered = false;
-    double _frame_delta = 0.0;
+    double _frame_delta = 0.016;
 };
 
 }  // namespace vantrel

@@ -4,14 +4,19 @@
 // lathe mesh, drawn with the brush shaders in the fighter's ink colour with the ki soaked into its
 // bristles, and shedding ink drips from its tip while at rest.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/core/ref.h"
+#include "platform/core/signal.h"
 
 namespace platform {
 class Mesh;
 class Node3D;
 class ShaderMaterial;
+class Skeleton3D;
 }  // namespace platform
 
 namespace vantrel {
@@ -40,12 +45,65 @@ public:
     void _update_brush_look(float delta);
     void _drop_drip(const glm::vec3& at);
 
+    // ---- the brush in the hand (fighter_brush_hand.cpp)
+    static constexpr const char* ANCHOR_NAME = "AnimatedRightHandAnchor";
+    static constexpr const char* PIVOT_NAME = "BrushSwingPivot";
+    static constexpr const char* TIP_NAME = "BrushTip";
+    static constexpr float PALM_DEPTH = 0.022f;  // m, along the palm normal (anatomical grip only)
+    static constexpr float PALM_KNUCKLE_SHARE = 0.45f;           // of the wrist-to-knuckle span, anatomical grip
+    static constexpr float PALM_KNUCKLE_SHARE_CALIBRATED = 0.24f;
+    static constexpr float BRUSH_IDLE_FORWARD = 0.94f;
+    static constexpr float BRUSH_IDLE_RIGHT = 0.2f;
+    static constexpr float BRUSH_IDLE_UP = 0.28f;
+    static constexpr float CALIBRATION_IDLE_TIME = 0.45f;  // s of unbroken idle
+
+    // Hangs the brush under an anchor that follows the right hand's palm after every pose update.
+    void _build_brush();
+    // Frees the anchor with all it holds and forgets the hand: the body is about to be swapped.
+    void remove_brush();
+    // Pitch, yaw and roll (degrees) turn the held weapon about the grip's z, y and x (shaft) axes,
+    // pitch first; slide (m) moves the hand toward the tip. Only a roster body takes it.
+    void set_grip_adjust(float pitch_deg, float yaw_deg, float roll_deg, float slide);
+    // The first candidate that is a bone name, else the first bone (by index) whose normalised name
+    // equals a normalised candidate; -1 without a skeleton or a match.
+    int _find_bone_fuzzy(const std::vector<std::string>& candidates) const;
+    std::string _resolve_hand_bone() const;
+    void _compute_anatomical_grip();
+    void _calibrate_brush_hand_offset();
+    // The placement after each pose update: palm, grip frame, adjustment, attack stabiliser.
+    void _on_skeleton_updated();
+    glm::mat3 _stabilize_attack_weapon_basis(const glm::mat3& basis, const glm::vec3& palm);
+    // A frame whose x axis is the shaft, y as near `up_hint` as it can be.
+    glm::mat3 _basis_from_weapon_shaft(const glm::vec3& shaft, const glm::vec3& up_hint) const;
+    // The fighter's flat forward ((0, 0, -1) when it has none).
+    glm::vec3 _carry_forward() const;
+
+    platform::Node3D* brush_anchor() const { return _brush_anchor.get(); }
+    platform::Node3D* brush_root() const { return _brush_root.get(); }
+    platform::Ref<platform::Node3D> _brush_anchor;
+    platform::Ref<platform::Node3D> _brush_root;  // the swing pivot
+    int _hand_bone_idx = -1;
+    int _middle_bone_idx = -1;
+    glm::mat3 _grip_local_basis{1.0f};
+    glm::vec3 _palm_normal_local{0.0f, -1.0f, 0.0f};
+    bool _grip_local_ready = false;
+    glm::mat3 _brush_hand_basis_offset{1.0f};
+    bool _brush_calibrated = false;
+    float _brush_calibration_idle_time = 0.0f;
+    glm::mat3 _grip_adjust_basis{1.0f};
+    float _grip_slide = 0.0f;
+    bool _torso_correction_active = false;
+    glm::vec3 _stabilized_shaft{1.0f, 0.0f, 0.0f};
+    bool _stabilized_shaft_ready = false;
+
     // The materials whose "ink_amount" and "ink_color" follow the fighter; emptied on a body swap.
     std::vector<std::shared_ptr<platform::ShaderMaterial>> bristle_materials;
     float drip_timer = 0.0f;
 
 private:
+    platform::Skeleton3D* hand_skeleton() const;
     Fighter& f_;
+    platform::Connection pose_connection_;
 };
 
 }  // namespace vantrel

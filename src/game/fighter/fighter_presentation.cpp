@@ -64,6 +64,7 @@ bool FighterPresentation::_load_body_model(const std::string& path, bool roster_
 
 void FighterPresentation::_set_dive_visible(bool visible_now) {
     if (body_root) body_root->set_visible(visible_now);
+    if (platform::Node3D* anchor = f_.brush().brush_anchor()) anchor->set_visible(visible_now);
 }
 
 void FighterPresentation::_stop_imported_animation_players() {
@@ -213,8 +214,7 @@ void FighterPresentation::_build_audio() {
         if (*p.slot) continue;
         auto* a = f_.make_child<platform::AudioPlayer3D>(p.name);
         a->set_bus("SFX");
-        a->set_volume_db(p.db);
-        a->set_unit_size(4.0f);
+        a->set_volume_db(p.db);  // heard with the platform's own distance fall-off, unlike the one-shots
         *p.slot = a;
     }
     if (audio_charge_) audio_charge_->set_loop(true);

@@ -8,7 +8,10 @@
 namespace vantrel {
 
 void Fighter::_build_visuals() {
-    if (!presentation_.has_body()) presentation_._build_body();
+    if (!presentation_.has_body()) {
+        presentation_._build_body();
+        brush_._build_brush();
+    }
     if (!_capsule_built) {
         add_shape(platform::Shape3D::capsule(CAPSULE_RADIUS, CAPSULE_HEIGHT),
                   platform::Transform3D::from_position({0, CAPSULE_CENTRE, 0}));
@@ -45,10 +48,11 @@ void Fighter::set_character(const std::string& new_id) {
         return;
     }
     character_id = id;
+    brush_.remove_brush();
     presentation_.remove_body();
-    brush_.bristle_materials.clear();
     presentation_.reset_clip();
     presentation_._build_body();
+    brush_._build_brush();
     _setup_animation_player();
     _play_animation("idle", 0.0f, 1.0f, true);
     presentation_._apply_ink_color();
