@@ -107,13 +107,14 @@ int main(int argc, char** argv) {
         } else {
             const auto& r = *report;
             std::printf("match %lld seed %llu %s %s vs %s level %d: winner %s %d-%d, %d rounds, %.1f s, hits %d/%d, "
-                        "marks %lld, %lld steps at %.0f steps/s (%.0fx real time), idle in reach %.2f/%.2f s, "
+                        "marks %lld, %lld steps at %.0f steps/s (%.0fx real time, %.0fx its processor time), idle in reach %.2f/%.2f s, "
                         "peak %lld kB\n",
                         m, static_cast<unsigned long long>(r.seed), r.mode.c_str(), r.styles[0].c_str(),
                         r.styles[1].c_str(), r.difficulty, r.winner.c_str(), r.scores[0], r.scores[1], r.rounds,
                         r.match_time, r.hits_landed[0], r.hits_landed[1], static_cast<long long>(r.marks_painted),
                         static_cast<long long>(r.steps), r.steps_per_second,
-                        r.wall_seconds > 0 ? r.simulated_seconds / r.wall_seconds : 0.0, r.longest_idle_in_reach[0],
+                        r.wall_seconds > 0 ? r.simulated_seconds / r.wall_seconds : 0.0,
+                        r.cpu_seconds > 0 ? r.simulated_seconds / r.cpu_seconds : 0.0, r.longest_idle_in_reach[0],
                         r.longest_idle_in_reach[1], static_cast<long long>(r.peak_memory_kb));
         }
         std::fflush(stdout);

@@ -39,6 +39,7 @@ struct MatchReport {
     int64_t marks_painted = 0;
     int64_t steps = 0;
     double wall_seconds = 0.0;
+    double cpu_seconds = 0.0;  // of the running thread: the wall time less what other programs took
     double steps_per_second = 0.0;
     double simulated_seconds = 0.0;  // fixed steps x their length
     std::array<double, 2> longest_idle_in_reach{0.0, 0.0};  // s a fighter stood idle with its rival near

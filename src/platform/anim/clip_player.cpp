@@ -128,7 +128,7 @@ void ClipPlayer::advance(double delta) {
         fade_elapsed_ += std::abs(delta);
         if (fade_elapsed_ >= fade_time_) fading_ = 0;
     }
-    apply(world_ == nullptr);
+    if (!world_ || world_->poses_wanted()) apply(world_ == nullptr);
     // A clip at rest has been applied once more at its end pose; nothing changes until the next play.
     if (!playing_ && fading_ == 0) pose_settled_ = true;
     // Last, so that a handler that plays another clip finds the player in order.

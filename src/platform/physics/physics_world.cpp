@@ -312,6 +312,7 @@ void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
     obj.bt.setCollisionShape(nullptr);
     obj.compound.reset();
     obj.slots.clear();
+    ++obj.builds;
 
     const Transform3D global = obj.node->global_transform();
     obj.body_rigid = rigid_part(global, &obj.body_scale);
@@ -379,6 +380,7 @@ void PhysicsWorld::_add(CollisionObject3D* object) {
     obj->serial = impl_->next_serial++;
     object->_native = obj;
     ++impl_->count;
+    impl_->touch(object->collision_layer());
     impl_->rebuild(*obj);
 }
 
@@ -388,12 +390,14 @@ void PhysicsWorld::_remove(CollisionObject3D* object) {
     if (obj->in_world) impl_->world.removeCollisionObject(&obj->bt);
     object->_native = nullptr;
     --impl_->count;
+    impl_->touch(object->collision_layer());
     delete obj;
 }
 
 void PhysicsWorld::_update(CollisionObject3D* object) {
     if (!object || !object->_native) return;
     auto* obj = static_cast<NativeObject*>(object->_native);
+    impl_->touch(object->collision_layer());
     if (object->_shape_version != 0) {
         object->_shape_version = 0;
         impl_->rebuild(*obj);
@@ -401,6 +405,8 @@ void PhysicsWorld::_update(CollisionObject3D* object) {
         impl_->sync(*obj);
     }
 }
+
+void PhysicsWorld::_layers_changed(uint32_t layers) { impl_->touch(layers); }
 
 size_t PhysicsWorld::object_count() const { return impl_->count; }
 
