@@ -10,9 +10,11 @@
 
 namespace {
 
+// Argument 1: the poses, interface, view and effects' drawing run as on screen (the match is the same).
 void BM_HeadlessDuel(benchmark::State& state) {
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     vantrel::MatchRunOptions o;
+    o.presented = state.range(0) != 0;
     o.styles = {"duelist", "counter"};
     o.max_match_seconds = 300.0;
     double simulated = 0.0, wall = 0.0, cpu = 0.0, steps = 0.0;
@@ -33,6 +35,6 @@ void BM_HeadlessDuel(benchmark::State& state) {
     state.counters["sim_to_cpu"] = cpu > 0.0 ? simulated / cpu : 0.0;
     state.counters["steps_per_s"] = wall > 0.0 ? steps / wall : 0.0;
 }
-BENCHMARK(BM_HeadlessDuel)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_HeadlessDuel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

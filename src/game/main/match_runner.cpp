@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "game/effects/effects_system.h"
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/ink/ink_system.h"
@@ -94,14 +95,24 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         e->died.connect(main, [&r] { ++r.kos[0]; });
         p->died.connect(main, [&r] { ++r.kos[1]; });
         const int64_t marks_before = main->ink ? main->ink->store().remembered() : 0;
-        // Nothing is drawn or seen: the clips keep their time and ends but no pose is computed, the
-        // interface lays out nothing and the view does not follow the player.
-        platform::AnimationWorld::of(*tree).set_poses_wanted(false);
-        platform::Gui::of(*tree).set_shown(false);
-        if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);
+        if (!o.presented) {
+            // Nothing is drawn or seen: the clips keep their time and ends but no pose is computed,
+            // the interface lays out nothing, the view does not follow the player and the effects
+            // write no instances.
+            platform::AnimationWorld::of(*tree).set_poses_wanted(false);
+            platform::Gui::of(*tree).set_shown(false);
+            if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);
+            if (main->effects) main->effects->drawn = false;
+        }
         // The stingers are read and decoded before the clock starts: the run times the match, not
         // the disk and the decoder at its first knock-out.
-        for (const char* sting : Main::STINGERS()) main->audio_load(std::string(Main::MUSIC_DIR) + "sting_" + sting + ".ogg");
+        for (const char* sting : Main::STINGERS()) {
+            std::string path = Main::MUSIC_DIR;
+            path += "sting_";
+            path += sting;
+            path += ".ogg";
+            main->audio_load(path);
+        }
 
         std::array<double, 2> idle{0.0, 0.0};
         double end_grace = -1.0;

@@ -23,6 +23,9 @@ struct MatchRunOptions {
     // Fixed steps per frame (1 as the game runs at 60 frames a second; more skips per-frame work such
     // as the interface between steps, for speed).
     int steps_per_frame = 1;
+    // On: the poses, the interface, the view and the effects' drawing run as in a game on screen.
+    // Off (the fast way): none of them, since nothing is seen; the match played is the same.
+    bool presented = false;
 };
 
 struct MatchReport {

@@ -100,6 +100,7 @@ private:
         float weight = 1.0f;     // for a fading layer: its weight when the fade began
         bool ended = false;
         std::vector<Binding> bindings;
+        bool bound = false;  // bindings made for this clip (put off while no pose is wanted)
     };
     struct NodeTarget {
         Ref<Node3D> node;

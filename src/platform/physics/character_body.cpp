@@ -145,10 +145,14 @@ bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, Sw
         struct Callback : btCollisionWorld::ConvexResultCallback {
             QueryFilter filter;
             btVector3 motion;
+            const btConvexShape* cast = nullptr;
+            btTransform start;
             const btCollisionObject* object = nullptr;
             btVector3 normal{0, 1, 0}, point{0, 0, 0};
             bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                // A block the whole sweep stays clear of (the floor under a body walking on it).
+                return filter.accepts(o) && !apart_from_box(o, cast, start, motion, 0.0f);
             }
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool in_world) override {
                 btVector3 n = in_world ? r.m_hitNormalLocal
@@ -165,6 +169,8 @@ bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, Sw
         } cb;
         cb.filter = body_filter(this);
         cb.motion = to_bt(motion);
+        cb.cast = static_cast<const btConvexShape*>(slot.bt.get());
+        cb.start = start;
         world_->_impl().world.convexSweepTest(static_cast<const btConvexShape*>(slot.bt.get()), start, end, cb, 0.0f);
         if (cb.object && cb.m_closestHitFraction < out.fraction) {
             out.hit = true;

@@ -63,6 +63,12 @@ struct NativeContact {
     int other_part = -1;
 };
 
+// Whether `shape` (a capsule or a sphere) placed at `at` and moved by `motion` stays farther than
+// `gap` from the box object `o` along one of the box's own axes: then the two never come that near,
+// and the exact test can be left out. False whenever it cannot tell (other shapes, compounds).
+bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                    const btVector3& motion, btScalar gap);
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};

@@ -41,6 +41,39 @@ bool QueryFilter::accepts(const btCollisionObject* o) const {
     return true;
 }
 
+bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                    const btVector3& motion, btScalar gap) {
+    const btCollisionShape* other = o->getCollisionShape();
+    if (!other || other->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 ends[2];
+    btScalar radius = 0.0f;
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto* c = static_cast<const btCapsuleShape*>(shape);
+        btVector3 axis(0, 0, 0);
+        axis[c->getUpAxis()] = c->getHalfHeight();
+        ends[0] = at * axis;
+        ends[1] = at * -axis;
+        radius = c->getRadius();
+    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        ends[0] = ends[1] = at.getOrigin();
+        radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    } else {
+        return false;
+    }
+    const btVector3 half = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
+    const btTransform inv = o->getWorldTransform().inverse();
+    const btVector3 m = inv.getBasis() * motion;
+    const btVector3 a = inv * ends[0], b = inv * ends[1];
+    // The swept shape lies within the hull of its two end spheres at the start and at the end.
+    const btScalar reach = radius + std::max(gap, btScalar(0)) + btScalar(1e-4);
+    for (int i = 0; i < 3; ++i) {
+        const btScalar lo = std::min({a[i], b[i], a[i] + m[i], b[i] + m[i]}) - reach;
+        const btScalar hi = std::max({a[i], b[i], a[i] + m[i], b[i] + m[i]}) + reach;
+        if (hi < -half[i] || lo > half[i]) return true;
+    }
+    return false;
+}
+
 namespace {
 
 const btConvexShape* convex_child(const btCollisionObject* o, int child, btTransform& world) {
@@ -233,6 +266,11 @@ struct ContactQuery : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (o == self_wrap->getCollisionObject() || !filter->accepts(o)) return true;
+        // A block farther than the threshold along one of its axes has no contact to give.
+        const btCollisionShape* tested = self_wrap->getCollisionShape();
+        if (tested->isConvex() && apart_from_box(o, static_cast<const btConvexShape*>(tested),
+                                                 self_wrap->getWorldTransform(), btVector3(0, 0, 0), threshold))
+            return true;
         btCollisionObjectWrapper other_wrap(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1, -1);
         btCollisionAlgorithm* algo =
             impl->dispatcher.findAlgorithm(self_wrap, &other_wrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
