@@ -1,6 +1,7 @@
 // A body at rest between moves: whatever changes about it or the world on its mask (a block moved,
-// added or put onto its layers, its mask, its own shape) is recovered from before its next move; blocks near it
-// count as touched exactly as far as the margin reaches, and turned blocks stop it at their face.
+// added or put onto its layers, its mask, its own shape) is recovered from before its next move;
+// blocks near it count as touched exactly as far as the margin reaches, turned blocks stop it at
+// their face and tilted ones hold it at the margin.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -132,6 +133,24 @@ TEST(PhysicsRestTest, ARunAtATurnedBlockStopsAtItsFace) {
         const float gap = glm::dot(at - glm::vec3(0, at.y, 0), out) - 0.5f - RADIUS;
         EXPECT_NEAR(gap, MARGIN, 0.006f);
         EXPECT_TRUE(body->is_on_wall());
+    }
+}
+
+TEST(PhysicsRestTest, ABodyRestsOnATiltedBlockAtTheMarginFromItsFace) {
+    for (const float tilt : {0.0f, 15.0f, 30.0f, 50.0f, -40.0f}) {
+        SCOPED_TRACE(testing::Message() << "tilted " << tilt << " deg");
+        TestWorld w;
+        const float t = deg(tilt);
+        const glm::vec3 n(0.0f, std::cos(t), std::sin(t));  // the top face's normal
+        const glm::vec3 centre(0.0f, -0.5f, 0.0f);
+        w.box("Slab", centre, {8.0f, 1.0f, 8.0f}, {tilt, 0.0f, 0.0f});
+        auto* body = w.fighter("Player", {0, 2.5f, 0});
+        stand(body, 120);
+        ASSERT_TRUE(body->is_on_floor());
+        EXPECT_NEAR(body->get_floor_normal().y, n.y, 1e-3f);
+        // The centre of the capsule's lower round end, over the face by its radius and the margin.
+        const glm::vec3 low = body->global_position() + glm::vec3(0, RADIUS, 0);
+        EXPECT_NEAR(glm::dot(low - (centre + n * 0.5f), n) - RADIUS, MARGIN, 0.004f);
     }
 }
 
