@@ -1,5 +1,7 @@
 // Whole headless duels between two AIs, as the match runner plays them: how many times faster than
-// real time a match is simulated on one core (counter sim_to_real: game seconds per wall second).
+// real time a match is simulated on one core (counter sim_to_real: game seconds per wall second;
+// sim_to_cpu: per second of the thread's own processor time, which other programs on a busy machine
+// do not take from).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,12 +10,14 @@
 
 namespace {
 
+// Argument 1: the poses, interface, view and effects' drawing run as on screen (the match is the same).
 void BM_HeadlessDuel(benchmark::State& state) {
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     vantrel::MatchRunOptions o;
+    o.presented = state.range(0) != 0;
     o.styles = {"duelist", "counter"};
     o.max_match_seconds = 300.0;
-    double simulated = 0.0, wall = 0.0, steps = 0.0;
+    double simulated = 0.0, wall = 0.0, cpu = 0.0, steps = 0.0;
     uint64_t seed = 1;
     for (auto _ : state) {
         o.seed = seed++;
@@ -24,11 +28,13 @@ void BM_HeadlessDuel(benchmark::State& state) {
         }
         simulated += r->simulated_seconds;
         wall += r->wall_seconds;
+        cpu += r->cpu_seconds;
         steps += static_cast<double>(r->steps);
     }
     state.counters["sim_to_real"] = wall > 0.0 ? simulated / wall : 0.0;
+    state.counters["sim_to_cpu"] = cpu > 0.0 ? simulated / cpu : 0.0;
     state.counters["steps_per_s"] = wall > 0.0 ? steps / wall : 0.0;
 }
-BENCHMARK(BM_HeadlessDuel)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_HeadlessDuel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

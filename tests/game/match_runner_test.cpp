@@ -51,6 +51,31 @@ TEST(MatchRunnerTest, ADuelBetweenTwoAisEndsWithAWinnerAndAReport) {
     EXPECT_EQ(again->marks_painted, r->marks_painted);
 }
 
+// Run unseen, the match skips the poses, the interface, the view and the effects' drawing; none of
+// them may decide anything in it: the same seed plays the same match as on screen.
+TEST(MatchRunnerTest, TheUnseenRunPlaysTheMatchAGameOnScreenPlays) {
+    for (const uint64_t seed : {5u}) {
+        MatchRunOptions o;
+        o.seed = seed;
+        o.styles = {"counter", "duelist"};
+        o.max_match_seconds = 45.0;
+        o.presented = true;
+        const auto shown = run_headless_match(o);
+        o.presented = false;
+        const auto unseen = run_headless_match(o);
+        ASSERT_TRUE(shown.has_value() && unseen.has_value());
+        EXPECT_EQ(unseen->steps, shown->steps) << "seed " << seed;
+        EXPECT_EQ(unseen->scores, shown->scores) << "seed " << seed;
+        EXPECT_EQ(unseen->winner, shown->winner) << "seed " << seed;
+        EXPECT_EQ(unseen->hits_landed, shown->hits_landed) << "seed " << seed;
+        EXPECT_EQ(unseen->kos, shown->kos) << "seed " << seed;
+        EXPECT_EQ(unseen->marks_painted, shown->marks_painted) << "seed " << seed;
+        EXPECT_DOUBLE_EQ(unseen->match_time, shown->match_time) << "seed " << seed;
+        EXPECT_GT(unseen->hits_landed[0] + unseen->hits_landed[1], 0) << "seed " << seed;
+        EXPECT_GT(unseen->cpu_seconds, 0.0);
+    }
+}
+
 TEST(MatchRunnerTest, AModeWithoutRulesIsRefused) {
     MatchRunOptions o;
     o.mode = GameMode::Wells;

@@ -376,3 +376,41 @@ TEST(ClipPlayerTest, PausedTreesHoldThePose) {
 }
 
 }  // namespace
+
+// With no pose wanted (nothing is drawn) the clips keep their time, end when they would and say
+// so, but the bones stay as they were; wanted again, the pose is the clip's at once, even for a
+// clip already at rest.
+TEST(ClipPlayerTest, WithoutPosesClipsKeepTimeAndEndsButLeaveTheBones) {
+    struct Case {
+        const char* name;
+        const char* clip;
+        double run;               // s played with no pose wanted
+        double position;          // where the clip then is
+        bool playing;
+        int finished;             // clip_finished emitted so often
+        glm::vec3 pose_when_back;  // the bone one frame of 0.1 s after poses are wanted again
+    };
+    const Case cases[] = {
+        {"a loop runs on", "a", 0.3, 0.3, true, 0, {4, 0, 0}},
+        {"a clip played once ends", "once", 1.2, 1.0, false, 1, {0, 0, 10}},
+        {"a ping-pong turns round", "pp", 1.25, 0.75, true, 0, {6.5f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerRig rig;
+        const int bone = rig.skeleton->find_bone("Bone");
+        rig.skeleton->set_bone_pose_position(bone, {1, 2, 3});
+        int finished = 0;
+        rig.player->clip_finished.connect(rig.root, [&finished](const std::string&) { ++finished; });
+        rig.world().set_poses_wanted(false);
+        ASSERT_TRUE(rig.player->play(c.clip));
+        for (int i = 0; i < static_cast<int>(std::lround(c.run / 0.05)); ++i) rig.step(0.05);
+        EXPECT_NEAR(rig.player->current_position(), c.position, 1e-6);
+        EXPECT_EQ(rig.player->is_playing(), c.playing);
+        EXPECT_EQ(finished, c.finished);
+        EXPECT_TRUE(near3(rig.skeleton->bone_pose_position(bone), {1, 2, 3}));
+        rig.world().set_poses_wanted(true);
+        rig.step(0.1);
+        EXPECT_TRUE(near3(rig.skeleton->bone_pose_position(bone), c.pose_when_back, 1e-3f));
+    }
+}

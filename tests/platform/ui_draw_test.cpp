@@ -55,6 +55,29 @@ TEST_F(UiDraw, ModulateMultipliesDownAndSelfModulateStaysPut) {
     EXPECT_LT(pc[0], cc[0]) << "parents draw before children";
 }
 
+// Unshown (a headless run) the interface neither draws nor records; shown again it draws what
+// changed meanwhile, once.
+TEST_F(UiDraw, AnUnshownInterfaceDrawsNothingUntilShownAgain) {
+    auto* c = add<Control>(root, "custom");
+    c->set_rect({0, 0, 40, 40});
+    int draws = 0;
+    c->set_draw_callback([&](CanvasCommandList& list, Control& self) {
+        ++draws;
+        list.draw_circle(self.size() * 0.5f, 10.0f, {1, 1, 1, 1});
+    });
+    gui.set_shown(false);
+    for (int i = 0; i < 3; ++i) gui.update();
+    EXPECT_EQ(draws, 0);
+    c->queue_redraw();
+    gui.update();
+    EXPECT_EQ(draws, 0);
+    gui.set_shown(true);
+    gui.update();
+    gui.update();
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(commands_of(layer_of(tree, "ui"), c->id()).size(), 1u);
+}
+
 TEST_F(UiDraw, ClipContentsClipsChildrenAndHiddenControlsDrawNothing) {
     auto* box = add<Control>(root, "box");
     box->set_rect({100, 100, 50, 50});

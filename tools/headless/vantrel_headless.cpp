@@ -9,6 +9,8 @@
 //                      every pair in turn over the matches
 //   --max-seconds T    game seconds after which a match ends with no winner (default 600)
 //   --steps-per-frame K  fixed steps per frame, 1 to 4 (default 1, as the game runs); more is faster
+//   --presented        run the poses, the interface, the view and the effects' drawing as on screen
+//                      (slower; the match is the same)
 //   --json             one JSON object per match on its own line instead of the text summary
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +33,8 @@ bool parse_int(const char* s, long long& out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: vantrel_headless [--mode duel] [--matches N] [--seed S] [--difficulty 0|1|2|easy|normal|hard]\n"
-                 "                        [--styles A,B|mix] [--max-seconds T] [--steps-per-frame K] [--json]\n");
+                 "                        [--styles A,B|mix] [--max-seconds T] [--steps-per-frame K] [--presented]\n"
+                 "                        [--json]\n");
     return 2;
 }
 
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
             o.seed = static_cast<uint64_t>(n);
         } else if (a == "--max-seconds" && next && parse_int(argv[++i], n) && n >= 1 && n <= 86400) {
             o.max_match_seconds = static_cast<double>(n);
+        } else if (a == "--presented") {
+            o.presented = true;
         } else if (a == "--steps-per-frame" && next && parse_int(argv[++i], n) && n >= 1 && n <= 4) {
             o.steps_per_frame = static_cast<int>(n);
         } else if (a == "--difficulty" && next) {
@@ -107,13 +112,14 @@ int main(int argc, char** argv) {
         } else {
             const auto& r = *report;
             std::printf("match %lld seed %llu %s %s vs %s level %d: winner %s %d-%d, %d rounds, %.1f s, hits %d/%d, "
-                        "marks %lld, %lld steps at %.0f steps/s (%.0fx real time), idle in reach %.2f/%.2f s, "
+                        "marks %lld, %lld steps at %.0f steps/s (%.0fx real time, %.0fx its processor time), idle in reach %.2f/%.2f s, "
                         "peak %lld kB\n",
                         m, static_cast<unsigned long long>(r.seed), r.mode.c_str(), r.styles[0].c_str(),
                         r.styles[1].c_str(), r.difficulty, r.winner.c_str(), r.scores[0], r.scores[1], r.rounds,
                         r.match_time, r.hits_landed[0], r.hits_landed[1], static_cast<long long>(r.marks_painted),
                         static_cast<long long>(r.steps), r.steps_per_second,
-                        r.wall_seconds > 0 ? r.simulated_seconds / r.wall_seconds : 0.0, r.longest_idle_in_reach[0],
+                        r.wall_seconds > 0 ? r.simulated_seconds / r.wall_seconds : 0.0,
+                        r.cpu_seconds > 0 ? r.simulated_seconds / r.cpu_seconds : 0.0, r.longest_idle_in_reach[0],
                         r.longest_idle_in_reach[1], static_cast<long long>(r.peak_memory_kb));
         }
         std::fflush(stdout);

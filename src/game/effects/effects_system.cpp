@@ -191,7 +191,7 @@ void EffectsSystem::process(double delta) {
     const bool paused = t && t->is_paused();
     const float real = t ? static_cast<float>(t->real_process_delta()) : static_cast<float>(delta);
     _update(paused ? 0.0f : static_cast<float>(delta), paused ? 0.0f : real, static_cast<float>(delta));
-    _draw();
+    if (drawn) _draw();
 }
 
 void EffectsSystem::_update(float game_dt, float real_dt, float paused_dt) {

@@ -100,6 +100,9 @@ public:
 
     void enter_tree() override;
     void process(double delta) override;
+    // Off when nothing is seen (a match run headless): effects are made, move and end as before, but
+    // their instances are not written for drawing.
+    bool drawn = true;
 
     // ---- the relay flags (online play sets them while it replays host events)
     bool applying_remote_fx = false;

@@ -6,17 +6,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "game/effects/effects_system.h"
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
+#include "game/shell/camera_rig.h"
 #include "game/menus/match_flow.h"
+#include "platform/anim/animation_world.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene_tree.h"
+#include "platform/ui/gui.h"
 
 namespace vantrel {
 
@@ -26,6 +31,12 @@ constexpr double FRAME = 1.0 / 60.0;             // s: one fixed step and one fr
 constexpr int64_t FRAME_USEC = 16667;
 constexpr double MATCH_END_GRACE = 6.0;          // s the flow runs on after the deciding knock-out
 constexpr float IDLE_SPEED = 0.2f;               // m/s
+
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 int64_t peak_memory_kb() {
     rusage u{};
@@ -84,10 +95,29 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         e->died.connect(main, [&r] { ++r.kos[0]; });
         p->died.connect(main, [&r] { ++r.kos[1]; });
         const int64_t marks_before = main->ink ? main->ink->store().remembered() : 0;
+        if (!o.presented) {
+            // Nothing is drawn or seen: the clips keep their time and ends but no pose is computed,
+            // the interface lays out nothing, the view does not follow the player and the effects
+            // write no instances.
+            platform::AnimationWorld::of(*tree).set_poses_wanted(false);
+            platform::Gui::of(*tree).set_shown(false);
+            if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);
+            if (main->effects) main->effects->drawn = false;
+        }
+        // The stingers are read and decoded before the clock starts: the run times the match, not
+        // the disk and the decoder at its first knock-out.
+        for (const char* sting : Main::STINGERS()) {
+            std::string path = Main::MUSIC_DIR;
+            path += "sting_";
+            path += sting;
+            path += ".ogg";
+            main->audio_load(path);
+        }
 
         std::array<double, 2> idle{0.0, 0.0};
         double end_grace = -1.0;
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_seconds();
         const int64_t max_steps = static_cast<int64_t>(o.max_match_seconds / FRAME);
         const int per_frame = std::clamp(o.steps_per_frame, 1, 4);
         while (r.steps < max_steps) {
@@ -114,6 +144,7 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
             }
         }
         r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        r.cpu_seconds = thread_cpu_seconds() - cpu_start;
         if (end_grace < 0.0) {
             r.scores = {main->score_player, main->score_enemy};
             r.match_time = main->match_time;
@@ -148,6 +179,7 @@ platform::Value match_report_value(const MatchReport& r) {
     v["steps_per_second"] = r.steps_per_second;
     v["simulated_seconds"] = r.simulated_seconds;
     v["wall_seconds"] = r.wall_seconds;
+    v["cpu_seconds"] = r.cpu_seconds;
     v["longest_idle_in_reach"] = {r.longest_idle_in_reach[0], r.longest_idle_in_reach[1]};
     v["peak_memory_kb"] = r.peak_memory_kb;
     return v;

@@ -23,6 +23,9 @@ struct MatchRunOptions {
     // Fixed steps per frame (1 as the game runs at 60 frames a second; more skips per-frame work such
     // as the interface between steps, for speed).
     int steps_per_frame = 1;
+    // On: the poses, the interface, the view and the effects' drawing run as in a game on screen.
+    // Off (the fast way): none of them, since nothing is seen; the match played is the same.
+    bool presented = false;
 };
 
 struct MatchReport {
@@ -39,6 +42,7 @@ struct MatchReport {
     int64_t marks_painted = 0;
     int64_t steps = 0;
     double wall_seconds = 0.0;
+    double cpu_seconds = 0.0;  // of the running thread: the wall time less what other programs took
     double steps_per_second = 0.0;
     double simulated_seconds = 0.0;  // fixed steps x their length
     std::array<double, 2> longest_idle_in_reach{0.0, 0.0};  // s a fighter stood idle with its rival near

@@ -31,14 +31,23 @@ void AnimationWorld::update(double delta) {
         ClipPlayer* p = players_[i];
         if (p && p->can_process()) p->advance(delta);
     }
-    for (size_t i = 0; i < skeletons_.size(); ++i)
-        if (Skeleton3D* s = skeletons_[i]) s->_commit_blend();
-    for (size_t i = 0; i < skeletons_.size(); ++i) {
-        Skeleton3D* s = skeletons_[i];
-        if (s && s->can_process() && s->_needs_update()) s->_update_pose(delta);
+    if (poses_wanted_) {
+        for (size_t i = 0; i < skeletons_.size(); ++i)
+            if (Skeleton3D* s = skeletons_[i]) s->_commit_blend();
+        for (size_t i = 0; i < skeletons_.size(); ++i) {
+            Skeleton3D* s = skeletons_[i];
+            if (s && s->can_process() && s->_needs_update()) s->_update_pose(delta);
+        }
     }
     updating_ = false;
     if (holes_) compact();
+}
+
+void AnimationWorld::set_poses_wanted(bool wanted) {
+    if (wanted && !poses_wanted_)
+        for (ClipPlayer* p : players_)
+            if (p) p->_pose_again();
+    poses_wanted_ = wanted;
 }
 
 void AnimationWorld::compact() {

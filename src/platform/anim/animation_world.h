@@ -22,6 +22,12 @@ public:
     // call it directly).
     void update(double delta);
 
+    // Off when nothing looks at the poses (a match run headless as fast as it goes): the players keep
+    // their clips' time, end and report them as before, but no pose is sampled, blended or skinned.
+    // Back on, every player poses again at its next frame.
+    void set_poses_wanted(bool wanted);
+    bool poses_wanted() const { return poses_wanted_; }
+
     const std::vector<ClipPlayer*>& players() const { return players_; }
     const std::vector<Skeleton3D*>& skeletons() const { return skeletons_; }
     uint64_t updates() const { return updates_; }
@@ -40,6 +46,7 @@ private:
     std::vector<Skeleton3D*> skeletons_;
     bool updating_ = false;
     bool holes_ = false;
+    bool poses_wanted_ = true;
     uint64_t updates_ = 0;
 };
 

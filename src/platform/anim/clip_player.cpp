@@ -89,7 +89,9 @@ bool ClipPlayer::play(std::string_view name, double blend, float speed) {
     l.weight = 1.0f;
     l.ended = false;
     l.time = (speed < 0.0f && l.clip->loop_mode == LoopMode::None) ? l.clip->length : 0.0;
-    bind(l);
+    // Binding tracks to bones looks every path up: left until a pose is wanted.
+    l.bound = false;
+    if (!world_ || world_->poses_wanted()) bind(l);
     fade_time_ = fading_ > 0 ? blend : 0.0;
     fade_elapsed_ = 0.0;
     current_name_.assign(name.data(), name.size());
@@ -128,7 +130,7 @@ void ClipPlayer::advance(double delta) {
         fade_elapsed_ += std::abs(delta);
         if (fade_elapsed_ >= fade_time_) fading_ = 0;
     }
-    apply(world_ == nullptr);
+    if (!world_ || world_->poses_wanted()) apply(world_ == nullptr);
     // A clip at rest has been applied once more at its end pose; nothing changes until the next play.
     if (!playing_ && fading_ == 0) pose_settled_ = true;
     // Last, so that a handler that plays another clip finds the player in order.
@@ -195,6 +197,7 @@ int ClipPlayer::node_target_for(Node3D* node) {
 
 void ClipPlayer::bind(Layer& layer) {
     layer.bindings.clear();
+    layer.bound = true;
     Node* root = resolve_root();
     if (!root || !layer.clip) return;
     const Clip& c = *layer.clip;
@@ -224,6 +227,8 @@ void ClipPlayer::bind(Layer& layer) {
 }
 
 void ClipPlayer::apply(bool commit_now) {
+    for (int i = 0; i <= fading_; ++i)
+        if (Layer& l = layers_[static_cast<size_t>(i)]; !l.bound) bind(l);
     for (NodeTarget& t : node_targets_) t.position_weight = t.rotation_weight = t.scale_weight = 0.0f;
     const float wc = current_weight();
     apply_layer(layers_[0], wc);

@@ -75,6 +75,9 @@ public:
     // Emitted with the clip's name when a clip that plays once reaches its end.
     Signal<const std::string&> clip_finished;
 
+    // For the animation world: the pose is applied again at the next frame even if it is at rest.
+    void _pose_again() { pose_settled_ = false; }
+
 protected:
     void _platform_enter_tree() override;
     void _platform_exit_tree() override;
@@ -97,6 +100,7 @@ private:
         float weight = 1.0f;     // for a fading layer: its weight when the fade began
         bool ended = false;
         std::vector<Binding> bindings;
+        bool bound = false;  // bindings made for this clip (put off while no pose is wanted)
     };
     struct NodeTarget {
         Ref<Node3D> node;

@@ -101,6 +101,26 @@ float round_radius(const NativeObject& obj) {
     return r;
 }
 
+// A shape that is the same after any turn about the body's vertical axis: round about it and on it.
+bool round_about_up(const NativeSlot& slot) {
+    const ShapeType t = slot.shape ? slot.shape->type() : ShapeType::Box;
+    if (t != ShapeType::Sphere && t != ShapeType::Capsule && t != ShapeType::Cylinder) return false;
+    if (std::abs(slot.local.origin.x) > 1e-6f || std::abs(slot.local.origin.z) > 1e-6f) return false;
+    if (t == ShapeType::Sphere) return true;
+    const glm::vec3 axis = slot.local.basis[1];
+    return std::abs(axis.x) < 1e-6f && std::abs(axis.z) < 1e-6f && std::abs(slot.scale.x - slot.scale.z) < 1e-6f;
+}
+
+// Scratch lists of the moves: a steady move allocates nothing.
+std::vector<NativeContact>& recovery_scratch() {
+    static thread_local std::vector<NativeContact> v;
+    return v;
+}
+std::vector<NativeContact>& rest_scratch() {
+    static thread_local std::vector<NativeContact> v;
+    return v;
+}
+
 QueryFilter body_filter(const CharacterBody3D* body) {
     QueryFilter f;
     f.mask = body->collision_mask();
@@ -125,10 +145,14 @@ bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, Sw
         struct Callback : btCollisionWorld::ConvexResultCallback {
             QueryFilter filter;
             btVector3 motion;
+            const btConvexShape* cast = nullptr;
+            btTransform start;
             const btCollisionObject* object = nullptr;
             btVector3 normal{0, 1, 0}, point{0, 0, 0};
             bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                // A block the whole sweep stays clear of (the floor under a body walking on it).
+                return filter.accepts(o) && !apart_from_box(o, cast, start, motion, 0.0f);
             }
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool in_world) override {
                 btVector3 n = in_world ? r.m_hitNormalLocal
@@ -145,6 +169,8 @@ bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, Sw
         } cb;
         cb.filter = body_filter(this);
         cb.motion = to_bt(motion);
+        cb.cast = static_cast<const btConvexShape*>(slot.bt.get());
+        cb.start = start;
         world_->_impl().world.convexSweepTest(static_cast<const btConvexShape*>(slot.bt.get()), start, end, cb, 0.0f);
         if (cb.object && cb.m_closestHitFraction < out.fraction) {
             out.hit = true;
@@ -165,7 +191,7 @@ glm::vec3 CharacterBody3D::recover(Transform3D& xf, std::vector<KinematicCollisi
     const float margin = std::max(safe_margin, 0.0f);
     const glm::vec3 up = unit_up(up_direction);
     const bool floating = motion_mode == MotionMode::Floating;
-    std::vector<NativeContact> found;
+    std::vector<NativeContact>& found = recovery_scratch();
     for (int pass = 0; pass < RECOVERY_PASSES; ++pass) {
         found.clear();
         const btTransform base = to_bt(xf);
@@ -305,12 +331,15 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
     const bool grounded = motion_mode == MotionMode::Grounded;
 
     if (!world_ || !_native) {
+        rest_clear_ = false;
         // Outside a world nothing can be touched.
         xf.origin += velocity * delta;
     } else {
-        // Depenetration first, so a teleport into geometry is resolved before moving on.
-        std::vector<KinematicCollision> deep;
-        recover(xf, &deep);
+        // Depenetration first, so a teleport into geometry is resolved before moving on. A body that
+        // ended its last move clear, where it still stands in an unchanged world, is clear now.
+        static thread_local std::vector<KinematicCollision> deep;
+        deep.clear();
+        if (!starts_clear(xf)) recover(xf, &deep);
 
         glm::vec3 motion = velocity * delta;
         // A body standing on a floor with nothing but a downward pull stays where it stands: on a
@@ -320,7 +349,8 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
             grounded && floor_stop_on_slope && glm::length(run) < 1e-3f && glm::dot(velocity, up) <= 0.0f;
         const bool standing = hold_on_slope && was_on_floor;
         if (standing) motion = glm::vec3(0.0f);
-        std::vector<glm::vec3> met;
+        static thread_local std::vector<glm::vec3> met;
+        met.clear();
         const int slides = std::max(1, max_slides);
         for (int i = 0; i < slides && glm::length(motion) > MIN_MOTION; ++i) {
             Sweep s;
@@ -381,19 +411,33 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
             motion = remainder;
         }
 
-        // A free move may end closer than the margin; the body is kept at it.
-        recover(xf, nullptr);
-
         // What the body rests against after the move: contacts within the margin that it is not
         // leaving count as touched, so a body standing or walking on the floor stays on it.
-        std::vector<NativeContact> rest;
+        std::vector<NativeContact>& rest = rest_scratch();
         auto* obj = static_cast<NativeObject*>(_native);
         const QueryFilter filter = body_filter(this);
-        const btTransform base = to_bt(xf);
-        for (const NativeSlot& slot : obj->slots)
-            if (slot.bt && slot.bt->isConvex())
-                world_->_impl().contacts(slot.bt.get(), base * to_bt(slot.local),
-                                         std::max(safe_margin, 0.0f) + REST_REACH, filter, rest);
+        const float keep = std::max(safe_margin, 0.0f);
+        const auto find_rest = [&] {
+            rest.clear();
+            const btTransform base = to_bt(xf);
+            for (const NativeSlot& slot : obj->slots)
+                if (slot.bt && slot.bt->isConvex())
+                    world_->_impl().contacts(slot.bt.get(), base * to_bt(slot.local), keep + REST_REACH, filter, rest);
+        };
+        // Anything nearer than the margin (the recovery would push the body out of it).
+        const auto too_near = [&] {
+            return std::any_of(rest.begin(), rest.end(), [&](const NativeContact& c) {
+                return glm::length(c.normal) >= 1e-6f && c.distance < keep - 1e-6f;
+            });
+        };
+        find_rest();
+        // A free move may end closer than the margin; the body is kept at it.
+        if (too_near()) {
+            recover(xf, nullptr);
+            find_rest();
+        }
+        const bool clear_here = !too_near();
+        const glm::vec3 rest_origin = xf.origin;
         std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
         // The nearest floor the body rests on, to lower it onto the margin below.
         float floor_gap = -1.0f;
@@ -455,6 +499,8 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
             (round_radius(*obj) + margin) * (1.0f - std::sin(std::clamp(floor_max_angle, 0.0f, 1.5707964f)));
         snap_to_floor(xf, was_on_floor, rising, glm::length(step - up * glm::dot(step, up)) + roll_reach);
         slope_rise_ = on_floor_ ? std::max(0.0f, glm::dot(velocity, up)) : 0.0f;
+        // Settled or snapped since the contacts were found: the next move looks again.
+        rest_clear_ = clear_here && xf.origin == rest_origin;
     }
 
     position_delta_ = xf.origin - start;
@@ -464,7 +510,30 @@ bool CharacterBody3D::move_and_slide(double delta_seconds) {
         set_global_transform(global);
     }
     last_end_ = global_transform().origin;
+    if (world_ && _native && rest_clear_) {
+        // Noted after the body's own move, which the world counts as a change of its layers.
+        rest_xf_ = rigid_part(global_transform());
+        rest_mask_ = collision_mask();
+        rest_margin_ = safe_margin;
+        rest_changes_ = world_->_impl().changes_seen_by(rest_mask_);
+        rest_world_ = world_;
+        rest_serial_ = static_cast<const NativeObject*>(_native)->serial;
+        rest_build_ = static_cast<const NativeObject*>(_native)->builds;
+    }
     return !collisions_.empty();
+}
+
+bool CharacterBody3D::starts_clear(const Transform3D& xf) const {
+    if (!rest_clear_ || !world_ || !_native) return false;
+    if (collision_mask() != rest_mask_ || safe_margin != rest_margin_) return false;
+    if (world_->_impl().changes_seen_by(rest_mask_) != rest_changes_) return false;
+    const auto* obj = static_cast<const NativeObject*>(_native);
+    if (world_ != rest_world_ || obj->serial != rest_serial_ || obj->builds != rest_build_) return false;
+    if (xf.origin != rest_xf_.origin) return false;
+    if (xf.basis == rest_xf_.basis) return true;
+    // Turned about its own vertical axis only, with every shape round about that axis.
+    if (glm::any(glm::greaterThan(glm::abs(xf.basis[1] - rest_xf_.basis[1]), glm::vec3(1e-6f)))) return false;
+    return std::all_of(obj->slots.begin(), obj->slots.end(), round_about_up);
 }
 
 bool CharacterBody3D::test_move(const Transform3D& from, const glm::vec3& motion, KinematicCollision* out) const {

@@ -104,6 +104,18 @@ private:
     glm::vec3 real_velocity_{0.0f};
     float slope_rise_ = 0.0f;  // m/s of upward speed that sliding on a floor gave the velocity
     glm::vec3 last_end_{0.0f};  // where the last move left the body
+    // The last move ended clear of everything (nothing within the margin to push out of) at
+    // `rest_xf_`, with the world on its mask as `rest_changes_` counted it: the next move starting
+    // there, in that unchanged world, has nothing to recover from.
+    bool rest_clear_ = false;
+    uint64_t rest_changes_ = 0;
+    uint32_t rest_mask_ = 0;
+    const PhysicsWorld* rest_world_ = nullptr;
+    uint64_t rest_serial_ = 0;  // the world's record of the body, and its shapes' build
+    uint64_t rest_build_ = 0;
+    float rest_margin_ = 0.0f;
+    Transform3D rest_xf_;
+    bool starts_clear(const Transform3D& xf) const;
 };
 
 }  // namespace platform

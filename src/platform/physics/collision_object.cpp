@@ -30,7 +30,11 @@ CollisionObject3D::~CollisionObject3D() {
     for (CollisionShape3D* s : shape_nodes_) s->owner_ = nullptr;
 }
 
-void CollisionObject3D::set_collision_layer(uint32_t layer) { layer_ = layer; }
+void CollisionObject3D::set_collision_layer(uint32_t layer) {
+    if (layer == layer_) return;
+    if (world_ && _native) world_->_layers_changed(layer | layer_);
+    layer_ = layer;
+}
 void CollisionObject3D::set_collision_mask(uint32_t mask) { mask_ = mask; }
 bool CollisionObject3D::collision_layer_value(int number) const { return (layer_ & layer_bit(number)) != 0; }
 bool CollisionObject3D::collision_mask_value(int number) const { return (mask_ & layer_bit(number)) != 0; }

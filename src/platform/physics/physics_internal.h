@@ -2,6 +2,7 @@
 // Shared by the physics layer's sources only: the Bullet side of the world and its objects.
 #include <btBulletCollisionCommon.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct NativeObject {
     glm::vec3 body_scale{1.0f};
     bool in_world = false;
     uint64_t serial = 0;
+    uint64_t builds = 0;  // how often its shapes were made anew
 };
 
 // Builds the library shape of `shape` with `scale` applied along its local axes; null for an empty shape.
@@ -61,6 +63,12 @@ struct NativeContact {
     int other_part = -1;
 };
 
+// Whether `shape` (a capsule or a sphere) placed at `at` and moved by `motion` stays farther than
+// `gap` from the box object `o` along one of the box's own axes: then the two never come that near,
+// and the exact test can be left out. False whenever it cannot tell (other shapes, compounds).
+bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                    const btVector3& motion, btScalar gap);
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -68,6 +76,20 @@ struct PhysicsWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     uint64_t next_serial = 1;
     size_t count = 0;
+    // How often objects on each collision layer were added, removed, moved or reshaped: a body
+    // whose mask sees no change since its last move meets the same world as then.
+    std::array<uint64_t, 32> layer_changes{};
+
+    void touch(uint32_t layers) {
+        for (size_t i = 0; i < layer_changes.size(); ++i)
+            if (layers & (1u << i)) ++layer_changes[i];
+    }
+    uint64_t changes_seen_by(uint32_t mask) const {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < layer_changes.size(); ++i)
+            if (mask & (1u << i)) sum += layer_changes[i];
+        return sum;
+    }
 
     void rebuild(NativeObject& obj);
     void sync(NativeObject& obj);

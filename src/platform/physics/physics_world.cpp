@@ -41,7 +41,96 @@ bool QueryFilter::accepts(const btCollisionObject* o) const {
     return true;
 }
 
+bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                    const btVector3& motion, btScalar gap) {
+    const btCollisionShape* other = o->getCollisionShape();
+    if (!other || other->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 ends[2];
+    btScalar radius = 0.0f;
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto* c = static_cast<const btCapsuleShape*>(shape);
+        btVector3 axis(0, 0, 0);
+        axis[c->getUpAxis()] = c->getHalfHeight();
+        ends[0] = at * axis;
+        ends[1] = at * -axis;
+        radius = c->getRadius();
+    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        ends[0] = ends[1] = at.getOrigin();
+        radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    } else {
+        return false;
+    }
+    const btVector3 half = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
+    const btTransform inv = o->getWorldTransform().inverse();
+    const btVector3 m = inv.getBasis() * motion;
+    const btVector3 a = inv * ends[0], b = inv * ends[1];
+    // The swept shape lies within the hull of its two end spheres at the start and at the end.
+    const btScalar reach = radius + std::max(gap, btScalar(0)) + btScalar(1e-4);
+    for (int i = 0; i < 3; ++i) {
+        const btScalar lo = std::min({a[i], b[i], a[i] + m[i], b[i] + m[i]}) - reach;
+        const btScalar hi = std::max({a[i], b[i], a[i] + m[i], b[i] + m[i]}) + reach;
+        if (hi < -half[i] || lo > half[i]) return true;
+    }
+    return false;
+}
+
 namespace {
+
+// The contact of a capsule or sphere outside one face of a box, nearest to it at a single point that
+// lies over the face (a body standing on a block): found directly, as the general test would find
+// it. False when it is not that case (then the general test runs).
+bool face_contact(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at, float threshold,
+                  std::vector<NativeContact>& out) {
+    const btCollisionShape* other = o->getCollisionShape();
+    if (!other || other->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 ends[2];
+    btScalar radius = 0.0f;
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto* c = static_cast<const btCapsuleShape*>(shape);
+        btVector3 axis(0, 0, 0);
+        axis[c->getUpAxis()] = c->getHalfHeight();
+        ends[0] = at * axis;
+        ends[1] = at * -axis;
+        radius = c->getRadius();
+    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        ends[0] = ends[1] = at.getOrigin();
+        radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    } else {
+        return false;
+    }
+    const btVector3 half = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
+    const btTransform& box = o->getWorldTransform();
+    const btTransform inv = box.inverse();
+    const btVector3 a = inv * ends[0], b = inv * ends[1];
+    const bool point = ends[0] == ends[1];
+    for (int i = 0; i < 3; ++i) {
+        for (const btScalar side : {btScalar(1), btScalar(-1)}) {
+            const btScalar ha = side * a[i] - half[i], hb = side * b[i] - half[i];
+            if (ha <= 0.0f || hb <= 0.0f) continue;  // not wholly outside this face
+            // One end nearest, clearly: a segment lying along the face has no single nearest point.
+            if (!point && std::abs(ha - hb) < 1e-4f) return false;
+            const btVector3& near_end = ha < hb ? a : b;
+            const btScalar height = std::min(ha, hb);
+            const int j = (i + 1) % 3, k = (i + 2) % 3;
+            if (std::abs(near_end[j]) > half[j] || std::abs(near_end[k]) > half[k]) return false;  // off the face
+            const btScalar distance = height - radius;
+            if (distance >= threshold) return true;  // nothing near enough
+            if (distance <= 0.0f) return false;       // overlapping: the general test finds the depth
+            btVector3 on_face = near_end;
+            on_face[i] = side * half[i];
+            btVector3 n(0, 0, 0);
+            n[i] = side;
+            NativeContact c;
+            c.other = o;
+            c.point = to_glm(box * on_face);
+            c.normal = to_glm(box.getBasis() * n);
+            c.distance = distance;
+            out.push_back(c);
+            return true;
+        }
+    }
+    return false;
+}
 
 const btConvexShape* convex_child(const btCollisionObject* o, int child, btTransform& world) {
     const btCollisionShape* s = o->getCollisionShape();
@@ -233,6 +322,14 @@ struct ContactQuery : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (o == self_wrap->getCollisionObject() || !filter->accepts(o)) return true;
+        // A block farther than the threshold along one of its axes has no contact to give.
+        const btCollisionShape* tested = self_wrap->getCollisionShape();
+        if (tested->isConvex() && apart_from_box(o, static_cast<const btConvexShape*>(tested),
+                                                 self_wrap->getWorldTransform(), btVector3(0, 0, 0), threshold))
+            return true;
+        if (tested->isConvex() && face_contact(o, static_cast<const btConvexShape*>(tested),
+                                               self_wrap->getWorldTransform(), threshold, *out))
+            return true;
         btCollisionObjectWrapper other_wrap(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1, -1);
         btCollisionAlgorithm* algo =
             impl->dispatcher.findAlgorithm(self_wrap, &other_wrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
@@ -312,6 +409,7 @@ void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
     obj.bt.setCollisionShape(nullptr);
     obj.compound.reset();
     obj.slots.clear();
+    ++obj.builds;
 
     const Transform3D global = obj.node->global_transform();
     obj.body_rigid = rigid_part(global, &obj.body_scale);
@@ -379,6 +477,7 @@ void PhysicsWorld::_add(CollisionObject3D* object) {
     obj->serial = impl_->next_serial++;
     object->_native = obj;
     ++impl_->count;
+    impl_->touch(object->collision_layer());
     impl_->rebuild(*obj);
 }
 
@@ -388,12 +487,14 @@ void PhysicsWorld::_remove(CollisionObject3D* object) {
     if (obj->in_world) impl_->world.removeCollisionObject(&obj->bt);
     object->_native = nullptr;
     --impl_->count;
+    impl_->touch(object->collision_layer());
     delete obj;
 }
 
 void PhysicsWorld::_update(CollisionObject3D* object) {
     if (!object || !object->_native) return;
     auto* obj = static_cast<NativeObject*>(object->_native);
+    impl_->touch(object->collision_layer());
     if (object->_shape_version != 0) {
         object->_shape_version = 0;
         impl_->rebuild(*obj);
@@ -401,6 +502,8 @@ void PhysicsWorld::_update(CollisionObject3D* object) {
         impl_->sync(*obj);
     }
 }
+
+void PhysicsWorld::_layers_changed(uint32_t layers) { impl_->touch(layers); }
 
 size_t PhysicsWorld::object_count() const { return impl_->count; }
 

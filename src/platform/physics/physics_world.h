@@ -100,6 +100,7 @@ public:
     void _add(CollisionObject3D* object);
     void _remove(CollisionObject3D* object);
     void _update(CollisionObject3D* object);  // transform or shapes changed
+    void _layers_changed(uint32_t layers);   // an object in the world moved between these layers
     struct Impl;
     Impl& _impl() const { return *impl_; }
 

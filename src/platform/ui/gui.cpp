@@ -81,8 +81,13 @@ void Gui::lay_out(const std::vector<LayerGroup>& groups) {
 
 void Gui::update_layout() { lay_out(collect_layers()); }
 
+void Gui::set_shown(bool shown) {
+    if (shown && !shown_) layout_pending_ = record_pending_ = true;
+    shown_ = shown;
+}
+
 void Gui::update() {
-    if (!tree_ || updating_) return;
+    if (!tree_ || updating_ || !shown_) return;
     updating_ = true;
     if (!viewport_size_set_) {
         if (const RenderWorld* world = tree_->find_service<RenderWorld>()) {

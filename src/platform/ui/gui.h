@@ -45,6 +45,10 @@ public:
     // the tree's structure, a control's placement, minimum size, drawing, transform, colour or
     // visibility, a layer, or the viewport size.
     void update();
+    // Off when nobody sees the interface (a match run headless): update lays out and draws nothing
+    // until it is back on.
+    void set_shown(bool shown);
+    bool is_shown() const { return shown_; }
     void update_layout();
 
     // ---- input
@@ -128,6 +132,7 @@ private:
     std::map<int, Ref<Control>> touch_owner_;
     std::map<std::pair<int, int>, int> stick_dir_;  // (device, axis) -> -1, 0, 1
     bool updating_ = false;
+    bool shown_ = true;
     bool laying_out_ = false;
     mutable bool layout_pending_ = true;
     mutable bool record_pending_ = true;
