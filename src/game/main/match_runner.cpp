@@ -18,7 +18,6 @@
 #include "game/main/main.h"
 #include "game/shell/camera_rig.h"
 #include "game/menus/match_flow.h"
-#include "platform/anim/animation_world.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene_tree.h"
 #include "platform/ui/gui.h"
@@ -96,10 +95,9 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         p->died.connect(main, [&r] { ++r.kos[1]; });
         const int64_t marks_before = main->ink ? main->ink->store().remembered() : 0;
         if (!o.presented) {
-            // Nothing is drawn or seen: the clips keep their time and ends but no pose is computed,
-            // the interface lays out nothing, the view does not follow the player and the effects
-            // write no instances.
-            platform::AnimationWorld::of(*tree).set_poses_wanted(false);
+            // Nothing is drawn or seen: the interface lays out nothing, the view does not follow the
+            // player and the effects write no instances. The poses are still computed: the brush hangs
+            // in the hand, and a strike follows its tip.
             platform::Gui::of(*tree).set_shown(false);
             if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);
             if (main->effects) main->effects->drawn = false;
