@@ -32,6 +32,9 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window tests run under the test X server";
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // Without a window manager the window has the keyboard focus only while the pointer is over it
+        // (and the match's mouse capture moves the pointer); the pad's presses must not depend on that.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         platform::set_resource_root(VANTREL_SOURCE_DIR);
         platform::AppConfig config;
         config.title = "vantrel menu test";
