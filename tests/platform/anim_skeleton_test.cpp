@@ -111,6 +111,27 @@ TEST(SkeletonTest, EachFrameRunsClipsThenModifiersThenThePoseEventThenThePalette
     EXPECT_TRUE(near3(glm::vec3(palette_in_event), {0, 1, 1}));
 }
 
+// With nothing drawn the bones are still posed and what hangs from them still follows, but the
+// palette is left as it was; wanted again, it is written at the next frame.
+TEST(SkeletonTest, PalettesCanBeLeftUnwrittenWhileBonesStillPose) {
+    FrameRig rig;
+    auto* slot = rig.skeleton->make_child<BoneAttachment3D>("Slot");
+    slot->bone_name = "Bone";
+    rig.world().set_palettes_wanted(false);
+    rig.player->play("lift");
+    for (int frame = 0; frame < 2; ++frame) rig.tree.advance_frame(1.0 / 60.0);
+    EXPECT_TRUE(near3(rig.bone_position("Bone"), {0, 2, 0}));
+    EXPECT_TRUE(near3(slot->global_position(), {0, 2, 0}));
+    // As bound: the identity, which leaves the mesh where it lies.
+    ASSERT_EQ(rig.mesh->bone_palette.size(), 1u);
+    EXPECT_TRUE(near3(glm::vec3(rig.mesh->bone_palette[0] * glm::vec4(0, 0, 0, 1)), {0, 0, 0}));
+    rig.world().set_palettes_wanted(true);
+    rig.tree.advance_frame(1.0 / 60.0);
+    ASSERT_EQ(rig.mesh->bone_palette.size(), 1u);
+    // The bone stands 1 above its rest: the mesh's origin goes up by 1.
+    EXPECT_TRUE(near3(glm::vec3(rig.mesh->bone_palette[0] * glm::vec4(0, 0, 0, 1)), {0, 1, 0}));
+}
+
 TEST(SkeletonTest, TargetsWrittenInThePoseEventApplyOnTheNextUpdate) {
     FrameRig rig;
     auto* over = rig.skeleton->make_child<BoneRotationOverride3D>();

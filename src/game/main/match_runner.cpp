@@ -18,6 +18,7 @@
 #include "game/main/main.h"
 #include "game/shell/camera_rig.h"
 #include "game/menus/match_flow.h"
+#include "platform/anim/animation_world.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene_tree.h"
 #include "platform/ui/gui.h"
@@ -97,8 +98,10 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         if (!o.presented) {
             // Nothing is drawn or seen: the interface lays out nothing, the view does not follow the
             // player and the effects write no instances. The poses are still computed: the brush hangs
-            // in the hand, and a strike follows its tip.
+            // in the hand, and a strike follows its tip; only the skinning palettes, which nothing
+            // draws, are left unwritten.
             platform::Gui::of(*tree).set_shown(false);
+            platform::AnimationWorld::of(*tree).set_palettes_wanted(false);
             if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);
             if (main->effects) main->effects->drawn = false;
         }

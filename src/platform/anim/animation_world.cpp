@@ -50,6 +50,13 @@ void AnimationWorld::set_poses_wanted(bool wanted) {
     poses_wanted_ = wanted;
 }
 
+void AnimationWorld::set_palettes_wanted(bool wanted) {
+    if (wanted && !palettes_wanted_)
+        for (Skeleton3D* s : skeletons_)
+            if (s) s->mark_pose_dirty();
+    palettes_wanted_ = wanted;
+}
+
 void AnimationWorld::compact() {
     players_.erase(std::remove(players_.begin(), players_.end(), nullptr), players_.end());
     skeletons_.erase(std::remove(skeletons_.begin(), skeletons_.end(), nullptr), skeletons_.end());

@@ -27,6 +27,10 @@ public:
     // Back on, every player poses again at its next frame.
     void set_poses_wanted(bool wanted);
     bool poses_wanted() const { return poses_wanted_; }
+    // Off when nothing is drawn: the bones are still posed and the attachments follow them, but no
+    // skinning palette is written. Back on, every skeleton writes its palettes at its next frame.
+    void set_palettes_wanted(bool wanted);
+    bool palettes_wanted() const { return palettes_wanted_; }
 
     const std::vector<ClipPlayer*>& players() const { return players_; }
     const std::vector<Skeleton3D*>& skeletons() const { return skeletons_; }
@@ -47,6 +51,7 @@ private:
     bool updating_ = false;
     bool holes_ = false;
     bool poses_wanted_ = true;
+    bool palettes_wanted_ = true;
     uint64_t updates_ = 0;
 };
 

@@ -233,7 +233,7 @@ void Skeleton3D::_update_pose(double delta) {
     for (BoneAttachment3D* a : attachments_) a->_follow(*this);
     ++update_count_;
     pose_updated.emit();
-    write_palettes();
+    if (!world_ || world_->palettes_wanted()) write_palettes();
 }
 
 void Skeleton3D::_add_attachment(BoneAttachment3D* a) {
