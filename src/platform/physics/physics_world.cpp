@@ -41,12 +41,11 @@ bool QueryFilter::accepts(const btCollisionObject* o) const {
     return true;
 }
 
-bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
-                    const btVector3& motion, btScalar gap) {
-    const btCollisionShape* other = o->getCollisionShape();
-    if (!other || other->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-    btVector3 ends[2];
-    btScalar radius = 0.0f;
+namespace {
+
+// A capsule's two end-sphere centres (a sphere's centre twice) and its radius, placed at `at`; false
+// for any other shape.
+bool round_shape_ends(const btConvexShape* shape, const btTransform& at, btVector3 (&ends)[2], btScalar& radius) {
     if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
         const auto* c = static_cast<const btCapsuleShape*>(shape);
         btVector3 axis(0, 0, 0);
@@ -54,12 +53,25 @@ bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, cons
         ends[0] = at * axis;
         ends[1] = at * -axis;
         radius = c->getRadius();
-    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        return true;
+    }
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         ends[0] = ends[1] = at.getOrigin();
         radius = static_cast<const btSphereShape*>(shape)->getRadius();
-    } else {
-        return false;
+        return true;
     }
+    return false;
+}
+
+}  // namespace
+
+bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                    const btVector3& motion, btScalar gap) {
+    const btCollisionShape* other = o->getCollisionShape();
+    if (!other || other->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 ends[2];
+    btScalar radius = 0.0f;
+    if (!round_shape_ends(shape, at, ends, radius)) return false;
     const btVector3 half = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
     const btTransform inv = o->getWorldTransform().inverse();
     const btVector3 m = inv.getBasis() * motion;
@@ -85,19 +97,7 @@ bool face_contact(const btCollisionObject* o, const btConvexShape* shape, const 
     if (!other || other->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
     btVector3 ends[2];
     btScalar radius = 0.0f;
-    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-        const auto* c = static_cast<const btCapsuleShape*>(shape);
-        btVector3 axis(0, 0, 0);
-        axis[c->getUpAxis()] = c->getHalfHeight();
-        ends[0] = at * axis;
-        ends[1] = at * -axis;
-        radius = c->getRadius();
-    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        ends[0] = ends[1] = at.getOrigin();
-        radius = static_cast<const btSphereShape*>(shape)->getRadius();
-    } else {
-        return false;
-    }
+    if (!round_shape_ends(shape, at, ends, radius)) return false;
     const btVector3 half = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
     const btTransform& box = o->getWorldTransform();
     const btTransform inv = box.inverse();
