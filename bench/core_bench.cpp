@@ -1,7 +1,10 @@
 // The cost of the object tree itself: one whole frame and one fixed step of a 10,000-node tree whose
-// nodes do almost nothing, so the figures are the walk, the pause checks and the bookkeeping.
+// nodes do almost nothing, so the figures are the walk, the pause checks and the bookkeeping; and
+// the step after a node enters a duel-sized tree.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -69,6 +72,32 @@ void BM_FixedStep(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A duel's tree: about 1250 nodes, ten branches of 124 plain leaves, a few hooked nodes. Each
+// iteration one short-lived leaf (an effect or a sound) enters a branch and the next fixed step runs;
+// the leaf leaves again at the frame's end. The figure is that step with its hook-list rebuild.
+void BM_StepAfterALeafEnters(benchmark::State& state) {
+    platform::SceneTree tree;
+    platform::Node* root = tree.set_root(std::make_unique<platform::Node>("root"));
+    std::vector<platform::Node*> branches;
+    for (int b = 0; b < 10; ++b) {
+        branches.push_back(root->make_child<platform::Node3D>("branch"));
+        for (int i = 0; i < 124; ++i) branches.back()->make_child<platform::Node3D>("leaf");
+        if (b < 4) branches.back()->make_child<MovingBody>();
+    }
+    const double frame = tree.physics_step_seconds();
+    for (int i = 0; i < 3; ++i) tree.advance_frame(frame);
+    const uint64_t rebuilds = tree._hook_rebuilds(), visits = tree._hook_walk_visits();
+    size_t b = 0;
+    for (auto _ : state) {
+        branches[b++ % branches.size()]->make_child<platform::Node3D>("effect")->queue_free();
+        benchmark::DoNotOptimize(tree.advance_frame(frame));
+    }
+    const double n = double(std::max<uint64_t>(tree._hook_rebuilds() - rebuilds, 1));
+    state.counters["rebuilds_per_step"] = double(tree._hook_rebuilds() - rebuilds) / double(state.iterations());
+    state.counters["visits_per_rebuild"] = double(tree._hook_walk_visits() - visits) / n;
+}
+
+BENCHMARK(BM_StepAfterALeafEnters)->Name("StepAfterALeafEnters/1250_nodes")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<CountingNode>)->Name("Frame/10000_nodes")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FixedStep<CountingNode>)->Name("FixedStep/10000_nodes")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<MovingBody>)->Name("Frame/10000_moving_bodies")->Unit(benchmark::kMicrosecond);

@@ -731,3 +731,201 @@ TEST(Node3DTest, InterpolationFollowsOnlyWhatMovedEachStep) {
     tree.physics_step();
     EXPECT_NEAR(still->interpolated_global_transform(0.5).origin.x, 9.0f, 1e-5);
 }
+
+// ---------------------------------------------------------------- quiet subtrees
+
+namespace {
+
+// root
+//   A
+//   P (plain)
+//     C
+//     Q (plain) > Q1 (plain) > Q2 (plain)
+//   B
+struct QuietTree {
+    QuietTree() {
+        auto r = std::make_unique<Actor>("root", &journal);
+        root = r.get();
+        A = root->make_child<Actor>("A", &journal);
+        P = root->make_child<Node>("P");
+        C = P->make_child<Actor>("C", &journal);
+        Q = P->make_child<Node>("Q");
+        Q2 = Q->make_child<Node>("Q1")->make_child<Node>("Q2");
+        B = root->make_child<Actor>("B", &journal);
+        tree.set_root(std::move(r));
+        frame();  // the plain nodes drop their hooks
+        frame();  // and the walk finds their subtrees quiet
+    }
+    Names frame() {
+        journal.clear();
+        tree.process_frame(0.016);
+        tree.flush_deletions();
+        return only(journal, "process:");
+    }
+    std::vector<std::string> journal;
+    std::vector<std::unique_ptr<Node>> taken;
+    SceneTree tree;
+    Actor *root, *A, *C, *B;
+    Node *P, *Q, *Q2;
+};
+
+}  // namespace
+
+TEST(QuietSubtrees, ChangesInsideAQuietSubtreeStillReachTheLists) {
+    struct Case {
+        const char* what;
+        std::function<void(QuietTree&)> act;  // between frames
+        Names next_frame;
+        Names after;  // the frame after, once more acted on (empty act: none)
+        std::function<void(QuietTree&)> act2 = nullptr;
+    } cases[] = {
+        {"a hooked node enters deep in a quiet subtree",
+         [](QuietTree& t) { t.Q2->make_child<Actor>("Q3", &t.journal); },
+         {"root", "A", "C", "Q3", "B"}, {"root", "A", "C", "Q3", "B"}},
+        {"a plain node enters, then a hooked one below it",
+         [](QuietTree& t) { t.Q2->make_child<Node>("plain")->make_child<Actor>("Q4", &t.journal); },
+         {"root", "A", "C", "Q4", "B"}, {"root", "A", "C", "Q4", "B"}},
+        {"a quiet subtree gains a hooked node while out of the tree",
+         [](QuietTree& t) {
+             auto q = t.P->remove_child(t.Q);
+             t.Q2->make_child<Actor>("Q3", &t.journal);
+             t.B->add_child(std::move(q));
+         },
+         {"root", "A", "C", "B", "Q3"}, {"root", "A", "C", "B", "Q3"}},
+        {"a node of a quiet subtree is disabled, then gains a hooked child, then is enabled",
+         [](QuietTree& t) {
+             t.Q->set_process_mode(ProcessMode::Disabled);
+             t.Q2->make_child<Actor>("Q3", &t.journal);
+         },
+         {"root", "A", "C", "B"}, {"root", "A", "C", "Q3", "B"},
+         [](QuietTree& t) { t.Q->set_process_mode(ProcessMode::Inherit); }},
+        {"a node of a quiet subtree runs always while the tree is paused",
+         [](QuietTree& t) {
+             t.Q->set_process_mode(ProcessMode::Always);
+             t.Q2->make_child<Actor>("Q3", &t.journal);
+             t.tree.set_paused(true);
+         },
+         {"Q3"}, {"root", "A", "C", "Q3", "B"},
+         [](QuietTree& t) { t.tree.set_paused(false); }},
+        {"the last hooked node leaves a subtree, which turns quiet, and one comes back",
+         [](QuietTree& t) { t.taken.push_back(t.P->remove_child(t.C)); },
+         {"root", "A", "B"}, {"root", "A", "C", "B"},
+         [](QuietTree& t) { t.P->add_child(std::move(t.taken.back())); }},
+    };
+    for (const auto& c : cases) {
+        QuietTree t;
+        c.act(t);
+        EXPECT_EQ(t.frame(), c.next_frame) << c.what;
+        t.frame();  // settled again
+        if (c.act2) c.act2(t);
+        EXPECT_EQ(t.frame(), c.after) << c.what;
+    }
+}
+
+TEST(QuietSubtrees, APassWhosePlaceTurnedQuietGoesOnFromIt) {
+    // C takes itself out, so the pass goes on from C's old place in P; the lists are rebuilt (P has
+    // nothing hooked left and is found quiet), nodes enter before and after that place, and the lists
+    // are rebuilt again with P quiet. The node added before the place waits; the one after runs.
+    QuietTree t;
+    t.C->on_process = [&t] {
+        t.taken.push_back(t.P->remove_child(t.C));
+        EXPECT_EQ(t.tree._hook_nodes(NodeHook::Process), (std::vector<Node*>{t.root, t.A, t.B}));
+        t.A->make_child<Actor>("A1", &t.journal);
+        t.B->make_child<Actor>("B1", &t.journal);
+        EXPECT_EQ(t.tree._hook_nodes(NodeHook::Process).size(), 5u);
+    };
+    EXPECT_EQ(t.frame(), (Names{"root", "A", "C", "B", "B1"}));
+    EXPECT_EQ(t.frame(), (Names{"root", "A", "A1", "B", "B1"}));
+    // Input runs backwards. A takes itself out (its place: the first slot of the root), a hooked
+    // node enters P, which the event has passed, and A1 moves to the end, which it has passed too:
+    // with the lists rebuilt twice, only the root is left to hear the event.
+    t.A->on_input = [&t] {
+        t.taken.push_back(t.root->remove_child(t.A));
+        (void)t.tree._hook_nodes(NodeHook::UnhandledInput);
+        t.Q2->make_child<Actor>("Q3", &t.journal);  // inside P, before A's old place: already passed
+        t.taken.push_back(t.A->remove_child(t.A->child(0)));
+        t.root->add_child(std::move(t.taken.back()));  // A1 moves to the end, already passed
+        t.taken.pop_back();
+        (void)t.tree._hook_nodes(NodeHook::UnhandledInput);
+    };
+    auto event = [&t] {
+        t.journal.clear();
+        TestEvent e;
+        t.tree.push_input(e);
+        t.tree.flush_deletions();
+        return only(t.journal, "input:");
+    };
+    EXPECT_EQ(event(), (Names{"B1", "B", "A1", "A", "root"}));
+    EXPECT_EQ(event(), (Names{"A1", "B1", "B", "Q3", "root"}));
+}
+
+TEST(QuietSubtrees, ManyNodesEnterAndLeaveInOnePass) {
+    // root > row (plain) > S0..S19, each with a quiet pad below. During the frame each even S takes
+    // its next sibling out and adds a hooked child K after its pad, which therefore runs at once.
+    std::vector<std::string> journal;
+    SceneTree tree;
+    auto* root = tree.set_root(std::make_unique<Node>("root"));
+    auto* row = root->make_child<Node>("row");
+    std::vector<Actor*> s;
+    for (int i = 0; i < 20; ++i) {
+        s.push_back(row->make_child<Actor>("S" + std::to_string(i), &journal));
+        s.back()->make_child<Node>("pad")->make_child<Node3D>("pad3d");
+    }
+    std::vector<std::unique_ptr<Node>> taken;
+    auto frame = [&] {
+        journal.clear();
+        tree.process_frame(0.016);
+        tree.flush_deletions();
+        return only(journal, "process:");
+    };
+    frame();
+    frame();
+    for (int i = 0; i < 20; i += 2) {
+        s[i]->on_process = [&, i] {
+            taken.push_back(row->remove_child(s[i + 1]));
+            s[i]->make_child<Actor>("K" + std::to_string(i), &journal);
+        };
+    }
+    Names expected;
+    for (int i = 0; i < 20; i += 2) {
+        expected.push_back("S" + std::to_string(i));
+        expected.push_back("K" + std::to_string(i));
+    }
+    EXPECT_EQ(frame(), expected);
+    EXPECT_EQ(frame(), expected);
+    EXPECT_EQ(tree._hook_nodes(NodeHook::Process).size(), 20u);
+}
+
+TEST(QuietSubtrees, ARebuildVisitsWhatChangedNotTheTree) {
+    // 1250 nodes: ten branches of 124 plain leaves, one hooked node at the end of the first branch.
+    // Once the leaves are found quiet, a leaf entering costs a walk of a handful of nodes.
+    std::vector<std::string> journal;
+    SceneTree tree;
+    auto* root = tree.set_root(std::make_unique<Node>("root"));
+    std::vector<Node*> branches;
+    for (int b = 0; b < 10; ++b) {
+        branches.push_back(root->make_child<Node3D>("branch"));
+        for (int i = 0; i < 124; ++i) branches.back()->make_child<Node3D>("leaf");
+    }
+    branches[0]->make_child<Probe>("hooked", &journal);
+    // The base hooks run (and drop) in the first frame; the walk after the next change (a leaf
+    // leaving at the end of the second) finds what is quiet.
+    tree.advance_frame(tree.physics_step_seconds());
+    branches[3]->child(0)->queue_free();
+    for (int i = 0; i < 2; ++i) tree.advance_frame(tree.physics_step_seconds());
+    const uint64_t rebuilds = tree._hook_rebuilds(), visits = tree._hook_walk_visits();
+    auto* leaf = branches[6]->make_child<Node3D>("new leaf");
+    journal.clear();
+    tree.advance_frame(tree.physics_step_seconds());
+    EXPECT_EQ(journal, (Names{"physics:hooked", "process:hooked"}));
+    EXPECT_EQ(tree._hook_rebuilds(), rebuilds + 1);
+    // root, the first branch and its hooked node, the changed branch and the new leaf.
+    EXPECT_EQ(tree._hook_walk_visits() - visits, 5u);
+    // After a leaf leaves, a hooked leaf entering the same branch is still found.
+    leaf->queue_free();
+    tree.advance_frame(tree.physics_step_seconds());
+    branches[6]->make_child<Probe>("late", &journal);
+    journal.clear();
+    tree.advance_frame(tree.physics_step_seconds());
+    EXPECT_EQ(journal, (Names{"physics:hooked", "physics:late", "process:hooked", "process:late"}));
+}

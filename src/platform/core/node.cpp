@@ -40,6 +40,9 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     Node* raw = child.get();
     raw->parent_ = this;
     children_.push_back(std::move(child));
+    // This subtree may now hold hooks again. A node's quiet bits are a subset of each child's, so the
+    // climb stops at the first node with none.
+    for (Node* n = this; n && n->quiet_; n = n->parent_) n->quiet_ = 0;
     if (tree_) {
         raw->propagate_enter(tree_);
         raw->propagate_ready();

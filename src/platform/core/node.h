@@ -165,6 +165,11 @@ private:
     bool queued_for_deletion_ = false;
     bool ready_done_ = false;
     uint8_t hooks_ = 0xF;  // NodeHook bits the tree still calls
+    // NodeHook bits that no node of this subtree (this one included) has: the tree's walks for those
+    // hooks skip it. Bits are only ever set by the tree's walk; adding a child anywhere below clears
+    // them up the parent chain (hooks only drop, so nothing else can make a set bit wrong).
+    uint8_t quiet_ = 0;
+    bool hook_place_ = false;  // on the way to a hook pass's current place, during a walk
     std::array<uint32_t, NODE_HOOK_COUNT> hook_pass_{};  // the tree's last pass of each hook that called it
     AnchorPtr anchor_;
     std::vector<std::shared_ptr<TaskControl>> tasks_;

@@ -142,6 +142,11 @@ void SceneTree::push_input(InputEvent& event) {
 // last-added first and children before their parent. Nodes whose class lacks a hook drop out of its
 // list the first time the base version runs.
 //
+// A list is kept only once it has been asked for (a tree that never gets input keeps no input lists).
+// A rebuild walks only what may hold hooks: each node remembers which hooks no node of its subtree
+// has (Node::quiet_, found by the walk once the base versions have run), and the walk steps over a
+// subtree that is quiet for every kept list, unless a pass in progress has its place inside it.
+//
 // While a pass runs, nodes may enter, leave, move or be freed. Entering or leaving marks the lists for
 // a rebuild, done before the pass reads its next entry, so a node that left is never called; the
 // pass goes on from where its current node now stands, so a node added after it (in tree order) runs
@@ -149,6 +154,7 @@ void SceneTree::push_input(InputEvent& event) {
 
 template <class Call>
 void SceneTree::run_hook(NodeHook hook, bool backwards, const InputEvent* stop_when_handled, Call&& call) {
+    keep_hook_list(hook);
     if (hook_passes_.empty()) {
         if (hook_order_dirty_) rebuild_hook_lists();
         else if (hook_prune_) prune_hook_lists();
@@ -182,6 +188,13 @@ void SceneTree::run_hook(NodeHook hook, bool backwards, const InputEvent* stop_w
     hook_passes_.pop_back();
 }
 
+void SceneTree::keep_hook_list(NodeHook hook) {
+    const uint8_t bit = Node::hook_bit(hook);
+    if (kept_hooks_ & bit) return;
+    kept_hooks_ = uint8_t(kept_hooks_ | bit);
+    hook_order_dirty_ = true;
+}
+
 void SceneTree::rebuild_hook_lists() {
     hook_order_dirty_ = false;
     hook_prune_ = false;
@@ -190,11 +203,20 @@ void SceneTree::rebuild_hook_lists() {
     for (HookPass* p : hook_passes_) {
         p->resume = 0;
         p->cursor_listed = false;
+        // The walk goes into every subtree that holds a pass's place (its current node, or the
+        // parent of the place it left), quiet or not.
+        for (Node* n = p->cursor ? p->cursor : p->cursor_parent; n && !n->hook_place_; n = n->parent_)
+            n->hook_place_ = true;
     }
     if (root_) collect_hooks(root_.get(), ProcessMode::Pausable);
+    for (HookPass* p : hook_passes_)
+        for (Node* n = p->cursor ? p->cursor : p->cursor_parent; n && n->hook_place_; n = n->parent_)
+            n->hook_place_ = false;
 }
 
 void SceneTree::collect_hooks(Node* node, ProcessMode inherited) {
+    ++hook_walk_visits_;
+    const uint8_t kept = kept_hooks_;
     const ProcessMode mode = node->process_mode_ == ProcessMode::Inherit ? inherited : node->process_mode_;
     for (HookPass* p : hook_passes_) {
         if (p->cursor != node) continue;
@@ -211,7 +233,7 @@ void SceneTree::collect_hooks(Node* node, ProcessMode inherited) {
         return;
     }
     for (size_t h = 0; h < NODE_HOOK_COUNT; ++h)
-        if (node->hooks_ & Node::hook_bit(NodeHook(h))) hook_lists_[h].push_back({node, mode});
+        if (node->hooks_ & kept & Node::hook_bit(NodeHook(h))) hook_lists_[h].push_back({node, mode});
     auto mark_left_place = [this, node](size_t slot) {
         for (HookPass* p : hook_passes_) {
             if (p->cursor || p->cursor_parent != node || p->cursor_slot != slot) continue;
@@ -219,13 +241,19 @@ void SceneTree::collect_hooks(Node* node, ProcessMode inherited) {
             p->cursor_listed = false;
         }
     };
+    uint8_t quiet_below = 0xFF;
     size_t i = 0;
     for (; i < node->children_.size(); ++i) {
         mark_left_place(i);
-        collect_hooks(node->children_[i].get(), mode);
+        Node* c = node->children_[i].get();
+        // Nothing in a quiet subtree is listed, and no pass's place is in it: its entries are none.
+        if ((c->quiet_ & kept) != kept || c->hook_place_) collect_hooks(c, mode);
+        quiet_below &= c->quiet_;
     }
     for (HookPass* p : hook_passes_)
         if (!p->cursor && p->cursor_parent == node && p->cursor_slot >= i) mark_left_place(p->cursor_slot);
+    // The kept hooks' bits are known now; the others stay as they were.
+    node->quiet_ = uint8_t((node->quiet_ & ~kept) | (kept & ~node->hooks_ & quiet_below));
 }
 
 void SceneTree::prune_hook_lists() {
@@ -252,6 +280,7 @@ void SceneTree::_node_leaving(Node* node) {
 }
 
 std::vector<Node*> SceneTree::_hook_nodes(NodeHook hook) {
+    keep_hook_list(hook);
     if (hook_order_dirty_) rebuild_hook_lists();
     else if (hook_prune_ && hook_passes_.empty()) prune_hook_lists();
     std::vector<Node*> out;

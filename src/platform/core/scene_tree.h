@@ -166,8 +166,11 @@ public:
     // Benchmarks only: walk the whole tree for every hook and record every Node3D's previous
     // transform at each step, as before the hook lists.
     void _set_full_walk(bool on) { full_walk_ = on; }
-    // How many times the hook lists were rebuilt (each is one walk of the whole tree).
+    // How many times the hook lists were rebuilt (each is one walk of the parts of the tree that may
+    // hold hooks).
     uint64_t _hook_rebuilds() const { return hook_version_; }
+    // How many nodes those rebuilds visited in all (quiet subtrees are stepped over).
+    uint64_t _hook_walk_visits() const { return hook_walk_visits_; }
 
     // Emitted around each fixed step and frame (the render and physics worlds listen).
     Signal<> physics_step_started;
@@ -196,6 +199,8 @@ private:
     template <class Call>
     void run_hook(NodeHook hook, bool backwards, const InputEvent* stop_when_handled, Call&& call);
     void rebuild_hook_lists();
+    // From now on the tree keeps this hook's list (a rebuild follows when it is new).
+    void keep_hook_list(NodeHook hook);
     void collect_hooks(Node* node, ProcessMode inherited);
     void prune_hook_lists();
     void walk_process(Node* node, ProcessMode inherited, double delta, bool physics);
@@ -213,7 +218,9 @@ private:
     std::array<uint32_t, NODE_HOOK_COUNT> hook_serial_{};
     std::vector<HookPass*> hook_passes_;  // passes in progress, outermost first
     uint64_t hook_version_ = 0;
+    uint64_t hook_walk_visits_ = 0;
     bool hook_order_dirty_ = true;
+    uint8_t kept_hooks_ = 0;  // NodeHook bits whose lists have been asked for
     bool hook_prune_ = false;
     bool full_walk_ = false;
     uint64_t child_order_version_ = 0;
