@@ -1,6 +1,6 @@
 // The cost of the object tree itself: one whole frame and one fixed step of a 10,000-node tree whose
-// nodes do almost nothing, so the figures are the walk, the pause checks and the bookkeeping; and
-// the step after a node enters a duel-sized tree.
+// nodes do almost nothing, so the figures are the walk, the pause checks and the bookkeeping; the
+// step after a node enters a duel-sized tree; turning a body with a subtree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -97,7 +97,33 @@ void BM_StepAfterALeafEnters(benchmark::State& state) {
     state.counters["visits_per_rebuild"] = double(tree._hook_walk_visits() - visits) / n;
 }
 
+// A fighter turning: set_rotation on a body with a 60-node subtree (a skeleton's chain of nodes and
+// the meshes and attachments under it), then one fixed step. Argument: 1 turns each time, 0 sets the
+// yaw it already has.
+void BM_TurnABodyWithASubtree(benchmark::State& state) {
+    platform::SceneTree tree;
+    platform::Node* root = tree.set_root(std::make_unique<platform::Node3D>("root"));
+    auto* body = root->make_child<platform::Node3D>("body");
+    platform::Node3D* at = body;
+    for (int i = 0; i < 20; ++i) {
+        at = at->make_child<platform::Node3D>("bone");
+        at->set_position({0.0f, 0.1f, 0.0f});
+        at->make_child<platform::Node3D>("mesh")->make_child<platform::Node3D>("attachment");
+    }
+    const bool turn = state.range(0) != 0;
+    float yaw = 0.1f;
+    tree.advance_frame(tree.physics_step_seconds());
+    for (auto _ : state) {
+        if (turn) yaw += 0.01f;
+        body->set_rotation({0.0f, yaw, 0.0f});
+        tree.physics_step();
+        benchmark::DoNotOptimize(at->global_transform());
+    }
+    state.counters["subtree"] = 60;
+}
+
 BENCHMARK(BM_StepAfterALeafEnters)->Name("StepAfterALeafEnters/1250_nodes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurnABodyWithASubtree)->Name("TurnABodyWithASubtree/60_nodes")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<CountingNode>)->Name("Frame/10000_nodes")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FixedStep<CountingNode>)->Name("FixedStep/10000_nodes")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<MovingBody>)->Name("Frame/10000_moving_bodies")->Unit(benchmark::kMicrosecond);

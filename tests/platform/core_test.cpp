@@ -754,7 +754,10 @@ struct QuietTree {
         B = root->make_child<Actor>("B", &journal);
         tree.set_root(std::move(r));
         frame();  // the plain nodes drop their hooks
-        frame();  // and the walk finds their subtrees quiet
+        // A short-lived node enters and leaves: the walks after it find the plain subtrees quiet.
+        root->make_child<Node>("spark")->queue_free();
+        frame();
+        frame();
     }
     Names frame() {
         journal.clear();
@@ -928,4 +931,81 @@ TEST(QuietSubtrees, ARebuildVisitsWhatChangedNotTheTree) {
     journal.clear();
     tree.advance_frame(tree.physics_step_seconds());
     EXPECT_EQ(journal, (Names{"physics:hooked", "physics:late", "process:hooked", "process:late"}));
+}
+
+// ---------------------------------------------------------------- transforms set to what they are
+
+namespace {
+
+class WatchedNode : public Node3D {
+public:
+    using Node3D::Node3D;
+    int changes = 0;
+
+protected:
+    void transform_changed() override { ++changes; }
+};
+
+}  // namespace
+
+TEST(Node3DTest, SettingTheSameTransformChangesNothingAnyChangeReachesTheSubtree) {
+    struct Case {
+        const char* what;
+        std::function<void(Node3D&)> set;
+        bool changes;
+    } cases[] = {
+        {"same position", [](Node3D& n) { n.set_position({0, 2, 3}); }, false},
+        {"same rotation", [](Node3D& n) { n.set_rotation({0, 0, 0}); }, false},
+        {"same scale", [](Node3D& n) { n.set_scale({1, 1, 1}); }, false},
+        {"same transform", [](Node3D& n) { n.set_transform(n.transform()); }, false},
+        {"same basis", [](Node3D& n) { n.set_basis(glm::mat3(1.0f)); }, false},
+        {"no turn", [](Node3D& n) { n.rotate_y(0.0f); }, false},
+        {"new position", [](Node3D& n) { n.set_position({0, 2, 4}); }, true},
+        {"a zero of the other sign", [](Node3D& n) { n.set_position({-0.0f, 2, 3}); }, true},
+        {"new rotation", [](Node3D& n) { n.set_rotation({0, 0.75f, 0}); }, true},
+        {"new scale", [](Node3D& n) { n.set_scale({2, 2, 2}); }, true},
+        {"a turn", [](Node3D& n) { n.rotate_y(0.1f); }, true},
+        {"new transform", [](Node3D& n) { n.set_transform(Transform3D::from_position({5, 0, 0})); }, true},
+    };
+    for (const auto& c : cases) {
+        SceneTree tree;
+        auto* root = tree.set_root(std::make_unique<Node3D>("root"));
+        auto* body = root->make_child<WatchedNode>("body");
+        body->set_position({0, 2, 3});
+        auto* hand = body->make_child<WatchedNode>("hand");
+        hand->set_position({0, 0, 1});
+        tree.physics_step();
+        const uint64_t version = hand->transform_version();
+        body->changes = hand->changes = 0;
+        (void)hand->global_transform();
+        c.set(*body);
+        EXPECT_EQ(body->changes > 0, c.changes) << c.what;
+        EXPECT_EQ(hand->changes > 0, c.changes) << c.what;
+        EXPECT_EQ(hand->transform_version() != version, c.changes) << c.what;
+        // Whatever happened, the hand sits where its body puts it.
+        const Transform3D want = body->transform() * hand->transform();
+        const Transform3D got = hand->global_transform();
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got.origin[k], want.origin[k], 1e-6f) << c.what;
+        EXPECT_NEAR(got.basis[0][0], want.basis[0][0], 1e-6f) << c.what;
+    }
+}
+
+TEST(Node3DTest, ABodySetToWhereItIsEveryStepIsDrawnWhereItWas) {
+    // As move_and_slide does: the body's place is set in every step, moved or not.
+    SceneTree tree;
+    auto* root = tree.set_root(std::make_unique<Node3D>("root"));
+    auto* body = root->make_child<Node3D>("body");
+    auto* hand = body->make_child<Node3D>("hand");
+    hand->set_position({0, 1, 0});
+    tree.physics_step();
+    struct Step {
+        float body_x;
+        float drawn_x;
+    } steps[] = {{0, 0}, {4, 2}, {4, 4}, {4, 4}, {10, 7}, {10, 10}, {2, 6}, {2, 2}};
+    for (const auto& s : steps) {
+        tree.physics_step();
+        body->set_position({s.body_x, 0, 0});
+        EXPECT_NEAR(body->interpolated_global_transform(0.5).origin.x, s.drawn_x, 1e-5) << s.body_x;
+        EXPECT_NEAR(hand->interpolated_global_transform(0.5).origin.x, s.drawn_x, 1e-5) << s.body_x;
+    }
 }

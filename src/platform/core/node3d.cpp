@@ -1,8 +1,22 @@
 #include "platform/core/node3d.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "platform/core/scene_tree.h"
 
 namespace platform {
+
+namespace {
+
+// Bit for bit, so that a zero's sign or a NaN's payload counts as a change.
+template <class T>
+bool same_bits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 Node3D::Node3D(std::string name) : Node(std::move(name)) { is_spatial_ = true; }
 Node3D::~Node3D() = default;
@@ -24,6 +38,7 @@ void Node3D::mark_dirty() {
 }
 
 void Node3D::set_transform(const Transform3D& t) {
+    if (same_bits(local_.basis, t.basis) && same_bits(local_.origin, t.origin)) return;
     local_ = t;
     mark_dirty();
 }
@@ -43,6 +58,7 @@ void Node3D::set_global_transform(const Transform3D& t) {
 }
 
 void Node3D::set_position(const glm::vec3& p) {
+    if (same_bits(local_.origin, p)) return;
     local_.origin = p;
     mark_dirty();
 }
@@ -56,25 +72,21 @@ void Node3D::set_global_position(const glm::vec3& p) {
 void Node3D::set_rotation(const glm::vec3& euler) {
     glm::vec3 s = scale();
     glm::mat3 r = basis_from_euler(euler);
-    local_.basis = glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
-    mark_dirty();
+    set_basis(glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z));
 }
 
 void Node3D::set_scale(const glm::vec3& s) {
     glm::mat3 r = orthonormalized(local_.basis);
-    local_.basis = glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z);
-    mark_dirty();
+    set_basis(glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z));
 }
 
 void Node3D::set_basis(const glm::mat3& b) {
+    if (same_bits(local_.basis, b)) return;
     local_.basis = b;
     mark_dirty();
 }
 
-void Node3D::rotate_y(float angle) {
-    local_.basis = basis_rotated(local_.basis, {0, 1, 0}, angle);
-    mark_dirty();
-}
+void Node3D::rotate_y(float angle) { set_basis(basis_rotated(local_.basis, {0, 1, 0}, angle)); }
 
 void Node3D::look_at(const glm::vec3& target, const glm::vec3& up) {
     set_global_transform(global_transform().looking_at(target, up));

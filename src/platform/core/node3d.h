@@ -2,6 +2,8 @@
 // Node3D: a node with a place in the world. Its transform is relative to the nearest parent that is a
 // Node3D (a plain Node in between starts a new chain). Bodies moved in the fixed step are drawn between
 // their last two step positions; reset_physics_interpolation makes one snap instead of gliding.
+// Setting a transform (or a part of it) to exactly the value it has changes nothing: the node and its
+// subtree are not marked as moved and transform_changed is not called.
 #include "platform/core/node.h"
 #include "platform/core/transform.h"
 
