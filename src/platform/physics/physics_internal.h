@@ -72,10 +72,20 @@ bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, cons
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // Nothing here asks the library for overlapping pairs (every query is a fresh test), so none
+    // are kept: a moving body's update only refits its leaf of the tree.
+    btNullPairCache no_pairs;
+    btDbvtBroadphase broadphase{&no_pairs};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     uint64_t next_serial = 1;
     size_t count = 0;
+    // Objects added since the tree was last rebuilt. A tree grown one insert at a time (a level
+    // built block by block) is far deeper than needed; it is rebuilt whole before the next query
+    // once the additions are a good share of it.
+    size_t added_since_tidy = 0;
+    void tidy();
+
+    Impl() { broadphase.m_deferedcollide = true; }
     // How often objects on each collision layer were added, removed, moved or reshaped: a body
     // whose mask sees no change since its last move meets the same world as then.
     std::array<uint64_t, 32> layer_changes{};

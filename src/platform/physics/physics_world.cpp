@@ -383,8 +383,17 @@ bool ray_length_ok(const glm::vec3& a, const glm::vec3& b) {
 
 // ---------------------------------------------------------------- objects
 
+void PhysicsWorld::Impl::tidy() {
+    constexpr size_t TIDY_MIN = 16;
+    if (added_since_tidy < TIDY_MIN || added_since_tidy * 4 < static_cast<size_t>(broadphase.m_sets[0].m_leaves))
+        return;
+    broadphase.optimize();
+    added_since_tidy = 0;
+}
+
 void PhysicsWorld::Impl::contacts(const btCollisionShape* shape, const btTransform& xf, float threshold,
                                   const QueryFilter& filter, std::vector<NativeContact>& out) {
+    tidy();
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(shape));
     probe.setWorldTransform(xf);
@@ -442,6 +451,7 @@ void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
     obj.bt.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world.addCollisionObject(&obj.bt, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     obj.in_world = true;
+    ++added_since_tidy;
 }
 
 void PhysicsWorld::Impl::sync(NativeObject& obj) {
@@ -517,6 +527,7 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& query) const {
     cb.filter.bodies = query.collide_with_bodies;
     cb.filter.areas = query.collide_with_areas;
     cb.skip_inside = !query.hit_from_inside;
+    impl_->tidy();
     if (query.hit_from_inside) {
         // The library never reports the shape a ray starts in; asked for, it is the hit, at the start.
         PointQuery pq;
@@ -580,6 +591,7 @@ ShapeCastResult PhysicsWorld::cast_sphere(const SphereCastQuery& query) const {
 
     SweepCallback cb;
     cb.filter = filter;
+    impl_->tidy();
     impl_->world.convexSweepTest(&sphere, btTransform(btMatrix3x3::getIdentity(), to_bt(query.from)),
                                  btTransform(btMatrix3x3::getIdentity(), to_bt(query.to)), cb, 0.0f);
     if (!cb.hit_object) return out;
