@@ -69,6 +69,25 @@ struct NativeContact {
 bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
                     const btVector3& motion, btScalar gap);
 
+// The nearest points of the segment from `a` to `b` and the box [-half, half] (both in the box's
+// frame). Apart: `distance` between them, `normal` the unit direction from the box toward the
+// segment, `on_box` the box's nearest point. Meeting: `distance` is minus the least push along
+// `normal` that frees the segment, and `on_box` where its deepest point comes out. Where a whole
+// stretch of the segment is nearest, the middle of it is taken.
+struct SegmentBoxResult {
+    btScalar distance = 0.0f;
+    btVector3 normal{0, 1, 0};
+    btVector3 on_box{0, 0, 0};
+    double segment_t = 0.0;  // where on the segment, 0 at `a`
+};
+SegmentBoxResult segment_box_closest(const btVector3& a, const btVector3& b, const btVector3& half);
+
+// The contact of a capsule placed at `at` with the box object `o`, as the library's general convex
+// test gives it (its shapes' roundings included), added to `out` when nearer than `threshold`.
+// False when the pair is not a capsule and a single box (then the general test runs).
+bool capsule_box_contact(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                         float threshold, std::vector<NativeContact>& out);
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};

@@ -330,6 +330,9 @@ struct ContactQuery : btBroadphaseAabbCallback {
         if (tested->isConvex() && face_contact(o, static_cast<const btConvexShape*>(tested),
                                                self_wrap->getWorldTransform(), threshold, *out))
             return true;
+        if (tested->isConvex() && capsule_box_contact(o, static_cast<const btConvexShape*>(tested),
+                                                      self_wrap->getWorldTransform(), threshold, *out))
+            return true;
         btCollisionObjectWrapper other_wrap(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1, -1);
         btCollisionAlgorithm* algo =
             impl->dispatcher.findAlgorithm(self_wrap, &other_wrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
