@@ -155,6 +155,101 @@ TEST(PhysicsBoxContactTest, NothingNearerThanTheThresholdAndOtherShapesAreLeftTo
     EXPECT_TRUE(got.empty());
 }
 
+// The library's own sweep of the shape against one object: fraction and normal of the first hit.
+struct LibrarySweep {
+    bool hit = false;
+    float fraction = 1.0f;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+};
+
+LibrarySweep library_sweep(const btConvexShape* shape, const btTransform& from, const btVector3& motion,
+                           btCollisionObject& box) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    world.addCollisionObject(&box);
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + motion);
+    btCollisionWorld::ClosestConvexResultCallback cb(from.getOrigin(), to.getOrigin());
+    world.convexSweepTest(shape, from, to, cb, 0.0f);
+    world.removeCollisionObject(&box);
+    LibrarySweep out;
+    out.hit = cb.hasHit();
+    if (out.hit) {
+        out.fraction = cb.m_closestHitFraction;
+        out.normal = cb.m_hitNormalWorld.normalized();
+        out.point = cb.m_hitPointWorld;
+    }
+    return out;
+}
+
+TEST(PhysicsBoxContactTest, CapsuleSweptAtABoxMatchesTheLibrarysSweep) {
+    const auto capsule = make_native_shape(*Shape3D::capsule(0.31f, 1.72f), glm::vec3(1.0f));
+    const auto block = make_native_shape(*Shape3D::box({2.0f, 1.0f, 1.5f}), glm::vec3(1.0f));
+    const auto* cast = static_cast<const btConvexShape*>(capsule.get());
+    struct Case {
+        std::string name;
+        btTransform box;
+        btTransform from;
+        btVector3 motion;
+        bool unique_point;
+    };
+    const btTransform level = pose({0, 0, 0});
+    const btTransform turned = pose({0, 0, 0}, 35.0f);
+    const btTransform tilted = pose({0.3f, 0.2f, -0.1f}, 20.0f, 15.0f, -10.0f);
+    const float top = 0.5f + 0.31f + 0.55f;  // capsule centre height standing on the block
+    const std::vector<Case> cases = {
+        {"falling onto the top", level, pose({0.2f, top + 0.3f, 0.1f}), {0, -0.5f, 0}, true},
+        {"running into a side", level, pose({1.5f, 0.4f, 0.0f}), {-0.4f, 0, 0}, false},
+        {"running at a vertical edge", level, pose({1.5f, 0.2f, 1.2f}), {-0.4f, 0, -0.3f}, false},
+        {"dropping past a top edge", level, pose({1.25f, 1.8f, 0.0f}), {0, -0.8f, 0}, true},
+        {"leaning, into a corner", level, pose({1.6f, 1.9f, 1.3f}, 0, 25.0f, 20.0f), {-1.0f, -1.0f, -0.8f}, true},
+        {"lying, falling across an edge", level, pose({1.1f, 1.2f, 0.2f}, 0, 0, 80.0f), {0, -0.6f, 0}, true},
+        {"turned block, into a face", turned, pose({0.6f, 0.3f, 1.8f}), {-0.3f, 0, -1.0f}, false},
+        {"turned block, past an edge", turned, pose({1.9f, 0.3f, -0.4f}), {-0.6f, 0, 0.1f}, false},
+        {"tilted block, falling onto it", tilted, pose({0.4f, 2.2f, 0.0f}), {0.05f, -0.9f, 0.0f}, true},
+        {"tilted block, at a corner", tilted, pose({1.9f, 1.6f, 1.3f}, 15.0f, 5.0f, 10.0f), {-1.0f, -0.7f, -0.9f},
+         true},
+        {"passing by a side", level, pose({1.4f, 0.4f, 0.0f}), {0, 0, 0.6f}, true},
+        {"moving away", level, pose({1.4f, 0.4f, 0.0f}), {0.5f, 0, 0}, true},
+        {"stopping short", level, pose({1.6f, 0.4f, 0.0f}), {-0.2f, 0, 0}, true},
+        {"along a face, just clear", level, pose({1.0f + 0.31f + 0.01f, 0.4f, 0.0f}), {0, 0, 0.5f}, true},
+    };
+    int hits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        btCollisionObject box;
+        box.setCollisionShape(block.get());
+        box.setWorldTransform(c.box);
+        const LibrarySweep expected = library_sweep(cast, c.from, c.motion, box);
+        hits += expected.hit;
+        btScalar fraction = 1.0f;
+        btVector3 normal, point;
+        const BoxSweep got = capsule_box_sweep(&box, cast, c.from, c.motion, fraction, normal, point);
+        ASSERT_NE(got, BoxSweep::Unsure);
+        ASSERT_EQ(got == BoxSweep::Hit, expected.hit);
+        if (!expected.hit) continue;
+        // Within the library's tolerance of about a millimetre of travel.
+        EXPECT_NEAR(fraction * c.motion.length(), expected.fraction * c.motion.length(), 2e-3f);
+        EXPECT_GT(normal.dot(expected.normal), 0.999f);
+        if (c.unique_point) {
+            EXPECT_LT((point - expected.point).length(), 5e-3f);
+        }
+        EXPECT_LT(normal.dot(c.motion), 0.0f);
+    }
+    EXPECT_EQ(hits, 10);  // the last four pass clear
+    // Touching or overlapping at the start: the library decides.
+    btCollisionObject box;
+    box.setCollisionShape(block.get());
+    box.setWorldTransform(level);
+    btScalar fraction = 1.0f;
+    btVector3 normal, point;
+    EXPECT_EQ(capsule_box_sweep(&box, cast, pose({0, top - 0.05f, 0}), {0, -0.2f, 0}, fraction, normal, point),
+              BoxSweep::Unsure);
+}
+
 TEST(PhysicsBoxContactTest, SegmentToBoxDistancesAsWorkedByHand) {
     const btVector3 half(1.0f, 0.5f, 2.0f);
     struct Case {

@@ -175,19 +175,76 @@ SegmentBoxResult segment_box_closest(const btVector3& a, const btVector3& b, con
     return r;
 }
 
-bool capsule_box_contact(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
-                         float threshold, std::vector<NativeContact>& out) {
+namespace {
+
+// The capsule at `at` against the box of `o` in the box's frame, with the two shapes' roundings.
+bool capsule_in_box_frame(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                          btVector3& a, btVector3& b, btScalar& rounding) {
     const btCollisionShape* other = o->getCollisionShape();
     if (!other || other->getShapeType() != BOX_SHAPE_PROXYTYPE || shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE)
         return false;
     const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-    const auto* box = static_cast<const btBoxShape*>(other);
     btVector3 axis(0, 0, 0);
     axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+    const btTransform inv = o->getWorldTransform().inverse();
+    a = inv * (at * axis);
+    b = inv * (at * -axis);
+    rounding = capsule->getMargin() + static_cast<const btBoxShape*>(other)->getMargin();
+    return true;
+}
+
+}  // namespace
+
+bool capsule_beyond_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                        btScalar reach) {
+    btVector3 a, b;
+    btScalar rounding = 0.0f;
+    if (!capsule_in_box_frame(o, shape, at, a, b, rounding)) return false;
+    const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+    return segment_box_closest(a, b, box->getHalfExtentsWithoutMargin()).distance - rounding > reach;
+}
+
+BoxSweep capsule_box_sweep(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                           const btVector3& motion, btScalar& fraction, btVector3& normal, btVector3& point) {
+    btVector3 a, b;
+    btScalar rounding = 0.0f;
+    if (!capsule_in_box_frame(o, shape, at, a, b, rounding)) return BoxSweep::Unsure;
+    const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+    const btVector3 half = box->getHalfExtentsWithoutMargin();
     const btTransform& box_xf = o->getWorldTransform();
-    const btTransform inv = box_xf.inverse();
-    const btVector3 a = inv * (at * axis), b = inv * (at * -axis);
-    const btScalar rounding = capsule->getMargin() + box->getMargin();
+    const btVector3 m = box_xf.getBasis().transpose() * motion;
+    // Advancing by the gap over the speed of approach along the nearest points' direction never
+    // passes the first contact: the plane through the box's nearest point across that direction
+    // keeps the box on its far side, and the capsule cannot touch it before crossing the plane.
+    constexpr btScalar TOUCH = 1e-5f;  // m: this near is touching
+    constexpr int MAX_ADVANCES = 32;
+    btScalar t = 0.0f;
+    for (int i = 0; i < MAX_ADVANCES; ++i) {
+        const btVector3 shift = m * t;
+        const SegmentBoxResult near = segment_box_closest(a + shift, b + shift, half);
+        const btScalar gap = near.distance - rounding;
+        if (gap <= TOUCH) {
+            if (i == 0) return BoxSweep::Unsure;  // touching or overlapping at the start: left to the library
+            fraction = t;
+            normal = box_xf.getBasis() * near.normal;
+            point = box_xf * (near.on_box + near.normal * box->getMargin());
+            return BoxSweep::Hit;
+        }
+        const btScalar approach = -near.normal.dot(m);
+        if (approach <= 1e-9f) return BoxSweep::Miss;  // moving along or away from the separating plane
+        t += gap / approach;
+        if (t > 1.0f) return BoxSweep::Miss;
+    }
+    return BoxSweep::Unsure;  // a long grazing approach: left to the library
+}
+
+bool capsule_box_contact(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                         float threshold, std::vector<NativeContact>& out) {
+    btVector3 a, b;
+    btScalar rounding = 0.0f;
+    if (!capsule_in_box_frame(o, shape, at, a, b, rounding)) return false;
+    const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+    const btTransform& box_xf = o->getWorldTransform();
     const SegmentBoxResult near = segment_box_closest(a, b, box->getHalfExtentsWithoutMargin());
     const btScalar distance = near.distance - rounding;
     if (distance >= threshold) return true;

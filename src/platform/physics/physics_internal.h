@@ -88,6 +88,19 @@ SegmentBoxResult segment_box_closest(const btVector3& a, const btVector3& b, con
 bool capsule_box_contact(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
                          float threshold, std::vector<NativeContact>& out);
 
+// Whether the capsule placed at `at` stays farther than `reach` from the box object `o` (so a move
+// shorter than that cannot touch it). False when the pair is not a capsule and a single box.
+bool capsule_beyond_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                        btScalar reach);
+
+// A capsule placed at `at` swept by `motion` against the box object `o`: the first contact's
+// fraction of the way, its normal (from the box toward the capsule) and point on the box. Unsure
+// when the pair is not a capsule and a single box, when they touch at the start, or when the
+// answer does not settle quickly: then the library's general sweep decides.
+enum class BoxSweep { Miss, Hit, Unsure };
+BoxSweep capsule_box_sweep(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                           const btVector3& motion, btScalar& fraction, btVector3& normal, btVector3& point);
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
