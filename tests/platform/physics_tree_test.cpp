@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "physics_test_world.h"
+#include "platform/render_alloc_count.h"
 
 namespace {
 
@@ -122,6 +123,42 @@ TEST(PhysicsTreeTest, BlocksAddedMovedAndRemovedAfterTheRebuildAreSeenAtOnce) {
     // (3, 0) is on layer 4, which the fighter's mask leaves out: it runs through it to (4, 0).
     EXPECT_NEAR(f->global_transform().origin.x, PITCH * 4 - 0.5f - 0.31f - 0.024f, 0.01f);
     EXPECT_TRUE(f->is_on_wall());
+}
+
+TEST(PhysicsTreeTest, SteadyMovesAndRaysAllocateNothing) {
+    GridWorld w;
+    w.floor(80.0f);
+    // Pressed into the corner of a block and the floor, sliding along a block's face, and hopping
+    // (every landing is recovered from with the floor among the contacts): every move sweeps,
+    // recovers from and rests on several contacts.
+    CharacterBody3D* pressed = w.fighter("Pressed", {PITCH * 4 - 1.2f, 0.0f, 0.0f});
+    CharacterBody3D* sliding = w.fighter("Sliding", {PITCH * 4 - 0.5f - 0.31f - 0.03f, 0.0f, PITCH * 2 - 0.4f});
+    RayQuery q;
+    q.collision_mask = WORLD | OTHER;
+    CharacterBody3D* hopping = w.fighter("Hopping", {PITCH * 6 + 1.5f, 0.0f, PITCH * 3 + 1.5f});
+    q.exclude = {pressed, sliding, hopping};
+    const auto run = [&](int steps) {
+        size_t hits = 0;
+        for (int i = 0; i < steps; ++i) {
+            TestWorld::step(pressed, {6.0f, 0, 0});
+            TestWorld::step(sliding, {0.5f, 0, (i / 20) % 2 ? -3.0f : 3.0f});
+            if (hopping->is_on_floor()) hopping->velocity.y = 5.0f;
+            TestWorld::step(hopping, {0, 0, 0});
+            q.from = {-5, 0.5f, PITCH * (i % GRID)};
+            q.to = {PITCH * GRID, 0.5f, PITCH * (i % GRID)};
+            hits += w.physics().intersect_ray(q).has_value();
+        }
+        return hits;
+    };
+    run(60);  // the scratch lists reach their size
+    render_alloc_count::count = 0;
+    render_alloc_count::counting = true;
+    const size_t hits = run(120);
+    render_alloc_count::counting = false;
+    EXPECT_EQ(render_alloc_count::count, 0u);
+    EXPECT_EQ(hits, 120u);
+    EXPECT_TRUE(pressed->is_on_wall() && pressed->is_on_floor());
+    EXPECT_TRUE(sliding->is_on_floor());
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ std::vector<NativeContact>& recovery_scratch() {
     static thread_local std::vector<NativeContact> v;
     return v;
 }
+std::vector<NativeContact>& floor_scratch() {
+    static thread_local std::vector<NativeContact> v;
+    return v;
+}
 std::vector<NativeContact>& rest_scratch() {
     static thread_local std::vector<NativeContact> v;
     return v;
@@ -221,10 +225,20 @@ glm::vec3 CharacterBody3D::recover(Transform3D& xf, std::vector<KinematicCollisi
         std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
         // Floors last, so that in a gap too tight for the body the floor wins: it may touch a
         // ceiling's margin but never sinks below the floor.
-        std::stable_partition(found.begin(), found.end(), [&](const NativeContact& c) {
-            return glm::length(c.normal) < 1e-6f ||
-                   kind_of(glm::normalize(c.normal), up, floor_max_angle, floating) != ContactKind::Floor;
-        });
+        // (Kept in order on both sides, through a scratch list: the library's stable partition
+        // takes a buffer from the heap on every call.)
+        std::vector<NativeContact>& floors = floor_scratch();
+        floors.clear();
+        size_t kept = 0;
+        for (const NativeContact& c : found) {
+            const bool floor = glm::length(c.normal) >= 1e-6f &&
+                               kind_of(glm::normalize(c.normal), up, floor_max_angle, floating) == ContactKind::Floor;
+            if (floor)
+                floors.push_back(c);
+            else
+                found[kept++] = c;
+        }
+        std::copy(floors.begin(), floors.end(), found.begin() + static_cast<std::ptrdiff_t>(kept));
         if (contacts && pass == 0) {
             for (const NativeContact& c : found) {
                 if (c.distance >= 0.0f || glm::length(c.normal) < 1e-6f) continue;
