@@ -375,6 +375,53 @@ struct PointQuery : btBroadphaseAabbCallback {
     }
 };
 
+// Walks the world's trees along a ray, nearer branches first, passing over any branch that begins
+// beyond the best hit so far (the library's own walk follows every ray to its end). Ties at the
+// best hit are still visited, and the first one met is kept, as before.
+void walk_ray(const btDbvtBroadphase& broadphase, RayCast& ray) {
+    struct Entry {
+        const btDbvtNode* node;
+        btScalar enter;
+    };
+    static thread_local std::vector<Entry> stack;
+    const btScalar length = ray.m_lambda_max;
+    // A little past the best hit, so that a branch starting right at it (a block beside the one
+    // hit, sharing its face) is still looked at.
+    const auto limit = [&] { return (ray.hit_object ? ray.best * length : length) * 1.000001f + 1e-6f; };
+    const auto enters = [&](const btDbvtNode* node, btScalar& t) {
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        t = 1.0f;
+        return btRayAabb2(ray.from, ray.m_rayDirectionInverse, ray.m_signs, bounds, t, 0.0f, limit());
+    };
+    for (const btDbvt& tree : broadphase.m_sets) {
+        btScalar t = 0.0f;
+        if (!tree.m_root || !enters(tree.m_root, t)) continue;
+        stack.clear();
+        stack.push_back({tree.m_root, t});
+        while (!stack.empty()) {
+            const Entry e = stack.back();
+            stack.pop_back();
+            if (e.enter > limit()) continue;
+            if (e.node->isleaf()) {
+                ray.process(static_cast<const btBroadphaseProxy*>(e.node->data));
+                continue;
+            }
+            btScalar t0 = 0.0f, t1 = 0.0f;
+            const bool in0 = enters(e.node->childs[0], t0), in1 = enters(e.node->childs[1], t1);
+            // The nearer child goes on top of the stack.
+            if (in0 && in1) {
+                const bool first_nearer = t0 <= t1;
+                stack.push_back(first_nearer ? Entry{e.node->childs[1], t1} : Entry{e.node->childs[0], t0});
+                stack.push_back(first_nearer ? Entry{e.node->childs[0], t0} : Entry{e.node->childs[1], t1});
+            } else if (in0) {
+                stack.push_back({e.node->childs[0], t0});
+            } else if (in1) {
+                stack.push_back({e.node->childs[1], t1});
+            }
+        }
+    }
+}
+
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool ray_length_ok(const glm::vec3& a, const glm::vec3& b) {
@@ -546,7 +593,7 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& query) const {
             return hit;
         }
     }
-    impl_->broadphase.rayTest(cb.from, cb.to, cb, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    walk_ray(impl_->broadphase, cb);
     if (!cb.hit_object) return std::nullopt;
     RayHit hit;
     hit.fraction = cb.best;
