@@ -123,6 +123,12 @@ TEST(PhysicsTreeTest, BlocksAddedMovedAndRemovedAfterTheRebuildAreSeenAtOnce) {
     // (3, 0) is on layer 4, which the fighter's mask leaves out: it runs through it to (4, 0).
     EXPECT_NEAR(f->global_transform().origin.x, PITCH * 4 - 0.5f - 0.31f - 0.024f, 0.01f);
     EXPECT_TRUE(f->is_on_wall());
+    // The moved body's place in the tree follows it: a ray on its layer meets its capsule where it
+    // stopped, past the blocks and through the layer-4 block it ran through.
+    const auto body = w.ray({-5, 1.0f, 0}, {PITCH * GRID, 1.0f, 0}, PLAYER);
+    ASSERT_TRUE(body.has_value());
+    EXPECT_EQ(body->collider, f);
+    EXPECT_NEAR(body->position.x, f->global_transform().origin.x - 0.31f, 1e-3f);
 }
 
 TEST(PhysicsTreeTest, SteadyMovesAndRaysAllocateNothing) {
