@@ -13,6 +13,8 @@ constexpr int RECOVERY_PASSES = 4;
 constexpr int SOLVER_ROUNDS = 32;      // projections onto the contacts per recovery pass, at most
 constexpr float ANGLE_SLACK = 0.01f;   // rad: a floor exactly at the limit still counts as floor
 constexpr float MIN_MOTION = 1e-6f;    // m
+// A block farther than the move's length and this is not swept against: it cannot be reached.
+constexpr float SWEEP_SLACK = 0.01f;   // m
 // A contact within this much past the safe margin counts as touching after the move.
 constexpr float REST_REACH = 0.005f;   // m
 // Moving away from a touched surface faster than this is leaving it, not resting on it.
@@ -116,6 +118,10 @@ std::vector<NativeContact>& recovery_scratch() {
     static thread_local std::vector<NativeContact> v;
     return v;
 }
+std::vector<NativeContact>& floor_scratch() {
+    static thread_local std::vector<NativeContact> v;
+    return v;
+}
 std::vector<NativeContact>& rest_scratch() {
     static thread_local std::vector<NativeContact> v;
     return v;
@@ -145,32 +151,49 @@ bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, Sw
         struct Callback : btCollisionWorld::ConvexResultCallback {
             QueryFilter filter;
             btVector3 motion;
+            btScalar reach = 0.0f;  // the move's length and a slack beyond the library's tolerance
             const btConvexShape* cast = nullptr;
             btTransform start;
             const btCollisionObject* object = nullptr;
             btVector3 normal{0, 1, 0}, point{0, 0, 0};
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                // A block the whole sweep stays clear of (the floor under a body walking on it).
-                return filter.accepts(o) && !apart_from_box(o, cast, start, motion, 0.0f);
+                // A block the whole sweep stays clear of (the floor under a body walking on it), or
+                // one farther away than the move is long.
+                if (!filter.accepts(o) || apart_from_box(o, cast, start, motion, 0.0f) ||
+                    capsule_beyond_box(o, cast, start, reach))
+                    return false;
+                // A capsule against a block is swept here; anything else by the library.
+                btScalar fraction = 1.0f;
+                btVector3 n, p;
+                const BoxSweep found = capsule_box_sweep(o, cast, start, motion, fraction, n, p);
+                if (found == BoxSweep::Unsure) return true;
+                if (found == BoxSweep::Hit) const_cast<Callback*>(this)->take(o, fraction, n, p);
+                return false;
+            }
+            void take(const btCollisionObject* o, btScalar fraction, btVector3 n, const btVector3& p) {
+                // Grazing or separating contacts do not stop the move.
+                if (n.fuzzyZero() || n.normalized().dot(motion) >= 0.0f) return;
+                if (fraction > m_closestHitFraction) return;
+                m_closestHitFraction = fraction;
+                object = o;
+                normal = n.normalized();
+                point = p;
             }
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool in_world) override {
-                btVector3 n = in_world ? r.m_hitNormalLocal
-                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-                // Grazing or separating contacts do not stop the move.
-                if (n.fuzzyZero() || n.normalized().dot(motion) >= 0.0f) return m_closestHitFraction;
-                if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-                m_closestHitFraction = r.m_hitFraction;
-                object = r.m_hitCollisionObject;
-                normal = n.normalized();
-                point = r.m_hitPointLocal;
-                return r.m_hitFraction;
+                const btVector3 n = in_world ? r.m_hitNormalLocal
+                                             : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                   r.m_hitNormalLocal;
+                take(r.m_hitCollisionObject, r.m_hitFraction, n, r.m_hitPointLocal);
+                return m_closestHitFraction;
             }
         } cb;
         cb.filter = body_filter(this);
         cb.motion = to_bt(motion);
+        cb.reach = cb.motion.length() + SWEEP_SLACK;
         cb.cast = static_cast<const btConvexShape*>(slot.bt.get());
         cb.start = start;
+        world_->_impl().tidy();
         world_->_impl().world.convexSweepTest(static_cast<const btConvexShape*>(slot.bt.get()), start, end, cb, 0.0f);
         if (cb.object && cb.m_closestHitFraction < out.fraction) {
             out.hit = true;
@@ -202,10 +225,20 @@ glm::vec3 CharacterBody3D::recover(Transform3D& xf, std::vector<KinematicCollisi
         std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
         // Floors last, so that in a gap too tight for the body the floor wins: it may touch a
         // ceiling's margin but never sinks below the floor.
-        std::stable_partition(found.begin(), found.end(), [&](const NativeContact& c) {
-            return glm::length(c.normal) < 1e-6f ||
-                   kind_of(glm::normalize(c.normal), up, floor_max_angle, floating) != ContactKind::Floor;
-        });
+        // (Kept in order on both sides, through a scratch list: the library's stable partition
+        // takes a buffer from the heap on every call.)
+        std::vector<NativeContact>& floors = floor_scratch();
+        floors.clear();
+        size_t kept = 0;
+        for (const NativeContact& c : found) {
+            const bool floor = glm::length(c.normal) >= 1e-6f &&
+                               kind_of(glm::normalize(c.normal), up, floor_max_angle, floating) == ContactKind::Floor;
+            if (floor)
+                floors.push_back(c);
+            else
+                found[kept++] = c;
+        }
+        std::copy(floors.begin(), floors.end(), found.begin() + static_cast<std::ptrdiff_t>(kept));
         if (contacts && pass == 0) {
             for (const NativeContact& c : found) {
                 if (c.distance >= 0.0f || glm::length(c.normal) < 1e-6f) continue;

@@ -69,13 +69,55 @@ struct NativeContact {
 bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
                     const btVector3& motion, btScalar gap);
 
+// The nearest points of the segment from `a` to `b` and the box [-half, half] (both in the box's
+// frame). Apart: `distance` between them, `normal` the unit direction from the box toward the
+// segment, `on_box` the box's nearest point. Meeting: `distance` is minus the least push along
+// `normal` that frees the segment, and `on_box` where its deepest point comes out. Where a whole
+// stretch of the segment is nearest, the middle of it is taken.
+struct SegmentBoxResult {
+    btScalar distance = 0.0f;
+    btVector3 normal{0, 1, 0};
+    btVector3 on_box{0, 0, 0};
+    double segment_t = 0.0;  // where on the segment, 0 at `a`
+};
+SegmentBoxResult segment_box_closest(const btVector3& a, const btVector3& b, const btVector3& half);
+
+// The contact of a capsule placed at `at` with the box object `o`, as the library's general convex
+// test gives it (its shapes' roundings included), added to `out` when nearer than `threshold`.
+// False when the pair is not a capsule and a single box (then the general test runs).
+bool capsule_box_contact(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                         float threshold, std::vector<NativeContact>& out);
+
+// Whether the capsule placed at `at` stays farther than `reach` from the box object `o` (so a move
+// shorter than that cannot touch it). False when the pair is not a capsule and a single box.
+bool capsule_beyond_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                        btScalar reach);
+
+// A capsule placed at `at` swept by `motion` against the box object `o`: the first contact's
+// fraction of the way, its normal (from the box toward the capsule) and point on the box. Unsure
+// when the pair is not a capsule and a single box, when they touch at the start, or when the
+// answer does not settle quickly: then the library's general sweep decides.
+enum class BoxSweep { Miss, Hit, Unsure };
+BoxSweep capsule_box_sweep(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                           const btVector3& motion, btScalar& fraction, btVector3& normal, btVector3& point);
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // Nothing here asks the library for overlapping pairs (every query is a fresh test), so none
+    // are kept: a moving body's update only refits its leaf of the tree.
+    btNullPairCache no_pairs;
+    btDbvtBroadphase broadphase{&no_pairs};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     uint64_t next_serial = 1;
     size_t count = 0;
+    // Objects added since the tree was last rebuilt. A tree grown one insert at a time (a level
+    // built block by block) is far deeper than needed; it is rebuilt whole before the next query
+    // once the additions are a good share of it.
+    size_t added_since_tidy = 0;
+    void tidy();
+
+    Impl() { broadphase.m_deferedcollide = true; }
     // How often objects on each collision layer were added, removed, moved or reshaped: a body
     // whose mask sees no change since its last move meets the same world as then.
     std::array<uint64_t, 32> layer_changes{};

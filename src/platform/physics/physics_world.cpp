@@ -330,6 +330,9 @@ struct ContactQuery : btBroadphaseAabbCallback {
         if (tested->isConvex() && face_contact(o, static_cast<const btConvexShape*>(tested),
                                                self_wrap->getWorldTransform(), threshold, *out))
             return true;
+        if (tested->isConvex() && capsule_box_contact(o, static_cast<const btConvexShape*>(tested),
+                                                      self_wrap->getWorldTransform(), threshold, *out))
+            return true;
         btCollisionObjectWrapper other_wrap(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1, -1);
         btCollisionAlgorithm* algo =
             impl->dispatcher.findAlgorithm(self_wrap, &other_wrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
@@ -372,6 +375,53 @@ struct PointQuery : btBroadphaseAabbCallback {
     }
 };
 
+// Walks the world's trees along a ray, nearer branches first, passing over any branch that begins
+// beyond the best hit so far (the library's own walk follows every ray to its end). Ties at the
+// best hit are still visited, and the first one met is kept, as before.
+void walk_ray(const btDbvtBroadphase& broadphase, RayCast& ray) {
+    struct Entry {
+        const btDbvtNode* node;
+        btScalar enter;
+    };
+    static thread_local std::vector<Entry> stack;
+    const btScalar length = ray.m_lambda_max;
+    // A little past the best hit, so that a branch starting right at it (a block beside the one
+    // hit, sharing its face) is still looked at.
+    const auto limit = [&] { return (ray.hit_object ? ray.best * length : length) * 1.000001f + 1e-6f; };
+    const auto enters = [&](const btDbvtNode* node, btScalar& t) {
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        t = 1.0f;
+        return btRayAabb2(ray.from, ray.m_rayDirectionInverse, ray.m_signs, bounds, t, 0.0f, limit());
+    };
+    for (const btDbvt& tree : broadphase.m_sets) {
+        btScalar t = 0.0f;
+        if (!tree.m_root || !enters(tree.m_root, t)) continue;
+        stack.clear();
+        stack.push_back({tree.m_root, t});
+        while (!stack.empty()) {
+            const Entry e = stack.back();
+            stack.pop_back();
+            if (e.enter > limit()) continue;
+            if (e.node->isleaf()) {
+                ray.process(static_cast<const btBroadphaseProxy*>(e.node->data));
+                continue;
+            }
+            btScalar t0 = 0.0f, t1 = 0.0f;
+            const bool in0 = enters(e.node->childs[0], t0), in1 = enters(e.node->childs[1], t1);
+            // The nearer child goes on top of the stack.
+            if (in0 && in1) {
+                const bool first_nearer = t0 <= t1;
+                stack.push_back(first_nearer ? Entry{e.node->childs[1], t1} : Entry{e.node->childs[0], t0});
+                stack.push_back(first_nearer ? Entry{e.node->childs[0], t0} : Entry{e.node->childs[1], t1});
+            } else if (in0) {
+                stack.push_back({e.node->childs[0], t0});
+            } else if (in1) {
+                stack.push_back({e.node->childs[1], t1});
+            }
+        }
+    }
+}
+
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool ray_length_ok(const glm::vec3& a, const glm::vec3& b) {
@@ -383,8 +433,17 @@ bool ray_length_ok(const glm::vec3& a, const glm::vec3& b) {
 
 // ---------------------------------------------------------------- objects
 
+void PhysicsWorld::Impl::tidy() {
+    constexpr size_t TIDY_MIN = 16;
+    if (added_since_tidy < TIDY_MIN || added_since_tidy * 4 < static_cast<size_t>(broadphase.m_sets[0].m_leaves))
+        return;
+    broadphase.optimize();
+    added_since_tidy = 0;
+}
+
 void PhysicsWorld::Impl::contacts(const btCollisionShape* shape, const btTransform& xf, float threshold,
                                   const QueryFilter& filter, std::vector<NativeContact>& out) {
+    tidy();
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(shape));
     probe.setWorldTransform(xf);
@@ -442,6 +501,7 @@ void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
     obj.bt.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world.addCollisionObject(&obj.bt, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     obj.in_world = true;
+    ++added_since_tidy;
 }
 
 void PhysicsWorld::Impl::sync(NativeObject& obj) {
@@ -517,6 +577,7 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& query) const {
     cb.filter.bodies = query.collide_with_bodies;
     cb.filter.areas = query.collide_with_areas;
     cb.skip_inside = !query.hit_from_inside;
+    impl_->tidy();
     if (query.hit_from_inside) {
         // The library never reports the shape a ray starts in; asked for, it is the hit, at the start.
         PointQuery pq;
@@ -532,7 +593,7 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& query) const {
             return hit;
         }
     }
-    impl_->broadphase.rayTest(cb.from, cb.to, cb, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    walk_ray(impl_->broadphase, cb);
     if (!cb.hit_object) return std::nullopt;
     RayHit hit;
     hit.fraction = cb.best;
@@ -580,6 +641,7 @@ ShapeCastResult PhysicsWorld::cast_sphere(const SphereCastQuery& query) const {
 
     SweepCallback cb;
     cb.filter = filter;
+    impl_->tidy();
     impl_->world.convexSweepTest(&sphere, btTransform(btMatrix3x3::getIdentity(), to_bt(query.from)),
                                  btTransform(btMatrix3x3::getIdentity(), to_bt(query.to)), cb, 0.0f);
     if (!cb.hit_object) return out;

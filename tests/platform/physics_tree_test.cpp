@@ -1,0 +1,170 @@
+// Queries in a level built block by block: the world rebuilds its tree of objects whole once the
+// additions are a large share of it. Whatever the tree's state (grown, rebuilt, grown again, with
+// objects moved or removed since), every query must see the world as it is.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "physics_test_world.h"
+#include "platform/render_alloc_count.h"
+
+namespace {
+
+using namespace physics_test;
+
+constexpr uint32_t OTHER = 4;  // a second solid layer
+constexpr int GRID = 20;       // blocks a side
+constexpr float PITCH = 3.0f;  // m between block centres
+
+// 1 m cubes standing on y = 0 at (3i, 0.5, 3j), on layer 1 where i + j is even and 4 where odd.
+struct GridWorld : TestWorld {
+    std::vector<StaticBody3D*> blocks;
+    GridWorld() {
+        for (int i = 0; i < GRID; ++i)
+            for (int j = 0; j < GRID; ++j)
+                blocks.push_back(box("Block" + std::to_string(i) + "_" + std::to_string(j),
+                                     {PITCH * i, 0.5f, PITCH * j}, {1, 1, 1}, {}, (i + j) % 2 ? OTHER : WORLD));
+    }
+    StaticBody3D* at(int i, int j) { return blocks[static_cast<size_t>(i * GRID + j)]; }
+
+    std::optional<RayHit> ray(const glm::vec3& from, const glm::vec3& to, uint32_t mask = WORLD | OTHER,
+                              std::vector<const CollisionObject3D*> exclude = {}, bool from_inside = false) {
+        RayQuery q;
+        q.from = from;
+        q.to = to;
+        q.collision_mask = mask;
+        q.exclude = std::move(exclude);
+        q.hit_from_inside = from_inside;
+        return physics().intersect_ray(q);
+    }
+};
+
+TEST(PhysicsTreeTest, RaysThroughAlongAndInsideABlockGridFindTheRightBlock) {
+    GridWorld w;
+    struct Case {
+        std::string name;
+        glm::vec3 from, to;
+        uint32_t mask;
+        bool exclude_first;  // the row's first block excluded
+        bool from_inside;
+        int hit_i;          // block (hit_i, 0) of the first row, -1 for nothing
+        float hit_x;
+        glm::vec3 normal;
+    };
+    const float END = PITCH * GRID + 5.0f;
+    const std::vector<Case> cases = {
+        {"through the first row", {-5, 0.5f, 0}, {END, 0.5f, 0}, WORLD | OTHER, false, false, 0, -0.5f, {-1, 0, 0}},
+        {"back through the row", {END, 0.5f, 0}, {-5, 0.5f, 0}, WORLD | OTHER, false, false, 19, 57.5f, {1, 0, 0}},
+        {"only layer 4", {-5, 0.5f, 0}, {END, 0.5f, 0}, OTHER, false, false, 1, 2.5f, {-1, 0, 0}},
+        {"the first block excluded", {-5, 0.5f, 0}, {END, 0.5f, 0}, WORLD | OTHER, true, false, 1, 2.5f, {-1, 0, 0}},
+        {"starting inside a block", {6, 0.5f, 0}, {END, 0.5f, 0}, WORLD | OTHER, false, false, 3, 8.5f, {-1, 0, 0}},
+        {"inside, asked for", {6, 0.5f, 0}, {END, 0.5f, 0}, WORLD | OTHER, false, true, 2, 6.0f, {-1, 0, 0}},
+        {"down onto a block", {9, 4, 0}, {9, -1, 0}, WORLD | OTHER, false, false, 3, 9.0f, {0, 1, 0}},
+        {"along the gap between rows", {-5, 0.5f, 1.5f}, {END, 0.5f, 1.5f}, WORLD | OTHER, false, false, -1, 0, {}},
+        {"along over the tops", {-5, 1.01f, 0}, {END, 1.01f, 0}, WORLD | OTHER, false, false, -1, 0, {}},
+        {"on no layer there is", {-5, 0.5f, 0}, {END, 0.5f, 0}, 2, false, false, -1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const CollisionObject3D*> exclude;
+        if (c.exclude_first) exclude.push_back(w.at(0, 0));
+        const auto hit = w.ray(c.from, c.to, c.mask, exclude, c.from_inside);
+        if (c.hit_i < 0) {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider, w.at(c.hit_i, 0));
+        EXPECT_NEAR(hit->position.x, c.hit_x, 1e-4f);
+        EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.0f, 1e-4f);
+    }
+}
+
+TEST(PhysicsTreeTest, BlocksAddedMovedAndRemovedAfterTheRebuildAreSeenAtOnce) {
+    GridWorld w;
+    const glm::vec3 from(-5, 0.5f, 0), to(PITCH * GRID, 0.5f, 0);
+    ASSERT_EQ(w.ray(from, to)->collider, w.at(0, 0));  // the first query finds the tree rebuilt
+
+    // Added one at a time between queries, fewer than a rebuild waits for, then many more.
+    for (int k = 0; k < 40; ++k) {
+        StaticBody3D* added = w.box("Added" + std::to_string(k), {-2.0f - 0.01f * k, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+        const auto hit = w.ray(from, to);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider, added) << k;
+        EXPECT_NEAR(hit->position.x, -2.25f - 0.01f * k, 1e-4f);
+        added->queue_free();
+        w.tree.advance_frame(0.0);
+        EXPECT_EQ(w.ray(from, to)->collider, w.at(0, 0)) << k;
+    }
+    // Moved out of the way: the ray goes on to the next block; moved back into another row, it is
+    // found there.
+    w.at(0, 0)->set_position({0, 10, 0});
+    EXPECT_EQ(w.ray(from, to)->collider, w.at(1, 0));
+    w.at(0, 0)->set_position({0, 0.5f, PITCH * 5 + 1.0f});
+    const auto moved = w.ray({-5, 0.5f, PITCH * 5 + 1.0f}, {PITCH * GRID + 5.0f, 0.5f, PITCH * 5 + 1.0f});
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->collider, w.at(0, 0));
+    // Removed: gone from every query.
+    StaticBody3D* gone = w.at(1, 0);
+    gone->queue_free();
+    w.tree.advance_frame(0.0);
+    EXPECT_EQ(w.ray(from, to)->collider, w.at(2, 0));
+    SphereOverlapQuery overlap;
+    overlap.center = {PITCH * 2, 0.5f, 0};
+    overlap.radius = 3.2f;
+    const auto near = w.physics().intersect_sphere(overlap);
+    EXPECT_EQ(near.size(), 3u);  // (2, 0) and its neighbours (3, 0) and (2, 1); (1, 0) is gone
+    // A fighter running along the first row after all of it stops at the first block on its mask.
+    CharacterBody3D* f = w.fighter("Runner", {PITCH * 2 + 1.5f, 0.0f, 0.0f});
+    StaticBody3D* floor = w.floor(80.0f);
+    (void)floor;
+    for (int i = 0; i < 120; ++i) TestWorld::step(f, {6.0f, 0, 0});
+    // (3, 0) is on layer 4, which the fighter's mask leaves out: it runs through it to (4, 0).
+    EXPECT_NEAR(f->global_transform().origin.x, PITCH * 4 - 0.5f - 0.31f - 0.024f, 0.01f);
+    EXPECT_TRUE(f->is_on_wall());
+    // The moved body's place in the tree follows it: a ray on its layer meets its capsule where it
+    // stopped, past the blocks and through the layer-4 block it ran through.
+    const auto body = w.ray({-5, 1.0f, 0}, {PITCH * GRID, 1.0f, 0}, PLAYER);
+    ASSERT_TRUE(body.has_value());
+    EXPECT_EQ(body->collider, f);
+    EXPECT_NEAR(body->position.x, f->global_transform().origin.x - 0.31f, 1e-3f);
+}
+
+TEST(PhysicsTreeTest, SteadyMovesAndRaysAllocateNothing) {
+    GridWorld w;
+    w.floor(80.0f);
+    // Pressed into the corner of a block and the floor, sliding along a block's face, and hopping
+    // (every landing is recovered from with the floor among the contacts): every move sweeps,
+    // recovers from and rests on several contacts.
+    CharacterBody3D* pressed = w.fighter("Pressed", {PITCH * 4 - 1.2f, 0.0f, 0.0f});
+    CharacterBody3D* sliding = w.fighter("Sliding", {PITCH * 4 - 0.5f - 0.31f - 0.03f, 0.0f, PITCH * 2 - 0.4f});
+    RayQuery q;
+    q.collision_mask = WORLD | OTHER;
+    CharacterBody3D* hopping = w.fighter("Hopping", {PITCH * 6 + 1.5f, 0.0f, PITCH * 3 + 1.5f});
+    q.exclude = {pressed, sliding, hopping};
+    const auto run = [&](int steps) {
+        size_t hits = 0;
+        for (int i = 0; i < steps; ++i) {
+            TestWorld::step(pressed, {6.0f, 0, 0});
+            TestWorld::step(sliding, {0.5f, 0, (i / 20) % 2 ? -3.0f : 3.0f});
+            if (hopping->is_on_floor()) hopping->velocity.y = 5.0f;
+            TestWorld::step(hopping, {0, 0, 0});
+            q.from = {-5, 0.5f, PITCH * (i % GRID)};
+            q.to = {PITCH * GRID, 0.5f, PITCH * (i % GRID)};
+            hits += w.physics().intersect_ray(q).has_value();
+        }
+        return hits;
+    };
+    run(60);  // the scratch lists reach their size
+    render_alloc_count::count = 0;
+    render_alloc_count::counting = true;
+    const size_t hits = run(120);
+    render_alloc_count::counting = false;
+    EXPECT_EQ(render_alloc_count::count, 0u);
+    EXPECT_EQ(hits, 120u);
+    EXPECT_TRUE(pressed->is_on_wall() && pressed->is_on_floor());
+    EXPECT_TRUE(sliding->is_on_floor());
+}
+
+}  // namespace
