@@ -224,11 +224,27 @@ void ClipPlayer::bind(Layer& layer) {
         }
         layer.bindings.push_back(b);
     }
+    layer.applied_epoch = 0;
+    layer.applied.reserve(layer.bindings.size());
+}
+
+void ClipPlayer::select_applied(Layer& layer) {
+    layer.applied_epoch = Skeleton3D::_posed_bones_epoch();
+    layer.applied.clear();
+    for (size_t i = 0; i < layer.bindings.size(); ++i) {
+        const Binding& b = layer.bindings[i];
+        const Skeleton3D* s = b.skeleton.get();
+        if (b.node_target >= 0 || !s || s->is_bone_posed(b.bone)) layer.applied.push_back(static_cast<uint32_t>(i));
+    }
 }
 
 void ClipPlayer::apply(bool commit_now) {
-    for (int i = 0; i <= fading_; ++i)
-        if (Layer& l = layers_[static_cast<size_t>(i)]; !l.bound) bind(l);
+    const uint64_t epoch = Skeleton3D::_posed_bones_epoch();
+    for (int i = 0; i <= fading_; ++i) {
+        Layer& l = layers_[static_cast<size_t>(i)];
+        if (!l.bound) bind(l);
+        if (l.applied_epoch != epoch) select_applied(l);
+    }
     for (NodeTarget& t : node_targets_) t.position_weight = t.rotation_weight = t.scale_weight = 0.0f;
     const float wc = current_weight();
     apply_layer(layers_[0], wc);
@@ -258,7 +274,8 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
     if (weight <= 0.0f || !layer.clip) return;
     const Clip& c = *layer.clip;
     const bool wrap = c.loop_mode == LoopMode::Linear;
-    for (const Binding& b : layer.bindings) {
+    for (const uint32_t applied : layer.applied) {
+        const Binding& b = layer.bindings[applied];
         if (b.track >= c.track_count()) continue;  // the clip was cut down while it played
         const Track& t = c.track(b.track);
         if (t.key_count() == 0) continue;

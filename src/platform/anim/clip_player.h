@@ -9,10 +9,13 @@
 // again. A clip that plays once stops at its end, keeps its last pose and is then not playing.
 // `speed_scale` multiplies every clip's speed. Tracks without keys, and tracks whose target is not
 // found, are left out: they never move a bone.
+// While the world poses followed bones only, the tracks of bones their skeleton does not pose are not
+// sampled (see Skeleton3D); they are again from the frame after those bones are posed once more.
 //
 // The players advance in the AnimationWorld's frame update (after the tree's per-frame pass), before
 // the skeletons' pose updates; advance() runs one by hand.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +104,10 @@ private:
         bool ended = false;
         std::vector<Binding> bindings;
         bool bound = false;  // bindings made for this clip (put off while no pose is wanted)
+        // The bindings applied: all but those of bones their skeleton does not pose now, chosen
+        // again whenever the posed bones change (Skeleton3D::_posed_bones_epoch).
+        std::vector<uint32_t> applied;
+        uint64_t applied_epoch = 0;
     };
     struct NodeTarget {
         Ref<Node3D> node;
@@ -111,6 +118,7 @@ private:
     };
     Node* resolve_root() const;
     void bind(Layer& layer);
+    static void select_applied(Layer& layer);
     int node_target_for(Node3D* node);
     void step_layer(Layer& layer, double delta, bool current);
     void apply(bool commit_now);
