@@ -198,33 +198,65 @@ int ClipPlayer::node_target_for(Node3D* node) {
 void ClipPlayer::bind(Layer& layer) {
     layer.bindings.clear();
     layer.bound = true;
+    layer.applied_epoch = 0;
     Node* root = resolve_root();
     if (!root || !layer.clip) return;
     const Clip& c = *layer.clip;
+    // Tracks come in runs on one node and, on a skeleton, mostly bone after bone in its order: the
+    // last node found, and the bone after the last one, are tried before any search.
+    std::string_view last_path;
+    bool have_last = false;
+    Node* node = nullptr;
+    Skeleton3D* skeleton = nullptr;
+    Ref<Skeleton3D> skeleton_ref;
+    int last_bone = -1;
+    std::string_view last_bone_name;
     for (int i = 0; i < c.track_count(); ++i) {
         const Track& t = c.track(i);
         if (t.key_count() == 0) continue;  // an empty track never resets a bone
-        const std::string_view path = t.node_path();
-        Node* n = path.empty() ? root : root->get_node(path);
-        if (!n) continue;
-        const std::string_view bone = t.bone_name();
-        Binding b;
+        const std::string_view full = t.path;
+        std::string_view path, bone;
+        const size_t n = last_path.size();
+        if (have_last && full.size() > n && full[n] == ':' && full.compare(0, n, last_path) == 0) {
+            path = last_path;  // the node path has no colon: this one ends where the last one did
+            bone = full.substr(n + 1);
+        } else {
+            path = t.node_path();
+            bone = t.bone_name();
+        }
+        if (!have_last || path != last_path) {
+            have_last = true;
+            last_path = path;
+            node = path.empty() ? root : root->get_node(path);
+            skeleton = dynamic_cast<Skeleton3D*>(node);
+            skeleton_ref = Ref<Skeleton3D>(skeleton);
+            last_bone = -1;
+            last_bone_name = {};
+        }
+        if (!node) continue;
+        Binding& b = layer.bindings.emplace_back();
         b.track = i;
         b.type = t.type;
         if (!bone.empty()) {
-            auto* s = dynamic_cast<Skeleton3D*>(n);
-            const int index = s ? s->find_bone(bone) : -1;
-            if (index < 0) continue;
-            b.skeleton = Ref<Skeleton3D>(s);
+            int index = -1;
+            if (skeleton) index = last_bone >= 0 && bone == last_bone_name ? last_bone : skeleton->find_bone(bone, last_bone + 1);
+            if (index < 0) {
+                layer.bindings.pop_back();
+                continue;
+            }
+            last_bone = index;
+            last_bone_name = bone;
+            b.skeleton = skeleton_ref;
             b.bone = index;
         } else {
-            auto* n3 = dynamic_cast<Node3D*>(n);
-            if (!n3) continue;
+            auto* n3 = dynamic_cast<Node3D*>(node);
+            if (!n3) {
+                layer.bindings.pop_back();
+                continue;
+            }
             b.node_target = node_target_for(n3);
         }
-        layer.bindings.push_back(b);
     }
-    layer.applied_epoch = 0;
     layer.applied.reserve(layer.bindings.size());
 }
 

@@ -80,6 +80,11 @@ int Skeleton3D::find_bone(std::string_view name) const {
     return -1;
 }
 
+int Skeleton3D::find_bone(std::string_view name, int hint) const {
+    if (has_bone(hint) && bones_[static_cast<size_t>(hint)].name == name) return hint;  // names are unique
+    return find_bone(name);
+}
+
 const std::string& Skeleton3D::bone_name(int bone) const {
     static const std::string none;
     return has_bone(bone) ? bones_[static_cast<size_t>(bone)].name : none;
@@ -291,8 +296,14 @@ bool Skeleton3D::_needs_update() const {
 
 void Skeleton3D::_update_pose(double delta) {
     pose_dirty_ = false;
-    // The modifiers start from the animated pose, not from their own last result.
-    std::copy(animated_.begin(), animated_.end(), final_.begin());
+    // The modifiers start from the animated pose, not from their own last result. A bone that is not
+    // posed keeps its pose: no modifier runs (one would pose every bone), and code that sets a pose
+    // sets both.
+    refresh_posed();
+    if (posed_all_)
+        std::copy(animated_.begin(), animated_.end(), final_.begin());
+    else
+        for (int bone : posed_bones_) final_[static_cast<size_t>(bone)] = animated_[static_cast<size_t>(bone)];
     globals_dirty_ = true;
     modifying_ = true;
     for (size_t i = 0; i < child_count(); ++i) {

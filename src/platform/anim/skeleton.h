@@ -65,6 +65,9 @@ public:
     int add_bone(const std::string& name, int parent, const Transform3D& rest);
     int bone_count() const { return static_cast<int>(bones_.size()); }
     int find_bone(std::string_view name) const;
+    // The same, looking at `hint` first (a bone index or anything else): for lookups that mostly come
+    // in the bones' order.
+    int find_bone(std::string_view name, int hint) const;
     const std::string& bone_name(int bone) const;
     int bone_parent(int bone) const;
     bool has_bone(int bone) const { return bone >= 0 && bone < bone_count(); }
