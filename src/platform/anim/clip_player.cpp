@@ -195,8 +195,16 @@ int ClipPlayer::node_target_for(Node3D* node) {
     return static_cast<int>(node_targets_.size()) - 1;
 }
 
+int ClipPlayer::skeleton_slot(Layer& layer, Skeleton3D* skeleton) {
+    for (size_t i = 0; i < layer.skeletons.size(); ++i)
+        if (layer.skeletons[i].get() == skeleton) return static_cast<int>(i);
+    layer.skeletons.emplace_back(skeleton);
+    return static_cast<int>(layer.skeletons.size()) - 1;
+}
+
 void ClipPlayer::bind(Layer& layer) {
     layer.bindings.clear();
+    layer.skeletons.clear();
     layer.bound = true;
     layer.applied_epoch = 0;
     Node* root = resolve_root();
@@ -208,7 +216,7 @@ void ClipPlayer::bind(Layer& layer) {
     bool have_last = false;
     Node* node = nullptr;
     Skeleton3D* skeleton = nullptr;
-    Ref<Skeleton3D> skeleton_ref;
+    int skeleton_index = -1;
     int last_bone = -1;
     std::string_view last_bone_name;
     for (int i = 0; i < c.track_count(); ++i) {
@@ -229,7 +237,7 @@ void ClipPlayer::bind(Layer& layer) {
             last_path = path;
             node = path.empty() ? root : root->get_node(path);
             skeleton = dynamic_cast<Skeleton3D*>(node);
-            skeleton_ref = Ref<Skeleton3D>(skeleton);
+            skeleton_index = -1;
             last_bone = -1;
             last_bone_name = {};
         }
@@ -246,7 +254,8 @@ void ClipPlayer::bind(Layer& layer) {
             }
             last_bone = index;
             last_bone_name = bone;
-            b.skeleton = skeleton_ref;
+            if (skeleton_index < 0) skeleton_index = skeleton_slot(layer, skeleton);
+            b.skeleton = skeleton_index;
             b.bone = index;
         } else {
             auto* n3 = dynamic_cast<Node3D*>(node);
@@ -265,7 +274,7 @@ void ClipPlayer::select_applied(Layer& layer) {
     layer.applied.clear();
     for (size_t i = 0; i < layer.bindings.size(); ++i) {
         const Binding& b = layer.bindings[i];
-        const Skeleton3D* s = b.skeleton.get();
+        const Skeleton3D* s = b.skeleton >= 0 ? layer.skeletons[static_cast<size_t>(b.skeleton)].get() : nullptr;
         if (b.node_target >= 0 || !s || s->is_bone_posed(b.bone)) layer.applied.push_back(static_cast<uint32_t>(i));
     }
 }
@@ -297,8 +306,8 @@ void ClipPlayer::apply(bool commit_now) {
     // the player is run by hand or seeks.
     if (commit_now) {
         for (int i = 0; i <= fading_; ++i)
-            for (const Binding& b : layers_[static_cast<size_t>(i)].bindings)
-                if (Skeleton3D* s = b.skeleton.get()) s->_commit_blend();
+            for (const Ref<Skeleton3D>& r : layers_[static_cast<size_t>(i)].skeletons)
+                if (Skeleton3D* s = r.get()) s->_commit_blend();
     }
 }
 
@@ -330,7 +339,7 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
             }
             continue;
         }
-        Skeleton3D* s = b.skeleton.get();
+        Skeleton3D* s = layer.skeletons[static_cast<size_t>(b.skeleton)].get();
         if (!s || !s->has_bone(b.bone)) continue;
         switch (b.type) {
             case TrackType::Position: s->_blend_position(b.bone, glm::vec3(v), weight); break;

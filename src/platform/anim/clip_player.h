@@ -90,7 +90,7 @@ private:
     struct Binding {
         int track = -1;
         TrackType type = TrackType::Position;
-        Ref<Skeleton3D> skeleton;
+        int skeleton = -1;  // index in the layer's skeletons
         int bone = -1;
         int node_target = -1;  // index in node_targets_
         mutable int cursor = 0;  // the key the track was last sampled at
@@ -103,6 +103,7 @@ private:
         float weight = 1.0f;     // for a fading layer: its weight when the fade began
         bool ended = false;
         std::vector<Binding> bindings;
+        std::vector<Ref<Skeleton3D>> skeletons;  // those the bindings move, each once
         bool bound = false;  // bindings made for this clip (put off while no pose is wanted)
         // The bindings applied: all but those of bones their skeleton does not pose now, chosen
         // again whenever the posed bones change (Skeleton3D::_posed_bones_epoch).
@@ -119,6 +120,7 @@ private:
     Node* resolve_root() const;
     void bind(Layer& layer);
     static void select_applied(Layer& layer);
+    static int skeleton_slot(Layer& layer, Skeleton3D* skeleton);
     int node_target_for(Node3D* node);
     void step_layer(Layer& layer, double delta, bool current);
     void apply(bool commit_now);
