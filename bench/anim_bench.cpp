@@ -103,6 +103,19 @@ void run_frames(benchmark::State& state, int rigs, int bones, bool skinned, bool
 void BM_ClipPlayerSampleAndBlend60Bones(benchmark::State& state) { run_frames(state, 1, 60, false, false); }
 BENCHMARK(BM_ClipPlayerSampleAndBlend60Bones)->Unit(benchmark::kMicrosecond);
 
+// Asking for another clip: binding its 61 tracks to the skeleton's bones and starting a cross-fade.
+void BM_ClipPlayerPlay60Bones(benchmark::State& state) {
+    SceneTree tree;
+    Node* root = tree.set_root(std::make_unique<Node3D>("World"));
+    Rig rig = add_rig(*root, "Fighter", 60, false, false);
+    bool a = true;
+    for (auto _ : state) {
+        a = !a;
+        benchmark::DoNotOptimize(rig.player->play(a ? "a" : "b", 0.2));
+    }
+}
+BENCHMARK(BM_ClipPlayerPlay60Bones)->Unit(benchmark::kMicrosecond);
+
 // Both fighters' frames: two 65-bone skeletons cross-fading two clips, each with a skinned body and
 // an arm IK.
 void BM_TwoFightersAnimateAndSkin65Bones(benchmark::State& state) { run_frames(state, 2, 65, true, true); }

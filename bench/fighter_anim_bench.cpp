@@ -51,7 +51,8 @@ void BM_FighterClipLibraryCached(benchmark::State& state) {
 }
 BENCHMARK(BM_FighterClipLibraryCached)->Unit(benchmark::kMicrosecond);
 
-// Both fighters running their clips; every 0.4 s one changes clip with a cross-fade.
+// Both fighters running their clips; every 0.4 s one changes clip with a cross-fade. Argument 1: as
+// in an unseen match, nothing drawn and only the bones the brush follows posed.
 void BM_FighterAnimationFrameTwoFighters(benchmark::State& state) {
     platform::set_resource_root(VANTREL_SOURCE_DIR);
     platform::SceneTree tree;
@@ -63,6 +64,9 @@ void BM_FighterAnimationFrameTwoFighters(benchmark::State& state) {
     e->set_position({0, 0, 4});
     Fighter* enemy = root->add_child(std::move(e));
     platform::AnimationWorld& anim = platform::AnimationWorld::of(tree);
+    const bool unseen = state.range(0) != 0;
+    anim.set_palettes_wanted(!unseen);
+    anim.set_followed_bones_only(unseen);
     const char* clips[] = {"idle", "run", "walk", "combo_1"};
     int frame = 0;
     for (auto _ : state) {
@@ -73,8 +77,10 @@ void BM_FighterAnimationFrameTwoFighters(benchmark::State& state) {
         anim.update(1.0 / 60.0);
         ++frame;
     }
-    state.counters["bones"] = player->presentation().skeleton ? player->presentation().skeleton->bone_count() : 0;
+    const platform::Skeleton3D* s = player->presentation().skeleton.get();
+    state.counters["bones"] = s ? s->bone_count() : 0;
+    state.counters["posed"] = s ? s->posed_bone_count() : 0;
 }
-BENCHMARK(BM_FighterAnimationFrameTwoFighters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FighterAnimationFrameTwoFighters)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "fighter_test_world.h"
 #include "game/shell/character_roster.h"
+#include "platform/anim/animation_world.h"
 #include "platform/anim/skeleton.h"
 
 using namespace fighter_test;
@@ -102,6 +103,47 @@ TEST_F(FighterHandTest, TheBrushFollowsTheHandThroughAnAttackAndIsRebuiltWithANe
     ASSERT_NE(f->brush().brush_anchor(), nullptr);
     EXPECT_NEAR(glm::length(anchor(*f).origin - palm_line(*f)), 0.022f, 1e-3f);
     EXPECT_EQ(f->presentation().brush_tip->parent(), f->brush().brush_root());
+}
+
+// The brush reads the hand and the knuckle only: with nothing drawn only those and their parents
+// are posed, and the brush still sits at the palm; a new body is watched once, the old one no more.
+TEST_F(FighterHandTest, TheBrushWatchesTheBonesItReadsAndHangsAtThePalmWithOnlyThosePosed) {
+    platform::AnimationWorld::of(tree).set_followed_bones_only(true);
+    Fighter* f = fighter("Player", {0, 0, 0});
+    settle(10);
+    platform::Skeleton3D* s = skeleton(*f);
+    const int hand = f->brush()._hand_bone_idx, knuckle = f->brush()._middle_bone_idx;
+    ASSERT_GE(hand, 0);
+    ASSERT_GE(knuckle, 0);
+    EXPECT_EQ(s->bone_watch_count(hand), 1);
+    EXPECT_EQ(s->bone_watch_count(knuckle), 1);
+    int chain = 0;
+    for (int b = 0; b < s->bone_count(); ++b) {
+        bool above = false;
+        for (int c : {hand, knuckle})
+            for (int a = c; a >= 0 && !above; a = s->bone_parent(a)) above = a == b;
+        EXPECT_EQ(s->is_bone_posed(b), above) << s->bone_name(b);
+        chain += above ? 1 : 0;
+    }
+    EXPECT_EQ(s->posed_bone_count(), chain);
+    EXPECT_LT(chain, s->bone_count() / 2);
+    f->do_attack();
+    for (int i = 0; i < 8; ++i) {
+        step();
+        EXPECT_NEAR(glm::length(anchor(*f).origin - palm_line(*f)), 0.022f, 1e-3f) << "frame " << i;
+    }
+
+    f->set_character("kid");
+    settle(2);
+    platform::Skeleton3D* kid = skeleton(*f);
+    ASSERT_NE(kid, nullptr);
+    EXPECT_EQ(kid->bone_watch_count(f->brush()._hand_bone_idx), 1);
+    EXPECT_EQ(kid->bone_watch_count(f->brush()._middle_bone_idx), 1);
+    EXPECT_NEAR(glm::length(anchor(*f).origin - palm_line(*f)), 0.022f, 1e-3f);
+    const int kid_hand = f->brush()._hand_bone_idx, kid_knuckle = f->brush()._middle_bone_idx;
+    f->brush().remove_brush();
+    EXPECT_EQ(kid->bone_watch_count(kid_hand), 0);
+    EXPECT_EQ(kid->bone_watch_count(kid_knuckle), 0);
 }
 
 TEST_F(FighterHandTest, AGripTurnsTheBrushInTheHandAndSlidesItAlongTheShaft) {

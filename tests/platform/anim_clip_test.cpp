@@ -323,6 +323,41 @@ TEST(ClipPlayerTest, UnknownClipsAndTargetsChangeNothing) {
     EXPECT_TRUE(near3(rig.bone_position("Other"), {0, 0, 0}));
 }
 
+// Each track finds its own target whatever the tracks around it name: runs on one skeleton in and
+// out of the bones' order, names that share a beginning, bone names with colons, a node track on the
+// skeleton itself and a second skeleton in between.
+TEST(ClipPlayerTest, TracksFindTheirTargetsInAnyOrder) {
+    PlayerRig rig;
+    rig.skeleton->add_bone("mixamorig:Hand", 0, Transform3D());
+    rig.skeleton->add_bone("Bone2", 0, Transform3D());
+    auto* second = rig.root->make_child<Skeleton3D>("Skeleton2");
+    second->add_bone("Other", -1, Transform3D());
+    second->add_bone("Bone", -1, Transform3D());
+    ClipPtr c = make_clip("mixed", 1.0, LoopMode::Linear);
+    const struct {
+        const char* path;
+        glm::vec3 value;
+    } tracks[] = {
+        {"Skeleton:Other", {1, 0, 0}},  {"Skeleton:Bone", {2, 0, 0}},         {"Skeleton:Bone2", {3, 0, 0}},
+        {"Skeleton2:Bone", {4, 0, 0}},  {"Skeleton:mixamorig:Hand", {5, 0, 0}}, {"Skeleton2:Other", {6, 0, 0}},
+        {"Skeleton:Bon", {7, 7, 7}},    {"Skeleton", {0, 8, 0}},              {"Skeleton2:Nothing", {9, 9, 9}},
+    };
+    for (const auto& t : tracks) c->track(c->add_track(TrackType::Position, t.path)).insert_key(0.0, t.value);
+    rig.library->add_clip("mixed", c);
+    ASSERT_TRUE(rig.player->play("mixed"));
+    rig.step(0.1);
+    EXPECT_TRUE(near3(rig.bone_position("Other"), {1, 0, 0}));
+    EXPECT_TRUE(near3(rig.bone_position("Bone"), {2, 0, 0}));
+    EXPECT_TRUE(near3(rig.bone_position("Bone2"), {3, 0, 0}));
+    EXPECT_TRUE(near3(rig.bone_position("mixamorig:Hand"), {5, 0, 0}));
+    EXPECT_TRUE(near3(second->bone_pose_position(second->find_bone("Bone")), {4, 0, 0}));
+    EXPECT_TRUE(near3(second->bone_pose_position(second->find_bone("Other")), {6, 0, 0}));
+    EXPECT_TRUE(near3(rig.skeleton->position(), {0, 8, 0}));
+    // A lookup given a wrong or stray hint still finds the bone by its name.
+    for (int hint : {-5, 0, 1, 3, 99}) EXPECT_EQ(rig.skeleton->find_bone("Bone2", hint), 3) << hint;
+    EXPECT_EQ(rig.skeleton->find_bone("Bon", 0), -1);
+}
+
 TEST(ClipPlayerTest, NodeTracksMoveNodesAndFinishedIsEmittedOnce) {
     PlayerRig rig;
     auto* prop = rig.root->make_child<Node3D>("Prop");

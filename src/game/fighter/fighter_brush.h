@@ -102,8 +102,12 @@ public:
 
 private:
     platform::Skeleton3D* hand_skeleton() const;
+    void unwatch_hand_bones();
     Fighter& f_;
     platform::Connection pose_connection_;
+    // The bones the brush reads, declared to their skeleton so that they are posed when nothing is drawn.
+    platform::Ref<platform::Skeleton3D> watched_skeleton_;
+    int watched_bones_[2] = {-1, -1};
 };
 
 }  // namespace vantrel

@@ -104,6 +104,11 @@ void FighterBrush::_build_brush() {
     _middle_bone_idx = _find_bone_fuzzy({"mixamorig:RightHandMiddle1", "RightHandMiddle1", "mixamorig_RightHandMiddle1"});
     if (_middle_bone_idx < 0)
         _middle_bone_idx = _find_bone_fuzzy({"mixamorig:RightHandIndex1", "RightHandIndex1", "mixamorig_RightHandIndex1"});
+    // Only these bones are read: an unseen match poses them (and their parents) and no other.
+    watched_skeleton_ = platform::Ref<platform::Skeleton3D>(skeleton);
+    watched_bones_[0] = _hand_bone_idx;
+    watched_bones_[1] = _middle_bone_idx;
+    for (int bone : watched_bones_) skeleton->watch_bone(bone);
     _compute_anatomical_grip();
     const glm::vec4 grip = f_.presentation().grip_adjust;
     set_grip_adjust(grip.x, grip.y, grip.z, grip.w);
@@ -125,8 +130,16 @@ void FighterBrush::_build_brush() {
     skeleton->mark_pose_dirty();  // the first placement comes with this frame's pose update
 }
 
+void FighterBrush::unwatch_hand_bones() {
+    if (platform::Skeleton3D* s = watched_skeleton_.get())
+        for (int bone : watched_bones_) s->unwatch_bone(bone);
+    watched_skeleton_.reset();
+    watched_bones_[0] = watched_bones_[1] = -1;
+}
+
 void FighterBrush::remove_brush() {
     pose_connection_.disconnect();
+    unwatch_hand_bones();
     f_.presentation().brush_tip = nullptr;
     if (platform::Node3D* anchor = _brush_anchor.get()) {
         std::unique_ptr<platform::Node> old = f_.remove_child(anchor);

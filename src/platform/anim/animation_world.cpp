@@ -26,6 +26,9 @@ void AnimationWorld::attach(SceneTree& tree) {
 void AnimationWorld::update(double delta) {
     ++updates_;
     updating_ = true;
+    if (followed_bones_only_)
+        for (size_t i = 0; i < skeletons_.size(); ++i)
+            if (Skeleton3D* s = skeletons_[i]) s->_check_attachment_bones();
     // Players first, all of them, so that two players on one skeleton blend before it updates.
     for (size_t i = 0; i < players_.size(); ++i) {
         ClipPlayer* p = players_[i];
@@ -55,6 +58,18 @@ void AnimationWorld::set_palettes_wanted(bool wanted) {
         for (Skeleton3D* s : skeletons_)
             if (s) s->mark_pose_dirty();
     palettes_wanted_ = wanted;
+}
+
+void AnimationWorld::set_followed_bones_only(bool only) {
+    if (only == followed_bones_only_) return;
+    followed_bones_only_ = only;
+    Skeleton3D::_posed_bones_changed();
+    if (!only) _pose_again();
+}
+
+void AnimationWorld::_pose_again() {
+    for (ClipPlayer* p : players_)
+        if (p) p->_pose_again();
 }
 
 void AnimationWorld::compact() {

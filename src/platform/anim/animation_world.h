@@ -31,6 +31,11 @@ public:
     // skinning palette is written. Back on, every skeleton writes its palettes at its next frame.
     void set_palettes_wanted(bool wanted);
     bool palettes_wanted() const { return palettes_wanted_; }
+    // On when only some bones are read (nothing is drawn, the code follows a few bones): each
+    // skeleton poses only its followed bones and their ancestors (see Skeleton3D), exactly as they
+    // would be posed with every bone. Back off, every player poses every bone again at its next frame.
+    void set_followed_bones_only(bool only);
+    bool followed_bones_only() const { return followed_bones_only_; }
 
     const std::vector<ClipPlayer*>& players() const { return players_; }
     const std::vector<Skeleton3D*>& skeletons() const { return skeletons_; }
@@ -40,6 +45,8 @@ public:
     void _remove_player(ClipPlayer* p);
     void _add_skeleton(Skeleton3D* s);
     void _remove_skeleton(Skeleton3D* s);
+    // Every player applies its pose again at its next frame, even one whose clip is at rest.
+    void _pose_again();
 
 private:
     void attach(SceneTree& tree);
@@ -52,6 +59,7 @@ private:
     bool holes_ = false;
     bool poses_wanted_ = true;
     bool palettes_wanted_ = true;
+    bool followed_bones_only_ = false;
     uint64_t updates_ = 0;
 };
 

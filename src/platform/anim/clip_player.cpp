@@ -195,40 +195,97 @@ int ClipPlayer::node_target_for(Node3D* node) {
     return static_cast<int>(node_targets_.size()) - 1;
 }
 
+int ClipPlayer::skeleton_slot(Layer& layer, Skeleton3D* skeleton) {
+    for (size_t i = 0; i < layer.skeletons.size(); ++i)
+        if (layer.skeletons[i].get() == skeleton) return static_cast<int>(i);
+    layer.skeletons.emplace_back(skeleton);
+    return static_cast<int>(layer.skeletons.size()) - 1;
+}
+
 void ClipPlayer::bind(Layer& layer) {
     layer.bindings.clear();
+    layer.skeletons.clear();
     layer.bound = true;
+    layer.applied_epoch = 0;
     Node* root = resolve_root();
     if (!root || !layer.clip) return;
     const Clip& c = *layer.clip;
+    // Tracks come in runs on one node and, on a skeleton, mostly bone after bone in its order: the
+    // last node found, and the bone after the last one, are tried before any search.
+    std::string_view last_path;
+    bool have_last = false;
+    Node* node = nullptr;
+    Skeleton3D* skeleton = nullptr;
+    int skeleton_index = -1;
+    int last_bone = -1;
+    std::string_view last_bone_name;
     for (int i = 0; i < c.track_count(); ++i) {
         const Track& t = c.track(i);
         if (t.key_count() == 0) continue;  // an empty track never resets a bone
-        const std::string_view path = t.node_path();
-        Node* n = path.empty() ? root : root->get_node(path);
-        if (!n) continue;
-        const std::string_view bone = t.bone_name();
-        Binding b;
+        const std::string_view full = t.path;
+        std::string_view path, bone;
+        const size_t n = last_path.size();
+        if (have_last && full.size() > n && full[n] == ':' && full.compare(0, n, last_path) == 0) {
+            path = last_path;  // the node path has no colon: this one ends where the last one did
+            bone = full.substr(n + 1);
+        } else {
+            path = t.node_path();
+            bone = t.bone_name();
+        }
+        if (!have_last || path != last_path) {
+            have_last = true;
+            last_path = path;
+            node = path.empty() ? root : root->get_node(path);
+            skeleton = dynamic_cast<Skeleton3D*>(node);
+            skeleton_index = -1;
+            last_bone = -1;
+            last_bone_name = {};
+        }
+        if (!node) continue;
+        Binding& b = layer.bindings.emplace_back();
         b.track = i;
         b.type = t.type;
         if (!bone.empty()) {
-            auto* s = dynamic_cast<Skeleton3D*>(n);
-            const int index = s ? s->find_bone(bone) : -1;
-            if (index < 0) continue;
-            b.skeleton = Ref<Skeleton3D>(s);
+            int index = -1;
+            if (skeleton) index = last_bone >= 0 && bone == last_bone_name ? last_bone : skeleton->find_bone(bone, last_bone + 1);
+            if (index < 0) {
+                layer.bindings.pop_back();
+                continue;
+            }
+            last_bone = index;
+            last_bone_name = bone;
+            if (skeleton_index < 0) skeleton_index = skeleton_slot(layer, skeleton);
+            b.skeleton = skeleton_index;
             b.bone = index;
         } else {
-            auto* n3 = dynamic_cast<Node3D*>(n);
-            if (!n3) continue;
+            auto* n3 = dynamic_cast<Node3D*>(node);
+            if (!n3) {
+                layer.bindings.pop_back();
+                continue;
+            }
             b.node_target = node_target_for(n3);
         }
-        layer.bindings.push_back(b);
+    }
+    layer.applied.reserve(layer.bindings.size());
+}
+
+void ClipPlayer::select_applied(Layer& layer) {
+    layer.applied_epoch = Skeleton3D::_posed_bones_epoch();
+    layer.applied.clear();
+    for (size_t i = 0; i < layer.bindings.size(); ++i) {
+        const Binding& b = layer.bindings[i];
+        const Skeleton3D* s = b.skeleton >= 0 ? layer.skeletons[static_cast<size_t>(b.skeleton)].get() : nullptr;
+        if (b.node_target >= 0 || !s || s->is_bone_posed(b.bone)) layer.applied.push_back(static_cast<uint32_t>(i));
     }
 }
 
 void ClipPlayer::apply(bool commit_now) {
-    for (int i = 0; i <= fading_; ++i)
-        if (Layer& l = layers_[static_cast<size_t>(i)]; !l.bound) bind(l);
+    const uint64_t epoch = Skeleton3D::_posed_bones_epoch();
+    for (int i = 0; i <= fading_; ++i) {
+        Layer& l = layers_[static_cast<size_t>(i)];
+        if (!l.bound) bind(l);
+        if (l.applied_epoch != epoch) select_applied(l);
+    }
     for (NodeTarget& t : node_targets_) t.position_weight = t.rotation_weight = t.scale_weight = 0.0f;
     const float wc = current_weight();
     apply_layer(layers_[0], wc);
@@ -249,8 +306,8 @@ void ClipPlayer::apply(bool commit_now) {
     // the player is run by hand or seeks.
     if (commit_now) {
         for (int i = 0; i <= fading_; ++i)
-            for (const Binding& b : layers_[static_cast<size_t>(i)].bindings)
-                if (Skeleton3D* s = b.skeleton.get()) s->_commit_blend();
+            for (const Ref<Skeleton3D>& r : layers_[static_cast<size_t>(i)].skeletons)
+                if (Skeleton3D* s = r.get()) s->_commit_blend();
     }
 }
 
@@ -258,7 +315,8 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
     if (weight <= 0.0f || !layer.clip) return;
     const Clip& c = *layer.clip;
     const bool wrap = c.loop_mode == LoopMode::Linear;
-    for (const Binding& b : layer.bindings) {
+    for (const uint32_t applied : layer.applied) {
+        const Binding& b = layer.bindings[applied];
         if (b.track >= c.track_count()) continue;  // the clip was cut down while it played
         const Track& t = c.track(b.track);
         if (t.key_count() == 0) continue;
@@ -281,7 +339,7 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
             }
             continue;
         }
-        Skeleton3D* s = b.skeleton.get();
+        Skeleton3D* s = layer.skeletons[static_cast<size_t>(b.skeleton)].get();
         if (!s || !s->has_bone(b.bone)) continue;
         switch (b.type) {
             case TrackType::Position: s->_blend_position(b.bone, glm::vec3(v), weight); break;

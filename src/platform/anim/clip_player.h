@@ -9,10 +9,13 @@
 // again. A clip that plays once stops at its end, keeps its last pose and is then not playing.
 // `speed_scale` multiplies every clip's speed. Tracks without keys, and tracks whose target is not
 // found, are left out: they never move a bone.
+// While the world poses followed bones only, the tracks of bones their skeleton does not pose are not
+// sampled (see Skeleton3D); they are again from the frame after those bones are posed once more.
 //
 // The players advance in the AnimationWorld's frame update (after the tree's per-frame pass), before
 // the skeletons' pose updates; advance() runs one by hand.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,7 +90,7 @@ private:
     struct Binding {
         int track = -1;
         TrackType type = TrackType::Position;
-        Ref<Skeleton3D> skeleton;
+        int skeleton = -1;  // index in the layer's skeletons
         int bone = -1;
         int node_target = -1;  // index in node_targets_
         mutable int cursor = 0;  // the key the track was last sampled at
@@ -100,7 +103,12 @@ private:
         float weight = 1.0f;     // for a fading layer: its weight when the fade began
         bool ended = false;
         std::vector<Binding> bindings;
+        std::vector<Ref<Skeleton3D>> skeletons;  // those the bindings move, each once
         bool bound = false;  // bindings made for this clip (put off while no pose is wanted)
+        // The bindings applied: all but those of bones their skeleton does not pose now, chosen
+        // again whenever the posed bones change (Skeleton3D::_posed_bones_epoch).
+        std::vector<uint32_t> applied;
+        uint64_t applied_epoch = 0;
     };
     struct NodeTarget {
         Ref<Node3D> node;
@@ -111,6 +119,8 @@ private:
     };
     Node* resolve_root() const;
     void bind(Layer& layer);
+    static void select_applied(Layer& layer);
+    static int skeleton_slot(Layer& layer, Skeleton3D* skeleton);
     int node_target_for(Node3D* node);
     void step_layer(Layer& layer, double delta, bool current);
     void apply(bool commit_now);

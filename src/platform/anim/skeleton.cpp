@@ -1,6 +1,7 @@
 #include "platform/anim/skeleton.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/anim/animation_world.h"
 #include "platform/core/log.h"
@@ -41,6 +42,13 @@ BonePose BonePose::from_transform(const Transform3D& t) {
 
 // ---------------------------------------------------------------- Skeleton3D
 
+namespace {
+std::atomic<uint64_t> posed_bones_epoch{1};
+}  // namespace
+
+uint64_t Skeleton3D::_posed_bones_epoch() { return posed_bones_epoch.load(std::memory_order_relaxed); }
+void Skeleton3D::_posed_bones_changed() { posed_bones_epoch.fetch_add(1, std::memory_order_relaxed); }
+
 Skeleton3D::Skeleton3D(std::string name) : Node3D(std::move(name)) {}
 Skeleton3D::~Skeleton3D() = default;
 
@@ -56,9 +64,13 @@ int Skeleton3D::add_bone(const std::string& name, int parent, const Transform3D&
     saved_.push_back(p);
     blends_.emplace_back();
     globals_.emplace_back();
+    watch_counts_.push_back(0);
     blended_bones_.reserve(bones_.size());
+    posed_.reserve(bones_.size());
+    posed_bones_.reserve(bones_.size());
     globals_dirty_ = true;
     pose_dirty_ = true;
+    posed_bones_changed();
     return bone_count() - 1;
 }
 
@@ -66,6 +78,11 @@ int Skeleton3D::find_bone(std::string_view name) const {
     for (size_t i = 0; i < bones_.size(); ++i)
         if (bones_[i].name == name) return static_cast<int>(i);
     return -1;
+}
+
+int Skeleton3D::find_bone(std::string_view name, int hint) const {
+    if (has_bone(hint) && bones_[static_cast<size_t>(hint)].name == name) return hint;  // names are unique
+    return find_bone(name);
 }
 
 const std::string& Skeleton3D::bone_name(int bone) const {
@@ -133,14 +150,87 @@ void Skeleton3D::reset_bone_poses() {
     for (int i = 0; i < bone_count(); ++i) set_bone_pose(i, BonePose::from_transform(bones_[static_cast<size_t>(i)].rest));
 }
 
+// ---- followed bones
+
+void Skeleton3D::watch_bone(int bone) {
+    if (!has_bone(bone)) return;
+    if (watch_counts_[static_cast<size_t>(bone)]++ == 0) posed_bones_changed();
+}
+
+void Skeleton3D::unwatch_bone(int bone) {
+    if (!has_bone(bone) || watch_counts_[static_cast<size_t>(bone)] == 0) return;
+    if (--watch_counts_[static_cast<size_t>(bone)] == 0) posed_bones_changed();
+}
+
+int Skeleton3D::bone_watch_count(int bone) const { return has_bone(bone) ? watch_counts_[static_cast<size_t>(bone)] : 0; }
+
+bool Skeleton3D::is_bone_posed(int bone) const {
+    if (!has_bone(bone)) return false;
+    refresh_posed();
+    return posed_all_ || posed_[static_cast<size_t>(bone)] != 0;
+}
+
+int Skeleton3D::posed_bone_count() const {
+    refresh_posed();
+    return posed_all_ ? bone_count() : static_cast<int>(posed_bones_.size());
+}
+
+// A newly followed bone must be posed at the next frame even by a player whose clip is at rest.
+void Skeleton3D::posed_bones_changed() {
+    _posed_bones_changed();
+    if (world_) world_->_pose_again();
+}
+
+int Skeleton3D::attachment_bone(const BoneAttachment3D& a) const {
+    if (a.bone_index >= 0) return a.bone_index;
+    return a.bone_name.empty() ? -1 : find_bone(a.bone_name);
+}
+
+void Skeleton3D::_check_attachment_bones() {
+    for (size_t i = 0; i < attachments_.size(); ++i) {
+        const int bone = attachment_bone(*attachments_[i]);
+        if (bone != attachment_bones_[i]) {
+            attachment_bones_[i] = bone;
+            posed_bones_changed();
+        }
+    }
+}
+
+void Skeleton3D::refresh_posed() const {
+    const uint64_t epoch = _posed_bones_epoch();
+    if (posed_epoch_ == epoch) return;
+    posed_epoch_ = epoch;
+    globals_dirty_ = true;  // a bone posed again needs its global pose
+    posed_all_ = !world_ || !world_->followed_bones_only() || modifier_count_ > 0;
+    posed_bones_.clear();
+    if (posed_all_) return;
+    posed_.assign(bones_.size(), 0);
+    const auto follow = [this](int bone) {
+        for (int b = bone; b >= 0 && !posed_[static_cast<size_t>(b)]; b = bones_[static_cast<size_t>(b)].parent)
+            posed_[static_cast<size_t>(b)] = 1;
+    };
+    for (size_t i = 0; i < bones_.size(); ++i)
+        if (watch_counts_[i] > 0) follow(static_cast<int>(i));
+    for (int bone : attachment_bones_)
+        if (has_bone(bone)) follow(bone);
+    for (size_t i = 0; i < bones_.size(); ++i)
+        if (posed_[i]) posed_bones_.push_back(static_cast<int>(i));
+}
+
 void Skeleton3D::refresh_globals() const {
+    refresh_posed();
     if (!globals_dirty_) return;
-    // Parents come first, so one pass suffices.
-    for (size_t i = 0; i < bones_.size(); ++i) {
+    // Parents come first, so one pass suffices; with followed bones only, the parents of a posed bone
+    // are posed too and come before it in the list.
+    const auto refresh = [this](size_t i) {
         const Transform3D local = final_[i].to_transform();
         const int parent = bones_[i].parent;
         globals_[i] = parent < 0 ? local : globals_[static_cast<size_t>(parent)] * local;
-    }
+    };
+    if (posed_all_)
+        for (size_t i = 0; i < bones_.size(); ++i) refresh(i);
+    else
+        for (int bone : posed_bones_) refresh(static_cast<size_t>(bone));
     globals_dirty_ = false;
 }
 
@@ -198,9 +288,7 @@ void Skeleton3D::write_palettes() {
 // ---- the pose update
 
 bool Skeleton3D::_needs_update() const {
-    if (pose_dirty_) return true;
-    for (const auto& c : children())
-        if (dynamic_cast<const SkeletonModifier3D*>(c.get())) return true;
+    if (pose_dirty_ || modifier_count_ > 0) return true;
     for (const BoneAttachment3D* a : attachments_)
         if (a->parent() != this) return true;  // placed in the world: follows the skeleton's own moves
     return pose_updated.connection_count() > 0;
@@ -208,8 +296,14 @@ bool Skeleton3D::_needs_update() const {
 
 void Skeleton3D::_update_pose(double delta) {
     pose_dirty_ = false;
-    // The modifiers start from the animated pose, not from their own last result.
-    std::copy(animated_.begin(), animated_.end(), final_.begin());
+    // The modifiers start from the animated pose, not from their own last result. A bone that is not
+    // posed keeps its pose: no modifier runs (one would pose every bone), and code that sets a pose
+    // sets both.
+    refresh_posed();
+    if (posed_all_)
+        std::copy(animated_.begin(), animated_.end(), final_.begin());
+    else
+        for (int bone : posed_bones_) final_[static_cast<size_t>(bone)] = animated_[static_cast<size_t>(bone)];
     globals_dirty_ = true;
     modifying_ = true;
     for (size_t i = 0; i < child_count(); ++i) {
@@ -237,12 +331,20 @@ void Skeleton3D::_update_pose(double delta) {
 }
 
 void Skeleton3D::_add_attachment(BoneAttachment3D* a) {
-    if (std::find(attachments_.begin(), attachments_.end(), a) == attachments_.end()) attachments_.push_back(a);
+    if (std::find(attachments_.begin(), attachments_.end(), a) == attachments_.end()) {
+        attachments_.push_back(a);
+        attachment_bones_.push_back(attachment_bone(*a));
+        posed_bones_changed();
+    }
     pose_dirty_ = true;
 }
 
 void Skeleton3D::_remove_attachment(BoneAttachment3D* a) {
-    attachments_.erase(std::remove(attachments_.begin(), attachments_.end(), a), attachments_.end());
+    const auto it = std::find(attachments_.begin(), attachments_.end(), a);
+    if (it == attachments_.end()) return;
+    attachment_bones_.erase(attachment_bones_.begin() + (it - attachments_.begin()));
+    attachments_.erase(it);
+    posed_bones_changed();
 }
 
 void Skeleton3D::_blend_position(int bone, const glm::vec3& p, float weight) {
@@ -289,11 +391,13 @@ void Skeleton3D::_platform_enter_tree() {
     world_ = &AnimationWorld::of(*tree());
     world_->_add_skeleton(this);
     pose_dirty_ = true;
+    posed_bones_changed();
 }
 
 void Skeleton3D::_platform_exit_tree() {
     if (world_) world_->_remove_skeleton(this);
     world_ = nullptr;
+    _posed_bones_changed();
     Node3D::_platform_exit_tree();
 }
 
@@ -302,11 +406,17 @@ void Skeleton3D::_platform_exit_tree() {
 Skeleton3D* SkeletonModifier3D::skeleton() const { return dynamic_cast<Skeleton3D*>(parent()); }
 
 void SkeletonModifier3D::_platform_enter_tree() {
-    if (Skeleton3D* s = skeleton()) s->mark_pose_dirty();
+    if (Skeleton3D* s = skeleton()) {
+        s->mark_pose_dirty();
+        s->_add_modifier();
+        counted_in_ = Ref<Skeleton3D>(s);
+    }
 }
 
 void SkeletonModifier3D::_platform_exit_tree() {
     if (Skeleton3D* s = skeleton()) s->mark_pose_dirty();  // the next update runs without it
+    if (Skeleton3D* s = counted_in_.get()) s->_remove_modifier();
+    counted_in_.reset();
 }
 
 // ---------------------------------------------------------------- BoneRotationOverride3D

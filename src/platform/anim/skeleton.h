@@ -7,6 +7,14 @@
 // bound skinned meshes are written for the renderer. The modifiers' adjustments hold only for that
 // update: the next one starts again from the animated pose, so an IK never feeds on its own output,
 // and a target moved in a `pose_updated` handler takes effect in the next update.
+//
+// Followed bones: the bones something reads (declared with watch_bone, and the bones of the
+// attachments) and their ancestors. When the AnimationWorld poses followed bones only (nothing is
+// drawn), the players blend only those bones and the global poses are computed only for them, by the
+// same operations in the same order, so they come out exactly as with every bone posed; any other
+// bone keeps whatever pose it had, and its getters return that. A skeleton with modifiers poses every
+// bone: a modifier may read any bone.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +65,9 @@ public:
     int add_bone(const std::string& name, int parent, const Transform3D& rest);
     int bone_count() const { return static_cast<int>(bones_.size()); }
     int find_bone(std::string_view name) const;
+    // The same, looking at `hint` first (a bone index or anything else): for lookups that mostly come
+    // in the bones' order.
+    int find_bone(std::string_view name, int hint) const;
     const std::string& bone_name(int bone) const;
     int bone_parent(int bone) const;
     bool has_bone(int bone) const { return bone >= 0 && bone < bone_count(); }
@@ -86,6 +97,18 @@ public:
     // In the world.
     Transform3D bone_world_transform(int bone) const { return global_transform() * bone_global_pose(bone); }
 
+    // ---- followed bones (see the top of this file)
+    // Each watch counts: a bone watched twice stays followed until it is unwatched twice. A bone
+    // watched while only followed bones are posed is posed from the next frame on.
+    void watch_bone(int bone);
+    void unwatch_bone(int bone);
+    int bone_watch_count(int bone) const;
+    // Whether the bone is posed now: always, unless the world poses followed bones only and the bone
+    // is neither followed nor the ancestor of a followed bone.
+    bool is_bone_posed(int bone) const;
+    // How many bones are posed now.
+    int posed_bone_count() const;
+
     // ---- skinned meshes: their palettes follow this skeleton
     void bind_mesh(MeshInstance3D* mesh, SkinBinding skin);
     void unbind_mesh(MeshInstance3D* mesh);
@@ -108,6 +131,14 @@ public:
     void _blend_rotation(int bone, const glm::quat& q, float weight);
     void _blend_scale(int bone, const glm::vec3& s, float weight);
     void _commit_blend();
+    // Any change to which bones are posed, here or in any skeleton or world, moves this count on:
+    // the players re-select the tracks they apply when it moves.
+    static uint64_t _posed_bones_epoch();
+    static void _posed_bones_changed();
+    // Once a frame, before the players: an attachment that changed its bone changes the followed bones.
+    void _check_attachment_bones();
+    void _add_modifier() { ++modifier_count_; posed_bones_changed(); }
+    void _remove_modifier() { --modifier_count_; posed_bones_changed(); }
 
 protected:
     void _platform_enter_tree() override;
@@ -130,6 +161,9 @@ private:
         SkinBinding skin;
     };
     BonePose& writable_pose(int bone);
+    int attachment_bone(const BoneAttachment3D& a) const;
+    void posed_bones_changed();
+    void refresh_posed() const;
     void refresh_globals() const;
     void write_palettes();
 
@@ -146,6 +180,14 @@ private:
     uint64_t update_count_ = 0;
     std::vector<BoundSkin> skins_;
     std::vector<BoneAttachment3D*> attachments_;
+    std::vector<int> attachment_bones_;  // the bone each attachment followed when last looked at
+    std::vector<int> watch_counts_;
+    int modifier_count_ = 0;
+    // Which bones are posed, as of posed_epoch_: all of them, or those marked (listed parent-first).
+    mutable uint64_t posed_epoch_ = 0;
+    mutable bool posed_all_ = true;
+    mutable std::vector<uint8_t> posed_;
+    mutable std::vector<int> posed_bones_;
     AnimationWorld* world_ = nullptr;
 };
 
@@ -165,6 +207,9 @@ public:
 protected:
     void _platform_enter_tree() override;
     void _platform_exit_tree() override;
+
+private:
+    Ref<Skeleton3D> counted_in_;  // the skeleton that counts this modifier while it is in the tree
 };
 
 // Sets local rotations of chosen bones (replacing the animated rotation), mixed in by the influence.
