@@ -89,6 +89,48 @@ protected:
     EffectsSystem* fx = nullptr;
 };
 
+// ---------------------------------------------------------------- world sounds
+
+// Sounds heard from a place: two at once take two players; once they have ended, the next plays on
+// one of them, from its own place and with its own numbers, and no other player is made.
+TEST_F(EffectsTest, AWorldSoundThatEndedLeavesItsPlayerForTheNext) {
+    auto players = [&] {
+        int n = 0;
+        for (const auto& c : fx->children()) n += c->name().starts_with("WorldSfx") ? 1 : 0;
+        return n;
+    };
+    auto sounding = [&] {
+        int n = 0;
+        for (const auto& r : fx->world_sfx_players()) n += r && r->is_playing() ? 1 : 0;
+        return n;
+    };
+    fx->_play_world_sfx("assets/audio/impact_heavy.wav", {1, 0, 0}, -6.0f, 0.9f, 40.0f);
+    fx->_play_world_sfx("assets/audio/impact_heavy.wav", {2, 0, 0}, -1.5f, 0.82f, 64.0f);
+    ASSERT_EQ(sounding(), 2) << "the sound loads";
+    EXPECT_EQ(players(), 2);
+    for (int i = 0; i < 600 && sounding() > 0; ++i) frames(1);
+    ASSERT_EQ(sounding(), 0) << "both ended";
+    EXPECT_EQ(players(), 2) << "the players stay, silent";
+
+    fx->_play_world_sfx("assets/audio/impact_heavy.wav", {5, 1, -3}, -3.0f, 1.1f, 30.0f);
+    EXPECT_EQ(players(), 2);
+    EXPECT_EQ(sounding(), 1);
+    const platform::AudioPlayer3D* p = nullptr;
+    for (const auto& r : fx->world_sfx_players())
+        if (r && r->is_playing()) p = r.get();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->position(), glm::vec3(5, 1, -3));
+    EXPECT_FLOAT_EQ(p->volume_db(), -3.0f);
+    EXPECT_FLOAT_EQ(p->pitch_scale(), 1.1f);
+    EXPECT_FLOAT_EQ(p->max_distance(), 30.0f);
+    EXPECT_FLOAT_EQ(p->unit_size(), 4.0f);
+    EXPECT_EQ(p->bus(), "SFX");
+    // A sound that does not load plays nothing and makes no player.
+    fx->_play_world_sfx("assets/audio/no_such_sound.wav", {0, 0, 0});
+    EXPECT_EQ(sounding(), 1);
+    EXPECT_EQ(players(), 2);
+}
+
 // ---------------------------------------------------------------- building blocks
 
 TEST_F(EffectsTest, RingPointsDefaultsSpanNinetyTwoPercentOfATurn) {

@@ -3,6 +3,8 @@
 // the brush size factor, and the one-shot sounds with their relayed form and their voice cap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fighter_test_world.h"
 #include "game/shell/character_roster.h"
 #include "platform/anim/clip_player.h"
@@ -267,6 +269,47 @@ TEST_F(FighterSoundTest, OneShotsAreCappedAndRelayedSoundsComeOnlyFromTheList) {
         EXPECT_FLOAT_EQ(a->volume_db(), p.db) << p.name;
         EXPECT_FLOAT_EQ(a->unit_size(), platform::AudioPlayer3D::DEFAULT_UNIT_SIZE) << p.name;
     }
+}
+
+// A one-shot whose sound has ended stays, silent, and the next sound plays on it with its own numbers;
+// past the cap the oldest still sounding yields, so the voices never pass the cap.
+TEST_F(FighterSoundTest, AOneShotThatEndedPlaysTheNextAndTheOldestSoundingYields) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    auto voices = [&] {
+        std::vector<platform::AudioPlayer3D*> out;
+        for (const auto& c : f->children())
+            if (c->name().starts_with("OneShotSfx")) out.push_back(dynamic_cast<platform::AudioPlayer3D*>(c.get()));
+        return out;
+    };
+    f->_play_sfx("assets/audio/landing.wav", -8.5f, 1.0f, 28.0f);
+    ASSERT_EQ(f->presentation().one_shot_voices(), 1) << "the sound loads";
+    for (int i = 0; i < 600 && f->presentation().one_shot_voices() > 0; ++i) step();
+    EXPECT_EQ(f->presentation().one_shot_voices(), 0) << "the sound ended";
+    ASSERT_EQ(voices().size(), 1u);
+    platform::AudioPlayer3D* first = voices()[0];
+    EXPECT_FALSE(first->is_playing());
+
+    f->_play_sfx("assets/audio/dash.wav", -7.0f, 1.2f, 30.0f);
+    ASSERT_EQ(voices().size(), 1u) << "the silent voice took the sound";
+    EXPECT_EQ(voices()[0], first);
+    EXPECT_TRUE(first->is_playing());
+    EXPECT_FLOAT_EQ(first->volume_db(), -7.0f);
+    EXPECT_FLOAT_EQ(first->pitch_scale(), 1.2f);
+    EXPECT_FLOAT_EQ(first->max_distance(), 30.0f);
+    EXPECT_FLOAT_EQ(first->unit_size(), 4.0f);
+    EXPECT_EQ(first->bus(), "SFX");
+    EXPECT_FALSE(first->frees_on_finish());
+
+    // Ten more at once, each at its own pitch: eight sound; the dash and the first two gave way.
+    for (int i = 0; i < 10; ++i) f->_play_sfx("assets/audio/landing.wav", -8.5f, 0.6f + 0.1f * static_cast<float>(i), 28.0f);
+    const auto all = voices();
+    EXPECT_EQ(all.size(), static_cast<size_t>(FighterPresentation::MAX_ONE_SHOT_VOICES));
+    EXPECT_EQ(f->presentation().one_shot_voices(), FighterPresentation::MAX_ONE_SHOT_VOICES);
+    std::vector<float> pitches;
+    for (const auto* v : all) pitches.push_back(v->pitch_scale());
+    std::sort(pitches.begin(), pitches.end());
+    EXPECT_NEAR(pitches.front(), 0.8f, 1e-5f) << "the oldest still sounding yield first";
+    EXPECT_NEAR(pitches.back(), 1.5f, 1e-5f);
 }
 
 // Each moment's sound with its volume, pitch and distance, as the table of moments gives them.

@@ -91,11 +91,15 @@ TEST_F(FighterBrushTest, TheBrushSoaksKiAndDripsWhileResting) {
     f->charge().charging_attack = false;
     f->charge().charge_level = 0.0f;
 
-    // Without a tip nothing drips; with one, a drip falls within the longest wait and frees itself.
+    // Without a tip nothing drips; with one, a drip falls within the longest wait and is gone from
+    // sight once it has faded (it waits hidden for the next drip).
     auto drips = [&] {
         tree.flush_deletions();  // what the game's frame does after its per-frame pass
         int n = 0;
-        for (const auto& c : world->children()) n += c->name().starts_with("BrushInkDrip") ? 1 : 0;
+        for (const auto& c : world->children()) {
+            const auto* d = dynamic_cast<const platform::MeshInstance3D*>(c.get());
+            n += d && c->name().starts_with("BrushInkDrip") && d->is_visible() ? 1 : 0;
+        }
         return n;
     };
     step(120);
@@ -116,7 +120,62 @@ TEST_F(FighterBrushTest, TheBrushSoaksKiAndDripsWhileResting) {
         step();
         if (drips() == 0) gone = i;
     }
-    EXPECT_NEAR(gone * STEP, 0.56f, 0.05f) << "the drip falls, fades and frees itself";
+    EXPECT_NEAR(gone * STEP, 0.56f, 0.05f) << "the drip falls, fades and goes";
+}
+
+// A resting brush soaked with ki drips about twice a second for a whole match: the drips that have
+// faded are dropped again rather than made anew (at most two fall at once), and each one falls from the tip in the ink colour, unfaded, as a new
+// one would, even when the colour changed while it waited.
+TEST_F(FighterBrushTest, FadedDripsAreDroppedAgainLookingNew) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    auto* pivot = f->make_child<platform::Node3D>("BrushRoot");
+    f->brush()._build_procedural_brush(*pivot);
+    f->presentation().brush_tip = pivot->make_child<platform::Node3D>("BrushTip");
+    f->presentation().brush_tip->set_position({1.44f, 0, 0});
+    f->ink = f->max_ink;  // waits of 0.55-1.25 s over 1.4
+    auto drip_nodes = [&] {
+        tree.flush_deletions();
+        std::vector<platform::MeshInstance3D*> out;
+        for (const auto& c : world->children())
+            if (c->name().starts_with("BrushInkDrip")) out.push_back(dynamic_cast<platform::MeshInstance3D*>(c.get()));
+        return out;
+    };
+    int dropped = 0;
+    size_t most_nodes = 0;
+    const glm::vec4 colours[] = {CharacterRoster::ink_color(1), CharacterRoster::ink_color(3)};
+    for (int i = 0; i < static_cast<int>(20.0f / STEP); ++i) {
+        if (i == static_cast<int>(10.0f / STEP)) f->set_ink_color(colours[1]);
+        const float timer_before = f->brush().drip_timer;
+        step();
+        const auto nodes = drip_nodes();
+        most_nodes = std::max(most_nodes, nodes.size());
+        if (f->brush().drip_timer <= timer_before) continue;  // no drip this frame
+        ++dropped;
+        // The drip just dropped: the last one shown at the tip, unfaded, in the fighter's colour.
+        const glm::vec3 tip = f->presentation().brush_tip->global_position();
+        int fresh = 0;
+        for (platform::MeshInstance3D* d : nodes) {
+            ASSERT_NE(d, nullptr);
+            if (!d->is_visible() || glm::distance(d->global_position(), tip) > 0.05f) continue;
+            ++fresh;
+            auto* mat = dynamic_cast<platform::StandardMaterial3D*>(d->material_override.get());
+            ASSERT_NE(mat, nullptr);
+            EXPECT_EQ(mat->albedo_color, f->ink_color) << "drip " << dropped;
+            EXPECT_EQ(mat->transparency, platform::Transparency::Alpha);
+            EXPECT_GE(d->scale().x, 0.022f - 1e-6f);
+            EXPECT_LE(d->scale().x, 0.036f + 1e-6f);
+        }
+        EXPECT_EQ(fresh, 1) << "drip " << dropped;
+    }
+    EXPECT_GE(dropped, 20) << "a soaked brush drips about twice a second";
+    EXPECT_LE(most_nodes, 3u) << "the faded drips are dropped again, not made anew";
+    // With the tip gone every drip fades and waits.
+    f->presentation().brush_tip = nullptr;
+    step(static_cast<int>(1.0f / STEP));
+    const auto nodes = drip_nodes();
+    EXPECT_GE(nodes.size(), 1u) << "faded drips stay, hidden, for the next";
+    EXPECT_EQ(static_cast<size_t>(f->brush().idle_drip_count()), nodes.size());
+    for (const auto* d : nodes) EXPECT_FALSE(d->is_visible());
 }
 
 }  // namespace

@@ -102,6 +102,33 @@ TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
     EXPECT_EQ(main->timer_text, "0:02");
 }
 
+// The label is made again only when what it shows changes: each new second, a mode that reads the
+// same time another way, and a new match whose clock starts again within the second it left.
+TEST_F(MainTest, ClockLabelFollowsEachSecondTheModeAndANewMatch) {
+    Main* main = start();
+    run(0.1);
+    main->match_flow->start_match();
+    run(2.0);
+    ASSERT_TRUE(main->match_started);
+    main->match_time = 0.98;
+    frames(1);
+    EXPECT_EQ(main->timer_text, "0:00") << "0.98 s and one frame are still within the first second";
+    frames(1);
+    EXPECT_EQ(main->timer_text, "0:01") << "the second turned over between two frames";
+    main->game_mode = GameMode::Training;
+    frames(1);
+    EXPECT_EQ(main->timer_text, "TRAIN") << "the same second read by another mode";
+    main->game_mode = GameMode::Duel;
+    frames(1);
+    EXPECT_EQ(main->timer_text, "0:01");
+    main->match_time = 61.5;
+    frames(1);
+    EXPECT_EQ(main->timer_text, "1:01") << "a jump past a whole minute";
+    main->match_time = 1.2;  // set back, as a new match does
+    frames(1);
+    EXPECT_EQ(main->timer_text, "0:01");
+}
+
 // The pointer belongs to the match only while it is played: the menu, the drawing pad, a pause and a
 // window without the focus each let it go, and play takes it back as each closes.
 TEST_F(MainTest, ThePointerIsCapturedOnlyWhileAMatchIsPlayed) {

@@ -265,15 +265,24 @@ void EffectsSystem::spawn_wall_impact(const glm::vec3& position, const glm::vec3
 void EffectsSystem::_play_world_sfx(const std::string& path, const glm::vec3& position, float volume_db, float pitch,
                                     float max_distance) {
     if (!is_inside_tree()) return;
-    auto* p = make_child<platform::AudioPlayer3D>("WorldSfx");
+    std::erase_if(world_sfx_, [](const platform::Ref<platform::AudioPlayer3D>& r) { return !r; });
+    platform::AudioPlayer3D* p = nullptr;
+    for (const auto& r : world_sfx_)
+        if (!r->is_playing()) {
+            p = r.get();
+            break;
+        }
+    if (!p) {
+        p = make_child<platform::AudioPlayer3D>("WorldSfx");
+        p->set_bus("SFX");
+        p->set_unit_size(4.0f);
+        world_sfx_.emplace_back(p);
+    }
     p->set_position(position);
-    p->set_bus("SFX");
     p->set_volume_db(volume_db);
     p->set_pitch_scale(pitch);
-    p->set_unit_size(4.0f);
     p->set_max_distance(max_distance);
-    p->set_free_on_finish(true);
-    if (!p->play_path(path)) p->queue_free();
+    p->play_path(path);  // one that does not load leaves the player silent, ready for the next
 }
 
 // ---------------------------------------------------------------- hit feedback

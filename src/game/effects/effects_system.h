@@ -162,8 +162,12 @@ public:
     void spawn_projectile_impact(const glm::vec3& position, const glm::vec4& color, bool cannon);
     // The shared impact player's level for ordinary impacts and for the ultimate blast (dB).
     static constexpr float ULTIMATE_IMPACT_DB = -10.0f;
+    // A sound heard from a place. A player whose sound has ended plays the next one there, so no node
+    // enters or leaves the tree for each sound.
     void _play_world_sfx(const std::string& path, const glm::vec3& position, float volume_db = -6.0f,
                          float pitch = 1.0f, float max_distance = 38.0f);
+    // The players made for those sounds so far (tests read them).
+    const std::vector<platform::Ref<platform::AudioPlayer3D>>& world_sfx_players() const { return world_sfx_; }
     void _spawn_hit_ink_card(const glm::vec3& position, const glm::vec4& color, float strength);
     void spawn_wall_impact(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color);
     void spawn_slash_cut_mark(const glm::vec3& position, const glm::vec4& color, float strength, bool cross);
@@ -226,6 +230,7 @@ public:
     int look_count() const { return static_cast<int>(looks_.size()); }
 
 private:
+    std::vector<platform::Ref<platform::AudioPlayer3D>> world_sfx_;
     struct Look {
         FxMesh mesh = FxMesh::Quad;
         FxStyle style = FxStyle::Blend;

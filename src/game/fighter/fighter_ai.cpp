@@ -174,6 +174,7 @@ void FighterAi::_enemy_tick(float delta) {
     const glm::vec3 me = f.global_position();
     const glm::vec3 them = rival->global_position();
     View v{};
+    v.ai = this;
     const glm::vec3 offset = flat_of(them - me);
     v.dist = glm::length(offset);
     v.gap = them.y - me.y;
@@ -189,8 +190,9 @@ void FighterAi::_enemy_tick(float delta) {
     stage = 4;
     const bool rival_dived = rival->_ink_dived;
     const bool sneaking = rival->is_sneaking() || rival_dived;
-    v.los = _ai_has_line_of_sight_to_target();
-    const bool seen = (v.los && !rival_dived) || !sneaking || v.dist < SEEN_NEAR;
+    v.eye = _ai_sight_eye();
+    v.aim = _ai_sight_aim(*rival);
+    const bool seen = !sneaking || v.dist < SEEN_NEAR || (!rival_dived && v.los());
     if (seen) {
         reveal_timer = REVEAL_TIME;
         last_known_position = them;
@@ -259,7 +261,7 @@ void FighterAi::_enemy_tick(float delta) {
     // 11. A rival far above, or climbing.
     stage = 11;
     if (v.gap > HIGH_RIVAL_GAP || rival->_climbing) {
-        _ai_hold_position(delta, v.flat, v.dist, v.los);
+        _ai_hold_position(delta, v.flat, v.dist, v.los());
         return;
     }
     // 12. A rival above or below.
@@ -267,17 +269,17 @@ void FighterAi::_enemy_tick(float delta) {
     if (std::abs(v.gap) > HEIGHT_GAP) {
         f._set_charging(false);
         if (!f.is_on_floor()) {
-            if (v.los && f.attack_cd <= 0.0f && std::abs(v.gap) < AIR_SHOT_GAP) f.do_air_shot();
+            if (f.attack_cd <= 0.0f && std::abs(v.gap) < AIR_SHOT_GAP && v.los()) f.do_air_shot();
             return;
         }
-        if (v.gap > HEIGHT_GAP && v.gap < HIGH_RIVAL_GAP && v.los && v.dist > 1.25f && f.ink >= 20.0f &&
-            decision_timer <= 0.0f) {
+        if (v.gap > HEIGHT_GAP && v.gap < HIGH_RIVAL_GAP && v.dist > 1.25f && f.ink >= 20.0f &&
+            decision_timer <= 0.0f && v.los()) {
             f.do_jump();
             decision_timer = 0.72f;
             return;
         }
         glm::vec3 route = v.flat;
-        if (v.dist < 2.55f || !v.los) {
+        if (v.dist < 2.55f || !v.los()) {
             const double secs = static_cast<double>(f._now_msec()) * 0.001;
             const float s = std::fmod(secs, 4.0) < 2.0 ? 1.0f : -1.0f;
             route = normalised(v.side * s * 0.92f - v.flat * 0.18f);
@@ -344,7 +346,7 @@ void FighterAi::_fight(float delta, const View& v) {
     // 16. Punish a finished attack that missed.
     stage = 16;
     if (punish_window > 0.0f && v.dist <= 3.6f * own_reach && f.attack_cd <= 0.0f && std::abs(v.gap) <= LEVEL_GAP &&
-        v.los) {
+        v.los()) {
         punish_window = 0.0f;
         if (_roll(std::min(1.0f, numbers.punish_base * skill))) {
             f._set_charging(false);
@@ -432,7 +434,7 @@ void FighterAi::_fight(float delta, const View& v) {
             if (cautious && v.dist < 3.4f * rival_reach) {
                 dir = normalised(v.side * strafe_sign - v.flat * 0.45f);
                 factor = 0.55f;
-            } else if (cautious ? v.dist > 3.4f * rival_reach : v.dist > 2.95f * own_reach || !v.los) {
+            } else if (cautious ? v.dist > 3.4f * rival_reach : v.dist > 2.95f * own_reach || !v.los()) {
                 // Unseen behind cover it keeps closing round it: standing there no strike can start,
                 // and two duelists either side of a post would wait for ever.
                 dir = v.flat;
@@ -491,8 +493,8 @@ bool FighterAi::_try_runes(float delta, const View& v) {
 
 void FighterAi::_strike(const View& v) {
     Fighter& f = f_;
-    if (!(v.dist <= 3.15f * f.weapon_stat(&WeaponEntry::reach)) || std::abs(v.gap) > LEVEL_GAP || !v.los ||
-        f.attack_cd > 0.0f || decision_timer > 0.0f)
+    if (!(v.dist <= 3.15f * f.weapon_stat(&WeaponEntry::reach)) || std::abs(v.gap) > LEVEL_GAP ||
+        f.attack_cd > 0.0f || decision_timer > 0.0f || !v.los())
         return;
     if (f.ink >= 20.0f && _roll(0.055f)) {
         f.do_heavy_attack();

@@ -135,8 +135,21 @@ private:
         float gap;
         glm::vec3 flat;  // toward the rival
         glm::vec3 side;
-        bool los;
+        // The line of sight from the eye to the rival's chest as they stood at the perception stage,
+        // asked of the arena only when a stage reads it (most steps need no answer) and then kept.
+        const FighterAi* ai;
+        glm::vec3 eye;
+        glm::vec3 aim;
+        mutable int8_t sight = -1;  // -1 not asked yet, else 0 or 1
+        bool los() const {
+            if (sight < 0) sight = ai->_ai_sight_clear(eye, aim) ? 1 : 0;
+            return sight != 0;
+        }
     };
+    // Nothing of the arena between the two points; the points the line of sight joins.
+    bool _ai_sight_clear(const glm::vec3& eye, const glm::vec3& aim) const;
+    glm::vec3 _ai_sight_eye() const;
+    static glm::vec3 _ai_sight_aim(const Fighter& rival);
     // Stages 13 to 24: the fight itself, once the objectives and height have had their say.
     void _fight(float delta, const View& v);
     bool _try_runes(float delta, const View& v);

@@ -44,10 +44,16 @@ constexpr float HOP_PROBE = 0.9f;
 bool FighterAi::_ai_has_line_of_sight_to_target() const {
     const Fighter* rival = f_.target.get();
     if (!rival || !rival->is_inside_tree()) return false;
-    const glm::vec3 from = f_.global_position() + glm::vec3(0, SIGHT_FROM, 0);
-    const glm::vec3 to = rival->global_position() + glm::vec3(0, SIGHT_TO, 0);
-    return !ray_distance(f_, from, to).has_value();
+    return _ai_sight_clear(_ai_sight_eye(), _ai_sight_aim(*rival));
 }
+
+bool FighterAi::_ai_sight_clear(const glm::vec3& eye, const glm::vec3& aim) const {
+    return !ray_distance(f_, eye, aim).has_value();
+}
+
+glm::vec3 FighterAi::_ai_sight_eye() const { return f_.global_position() + glm::vec3(0, SIGHT_FROM, 0); }
+
+glm::vec3 FighterAi::_ai_sight_aim(const Fighter& rival) { return rival.global_position() + glm::vec3(0, SIGHT_TO, 0); }
 
 bool FighterAi::_ai_wants_dive(float dist) const {
     const Fighter& f = f_;

@@ -155,17 +155,39 @@ void FighterBrush::_drop_drip(const glm::vec3& at) {
     platform::Node* world = f_.parent();
     if (!world || !f_.tree()) return;
     platform::Random& rng = f_.tree()->rng();
-    auto material = platform::StandardMaterial3D::unshaded_color(f_.ink_color);
-    material->transparency = platform::Transparency::Alpha;
-    auto* drip = world->make_child<platform::MeshInstance3D>(drip_sphere(), material, "BrushInkDrip");
-    drip->cast_shadow = false;
-    drip->set_scale(glm::vec3(static_cast<float>(rng.randf_range(0.022, 0.036))));
-    drip->set_global_position(at);
-    drip->reset_physics_interpolation();
+    // A drip that has fallen before, if one waits in this world; otherwise a new one.
+    Drip drip;
+    std::vector<Drip>& idle = drip_pool_->idle;
+    while (!idle.empty() && !drip.node) {
+        Drip d = std::move(idle.back());
+        idle.pop_back();
+        platform::MeshInstance3D* n = d.node.get();
+        if (!n || n->parent() != world || n->is_queued_for_deletion()) {
+            if (n && !n->is_queued_for_deletion()) n->queue_free();
+            continue;
+        }
+        drip = std::move(d);
+    }
+    if (drip.node) {
+        // Its tweens have ended; killing them makes sure no late step of the old fade touches the new one.
+        for (const auto& t : {drip.fall.lock(), drip.fade.lock()})
+            if (t) t->kill();
+        drip.material->albedo_color = f_.ink_color;
+        drip.node->set_visible(true);
+    } else {
+        drip.material = platform::StandardMaterial3D::unshaded_color(f_.ink_color);
+        drip.node = world->make_child<platform::MeshInstance3D>(drip_sphere(), drip.material, "BrushInkDrip");
+        drip.node->cast_shadow = false;
+    }
+    drip.material->transparency = platform::Transparency::Alpha;
+    platform::MeshInstance3D* node = drip.node.get();
+    node->set_scale(glm::vec3(static_cast<float>(rng.randf_range(0.022, 0.036))));
+    node->set_global_position(at);
+    node->reset_physics_interpolation();
     const glm::vec3 to = at - glm::vec3(0, static_cast<float>(rng.randf_range(0.7, 1.1)), 0);
-    platform::Ref<platform::MeshInstance3D> held = drip;
+    platform::Ref<platform::MeshInstance3D> held = drip.node;
     // The fall, and beside it the fade that starts 0.18 s in; the drip goes when the fade ends (0.56 s).
-    auto fall = drip->create_tween();
+    auto fall = node->create_tween();
     fall->tween_method<glm::vec3>(
             [held](glm::vec3 p) {
                 if (auto* m = held.get()) m->set_global_position(p);
@@ -174,14 +196,31 @@ void FighterBrush::_drop_drip(const glm::vec3& at) {
         .set_trans(platform::Trans::Quad)
         .set_ease(platform::Ease::In);
     const glm::vec4 color = f_.ink_color;
-    auto fade = drip->create_tween();
+    auto fade = node->create_tween();
     fade->tween_interval(0.18);
-    fade->tween_method<float>([material, color](float alpha) { material->albedo_color = glm::vec4(glm::vec3(color), alpha); },
-                              color.a, 0.0f, 0.38);
+    fade->tween_method<float>(
+        [material = drip.material, color](float alpha) { material->albedo_color = glm::vec4(glm::vec3(color), alpha); },
+        color.a, 0.0f, 0.38);
     fall->tween_interval(0.18);
-    fall->tween_callback([held] {
-        if (auto* m = held.get()) m->queue_free();
+    // Gone from sight, it waits for the next drip; with its brush gone it frees itself instead.
+    const Drip kept{held, drip.material, fall, fade};
+    fall->tween_callback([kept, pool = std::weak_ptr<DripPool>(drip_pool_)] {
+        platform::MeshInstance3D* m = kept.node.get();
+        if (!m) return;
+        std::shared_ptr<DripPool> p = pool.lock();
+        if (!p) {
+            m->queue_free();
+            return;
+        }
+        m->set_visible(false);
+        p->idle.push_back(kept);
     });
+}
+
+int FighterBrush::idle_drip_count() const {
+    int n = 0;
+    for (const Drip& d : drip_pool_->idle) n += d.node ? 1 : 0;
+    return n;
 }
 
 }  // namespace vantrel

@@ -14,9 +14,12 @@
 
 namespace platform {
 class Mesh;
+class MeshInstance3D;
 class Node3D;
 class ShaderMaterial;
 class Skeleton3D;
+class StandardMaterial3D;
+class Tween;
 }  // namespace platform
 
 namespace vantrel {
@@ -43,7 +46,11 @@ public:
     void _build_procedural_brush(platform::Node3D& pivot);
     // Every frame: the ink soaked into the bristles, and the drips from the tip while the brush rests.
     void _update_brush_look(float delta);
+    // A drip falls from `at` and fades; once gone it waits hidden in the world for the next drip, so
+    // a resting brush adds no nodes to the tree after its first few drips.
     void _drop_drip(const glm::vec3& at);
+    // Drips that have fallen and wait, hidden, to be dropped again.
+    int idle_drip_count() const;
 
     // ---- the brush in the hand (fighter_brush_hand.cpp)
     static constexpr const char* ANCHOR_NAME = "AnimatedRightHandAnchor";
@@ -101,9 +108,20 @@ public:
     float drip_timer = 0.0f;
 
 private:
+    struct Drip {
+        platform::Ref<platform::MeshInstance3D> node;
+        std::shared_ptr<platform::StandardMaterial3D> material;
+        std::weak_ptr<platform::Tween> fall, fade;
+    };
+    // Shared with the drips' last callbacks: a drip that ends after its brush is gone frees itself (the
+    // few already waiting stay hidden in the world until it goes: fighters live as long as their world).
+    struct DripPool {
+        std::vector<Drip> idle;
+    };
     platform::Skeleton3D* hand_skeleton() const;
     void unwatch_hand_bones();
     Fighter& f_;
+    std::shared_ptr<DripPool> drip_pool_ = std::make_shared<DripPool>();
     platform::Connection pose_connection_;
     // The bones the brush reads, declared to their skeleton so that they are posed when nothing is drawn.
     platform::Ref<platform::Skeleton3D> watched_skeleton_;

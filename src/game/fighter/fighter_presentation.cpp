@@ -239,7 +239,7 @@ bool FighterPresentation::is_fighter_sound_path(std::string_view path) {
 
 int FighterPresentation::one_shot_voices() const {
     int n = 0;
-    for (const auto& r : one_shots_) n += r ? 1 : 0;
+    for (const auto& r : one_shots_) n += r && r->is_playing() ? 1 : 0;
     return n;
 }
 
@@ -255,26 +255,30 @@ void FighterPresentation::_play_sfx(const std::string& path, float volume_db, fl
         f_._emit_visual_event(ev);
     }
     if (!f_.is_inside_tree()) return;
-    // Voices that ended have freed themselves; past the cap the oldest still sounding yields.
+    // A voice whose sound has ended takes the new one; else a new voice under the cap; else the
+    // oldest still sounding yields.
     std::erase_if(one_shots_, [](const platform::Ref<platform::AudioPlayer3D>& r) { return !r; });
-    while (static_cast<int>(one_shots_.size()) >= MAX_ONE_SHOT_VOICES) {
-        if (platform::AudioPlayer3D* oldest = one_shots_.front().get()) {
-            oldest->stop();
-            std::unique_ptr<platform::Node> gone = f_.remove_child(oldest);
-        }
-        one_shots_.erase(one_shots_.begin());
+    platform::AudioPlayer3D* p = nullptr;
+    auto take = [&](size_t i) {
+        p = one_shots_[i].get();
+        one_shots_.erase(one_shots_.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    for (size_t i = 0; i < one_shots_.size() && !p; ++i)
+        if (!one_shots_[i]->is_playing()) take(i);
+    if (!p && static_cast<int>(one_shots_.size()) >= MAX_ONE_SHOT_VOICES) {
+        take(0);
+        p->stop();
     }
-    platform::AudioPlayer3D* p = f_.make_child<platform::AudioPlayer3D>("OneShotSfx");
-    p->set_bus("SFX");
+    if (!p) {
+        p = f_.make_child<platform::AudioPlayer3D>("OneShotSfx");
+        p->set_bus("SFX");
+        p->set_unit_size(4.0f);
+    }
     p->set_volume_db(volume_db);
     p->set_pitch_scale(pitch);
-    p->set_unit_size(4.0f);
     p->set_max_distance(max_distance);
-    p->set_free_on_finish(true);
-    if (!p->play_path(path)) {
-        std::unique_ptr<platform::Node> gone = f_.remove_child(p);
-        return;
-    }
+    // A sound that does not load leaves the voice silent, ready for the next.
+    p->play_path(path);
     one_shots_.emplace_back(p);
 }
 

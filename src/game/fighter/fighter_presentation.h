@@ -71,13 +71,16 @@ public:
     // sound events another machine may send.
     static const std::vector<std::string>& FIGHTER_SOUNDS();
     static bool is_fighter_sound_path(std::string_view path);
-    // One-shot voices a fighter keeps at once; a new one makes the oldest still sounding yield.
+    // One-shot voices a fighter keeps at once; a new one makes the oldest still sounding yield. A voice
+    // whose sound has ended stays, silent, and plays the next one-shot (no node enters or leaves the
+    // tree for each sound).
     static constexpr int MAX_ONE_SHOT_VOICES = 8;
     void _build_audio();
     void _play_sfx(const std::string& path, float volume_db, float pitch, float max_distance);
     // A sound relayed from the machine that simulates this fighter: only the fixed list plays, with its
     // numbers clamped; it is not announced again.
     void play_remote_sfx(const std::string& path, float volume_db, float pitch, float max_distance);
+    // The one-shot voices sounding now.
     int one_shot_voices() const;
     bool playing_remote_sfx = false;
     void set_charge_loop(bool on);
@@ -140,7 +143,7 @@ private:
     platform::Ref<platform::AudioPlayer3D> audio_whoosh_;
     platform::Ref<platform::AudioPlayer3D> audio_charge_;
     platform::Ref<platform::AudioPlayer3D> audio_jump_;
-    std::vector<platform::Ref<platform::AudioPlayer3D>> one_shots_;  // oldest first
+    std::vector<platform::Ref<platform::AudioPlayer3D>> one_shots_;  // the latest started last
 };
 
 }  // namespace vantrel

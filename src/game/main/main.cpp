@@ -63,17 +63,21 @@ void Main::enter_tree() {
     _startup();
 }
 
-std::string Main::clock_text(GameMode mode, double match_time) {
-    if (mode == GameMode::Training) return "TRAIN";
+long Main::clock_seconds(GameMode mode, double match_time) {
+    if (mode == GameMode::Training) return -1;
     long seconds;
     if (mode == GameMode::Wells || is_paint_mode(mode)) {
         const double total = mode == GameMode::Wells ? WELLS_MATCH_TIME : TURF_MATCH_TIME;
         seconds = static_cast<long>(std::ceil(total - match_time));
-        if (seconds < 0) seconds = 0;
     } else {
         seconds = static_cast<long>(match_time);  // the duel clock counts up
-        if (seconds < 0) seconds = 0;
     }
+    return seconds < 0 ? 0 : seconds;
+}
+
+std::string Main::clock_text(GameMode mode, double match_time) {
+    const long seconds = clock_seconds(mode, match_time);
+    if (seconds < 0) return "TRAIN";
     return platform::strformat("%ld:%02ld", seconds / 60, seconds % 60);
 }
 

@@ -115,6 +115,8 @@ public:
 
     // ---- the clock label's text for a mode and an elapsed match time
     static std::string clock_text(GameMode mode, double match_time);
+    // The whole seconds that text shows (counted down in the timed modes, up in a duel); -1 in training.
+    static long clock_seconds(GameMode mode, double match_time);
     // The host's state pacing: advances the accumulator by dt and says whether a state goes out this step.
     static bool advance_state_accumulator(double& accum, double dt);
     // Whether a state goes out now; takes one interval off and keeps at most one interval of backlog.
@@ -153,6 +155,9 @@ public:
     std::vector<VantrelCameraRig*> _split_rigs;
     std::string arena_theme = "day";
     std::string timer_text;  // what the clock label shows
+    // What timer_text was made for: it is formatted again only when the shown second or the mode changes.
+    long _timer_text_seconds = -2;
+    GameMode _timer_text_mode = GameMode::Duel;
 
     // ---- texture caches (filled once at start-up)
     std::vector<platform::TexturePtr> _splat_cache, _puddle_cache, _stroke_cache, _swing_arc_textures;

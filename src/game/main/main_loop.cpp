@@ -33,7 +33,13 @@ void Main::process(double delta) {
             _update_turf(delta);
         }
     }
-    timer_text = clock_text(game_mode, match_time);
+    // The label changes once a second; formatting it every frame would make a string a frame.
+    if (const long seconds = clock_seconds(game_mode, match_time);
+        seconds != _timer_text_seconds || game_mode != _timer_text_mode || timer_text.empty()) {
+        timer_text = clock_text(game_mode, match_time);
+        _timer_text_seconds = seconds;
+        _timer_text_mode = game_mode;
+    }
 
     if (player && left_stick) {
         player->mobile_move = left_stick->value;
