@@ -366,4 +366,23 @@ TEST_F(InkPaintTest, MarksGrowInAndCountAtFullSizeFromTheStart) {
     EXPECT_NEAR(glm::length(ink->multimesh()->instance_transform(1).basis[0]), full, 1e-4f);
 }
 
+TEST_F(InkPaintTest, AnUnseenInkWritesNoInstancesAndCatchesUpWhenSeenAgain) {
+    ASSERT_TRUE(ink->_create_surface_splat({0, 0, 0}, {0, 1, 0}, RED, 0.5f));
+    ink->process(0.016);
+    const platform::MultiMesh& mm = *ink->multimesh();
+    ASSERT_EQ(mm.drawn_instance_count(), 2);
+    ink->set_drawn(false);
+    ASSERT_TRUE(ink->_create_surface_splat({1.0f, 0, 0}, {0, 1, 0}, BLUE, 0.5f));
+    ASSERT_TRUE(ink->_create_surface_splat({2.0f, 0, 0}, {0, 1, 0}, BLUE, 0.5f));
+    ink->process(0.016);
+    EXPECT_EQ(mm.drawn_instance_count(), 2) << "nothing written while unseen";
+    EXPECT_EQ(ink->store().size(), 3) << "the store paints as before";
+    EXPECT_TRUE(ink->is_own_ink_at({2.0f, 0, 0}, BLUE));
+    ink->set_drawn(true);
+    ink->process(0.5);
+    ASSERT_EQ(mm.drawn_instance_count(), 6);
+    EXPECT_EQ(glm::vec3(mm.instance_color(5)), glm::vec3(BLUE));
+    EXPECT_NEAR(mm.instance_transform(5).origin.x, 2.0f, 1e-4f);
+}
+
 }  // namespace

@@ -237,7 +237,7 @@ void GameHud::_update_cannon_reticles() {
     if (!layer_ || !state_) return;
     if (_cannon_reticles.empty()) _make_reticles();
 
-    const glm::vec2 screen = screen_size();
+    glm::vec2 screen{-1.0f};  // asked of the view only when a reticle shows
     const bool versus = state_->local_versus;
     bool any_shown = false;
     for (int i = 0; i < 2; ++i) {
@@ -251,6 +251,7 @@ void GameHud::_update_cannon_reticles() {
             if (hint->is_visible()) hint->hide();
             continue;
         }
+        if (screen.x < 0.0f) screen = screen_size();
         const glm::vec2 centre = versus ? glm::vec2(screen.x * (i == 0 ? 0.25f : 0.75f), screen.y * 0.5f)
                                         : screen * 0.5f;
         reticle->show_for(*f, centre);

@@ -174,9 +174,14 @@ void InkSystem::sync_batch() {
     }
 }
 
+void InkSystem::set_drawn(bool drawn) {
+    if (drawn && !drawn_) synced_version_ = ~uint64_t(0);  // whatever changed meanwhile is written whole
+    drawn_ = drawn;
+}
+
 void InkSystem::process(double delta) {
     if (std::isfinite(delta) && delta > 0.0) time_ += delta;
-    sync_batch();
+    if (drawn_) sync_batch();
 }
 
 }  // namespace vantrel

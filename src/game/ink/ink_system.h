@@ -79,6 +79,10 @@ public:
     void process(double delta) override;
     // Brings the batch up to date with the store now (the per-frame update does it too).
     void sync_batch();
+    // Off when nothing is seen (a match run headless): the store paints, counts and forgets marks as
+    // before, but the per-frame update writes no instances. Back on, the next update writes them all.
+    void set_drawn(bool drawn);
+    bool is_drawn() const { return drawn_; }
     platform::MultiMeshInstance3D* batch() const { return batch_; }
     const std::shared_ptr<platform::MultiMesh>& multimesh() const { return multimesh_; }
     const platform::TexturePtr& atlas() const { return atlas_; }
@@ -116,6 +120,7 @@ private:
     platform::MultiMeshInstance3D* batch_ = nullptr;
     std::vector<int> first_instance_;  // per ring slot: the mark's first instance in the batch
     uint64_t synced_version_ = ~uint64_t(0);
+    bool drawn_ = true;
     double time_ = 0.0;
     std::unique_ptr<platform::Random> own_rng_;
 };
