@@ -322,6 +322,18 @@ TEST_F(AudioTreeTest, OneShotsFreeThemselvesLoopsAndStopsDoNot) {
     doomed->play();
     tree.advance_frame(FRAME);
     EXPECT_EQ(root->child_count(), 2u);
+
+    // One that frees another player, still to come in the same walk, leaves that one unadvanced.
+    auto* first = root->make_child<AudioPlayer>();
+    first->set_stream(tone(0.01));
+    auto* second = root->make_child<AudioPlayer>();
+    second->set_stream(tone(1.0));
+    first->finished.connect([this, second] { root->remove_child(second); });
+    first->play();
+    second->play();
+    tree.advance_frame(FRAME);
+    EXPECT_EQ(root->child_count(), 3u);
+    EXPECT_FALSE(first->is_playing());
 }
 
 TEST_F(AudioTreeTest, OneShotHelperLoadsPlaysFromTheParentAndFreesItself) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_animation.h"
@@ -191,8 +192,9 @@ void FighterPresentation::count_down_timers(float dt) {
 }
 
 bool FighterPresentation::_is_weapon_attack_animation() const {
-    for (const char* clip : {"combo_1", "combo_2", "combo_3", "slash_out", "slash_in", "great_slash", "heavy",
-                             "ki_finisher"})
+    static constexpr std::string_view CLIPS[] = {"combo_1", "combo_2", "combo_3", "slash_out", "slash_in",
+                                                 "great_slash", "heavy", "ki_finisher"};
+    for (const std::string_view clip : CLIPS)
         if (current_anim == clip) return true;
     return false;
 }

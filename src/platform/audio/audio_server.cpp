@@ -185,9 +185,18 @@ void AudioServer::update(double real_delta) {
         if (auto t = listener_follower_()) listener_ = *t;
     if (!(real_delta >= 0.0) || !std::isfinite(real_delta)) real_delta = 0.0;
     // A player may free or stop another from `finished`: walk a copy and skip the ones gone.
-    const std::vector<AudioPlayback*> list = players_;
-    for (AudioPlayback* p : list)
-        if (std::find(players_.begin(), players_.end(), p) != players_.end()) p->_advance(*this, real_delta);
+    // Only once one has left is each checked against the list. An update run from inside another
+    // (a `finished` handler) walks a copy of its own.
+    std::vector<AudioPlayback*> nested;
+    std::vector<AudioPlayback*>& list = walking_.empty() ? walking_ : nested;
+    list.assign(players_.begin(), players_.end());
+    if (&list == &walking_) left_during_walk_ = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        AudioPlayback* p = list[i];
+        if (!left_during_walk_ || std::find(players_.begin(), players_.end(), p) != players_.end())
+            p->_advance(*this, real_delta);
+    }
+    list.clear();
     for (auto& v : ringing_)
         v->update();
     ringing_.erase(std::remove_if(ringing_.begin(), ringing_.end(),
@@ -207,6 +216,7 @@ void AudioServer::_register(AudioPlayback* p) {
 }
 
 void AudioServer::_unregister(AudioPlayback* p) {
+    left_during_walk_ = true;
     players_.erase(std::remove(players_.begin(), players_.end(), p), players_.end());
 }
 

@@ -122,6 +122,8 @@ private:
     std::unique_ptr<AudioDevice> device_;
     std::unordered_map<std::string, std::shared_ptr<const AudioStream>> cache_;  // null: failed
     std::vector<AudioPlayback*> players_;
+    std::vector<AudioPlayback*> walking_;  // update's copy of players_, kept to spare an allocation
+    bool left_during_walk_ = false;        // a player unregistered while update walked the copy
     std::vector<std::unique_ptr<AudioVoice>> ringing_;
     Transform3D listener_;
     std::function<std::optional<Transform3D>()> listener_follower_;
