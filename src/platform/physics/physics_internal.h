@@ -32,6 +32,7 @@ struct NativeObject {
     std::unique_ptr<btCompoundShape> compound;
     Transform3D body_rigid;   // the node's global transform without scale
     glm::vec3 body_scale{1.0f};
+    glm::mat3 body_basis{1.0f};  // the node's global basis that body_rigid and body_scale were split from
     bool in_world = false;
     uint64_t serial = 0;
     uint64_t builds = 0;  // how often its shapes were made anew

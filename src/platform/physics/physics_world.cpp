@@ -527,6 +527,7 @@ void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
 
     const Transform3D global = obj.node->global_transform();
     obj.body_rigid = rigid_part(global, &obj.body_scale);
+    obj.body_basis = global.basis;
     const Transform3D body_inv = obj.body_rigid.affine_inverse();
     for (const auto& s : obj.node->shapes()) {
         if (!s.shape) continue;
@@ -560,13 +561,21 @@ void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
 }
 
 void PhysicsWorld::Impl::sync(NativeObject& obj) {
-    glm::vec3 scale;
-    const Transform3D rigid = rigid_part(obj.node->global_transform(), &scale);
-    if (glm::any(glm::greaterThan(glm::abs(scale - obj.body_scale), glm::vec3(1e-5f)))) {
-        rebuild(obj);  // sizes changed: the shapes are rebuilt at the new scale
-        return;
+    const Transform3D& global = obj.node->global_transform();
+    if (global.basis == obj.body_basis) {
+        // Moved without turning (a body walking): the split of its basis stands as it was.
+        obj.body_rigid.origin = global.origin;
+    } else {
+        glm::vec3 scale;
+        const Transform3D rigid = rigid_part(global, &scale);
+        if (glm::any(glm::greaterThan(glm::abs(scale - obj.body_scale), glm::vec3(1e-5f)))) {
+            rebuild(obj);  // sizes changed: the shapes are rebuilt at the new scale
+            return;
+        }
+        obj.body_rigid = rigid;
+        obj.body_basis = global.basis;
     }
-    obj.body_rigid = rigid;
+    const Transform3D& rigid = obj.body_rigid;
     if (!obj.in_world) return;
     btTransform xf = to_bt(rigid);
     if (obj.slots.size() == 1) xf = xf * to_bt(obj.slots[0].local);
