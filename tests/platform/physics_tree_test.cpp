@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "physics_test_world.h"
+#include "platform/physics/physics_internal.h"
 #include "platform/render_alloc_count.h"
 
 namespace {
@@ -129,6 +130,84 @@ TEST(PhysicsTreeTest, BlocksAddedMovedAndRemovedAfterTheRebuildAreSeenAtOnce) {
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(body->collider, f);
     EXPECT_NEAR(body->position.x, f->global_transform().origin.x - 0.31f, 1e-3f);
+}
+
+// Every hit a sweep reports, in the order reported, and the objects it was asked about.
+struct SweepRecord : btCollisionWorld::ConvexResultCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        btScalar fraction;
+        btVector3 normal;
+        bool operator==(const Hit& o) const {
+            return object == o.object && fraction == o.fraction && normal == o.normal;
+        }
+    };
+    std::vector<Hit> hits;
+    const btCollisionObject* skip = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return static_cast<const btCollisionObject*>(proxy->m_clientObject) != skip;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        hits.push_back({r.m_hitCollisionObject, r.m_hitFraction, r.m_hitNormalLocal});
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+TEST(PhysicsTreeTest, SweepsWalkingTheTreeReportWhatTheLibrarysSweepReports) {
+    GridWorld w;
+    w.floor(80.0f);
+    // Blocks side by side sharing faces, a turned block and a stack: sweeps meet several at once,
+    // some at the same fraction.
+    w.box("PairA", {-6, 0.5f, -6}, {1, 1, 1});
+    w.box("PairB", {-5, 0.5f, -6}, {1, 1, 1});
+    w.box("Turned", {-6, 0.5f, -9}, {1.5f, 1, 0.6f}, {0, 37, 0});
+    w.box("Stack", {-6, 1.5f, -6}, {1, 1, 1});
+    CharacterBody3D* body = w.fighter("Body", {-8, 0, -8});
+    PhysicsWorld::Impl& impl = w.physics()._impl();
+    const auto capsule = make_native_shape(*Shape3D::capsule(0.31f, 1.72f), glm::vec3(1.0f));
+    const auto ball = make_native_shape(*Shape3D::sphere(0.4f), glm::vec3(1.0f));
+    const auto cube = make_native_shape(*Shape3D::box({0.5f, 0.5f, 0.5f}), glm::vec3(1.0f));
+    struct Case {
+        std::string name;
+        glm::vec3 from, to;
+        float yaw_deg;
+    };
+    const float END = PITCH * GRID + 5.0f;
+    const std::vector<Case> cases = {
+        {"along the first row", {-5, 0.5f, 0}, {END, 0.5f, 0}, 0},
+        {"back along it", {END, 0.6f, 0.2f}, {-5, 0.6f, 0.2f}, 0},
+        {"across the grid", {-5, 0.7f, -5}, {END, 0.7f, END}, 20},
+        {"down onto the shared edge", {-5.5f, 4, -6}, {-5.5f, 0.2f, -6}, 0},
+        {"down between rows", {1.5f, 4, 1.5f}, {1.5f, -2, 1.5f}, 0},
+        {"sideways at the stack", {-10, 1.5f, -6}, {0, 1.5f, -6}, 45},
+        {"at the turned block", {-6, 0.5f, -14}, {-6, 0.5f, -4}, 10},
+        {"starting inside a block", {0, 0.5f, 0}, {10, 0.5f, 0}, 0},
+        {"too short to be a ray", {3, 2, 3}, {3, 2, 3.0002f}, 0},
+        {"at the body", {-12, 0.9f, -8}, {-4, 0.9f, -8}, 0},
+        {"over everything", {-5, 9, -5}, {END, 9, END}, 0},
+    };
+    int reported = 0;
+    for (const Case& c : cases) {
+        for (const btCollisionShape* shape : {capsule.get(), ball.get(), cube.get()}) {
+            SCOPED_TRACE(c.name + " / " + shape->getName());
+            const auto* cast = static_cast<const btConvexShape*>(shape);
+            btQuaternion turn;
+            turn.setEulerZYX(0, c.yaw_deg * glm::pi<float>() / 180.0f, 0);
+            const btTransform from(turn, to_bt(c.from)), to(turn, to_bt(c.to));
+            for (const bool skip_body : {false, true}) {
+                SweepRecord ours, library;
+                if (skip_body)
+                    ours.skip = library.skip = &static_cast<NativeObject*>(body->_native)->bt;
+                impl.sweep(cast, from, to, ours);
+                impl.world.convexSweepTest(cast, from, to, library, 0.0f);
+                EXPECT_EQ(ours.hits, library.hits);
+                EXPECT_EQ(ours.m_closestHitFraction, library.m_closestHitFraction);
+                reported += static_cast<int>(library.hits.size());
+            }
+        }
+    }
+    EXPECT_GT(reported, 40);  // the table does meet things
 }
 
 TEST(PhysicsTreeTest, SteadyMovesAndRaysAllocateNothing) {

@@ -279,6 +279,47 @@ TEST_F(PhysicsQueryTest, MovedChangedAndRemovedBodiesAreSeenAtOnce) {
     EXPECT_FALSE(ray({0, 1, 0}, {0, 1, -10}).has_value());
 }
 
+// A body moved without turning keeps its shape's turn and size; one turned or stretched between
+// moves is seen turned or stretched, and keeps that through the moves after.
+TEST_F(PhysicsQueryTest, BodiesMovedTurnedAndStretchedBetweenMovesAreSeenAsTheyAre) {
+    StaticBody3D* beam = w.box("Beam", {0, 0.5f, -5}, {4, 1, 0.2f});
+    const auto hit_z = [&](float x) -> std::optional<float> {
+        const auto hit = ray({x, 0.5f, 0}, {x, 0.5f, -12}, 1, {wall});
+        if (!hit) return std::nullopt;
+        EXPECT_EQ(hit->collider, beam);
+        return hit->position.z;
+    };
+    struct Step {
+        const char* what;
+        glm::vec3 position, euler_deg, scale;
+        float x;
+        std::optional<float> z;  // where the ray along -z at `x` meets the beam
+    };
+    const std::vector<Step> steps = {
+        {"lying across the ray", {0, 0.5f, -5}, {0, 0, 0}, {1, 1, 1}, 1.5f, -4.9f},
+        {"moved back", {0, 0.5f, -6}, {0, 0, 0}, {1, 1, 1}, 1.5f, -5.9f},
+        {"moved again", {0.2f, 0.5f, -6.5f}, {0, 0, 0}, {1, 1, 1}, 1.5f, -6.4f},
+        {"turned along the ray", {0, 0.5f, -6}, {0, 90, 0}, {1, 1, 1}, 0.0f, -4.0f},
+        {"turned, beside the ray", {0, 0.5f, -6}, {0, 90, 0}, {1, 1, 1}, 1.5f, std::nullopt},
+        {"moved onto it, still turned", {1.5f, 0.5f, -6}, {0, 90, 0}, {1, 1, 1}, 1.5f, -4.0f},
+        {"thin beside it", {1.5f, 0.5f, -6}, {0, 90, 0}, {1, 1, 1}, 1.65f, std::nullopt},
+        {"stretched thick", {1.5f, 0.5f, -6}, {0, 90, 0}, {1, 1, 2}, 1.65f, -4.0f},
+        {"moved, still thick", {1.5f, 0.5f, -7}, {0, 90, 0}, {1, 1, 2}, 1.65f, -5.0f},
+        {"moved, no thicker", {1.5f, 0.5f, -7}, {0, 90, 0}, {1, 1, 2}, 1.75f, std::nullopt},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        beam->set_rotation(glm::vec3(deg(s.euler_deg.x), deg(s.euler_deg.y), deg(s.euler_deg.z)));
+        beam->set_scale(s.scale);
+        beam->set_position(s.position);
+        const std::optional<float> z = hit_z(s.x);
+        ASSERT_EQ(z.has_value(), s.z.has_value());
+        if (z) {
+            EXPECT_NEAR(*z, *s.z, 1e-3f);
+        }
+    }
+}
+
 TEST_F(PhysicsQueryTest, BodiesWithSeveralShapesReportTheShapeHit) {
     auto body = std::make_unique<StaticBody3D>("Pair");
     body->set_position({0, 0, 30});

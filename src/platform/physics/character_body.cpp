@@ -193,8 +193,7 @@ bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, Sw
         cb.reach = cb.motion.length() + SWEEP_SLACK;
         cb.cast = static_cast<const btConvexShape*>(slot.bt.get());
         cb.start = start;
-        world_->_impl().tidy();
-        world_->_impl().world.convexSweepTest(static_cast<const btConvexShape*>(slot.bt.get()), start, end, cb, 0.0f);
+        world_->_impl().sweep(static_cast<const btConvexShape*>(slot.bt.get()), start, end, cb);
         if (cb.object && cb.m_closestHitFraction < out.fraction) {
             out.hit = true;
             out.fraction = cb.m_closestHitFraction;

@@ -32,6 +32,7 @@ struct NativeObject {
     std::unique_ptr<btCompoundShape> compound;
     Transform3D body_rigid;   // the node's global transform without scale
     glm::vec3 body_scale{1.0f};
+    glm::mat3 body_basis{1.0f};  // the node's global basis that body_rigid and body_scale were split from
     bool in_world = false;
     uint64_t serial = 0;
     uint64_t builds = 0;  // how often its shapes were made anew
@@ -133,6 +134,12 @@ struct PhysicsWorld::Impl {
         return sum;
     }
 
+    // A convex shape swept from `from` to `to` against the objects `cb` accepts, as the library's
+    // world sweep does it (the same objects met in the same order, so ties between equally near
+    // hits fall out the same), but walking the object tree itself: branches that begin beyond the
+    // nearest hit so far are passed over, and the walk stops once a hit at the very start is found.
+    void sweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+               btCollisionWorld::ConvexResultCallback& cb);
     void rebuild(NativeObject& obj);
     void sync(NativeObject& obj);
     // Every contact of `shape` placed at `xf` closer than `threshold` with objects the filter accepts.

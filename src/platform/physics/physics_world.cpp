@@ -460,6 +460,61 @@ void PhysicsWorld::Impl::contacts(const btCollisionShape* shape, const btTransfo
     broadphase.aabbTest(lo - grow, hi + grow, q);
 }
 
+void PhysicsWorld::Impl::sweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                               btCollisionWorld::ConvexResultCallback& cb) {
+    tidy();
+    // The swept shape's extent about its centre, and the ray its centre follows, as the library's
+    // sweep sets them up.
+    btVector3 extent_lo, extent_hi;
+    {
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+        btTransform turned;
+        turned.setIdentity();
+        turned.setRotation(from.getRotation());
+        shape->calculateTemporalAabb(turned, btVector3(0, 0, 0), angular, 1.0f, extent_lo, extent_hi);
+    }
+    const btVector3 ray_from = from.getOrigin();
+    const btVector3 motion = to.getOrigin() - ray_from;
+    const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+        signs[i] = inverse[i] < 0.0;
+    }
+    const btScalar length = dir.dot(motion);
+    // A hit at fraction f has the shape's centre within its extent of the object's (padded) box at
+    // f; a branch the centre enters farther along than that, and this slack, holds no nearer hit.
+    constexpr btScalar SLACK = 0.05f;
+    static thread_local std::vector<const btDbvtNode*> stack;
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3 bounds[2] = {node->volume.Mins() - extent_hi, node->volume.Maxs() - extent_lo};
+            btScalar enter = 1.0f;
+            if (!btRayAabb2(ray_from, inverse, signs, bounds, enter, 0.0f, length)) continue;
+            if (enter > cb.m_closestHitFraction * length + SLACK) continue;
+            if (node->isinternal()) {
+                // The library's order: the second child first.
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            // Nothing can come before a hit at the start.
+            if (cb.m_closestHitFraction == btScalar(0.0)) return;
+            auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
+            if (cb.needsCollision(o->getBroadphaseHandle()))
+                btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+                                                    cb, 0.0f);
+        }
+    }
+}
+
 void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
     if (obj.in_world) {
         world.removeCollisionObject(&obj.bt);
@@ -472,6 +527,7 @@ void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
 
     const Transform3D global = obj.node->global_transform();
     obj.body_rigid = rigid_part(global, &obj.body_scale);
+    obj.body_basis = global.basis;
     const Transform3D body_inv = obj.body_rigid.affine_inverse();
     for (const auto& s : obj.node->shapes()) {
         if (!s.shape) continue;
@@ -505,13 +561,21 @@ void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
 }
 
 void PhysicsWorld::Impl::sync(NativeObject& obj) {
-    glm::vec3 scale;
-    const Transform3D rigid = rigid_part(obj.node->global_transform(), &scale);
-    if (glm::any(glm::greaterThan(glm::abs(scale - obj.body_scale), glm::vec3(1e-5f)))) {
-        rebuild(obj);  // sizes changed: the shapes are rebuilt at the new scale
-        return;
+    const Transform3D& global = obj.node->global_transform();
+    if (global.basis == obj.body_basis) {
+        // Moved without turning (a body walking): the split of its basis stands as it was.
+        obj.body_rigid.origin = global.origin;
+    } else {
+        glm::vec3 scale;
+        const Transform3D rigid = rigid_part(global, &scale);
+        if (glm::any(glm::greaterThan(glm::abs(scale - obj.body_scale), glm::vec3(1e-5f)))) {
+            rebuild(obj);  // sizes changed: the shapes are rebuilt at the new scale
+            return;
+        }
+        obj.body_rigid = rigid;
+        obj.body_basis = global.basis;
     }
-    obj.body_rigid = rigid;
+    const Transform3D& rigid = obj.body_rigid;
     if (!obj.in_world) return;
     btTransform xf = to_bt(rigid);
     if (obj.slots.size() == 1) xf = xf * to_bt(obj.slots[0].local);
@@ -641,9 +705,8 @@ ShapeCastResult PhysicsWorld::cast_sphere(const SphereCastQuery& query) const {
 
     SweepCallback cb;
     cb.filter = filter;
-    impl_->tidy();
-    impl_->world.convexSweepTest(&sphere, btTransform(btMatrix3x3::getIdentity(), to_bt(query.from)),
-                                 btTransform(btMatrix3x3::getIdentity(), to_bt(query.to)), cb, 0.0f);
+    impl_->sweep(&sphere, btTransform(btMatrix3x3::getIdentity(), to_bt(query.from)),
+                 btTransform(btMatrix3x3::getIdentity(), to_bt(query.to)), cb);
     if (!cb.hit_object) return out;
     const float length = glm::length(query.to - query.from);
     out.hit = true;
