@@ -248,10 +248,12 @@ void FighterBrush::_on_skeleton_updated() {
         }
     }
 
-    const platform::Transform3D hand = skeleton->bone_world_transform(_hand_bone_idx);
+    // The skeleton's place and each bone's pose are taken once; of the knuckle only its place is needed.
+    const platform::Transform3D body = skeleton->global_transform();
+    const platform::Transform3D hand = body * skeleton->bone_global_pose(_hand_bone_idx);
     glm::vec3 palm = hand.origin;
     if (skeleton->has_bone(_middle_bone_idx)) {
-        const glm::vec3 knuckle = skeleton->bone_world_transform(_middle_bone_idx).origin;
+        const glm::vec3 knuckle = body.basis * skeleton->bone_global_pose(_middle_bone_idx).origin + body.origin;
         if (glm::length(knuckle - hand.origin) > 0.001f)
             palm = hand.origin + (knuckle - hand.origin) * (_grip_local_ready ? PALM_KNUCKLE_SHARE : PALM_KNUCKLE_SHARE_CALIBRATED);
     }

@@ -39,15 +39,24 @@ int Track::insert_key(double time, const glm::vec4& value, float transition) {
     if (it != keys_.end() && it->time == time) {
         it->value = value;
         it->transition = transition;
-        return static_cast<int>(it - keys_.begin());
+        const int index = static_cast<int>(it - keys_.begin());
+        refresh_constant();
+        return index;
     }
     it = keys_.insert(it, TrackKey{time, value, transition});
-    return static_cast<int>(it - keys_.begin());
+    const int index = static_cast<int>(it - keys_.begin());
+    if (constant_ && keys_.size() > 1) constant_ = value == keys_[index == 0 ? 1 : 0].value;
+    return index;
 }
 
 void Track::remove_key(int index) {
     if (index < 0 || index >= key_count()) return;
     keys_.erase(keys_.begin() + index);
+    if (!constant_) refresh_constant();
+}
+
+void Track::refresh_constant() {
+    constant_ = std::all_of(keys_.begin(), keys_.end(), [this](const TrackKey& k) { return k.value == keys_.front().value; });
 }
 
 namespace {
@@ -69,7 +78,8 @@ glm::vec4 Track::sample(double time, double clip_length, bool wrap, int* cursor)
     const size_t n = keys_.size();
     const bool rotation = type == TrackType::Rotation;
     if (n == 0) return rotation ? glm::vec4(0, 0, 0, 1) : glm::vec4(0.0f);
-    if (n == 1) return keys_[0].value;
+    // One value all along (a bone the clip holds still): whatever the time, the way there or the curve.
+    if (constant_) return keys_[0].value;
 
     // The segment [from, to] holding `time`, its span and the fraction of it covered. `next` is the
     // first key after `time`: found from the cursor when time has moved on by a key at most.
@@ -109,6 +119,7 @@ glm::vec4 Track::sample(double time, double clip_length, bool wrap, int* cursor)
     const glm::vec4& a = keys_[from].value;
     const glm::vec4& b = keys_[to].value;
     if (interpolation == Interpolation::Linear) {
+        if (a == b) return a;  // a pause between two moves
         if (!rotation) return glm::mix(a, b, f);
         return TrackKey::pack(glm::normalize(glm::slerp(as_quat(a), as_quat(b), f)));
     }
@@ -134,12 +145,14 @@ glm::vec4 Track::sample(double time, double clip_length, bool wrap, int* cursor)
 
 int Clip::add_track(TrackType type, std::string path) {
     tracks_.emplace_back(type, std::move(path));
+    ++edits_;
     return track_count() - 1;
 }
 
 void Clip::remove_track(int index) {
     if (index < 0 || index >= track_count()) return;
     tracks_.erase(tracks_.begin() + index);
+    ++edits_;
 }
 
 int Clip::find_track(std::string_view path, TrackType type) const {

@@ -6,6 +6,12 @@
 // A track's path names its target relative to the clip player's root: "Armature/Skeleton3D:Hips" is
 // the bone "Hips" of the skeleton at that node path (the path ends at the first colon, so bone names
 // may hold colons of their own: "Skeleton3D:mixamorig:Hips"); a path without a colon names a node.
+//
+// A clip counts its edits (edit_count): adding or removing a track, and taking a track to change it
+// (the non-const track()), each count as one, so that players can keep what they worked out from the
+// tracks until the clip changes. Code that keeps a Track& and changes it after the clip has been
+// played calls mark_edited() (or takes the track again).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,13 +73,21 @@ public:
     const TrackKey& key(int index) const { return keys_.at(static_cast<size_t>(index)); }
     const std::vector<TrackKey>& keys() const { return keys_; }
     // Rewrites one key's value or transition in place (its time stays).
-    void set_key_value(int index, const glm::vec4& value) { keys_.at(static_cast<size_t>(index)).value = value; }
+    void set_key_value(int index, const glm::vec4& value) {
+        keys_.at(static_cast<size_t>(index)).value = value;
+        refresh_constant();
+    }
     void set_key_value(int index, const glm::vec3& v) { set_key_value(index, TrackKey::pack(v)); }
     void set_key_value(int index, const glm::quat& q) { set_key_value(index, TrackKey::pack(q)); }
     void set_key_transition(int index, float transition) {
         keys_.at(static_cast<size_t>(index)).transition = transition;
     }
-    void clear_keys() { keys_.clear(); }
+    void clear_keys() {
+        keys_.clear();
+        constant_ = true;
+    }
+    // Whether every key holds the same value (true without keys): such a track samples to its key.
+    bool is_constant() const { return constant_; }
 
     // The value at `time` of a clip of the given length; `wrap` (linear loops) interpolates from the
     // last key round to the first across the clip's end. A track without keys has no value: callers
@@ -91,7 +105,10 @@ public:
     }
 
 private:
+    void refresh_constant();
+
     std::vector<TrackKey> keys_;
+    bool constant_ = true;
 };
 
 class Clip;
@@ -106,7 +123,12 @@ public:
     int add_track(TrackType type, std::string path);
     void remove_track(int index);
     int track_count() const { return static_cast<int>(tracks_.size()); }
-    Track& track(int index) { return tracks_.at(static_cast<size_t>(index)); }
+    // Taking a track to change it counts as an edit.
+    Track& track(int index) {
+        Track& t = tracks_.at(static_cast<size_t>(index));
+        ++edits_;
+        return t;
+    }
     const Track& track(int index) const { return tracks_.at(static_cast<size_t>(index)); }
     const std::vector<Track>& tracks() const { return tracks_; }
     // The first track of that type and path, or -1.
@@ -115,8 +137,13 @@ public:
     // A deep copy: tracks and keys are the copy's own.
     ClipPtr duplicate() const { return std::make_shared<Clip>(*this); }
 
+    // How many edits the clip has had (see the top of this file).
+    uint64_t edit_count() const { return edits_; }
+    void mark_edited() { ++edits_; }
+
 private:
     std::vector<Track> tracks_;
+    uint64_t edits_ = 0;
 };
 
 // Named clips in the order they were added; adding under a name already there replaces that clip.

@@ -89,8 +89,9 @@ bool ClipPlayer::play(std::string_view name, double blend, float speed) {
     l.weight = 1.0f;
     l.ended = false;
     l.time = (speed < 0.0f && l.clip->loop_mode == LoopMode::None) ? l.clip->length : 0.0;
-    // Binding tracks to bones looks every path up: left until a pose is wanted.
+    // Binding a clip not bound before looks every path up: left until a pose is wanted.
     l.bound = false;
+    l.binding = nullptr;
     if (!world_ || world_->poses_wanted()) bind(l);
     fade_time_ = fading_ > 0 ? blend : 0.0;
     fade_elapsed_ = 0.0;
@@ -195,21 +196,68 @@ int ClipPlayer::node_target_for(Node3D* node) {
     return static_cast<int>(node_targets_.size()) - 1;
 }
 
-int ClipPlayer::skeleton_slot(Layer& layer, Skeleton3D* skeleton) {
-    for (size_t i = 0; i < layer.skeletons.size(); ++i)
-        if (layer.skeletons[i].get() == skeleton) return static_cast<int>(i);
-    layer.skeletons.emplace_back(skeleton);
-    return static_cast<int>(layer.skeletons.size()) - 1;
+int ClipPlayer::skeleton_slot(BoundClip& bound, Skeleton3D* skeleton) {
+    for (size_t i = 0; i < bound.skeletons.size(); ++i)
+        if (bound.skeletons[i].get() == skeleton) return static_cast<int>(i);
+    bound.skeletons.emplace_back(skeleton);
+    return static_cast<int>(bound.skeletons.size()) - 1;
 }
 
+namespace {
+
+Node* node_at(Node* root, std::string_view path) { return path.empty() ? root : root->get_node(path); }
+
+}  // namespace
+
 void ClipPlayer::bind(Layer& layer) {
-    layer.bindings.clear();
-    layer.skeletons.clear();
     layer.bound = true;
-    layer.applied_epoch = 0;
+    layer.binding = nullptr;
+    if (!layer.clip) return;
     Node* root = resolve_root();
-    if (!root || !layer.clip) return;
-    const Clip& c = *layer.clip;
+    for (const std::unique_ptr<BoundClip>& b : bound_clips_)
+        if (b->clip == layer.clip) {
+            if (!still_bound(*b, root)) rebind(*b, root);
+            layer.binding = b.get();
+            return;
+        }
+    // A new clip: first the clips no longer held by anyone but this player's cache go.
+    const auto unused = [this](const std::unique_ptr<BoundClip>& b) {
+        if (b->clip.use_count() > 1) return false;
+        for (const Layer& l : layers_)
+            if (l.binding == b.get()) return false;
+        return true;
+    };
+    bound_clips_.erase(std::remove_if(bound_clips_.begin(), bound_clips_.end(), unused), bound_clips_.end());
+    auto& b = bound_clips_.emplace_back(std::make_unique<BoundClip>());
+    b->clip = layer.clip;
+    rebind(*b, root);
+    layer.binding = b.get();
+}
+
+bool ClipPlayer::still_bound(const BoundClip& bound, Node* root) {
+    if (bound.clip_edits != bound.clip->edit_count()) return false;
+    if (bound.root.get() != root || bound.had_root != (root != nullptr)) return false;
+    if (!root) return true;
+    const Clip& c = *bound.clip;
+    for (const BoundClip::PathTarget& p : bound.paths) {
+        if (p.track >= c.track_count()) return false;
+        Node* node = node_at(root, c.track(p.track).node_path());
+        if (node != p.node.get() || p.found != (node != nullptr)) return false;
+        if (p.skeleton && p.skeleton->bone_list_version() != p.bone_list_version) return false;
+    }
+    return true;
+}
+
+void ClipPlayer::rebind(BoundClip& bound, Node* root) {
+    bound.bindings.clear();
+    bound.skeletons.clear();
+    bound.paths.clear();
+    bound.applied_epoch = 0;
+    bound.clip_edits = bound.clip->edit_count();
+    bound.root = Ref<Node>(root);
+    bound.had_root = root != nullptr;
+    if (!root) return;
+    const Clip& c = *bound.clip;
     // Tracks come in runs on one node and, on a skeleton, mostly bone after bone in its order: the
     // last node found, and the bone after the last one, are tried before any search.
     std::string_view last_path;
@@ -235,47 +283,53 @@ void ClipPlayer::bind(Layer& layer) {
         if (!have_last || path != last_path) {
             have_last = true;
             last_path = path;
-            node = path.empty() ? root : root->get_node(path);
+            node = node_at(root, path);
             skeleton = dynamic_cast<Skeleton3D*>(node);
             skeleton_index = -1;
             last_bone = -1;
             last_bone_name = {};
+            BoundClip::PathTarget& p = bound.paths.emplace_back();
+            p.track = i;
+            p.node = Ref<Node>(node);
+            p.found = node != nullptr;
+            p.skeleton = skeleton;
+            p.bone_list_version = skeleton ? skeleton->bone_list_version() : 0;
         }
         if (!node) continue;
-        Binding& b = layer.bindings.emplace_back();
+        Binding& b = bound.bindings.emplace_back();
         b.track = i;
         b.type = t.type;
         if (!bone.empty()) {
             int index = -1;
             if (skeleton) index = last_bone >= 0 && bone == last_bone_name ? last_bone : skeleton->find_bone(bone, last_bone + 1);
             if (index < 0) {
-                layer.bindings.pop_back();
+                bound.bindings.pop_back();
                 continue;
             }
             last_bone = index;
             last_bone_name = bone;
-            if (skeleton_index < 0) skeleton_index = skeleton_slot(layer, skeleton);
+            if (skeleton_index < 0) skeleton_index = skeleton_slot(bound, skeleton);
             b.skeleton = skeleton_index;
             b.bone = index;
         } else {
             auto* n3 = dynamic_cast<Node3D*>(node);
             if (!n3) {
-                layer.bindings.pop_back();
+                bound.bindings.pop_back();
                 continue;
             }
             b.node_target = node_target_for(n3);
         }
     }
-    layer.applied.reserve(layer.bindings.size());
+    bound.applied.reserve(bound.bindings.size());
 }
 
-void ClipPlayer::select_applied(Layer& layer) {
-    layer.applied_epoch = Skeleton3D::_posed_bones_epoch();
-    layer.applied.clear();
-    for (size_t i = 0; i < layer.bindings.size(); ++i) {
-        const Binding& b = layer.bindings[i];
-        const Skeleton3D* s = b.skeleton >= 0 ? layer.skeletons[static_cast<size_t>(b.skeleton)].get() : nullptr;
-        if (b.node_target >= 0 || !s || s->is_bone_posed(b.bone)) layer.applied.push_back(static_cast<uint32_t>(i));
+void ClipPlayer::select_applied(BoundClip& bound) {
+    bound.applied_epoch = Skeleton3D::_posed_bones_epoch();
+    bound.applied.clear();
+    for (size_t i = 0; i < bound.bindings.size(); ++i) {
+        const Binding& b = bound.bindings[i];
+        const Skeleton3D* s = b.skeleton >= 0 ? bound.skeletons[static_cast<size_t>(b.skeleton)].get() : nullptr;
+        if (b.node_target >= 0 || !s || s->is_bone_posed(b.bone)) bound.applied.push_back(static_cast<uint32_t>(i));
     }
 }
 
@@ -284,7 +338,7 @@ void ClipPlayer::apply(bool commit_now) {
     for (int i = 0; i <= fading_; ++i) {
         Layer& l = layers_[static_cast<size_t>(i)];
         if (!l.bound) bind(l);
-        if (l.applied_epoch != epoch) select_applied(l);
+        if (l.binding && l.binding->applied_epoch != epoch) select_applied(*l.binding);
     }
     for (NodeTarget& t : node_targets_) t.position_weight = t.rotation_weight = t.scale_weight = 0.0f;
     const float wc = current_weight();
@@ -306,17 +360,19 @@ void ClipPlayer::apply(bool commit_now) {
     // the player is run by hand or seeks.
     if (commit_now) {
         for (int i = 0; i <= fading_; ++i)
-            for (const Ref<Skeleton3D>& r : layers_[static_cast<size_t>(i)].skeletons)
-                if (Skeleton3D* s = r.get()) s->_commit_blend();
+            if (const BoundClip* b = layers_[static_cast<size_t>(i)].binding)
+                for (const Ref<Skeleton3D>& r : b->skeletons)
+                    if (Skeleton3D* s = r.get()) s->_commit_blend();
     }
 }
 
 void ClipPlayer::apply_layer(const Layer& layer, float weight) {
-    if (weight <= 0.0f || !layer.clip) return;
+    if (weight <= 0.0f || !layer.clip || !layer.binding) return;
+    const BoundClip& bound = *layer.binding;
     const Clip& c = *layer.clip;
     const bool wrap = c.loop_mode == LoopMode::Linear;
-    for (const uint32_t applied : layer.applied) {
-        const Binding& b = layer.bindings[applied];
+    for (const uint32_t applied : bound.applied) {
+        const Binding& b = bound.bindings[applied];
         if (b.track >= c.track_count()) continue;  // the clip was cut down while it played
         const Track& t = c.track(b.track);
         if (t.key_count() == 0) continue;
@@ -339,7 +395,7 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
             }
             continue;
         }
-        Skeleton3D* s = layer.skeletons[static_cast<size_t>(b.skeleton)].get();
+        Skeleton3D* s = bound.skeletons[static_cast<size_t>(b.skeleton)].get();
         if (!s || !s->has_bone(b.bone)) continue;
         switch (b.type) {
             case TrackType::Position: s->_blend_position(b.bone, glm::vec3(v), weight); break;

@@ -9,6 +9,9 @@
 // again. A clip that plays once stops at its end, keeps its last pose and is then not playing.
 // `speed_scale` multiplies every clip's speed. Tracks without keys, and tracks whose target is not
 // found, are left out: they never move a bone.
+// What each track moves is looked up at a clip's first play and kept for the next plays while the
+// clip, the root node, the nodes the tracks' paths lead to and their skeletons' bone lists stay as
+// they were (a clip edited, a bone added, a node renamed, moved, freed or replaced: looked up again).
 // While the world poses followed bones only, the tracks of bones their skeleton does not pose are not
 // sampled (see Skeleton3D); they are again from the frame after those bones are posed once more.
 //
@@ -95,6 +98,30 @@ private:
         int node_target = -1;  // index in node_targets_
         mutable int cursor = 0;  // the key the track was last sampled at
     };
+    // A clip's tracks resolved to what they move, kept across plays of the clip while it is unedited
+    // (Clip::edit_count), the root is the same node and each node path the tracks name still leads
+    // to the node it led to, with the same bone list if it is a skeleton. Layers playing one clip
+    // share it.
+    struct BoundClip {
+        struct PathTarget {
+            int track = -1;  // a track whose node path this is
+            Ref<Node> node;  // what it led to (found: it led somewhere)
+            bool found = false;
+            Skeleton3D* skeleton = nullptr;  // the node as a skeleton, and its bone list then
+            uint64_t bone_list_version = 0;
+        };
+        ClipPtr clip;
+        uint64_t clip_edits = 0;
+        Ref<Node> root;
+        bool had_root = false;
+        std::vector<PathTarget> paths;
+        std::vector<Binding> bindings;
+        std::vector<Ref<Skeleton3D>> skeletons;  // those the bindings move, each once
+        // The bindings applied: all but those of bones their skeleton does not pose now, chosen
+        // again whenever the posed bones change (Skeleton3D::_posed_bones_epoch).
+        std::vector<uint32_t> applied;
+        uint64_t applied_epoch = 0;
+    };
     struct Layer {
         ClipPtr clip;
         double time = 0.0;
@@ -102,13 +129,8 @@ private:
         float direction = 1.0f;  // ping-pong: +1 going forward, -1 coming back
         float weight = 1.0f;     // for a fading layer: its weight when the fade began
         bool ended = false;
-        std::vector<Binding> bindings;
-        std::vector<Ref<Skeleton3D>> skeletons;  // those the bindings move, each once
-        bool bound = false;  // bindings made for this clip (put off while no pose is wanted)
-        // The bindings applied: all but those of bones their skeleton does not pose now, chosen
-        // again whenever the posed bones change (Skeleton3D::_posed_bones_epoch).
-        std::vector<uint32_t> applied;
-        uint64_t applied_epoch = 0;
+        bool bound = false;  // `binding` found for this clip (put off while no pose is wanted)
+        BoundClip* binding = nullptr;
     };
     struct NodeTarget {
         Ref<Node3D> node;
@@ -119,8 +141,10 @@ private:
     };
     Node* resolve_root() const;
     void bind(Layer& layer);
-    static void select_applied(Layer& layer);
-    static int skeleton_slot(Layer& layer, Skeleton3D* skeleton);
+    static bool still_bound(const BoundClip& bound, Node* root);
+    void rebind(BoundClip& bound, Node* root);
+    static void select_applied(BoundClip& bound);
+    static int skeleton_slot(BoundClip& bound, Skeleton3D* skeleton);
     int node_target_for(Node3D* node);
     void step_layer(Layer& layer, double delta, bool current);
     void apply(bool commit_now);
@@ -134,6 +158,7 @@ private:
     bool pose_settled_ = true;  // nothing changes until the next play or seek
     std::string current_name_;
     std::vector<NodeTarget> node_targets_;
+    std::vector<std::unique_ptr<BoundClip>> bound_clips_;
     AnimationWorld* world_ = nullptr;
 };
 

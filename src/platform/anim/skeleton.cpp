@@ -70,6 +70,7 @@ int Skeleton3D::add_bone(const std::string& name, int parent, const Transform3D&
     posed_bones_.reserve(bones_.size());
     globals_dirty_ = true;
     pose_dirty_ = true;
+    ++bone_list_version_;
     posed_bones_changed();
     return bone_count() - 1;
 }

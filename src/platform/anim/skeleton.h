@@ -72,6 +72,9 @@ public:
     int bone_parent(int bone) const;
     bool has_bone(int bone) const { return bone >= 0 && bone < bone_count(); }
     std::vector<int> bone_children(int bone) const;
+    // Moves on whenever the bone list changes (names, parents or order): what was looked up by a
+    // bone's name holds while it stays the same.
+    uint64_t bone_list_version() const { return bone_list_version_; }
 
     Transform3D bone_rest(int bone) const;
     // The rest pose in the skeleton's space.
@@ -168,6 +171,7 @@ private:
     void write_palettes();
 
     std::vector<Bone> bones_;
+    uint64_t bone_list_version_ = 0;
     std::vector<BonePose> animated_;  // what the players and code set
     std::vector<BonePose> final_;     // after the modifiers of the last update
     std::vector<BonePose> saved_;     // a modifier's input, for blending by its influence
