@@ -1,5 +1,5 @@
 // The object tree: order of callbacks, pause modes, deferred frees, weak handles, signals, timers,
-// tweens, tasks and the fixed-step accumulator.
+// tweens, tasks, the fixed-step accumulator, and services.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -1009,3 +1009,61 @@ TEST(Node3DTest, ABodySetToWhereItIsEveryStepIsDrawnWhereItWas) {
         EXPECT_NEAR(hand->interpolated_global_transform(0.5).origin.x, s.drawn_x, 1e-5) << s.body_x;
     }
 }
+
+// ---------------------------------------------------------------- services
+
+namespace {
+
+struct Ledger : TreeService {
+    explicit Ledger(std::vector<std::string>* out = nullptr, std::string name = "ledger") : gone(out), tag(std::move(name)) {}
+    ~Ledger() override {
+        if (gone) gone->push_back(tag);
+    }
+    std::vector<std::string>* gone;
+    std::string tag;
+};
+struct Mixer : TreeService {
+    int level = 3;
+};
+// A type no tree asks for before the test's second tree does.
+struct LateService : TreeService {};
+
+}  // namespace
+
+TEST(SceneTreeServicesTest, OneServicePerTypeAndTreeMadeOnFirstUseOrInstalledOnce) {
+    std::vector<std::string> gone;
+    {
+        SceneTree a, b;
+        EXPECT_EQ(a.find_service<Ledger>(), nullptr);
+        EXPECT_EQ(a.find_service<Mixer>(), nullptr);
+        Mixer& m = a.service<Mixer>();
+        m.level = 7;
+        EXPECT_EQ(&a.service<Mixer>(), &m) << "made once";
+        EXPECT_EQ(a.find_service<Mixer>(), &m);
+        EXPECT_EQ(a.find_service<Ledger>(), nullptr) << "another type stays absent";
+        EXPECT_EQ(b.find_service<Mixer>(), nullptr) << "each tree has its own";
+        EXPECT_EQ(b.service<Mixer>().level, 3);
+
+        Ledger& first = a.set_service(std::make_unique<Ledger>(&gone, "first"));
+        {
+            LogCapture cap;
+            a.set_service(std::make_unique<Ledger>(&gone, "second"));
+            EXPECT_EQ(cap.warnings().size(), 1u) << "a second install is reported";
+        }
+        EXPECT_EQ(gone, std::vector<std::string>{"second"}) << "the refused one is freed at once";
+        EXPECT_EQ(a.find_service<Ledger>(), &first);
+        EXPECT_EQ(&a.service<Ledger>(), &first);
+        a.set_service(std::make_unique<Ledger>(&gone, "x"));  // still refused
+        gone.clear();
+
+        // A type first asked for now, after both trees made their tables.
+        EXPECT_EQ(a.find_service<LateService>(), nullptr);
+        LateService& late = b.service<LateService>();
+        EXPECT_EQ(b.find_service<LateService>(), &late);
+        EXPECT_EQ(a.find_service<LateService>(), nullptr);
+        b.set_service(std::make_unique<Ledger>(&gone, "b"));
+    }
+    // Trees go in reverse order of declaration; each frees its services newest first.
+    EXPECT_EQ(gone, (std::vector<std::string>{"b", "first"}));
+}
+

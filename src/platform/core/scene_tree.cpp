@@ -1,6 +1,7 @@
 #include "platform/core/scene_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -474,12 +475,18 @@ void SceneTree::_unregister_spatial(Node3D* node) {
     node->_spatial_index = SIZE_MAX;
 }
 
-void SceneTree::install_service(std::type_index type, std::unique_ptr<TreeService> s) {
-    if (services_.count(type)) {
+size_t SceneTree::next_service_slot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SceneTree::install_service(size_t slot, std::unique_ptr<TreeService> s) {
+    if (slot < services_.size() && services_[slot]) {
         log_warn("a tree service was installed twice; keeping the first");
         return;
     }
-    services_[type] = s.get();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = s.get();
     service_order_.push_back(std::move(s));
 }
 

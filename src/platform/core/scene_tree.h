@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -116,24 +115,28 @@ public:
     void set_gui_input_handler(GuiInputHandler handler) { gui_handler_ = std::move(handler); }
 
     // ---- services
+    // One per type and tree. service<T>() makes it on first use; set_service installs a given one
+    // (a second install of the same type is refused with a warning and the first kept); find_service
+    // answers null when there is none. A lookup is an index into a table: each type gets its slot the
+    // first time any tree asks for it.
     template <class T>
     T& service() {
-        auto it = services_.find(typeid(T));
-        if (it != services_.end()) return static_cast<T&>(*it->second);
+        const size_t slot = service_slot<T>();
+        if (TreeService* s = slot < services_.size() ? services_[slot] : nullptr) return static_cast<T&>(*s);
         auto owned = std::make_unique<T>();
         T& ref = *owned;
-        install_service(typeid(T), std::move(owned));
+        install_service(slot, std::move(owned));
         return ref;
     }
     template <class T>
     T* find_service() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = service_slot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
     template <class T>
     T& set_service(std::unique_ptr<T> s) {
         T& ref = *s;
-        install_service(typeid(T), std::move(s));
+        install_service(service_slot<T>(), std::move(s));
         return ref;
     }
 
@@ -178,7 +181,14 @@ public:
     Signal<> process_frame_finished;
 
 private:
-    void install_service(std::type_index type, std::unique_ptr<TreeService> s);
+    // The slot of a service type in every tree's table, assigned once per type and process.
+    static size_t next_service_slot();
+    template <class T>
+    static size_t service_slot() {
+        static const size_t slot = next_service_slot();
+        return slot;
+    }
+    void install_service(size_t slot, std::unique_ptr<TreeService> s);
     struct HookEntry {
         Node* node;
         ProcessMode mode;  // resolved
@@ -229,7 +239,7 @@ private:
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<std::weak_ptr<TaskControl>> frame_waiters_;
     std::vector<std::weak_ptr<TaskControl>> physics_waiters_;
-    std::unordered_map<std::type_index, TreeService*> services_;
+    std::vector<TreeService*> services_;  // by slot; null where this tree has none
     std::vector<std::unique_ptr<TreeService>> service_order_;
     GuiInputHandler gui_handler_;
 
