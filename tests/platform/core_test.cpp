@@ -1,12 +1,15 @@
 // The object tree: order of callbacks, pause modes, deferred frees, weak handles, signals, timers,
-// tweens, tasks, the fixed-step accumulator, and services.
+// tweens, tasks, the fixed-step accumulator, services and Euler bases.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/app/app.h"
 #include "platform/core/log.h"
@@ -1067,3 +1070,53 @@ TEST(SceneTreeServicesTest, OneServicePerTypeAndTreeMadeOnFirstUseOrInstalledOnc
     EXPECT_EQ(gone, (std::vector<std::string>{"b", "first"}));
 }
 
+TEST(TransformTest, EulerAnglesTurnYawThenPitchThenRoll) {
+    const float q = glm::radians(90.0f);
+    // Quarter turns: where each local axis ends up.
+    struct Case {
+        glm::vec3 euler, x, y, z;
+    } cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, q, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},   // yaw: +z toward +x
+        {{q, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // pitch: +y toward +z
+        {{0, 0, q}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},   // roll: +x toward +y
+        {{q, q, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  // pitch in the yawed frame
+        {{0, q, q}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},    // roll in the yawed frame
+    };
+    for (const Case& c : cases) {
+        const glm::mat3 b = basis_from_euler(c.euler);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(b[0][k], c.x[k], 1e-6f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+            EXPECT_NEAR(b[1][k], c.y[k], 1e-6f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+            EXPECT_NEAR(b[2][k], c.z[k], 1e-6f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+        }
+    }
+    // Any angles: the product of the three turns about the fixed axes, a rotation, read back whole.
+    for (const glm::vec3 e : {glm::vec3(0.3f, 1.1f, -0.4f), glm::vec3(-1.2f, -2.9f, 2.0f), glm::vec3(0.7f, 3.1f, 0.05f)}) {
+        const glm::mat3 b = basis_from_euler(e);
+        const glm::mat3 want = glm::mat3_cast(glm::angleAxis(e.y, glm::vec3(0, 1, 0)) *
+                                              glm::angleAxis(e.x, glm::vec3(1, 0, 0)) *
+                                              glm::angleAxis(e.z, glm::vec3(0, 0, 1)));
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) EXPECT_NEAR(b[c][r], want[c][r], 2e-6f) << c << r;
+        EXPECT_NEAR(glm::determinant(b), 1.0f, 1e-5f);
+        const glm::vec3 back = euler_from_basis(b);
+        EXPECT_NEAR(back.x, e.x, 1e-4f);
+        EXPECT_NEAR(back.y, e.y, 1e-4f);
+        EXPECT_NEAR(back.z, e.z, 1e-4f);
+    }
+}
+
+TEST(TransformTest, EulerBasisIsTheChainOfAxisTurnsToTheBit) {
+    // A node set to the rotation it has must be found unchanged, whichever way the basis was built.
+    for (const glm::vec3 e : {glm::vec3(0, 0.75f, 0), glm::vec3(0, -2.5f, 0), glm::vec3(0.3f, 1.1f, -0.4f),
+                              glm::vec3(-1.2f, -2.9f, 2.0f), glm::vec3(-0.0f, 0, 0), glm::vec3(1e-20f, 3.0f, -1e-8f)}) {
+        glm::mat4 m(1.0f);
+        m = glm::rotate(m, e.y, glm::vec3(0, 1, 0));
+        m = glm::rotate(m, e.x, glm::vec3(1, 0, 0));
+        m = glm::rotate(m, e.z, glm::vec3(0, 0, 1));
+        const glm::mat3 want(m);
+        const glm::mat3 got = basis_from_euler(e);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << e.x << "," << e.y << "," << e.z;
+    }
+}
