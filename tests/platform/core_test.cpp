@@ -1120,3 +1120,107 @@ TEST(TransformTest, EulerBasisIsTheChainOfAxisTurnsToTheBit) {
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << e.x << "," << e.y << "," << e.z;
     }
 }
+
+// ---------------------------------------------------------------- previous transforms not recorded
+
+namespace {
+
+// body > hand > tip, body > gap (plain) > ring, still; a spark enters under the hand later.
+struct MovingScene {
+    explicit MovingScene(bool wanted) {
+        tree.set_interpolation_wanted(wanted);
+        root = tree.set_root(std::make_unique<Node3D>("root"));
+        body = root->make_child<Node3D>("body");
+        hand = body->make_child<Node3D>("hand");
+        hand->set_position({0, 1, 0.5f});
+        tip = hand->make_child<Node3D>("tip");
+        tip->set_position({0.25f, 0, 0.7f});
+        ring = body->make_child<Node>("gap")->make_child<Node3D>("ring");
+        still = root->make_child<Node3D>("still");
+        still->set_position({5, 0, 0});
+    }
+    std::vector<Node3D*> nodes() const {
+        std::vector<Node3D*> v{root, body, hand, tip, ring, still};
+        if (spark) v.push_back(spark);
+        return v;
+    }
+    // What happens in step i (during the step, or between it and the next when `between`).
+    void act(int i, bool between) {
+        const float f = float(i);
+        if (between) {
+            if (i % 4 == 1) body->set_position({f, 0.5f, -f});  // moved outside the step
+            if (i == 9) root->set_rotation({0, 0.3f, 0});
+            return;
+        }
+        if (i % 3 != 2) body->set_position({0.5f * f, 0, 0.1f * f * f});
+        if (i % 2 == 0) hand->rotate_y(0.2f + 0.01f * f);
+        body->set_rotation({0.05f * f, 0.3f * f, -0.02f * f});
+        ring->set_position({0, 0.1f * f, 0});
+        if (i == 4) tip->set_scale({1.5f, 1.5f, 1.5f});
+        if (i == 5) {
+            body->reset_physics_interpolation();  // a snap, then one more move in the same step
+            body->set_position({-3, 0, 2});
+        }
+        if (i == 6) {
+            spark = hand->make_child<Node3D>("spark");
+            spark->set_position({0, 0, 1});
+        }
+        if (i == 7) {  // the tip moves to the root
+            auto owned = hand->remove_child(tip);
+            root->add_child(std::move(owned));
+            tip->set_position({1, 2, 3});
+        }
+        if (i >= 7) spark->set_position({0, 0, 1.0f + f});
+    }
+    SceneTree tree;
+    Node3D *root, *body, *hand, *tip, *ring, *still, *spark = nullptr;
+};
+
+bool same_transform(const Transform3D& a, const Transform3D& b) {
+    return std::memcmp(&a.basis, &b.basis, sizeof a.basis) == 0 && std::memcmp(&a.origin, &b.origin, sizeof a.origin) == 0;
+}
+
+}  // namespace
+
+TEST(Node3DTest, PreviousTransformsAreTheSameWhetherOrNotTheTreeRecordsThem) {
+    MovingScene recorded(true), unrecorded(false), toggled(true);
+    EXPECT_FALSE(unrecorded.tree.interpolation_wanted());
+    auto compare = [&](const char* when, int i) {
+        const auto a = recorded.nodes(), b = unrecorded.nodes(), c = toggled.nodes();
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t k = 0; k < a.size(); ++k) {
+            EXPECT_TRUE(same_transform(a[k]->previous_global_transform(), b[k]->previous_global_transform()))
+                << when << " step " << i << " " << a[k]->name();
+            EXPECT_TRUE(same_transform(a[k]->previous_global_transform(), c[k]->previous_global_transform()))
+                << when << " step " << i << " " << a[k]->name() << " (toggled)";
+            EXPECT_TRUE(same_transform(a[k]->interpolated_global_transform(0.25), b[k]->interpolated_global_transform(0.25)))
+                << when << " step " << i << " " << a[k]->name();
+        }
+    };
+    compare("entered", -1);
+    for (int i = 0; i < 12; ++i) {
+        // Off in the middle of step 3, back on between steps 8 and 9.
+        for (MovingScene* s : {&recorded, &unrecorded, &toggled}) {
+            s->tree.physics_step();
+            s->act(i, false);
+            if (s == &toggled && i == 3) s->tree.set_interpolation_wanted(false);
+        }
+        compare("in the step", i);
+        for (MovingScene* s : {&recorded, &unrecorded, &toggled}) {
+            s->act(i, true);
+            if (s == &toggled && i == 8) s->tree.set_interpolation_wanted(true);
+        }
+        compare("between steps", i);
+        EXPECT_EQ(unrecorded.tree._moved_count(), 0u) << "nothing is listed";
+        EXPECT_GT(recorded.tree._moved_count(), 0u);
+        EXPECT_EQ(toggled.tree._moved_count() == 0, i >= 3 && i < 8) << i;
+    }
+    // The body really was drawn between two places (the comparison is not between constants).
+    recorded.tree.physics_step();
+    unrecorded.tree.physics_step();
+    recorded.body->set_position({40, 0, 0});
+    unrecorded.body->set_position({40, 0, 0});
+    EXPECT_NEAR(unrecorded.body->interpolated_global_transform(0.5).origin.x,
+                0.5f * (recorded.body->previous_global_transform().origin.x + recorded.body->global_position().x), 1e-4f);
+    EXPECT_GT(std::abs(unrecorded.body->previous_global_transform().origin.x - unrecorded.body->global_position().x), 1.0f);
+}

@@ -102,6 +102,7 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
             // draws, are left unwritten.
             platform::Gui::of(*tree).set_shown(false);
             platform::AnimationWorld::of(*tree).set_palettes_wanted(false);
+            tree->set_interpolation_wanted(false);
             if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);
             if (main->effects) main->effects->drawn = false;
         }

@@ -41,6 +41,25 @@ void SceneTree::set_physics_ticks_per_second(int ticks) { physics_ticks_ = std::
 
 void SceneTree::set_time_scale(double scale) { time_scale_ = std::max(0.0, scale); }
 
+void SceneTree::set_interpolation_wanted(bool on) {
+    if (on == interpolation_wanted_) return;
+    if (!on) {
+        // What each node reports for the step under way stays as recorded; from the next step on it
+        // is worked out from the local transforms.
+        for (Node3D* n : spatials_) n->_keep_previous_for_this_step(physics_frames_);
+        for (Node3D* n : moved_) n->_moved_index = SIZE_MAX;
+        moved_.clear();
+        interpolation_wanted_ = false;
+        return;
+    }
+    // Each node keeps what it reports now, and is recorded afresh when the next step begins.
+    for (Node3D* n : spatials_) {
+        n->_keep_previous_for_this_step(physics_frames_);
+        if (n->_moved_index == SIZE_MAX) _spatial_moved(n);
+    }
+    interpolation_wanted_ = true;
+}
+
 bool SceneTree::mode_runs(ProcessMode mode) const {
     switch (mode) {
         case ProcessMode::Always: return true;

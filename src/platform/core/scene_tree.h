@@ -73,6 +73,15 @@ public:
 
     // Fraction of a fixed step elapsed since the last one, for drawing bodies between steps.
     double physics_interpolation_fraction() const { return accumulator_ * physics_ticks_; }
+    // Whether the tree records each moved node's transform at the start of every fixed step, for
+    // drawing between steps (on by default). Off, nothing is listed or recorded as nodes move; a
+    // node's previous transform (Node3D::previous_global_transform) is then worked out when asked
+    // for and comes out the same, so a tree that draws nothing, or only now and then, loses nothing
+    // but the cost. Turning it back on records every node afresh at the next step.
+    void set_interpolation_wanted(bool on);
+    bool interpolation_wanted() const { return interpolation_wanted_; }
+    // How many nodes are listed to have their previous transform recorded at the next step.
+    size_t _moved_count() const { return moved_.size(); }
     int physics_ticks_per_second() const { return physics_ticks_; }
     void set_physics_ticks_per_second(int ticks);
     double physics_step_seconds() const { return 1.0 / physics_ticks_; }
@@ -233,6 +242,7 @@ private:
     uint8_t kept_hooks_ = 0;  // NodeHook bits whose lists have been asked for
     bool hook_prune_ = false;
     bool full_walk_ = false;
+    bool interpolation_wanted_ = true;
     uint64_t child_order_version_ = 0;
     std::vector<AnchorPtr> delete_queue_;
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
