@@ -1,6 +1,6 @@
 // The cost of the object tree itself: one whole frame and one fixed step of a 10,000-node tree whose
 // nodes do almost nothing, so the figures are the walk, the pause checks and the bookkeeping; the
-// step after a node enters a duel-sized tree; turning a body with a subtree.
+// step after a node enters a duel-sized tree; turning a body with a subtree; finding a service.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -128,5 +128,35 @@ BENCHMARK(BM_Frame<CountingNode>)->Name("Frame/10000_nodes")->Unit(benchmark::kM
 BENCHMARK(BM_FixedStep<CountingNode>)->Name("FixedStep/10000_nodes")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<MovingBody>)->Name("Frame/10000_moving_bodies")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FixedStep<MovingBody>)->Name("FixedStep/10000_moving_bodies")->Unit(benchmark::kMicrosecond);
+
+// The game's per-frame code finds its services (render world, physics, audio...) over and over: a
+// tree with a dozen of them, four lookups per iteration (three found, one absent).
+template <int N>
+struct BenchService : platform::TreeService {
+    int value = N;
+};
+void BM_FindService(benchmark::State& state) {
+    platform::SceneTree tree;
+    tree.service<BenchService<0>>();
+    tree.service<BenchService<1>>();
+    tree.service<BenchService<2>>();
+    tree.service<BenchService<3>>();
+    tree.service<BenchService<4>>();
+    tree.service<BenchService<5>>();
+    tree.service<BenchService<6>>();
+    tree.service<BenchService<7>>();
+    tree.service<BenchService<8>>();
+    tree.service<BenchService<9>>();
+    tree.service<BenchService<10>>();
+    tree.service<BenchService<11>>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tree.find_service<BenchService<3>>());
+        benchmark::DoNotOptimize(tree.find_service<BenchService<9>>());
+        benchmark::DoNotOptimize(&tree.service<BenchService<11>>());
+        benchmark::DoNotOptimize(tree.find_service<BenchService<12>>());
+    }
+}
+
+BENCHMARK(BM_FindService)->Name("FindService/12_services");
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The object tree: order of callbacks, pause modes, deferred frees, weak handles, signals, timers,
-// tweens, tasks and the fixed-step accumulator.
+// tweens, tasks, the fixed-step accumulator, services and Euler bases.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/app/app.h"
 #include "platform/core/log.h"
@@ -1008,4 +1011,216 @@ TEST(Node3DTest, ABodySetToWhereItIsEveryStepIsDrawnWhereItWas) {
         EXPECT_NEAR(body->interpolated_global_transform(0.5).origin.x, s.drawn_x, 1e-5) << s.body_x;
         EXPECT_NEAR(hand->interpolated_global_transform(0.5).origin.x, s.drawn_x, 1e-5) << s.body_x;
     }
+}
+
+// ---------------------------------------------------------------- services
+
+namespace {
+
+struct Ledger : TreeService {
+    explicit Ledger(std::vector<std::string>* out = nullptr, std::string name = "ledger") : gone(out), tag(std::move(name)) {}
+    ~Ledger() override {
+        if (gone) gone->push_back(tag);
+    }
+    std::vector<std::string>* gone;
+    std::string tag;
+};
+struct Mixer : TreeService {
+    int level = 3;
+};
+// A type no tree asks for before the test's second tree does.
+struct LateService : TreeService {};
+
+}  // namespace
+
+TEST(SceneTreeServicesTest, OneServicePerTypeAndTreeMadeOnFirstUseOrInstalledOnce) {
+    std::vector<std::string> gone;
+    {
+        SceneTree a, b;
+        EXPECT_EQ(a.find_service<Ledger>(), nullptr);
+        EXPECT_EQ(a.find_service<Mixer>(), nullptr);
+        Mixer& m = a.service<Mixer>();
+        m.level = 7;
+        EXPECT_EQ(&a.service<Mixer>(), &m) << "made once";
+        EXPECT_EQ(a.find_service<Mixer>(), &m);
+        EXPECT_EQ(a.find_service<Ledger>(), nullptr) << "another type stays absent";
+        EXPECT_EQ(b.find_service<Mixer>(), nullptr) << "each tree has its own";
+        EXPECT_EQ(b.service<Mixer>().level, 3);
+
+        Ledger& first = a.set_service(std::make_unique<Ledger>(&gone, "first"));
+        {
+            LogCapture cap;
+            a.set_service(std::make_unique<Ledger>(&gone, "second"));
+            EXPECT_EQ(cap.warnings().size(), 1u) << "a second install is reported";
+        }
+        EXPECT_EQ(gone, std::vector<std::string>{"second"}) << "the refused one is freed at once";
+        EXPECT_EQ(a.find_service<Ledger>(), &first);
+        EXPECT_EQ(&a.service<Ledger>(), &first);
+        a.set_service(std::make_unique<Ledger>(&gone, "x"));  // still refused
+        gone.clear();
+
+        // A type first asked for now, after both trees made their tables.
+        EXPECT_EQ(a.find_service<LateService>(), nullptr);
+        LateService& late = b.service<LateService>();
+        EXPECT_EQ(b.find_service<LateService>(), &late);
+        EXPECT_EQ(a.find_service<LateService>(), nullptr);
+        b.set_service(std::make_unique<Ledger>(&gone, "b"));
+    }
+    // Trees go in reverse order of declaration; each frees its services newest first.
+    EXPECT_EQ(gone, (std::vector<std::string>{"b", "first"}));
+}
+
+TEST(TransformTest, EulerAnglesTurnYawThenPitchThenRoll) {
+    const float q = glm::radians(90.0f);
+    // Quarter turns: where each local axis ends up.
+    struct Case {
+        glm::vec3 euler, x, y, z;
+    } cases[] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, q, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},   // yaw: +z toward +x
+        {{q, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // pitch: +y toward +z
+        {{0, 0, q}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},   // roll: +x toward +y
+        {{q, q, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  // pitch in the yawed frame
+        {{0, q, q}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},    // roll in the yawed frame
+    };
+    for (const Case& c : cases) {
+        const glm::mat3 b = basis_from_euler(c.euler);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(b[0][k], c.x[k], 1e-6f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+            EXPECT_NEAR(b[1][k], c.y[k], 1e-6f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+            EXPECT_NEAR(b[2][k], c.z[k], 1e-6f) << c.euler.x << "," << c.euler.y << "," << c.euler.z;
+        }
+    }
+    // Any angles: the product of the three turns about the fixed axes, a rotation, read back whole.
+    for (const glm::vec3 e : {glm::vec3(0.3f, 1.1f, -0.4f), glm::vec3(-1.2f, -2.9f, 2.0f), glm::vec3(0.7f, 3.1f, 0.05f)}) {
+        const glm::mat3 b = basis_from_euler(e);
+        const glm::mat3 want = glm::mat3_cast(glm::angleAxis(e.y, glm::vec3(0, 1, 0)) *
+                                              glm::angleAxis(e.x, glm::vec3(1, 0, 0)) *
+                                              glm::angleAxis(e.z, glm::vec3(0, 0, 1)));
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) EXPECT_NEAR(b[c][r], want[c][r], 2e-6f) << c << r;
+        EXPECT_NEAR(glm::determinant(b), 1.0f, 1e-5f);
+        const glm::vec3 back = euler_from_basis(b);
+        EXPECT_NEAR(back.x, e.x, 1e-4f);
+        EXPECT_NEAR(back.y, e.y, 1e-4f);
+        EXPECT_NEAR(back.z, e.z, 1e-4f);
+    }
+}
+
+TEST(TransformTest, EulerBasisIsTheChainOfAxisTurnsToTheBit) {
+    // A node set to the rotation it has must be found unchanged, whichever way the basis was built.
+    for (const glm::vec3 e : {glm::vec3(0, 0.75f, 0), glm::vec3(0, -2.5f, 0), glm::vec3(0.3f, 1.1f, -0.4f),
+                              glm::vec3(-1.2f, -2.9f, 2.0f), glm::vec3(-0.0f, 0, 0), glm::vec3(1e-20f, 3.0f, -1e-8f)}) {
+        glm::mat4 m(1.0f);
+        m = glm::rotate(m, e.y, glm::vec3(0, 1, 0));
+        m = glm::rotate(m, e.x, glm::vec3(1, 0, 0));
+        m = glm::rotate(m, e.z, glm::vec3(0, 0, 1));
+        const glm::mat3 want(m);
+        const glm::mat3 got = basis_from_euler(e);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+// ---------------------------------------------------------------- previous transforms not recorded
+
+namespace {
+
+// body > hand > tip, body > gap (plain) > ring, still; a spark enters under the hand later.
+struct MovingScene {
+    explicit MovingScene(bool wanted) {
+        tree.set_interpolation_wanted(wanted);
+        root = tree.set_root(std::make_unique<Node3D>("root"));
+        body = root->make_child<Node3D>("body");
+        hand = body->make_child<Node3D>("hand");
+        hand->set_position({0, 1, 0.5f});
+        tip = hand->make_child<Node3D>("tip");
+        tip->set_position({0.25f, 0, 0.7f});
+        ring = body->make_child<Node>("gap")->make_child<Node3D>("ring");
+        still = root->make_child<Node3D>("still");
+        still->set_position({5, 0, 0});
+    }
+    std::vector<Node3D*> nodes() const {
+        std::vector<Node3D*> v{root, body, hand, tip, ring, still};
+        if (spark) v.push_back(spark);
+        return v;
+    }
+    // What happens in step i (during the step, or between it and the next when `between`).
+    void act(int i, bool between) {
+        const float f = float(i);
+        if (between) {
+            if (i % 4 == 1) body->set_position({f, 0.5f, -f});  // moved outside the step
+            if (i == 9) root->set_rotation({0, 0.3f, 0});
+            return;
+        }
+        if (i % 3 != 2) body->set_position({0.5f * f, 0, 0.1f * f * f});
+        if (i % 2 == 0) hand->rotate_y(0.2f + 0.01f * f);
+        body->set_rotation({0.05f * f, 0.3f * f, -0.02f * f});
+        ring->set_position({0, 0.1f * f, 0});
+        if (i == 4) tip->set_scale({1.5f, 1.5f, 1.5f});
+        if (i == 5) {
+            body->reset_physics_interpolation();  // a snap, then one more move in the same step
+            body->set_position({-3, 0, 2});
+        }
+        if (i == 6) {
+            spark = hand->make_child<Node3D>("spark");
+            spark->set_position({0, 0, 1});
+        }
+        if (i == 7) {  // the tip moves to the root
+            auto owned = hand->remove_child(tip);
+            root->add_child(std::move(owned));
+            tip->set_position({1, 2, 3});
+        }
+        if (i >= 7) spark->set_position({0, 0, 1.0f + f});
+    }
+    SceneTree tree;
+    Node3D *root, *body, *hand, *tip, *ring, *still, *spark = nullptr;
+};
+
+bool same_transform(const Transform3D& a, const Transform3D& b) {
+    return std::memcmp(&a.basis, &b.basis, sizeof a.basis) == 0 && std::memcmp(&a.origin, &b.origin, sizeof a.origin) == 0;
+}
+
+}  // namespace
+
+TEST(Node3DTest, PreviousTransformsAreTheSameWhetherOrNotTheTreeRecordsThem) {
+    MovingScene recorded(true), unrecorded(false), toggled(true);
+    EXPECT_FALSE(unrecorded.tree.interpolation_wanted());
+    auto compare = [&](const char* when, int i) {
+        const auto a = recorded.nodes(), b = unrecorded.nodes(), c = toggled.nodes();
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t k = 0; k < a.size(); ++k) {
+            EXPECT_TRUE(same_transform(a[k]->previous_global_transform(), b[k]->previous_global_transform()))
+                << when << " step " << i << " " << a[k]->name();
+            EXPECT_TRUE(same_transform(a[k]->previous_global_transform(), c[k]->previous_global_transform()))
+                << when << " step " << i << " " << a[k]->name() << " (toggled)";
+            EXPECT_TRUE(same_transform(a[k]->interpolated_global_transform(0.25), b[k]->interpolated_global_transform(0.25)))
+                << when << " step " << i << " " << a[k]->name();
+        }
+    };
+    compare("entered", -1);
+    for (int i = 0; i < 12; ++i) {
+        // Off in the middle of step 3, back on between steps 8 and 9.
+        for (MovingScene* s : {&recorded, &unrecorded, &toggled}) {
+            s->tree.physics_step();
+            s->act(i, false);
+            if (s == &toggled && i == 3) s->tree.set_interpolation_wanted(false);
+        }
+        compare("in the step", i);
+        for (MovingScene* s : {&recorded, &unrecorded, &toggled}) {
+            s->act(i, true);
+            if (s == &toggled && i == 8) s->tree.set_interpolation_wanted(true);
+        }
+        compare("between steps", i);
+        EXPECT_EQ(unrecorded.tree._moved_count(), 0u) << "nothing is listed";
+        EXPECT_GT(recorded.tree._moved_count(), 0u);
+        EXPECT_EQ(toggled.tree._moved_count() == 0, i >= 3 && i < 8) << i;
+    }
+    // The body really was drawn between two places (the comparison is not between constants).
+    recorded.tree.physics_step();
+    unrecorded.tree.physics_step();
+    recorded.body->set_position({40, 0, 0});
+    unrecorded.body->set_position({40, 0, 0});
+    EXPECT_NEAR(unrecorded.body->interpolated_global_transform(0.5).origin.x,
+                0.5f * (recorded.body->previous_global_transform().origin.x + recorded.body->global_position().x), 1e-4f);
+    EXPECT_GT(std::abs(unrecorded.body->previous_global_transform().origin.x - unrecorded.body->global_position().x), 1.0f);
 }

@@ -104,6 +104,7 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
             platform::AnimationWorld& anim = platform::AnimationWorld::of(*tree);
             anim.set_palettes_wanted(false);
             anim.set_followed_bones_only(true);
+            tree->set_interpolation_wanted(false);
             if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);
             if (main->effects) main->effects->drawn = false;
             if (main->ink) main->ink->set_drawn(false);

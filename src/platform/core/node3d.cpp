@@ -30,15 +30,23 @@ void Node3D::mark_dirty() {
     ++version_;
     dirty_ = true;
     if (_moved_index == SIZE_MAX) {
-        if (SceneTree* t = tree()) t->_spatial_moved(this);
+        if (SceneTree* t = tree(); t && t->interpolation_wanted()) t->_spatial_moved(this);
     }
     transform_changed();
     for (const auto& c : children())
         if (c->is_spatial_) static_cast<Node3D*>(c.get())->mark_dirty();
 }
 
+void Node3D::keep_step_local() {
+    const SceneTree* t = tree();
+    if (!t || t->interpolation_wanted() || local_step_ == t->physics_frames()) return;
+    step_local_ = local_;
+    local_step_ = t->physics_frames();
+}
+
 void Node3D::set_transform(const Transform3D& t) {
     if (same_bits(local_.basis, t.basis) && same_bits(local_.origin, t.origin)) return;
+    keep_step_local();
     local_ = t;
     mark_dirty();
 }
@@ -59,6 +67,7 @@ void Node3D::set_global_transform(const Transform3D& t) {
 
 void Node3D::set_position(const glm::vec3& p) {
     if (same_bits(local_.origin, p)) return;
+    keep_step_local();
     local_.origin = p;
     mark_dirty();
 }
@@ -82,6 +91,7 @@ void Node3D::set_scale(const glm::vec3& s) {
 
 void Node3D::set_basis(const glm::mat3& b) {
     if (same_bits(local_.basis, b)) return;
+    keep_step_local();
     local_.basis = b;
     mark_dirty();
 }
@@ -106,14 +116,31 @@ bool Node3D::is_visible_in_tree() const {
 
 Transform3D Node3D::interpolated_global_transform(double fraction) const {
     if (!interpolated_) return global_transform();
-    return previous_global_.interpolate_with(global_transform(), static_cast<float>(fraction));
+    return previous_global_transform().interpolate_with(global_transform(), static_cast<float>(fraction));
 }
 
-void Node3D::reset_physics_interpolation() { previous_global_ = global_transform(); }
+Transform3D Node3D::previous_global_transform() const {
+    const SceneTree* t = tree();
+    if (!t || t->interpolation_wanted() || previous_step_ == t->physics_frames()) return previous_global_;
+    return step_start_global(t->physics_frames());
+}
+
+Transform3D Node3D::step_start_global(uint64_t step) const {
+    // The same products, in the same order, as global_transform() made when the step began.
+    const Transform3D& local = local_step_ == step ? step_local_ : local_;
+    const Node3D* p = parent_spatial();
+    return p ? p->step_start_global(step) * local : local;
+}
+
+void Node3D::reset_physics_interpolation() {
+    previous_global_ = global_transform();
+    if (const SceneTree* t = tree()) previous_step_ = t->physics_frames();
+}
 
 void Node3D::_platform_enter_tree() {
     dirty_ = true;
     previous_global_ = global_transform();
+    previous_step_ = tree()->physics_frames();
     tree()->_register_spatial(this);
 }
 

@@ -4,6 +4,11 @@
 // their last two step positions; reset_physics_interpolation makes one snap instead of gliding.
 // Setting a transform (or a part of it) to exactly the value it has changes nothing: the node and its
 // subtree are not marked as moved and transform_changed is not called.
+// A tree that draws nothing may stop recording previous transforms (set_interpolation_wanted(false)):
+// moved nodes are then not listed for the next step, and a node's previous transform is found when
+// asked for, from the local transforms its chain began the step with; the answers are the same.
+#include <cstdint>
+
 #include "platform/core/node.h"
 #include "platform/core/transform.h"
 
@@ -42,9 +47,19 @@ public:
     bool is_physics_interpolated() const { return interpolated_; }
     // The transform to draw at `fraction` of the way from the previous fixed step to the current one.
     Transform3D interpolated_global_transform(double fraction) const;
+    // The global transform this node had when the current fixed step began (or where it entered
+    // the tree, or stood when interpolation was last reset, if that came later). The same whether or
+    // not the tree records previous transforms (SceneTree::set_interpolation_wanted).
+    Transform3D previous_global_transform() const;
     void reset_physics_interpolation();
     // Called by the tree at the start of each fixed step.
     void _capture_previous() { previous_global_ = global_transform(); }
+    // The tree stopped recording previous transforms: what this node reports for the current step
+    // is kept as it is.
+    void _keep_previous_for_this_step(uint64_t step) {
+        previous_global_ = previous_global_transform();
+        previous_step_ = step;
+    }
     size_t _spatial_index = SIZE_MAX;
     size_t _moved_index = SIZE_MAX;  // place in the tree's list of nodes moved since the last step
 
@@ -61,10 +76,21 @@ protected:
 
 private:
     void mark_dirty();
+    // Before the local transform changes: with previous transforms not recorded by the tree, the
+    // first change after a step began keeps the local transform the step began with.
+    void keep_step_local();
+    // The global transform at the start of the current step, from the local transforms each node
+    // of the chain had then (with previous transforms not recorded).
+    Transform3D step_start_global(uint64_t step) const;
     Transform3D local_;
     mutable Transform3D global_;
     mutable bool dirty_ = true;
     Transform3D previous_global_;
+    // Not recorded by the tree: the local transform the step `local_step_` began with, and the step
+    // in which previous_global_ was set directly (entering, a reset).
+    Transform3D step_local_;
+    uint64_t local_step_ = UINT64_MAX;
+    uint64_t previous_step_ = UINT64_MAX;
     bool interpolated_ = true;
     bool visible_ = true;
     uint64_t version_ = 0;

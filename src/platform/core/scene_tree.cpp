@@ -1,6 +1,7 @@
 #include "platform/core/scene_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -39,6 +40,25 @@ void SceneTree::clear_root() {
 void SceneTree::set_physics_ticks_per_second(int ticks) { physics_ticks_ = std::clamp(ticks, 1, 1000); }
 
 void SceneTree::set_time_scale(double scale) { time_scale_ = std::max(0.0, scale); }
+
+void SceneTree::set_interpolation_wanted(bool on) {
+    if (on == interpolation_wanted_) return;
+    if (!on) {
+        // What each node reports for the step under way stays as recorded; from the next step on it
+        // is worked out from the local transforms.
+        for (Node3D* n : spatials_) n->_keep_previous_for_this_step(physics_frames_);
+        for (Node3D* n : moved_) n->_moved_index = SIZE_MAX;
+        moved_.clear();
+        interpolation_wanted_ = false;
+        return;
+    }
+    // Each node keeps what it reports now, and is recorded afresh when the next step begins.
+    for (Node3D* n : spatials_) {
+        n->_keep_previous_for_this_step(physics_frames_);
+        if (n->_moved_index == SIZE_MAX) _spatial_moved(n);
+    }
+    interpolation_wanted_ = true;
+}
 
 bool SceneTree::mode_runs(ProcessMode mode) const {
     switch (mode) {
@@ -474,12 +494,18 @@ void SceneTree::_unregister_spatial(Node3D* node) {
     node->_spatial_index = SIZE_MAX;
 }
 
-void SceneTree::install_service(std::type_index type, std::unique_ptr<TreeService> s) {
-    if (services_.count(type)) {
+size_t SceneTree::next_service_slot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SceneTree::install_service(size_t slot, std::unique_ptr<TreeService> s) {
+    if (slot < services_.size() && services_[slot]) {
         log_warn("a tree service was installed twice; keeping the first");
         return;
     }
-    services_[type] = s.get();
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = s.get();
     service_order_.push_back(std::move(s));
 }
 

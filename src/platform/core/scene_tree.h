@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +73,15 @@ public:
 
     // Fraction of a fixed step elapsed since the last one, for drawing bodies between steps.
     double physics_interpolation_fraction() const { return accumulator_ * physics_ticks_; }
+    // Whether the tree records each moved node's transform at the start of every fixed step, for
+    // drawing between steps (on by default). Off, nothing is listed or recorded as nodes move; a
+    // node's previous transform (Node3D::previous_global_transform) is then worked out when asked
+    // for and comes out the same, so a tree that draws nothing, or only now and then, loses nothing
+    // but the cost. Turning it back on records every node afresh at the next step.
+    void set_interpolation_wanted(bool on);
+    bool interpolation_wanted() const { return interpolation_wanted_; }
+    // How many nodes are listed to have their previous transform recorded at the next step.
+    size_t _moved_count() const { return moved_.size(); }
     int physics_ticks_per_second() const { return physics_ticks_; }
     void set_physics_ticks_per_second(int ticks);
     double physics_step_seconds() const { return 1.0 / physics_ticks_; }
@@ -116,24 +124,28 @@ public:
     void set_gui_input_handler(GuiInputHandler handler) { gui_handler_ = std::move(handler); }
 
     // ---- services
+    // One per type and tree. service<T>() makes it on first use; set_service installs a given one
+    // (a second install of the same type is refused with a warning and the first kept); find_service
+    // answers null when there is none. A lookup is an index into a table: each type gets its slot the
+    // first time any tree asks for it.
     template <class T>
     T& service() {
-        auto it = services_.find(typeid(T));
-        if (it != services_.end()) return static_cast<T&>(*it->second);
+        const size_t slot = service_slot<T>();
+        if (TreeService* s = slot < services_.size() ? services_[slot] : nullptr) return static_cast<T&>(*s);
         auto owned = std::make_unique<T>();
         T& ref = *owned;
-        install_service(typeid(T), std::move(owned));
+        install_service(slot, std::move(owned));
         return ref;
     }
     template <class T>
     T* find_service() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = service_slot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
     template <class T>
     T& set_service(std::unique_ptr<T> s) {
         T& ref = *s;
-        install_service(typeid(T), std::move(s));
+        install_service(service_slot<T>(), std::move(s));
         return ref;
     }
 
@@ -178,7 +190,14 @@ public:
     Signal<> process_frame_finished;
 
 private:
-    void install_service(std::type_index type, std::unique_ptr<TreeService> s);
+    // The slot of a service type in every tree's table, assigned once per type and process.
+    static size_t next_service_slot();
+    template <class T>
+    static size_t service_slot() {
+        static const size_t slot = next_service_slot();
+        return slot;
+    }
+    void install_service(size_t slot, std::unique_ptr<TreeService> s);
     struct HookEntry {
         Node* node;
         ProcessMode mode;  // resolved
@@ -223,13 +242,14 @@ private:
     uint8_t kept_hooks_ = 0;  // NodeHook bits whose lists have been asked for
     bool hook_prune_ = false;
     bool full_walk_ = false;
+    bool interpolation_wanted_ = true;
     uint64_t child_order_version_ = 0;
     std::vector<AnchorPtr> delete_queue_;
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<std::weak_ptr<TaskControl>> frame_waiters_;
     std::vector<std::weak_ptr<TaskControl>> physics_waiters_;
-    std::unordered_map<std::type_index, TreeService*> services_;
+    std::vector<TreeService*> services_;  // by slot; null where this tree has none
     std::vector<std::unique_ptr<TreeService>> service_order_;
     GuiInputHandler gui_handler_;
 

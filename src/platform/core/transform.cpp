@@ -43,12 +43,35 @@ Transform3D Transform3D::interpolate_with(const Transform3D& to, float w) const 
     return {glm::mat3(r[0] * s.x, r[1] * s.y, r[2] * s.z), glm::mix(origin, to.origin, w)};
 }
 
+namespace {
+
+// m * (a turn by `angle` about the unit `axis`), the basis part of glm::rotate with the same
+// operations in the same order, so the result is the same to the bit without the fourth row and column.
+glm::mat3 turned(const glm::mat3& m, float angle, const glm::vec3& axis) {
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const glm::vec3 temp = (1.0f - c) * axis;
+    const float r00 = c + temp[0] * axis[0];
+    const float r01 = temp[0] * axis[1] + s * axis[2];
+    const float r02 = temp[0] * axis[2] - s * axis[1];
+    const float r10 = temp[1] * axis[0] - s * axis[2];
+    const float r11 = c + temp[1] * axis[1];
+    const float r12 = temp[1] * axis[2] + s * axis[0];
+    const float r20 = temp[2] * axis[0] + s * axis[1];
+    const float r21 = temp[2] * axis[1] - s * axis[0];
+    const float r22 = c + temp[2] * axis[2];
+    return glm::mat3(m[0] * r00 + m[1] * r01 + m[2] * r02, m[0] * r10 + m[1] * r11 + m[2] * r12,
+                     m[0] * r20 + m[1] * r21 + m[2] * r22);
+}
+
+}  // namespace
+
 glm::mat3 basis_from_euler(const glm::vec3& e) {
-    glm::mat4 m(1.0f);
-    m = glm::rotate(m, e.y, glm::vec3(0, 1, 0));
-    m = glm::rotate(m, e.x, glm::vec3(1, 0, 0));
-    m = glm::rotate(m, e.z, glm::vec3(0, 0, 1));
-    return glm::mat3(m);
+    // Ry(yaw) * Rx(pitch) * Rz(roll).
+    glm::mat3 m(1.0f);
+    m = turned(m, e.y, glm::vec3(0, 1, 0));
+    m = turned(m, e.x, glm::vec3(1, 0, 0));
+    return turned(m, e.z, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 euler_from_basis(const glm::mat3& raw) {
