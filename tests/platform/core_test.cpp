@@ -993,6 +993,56 @@ TEST(Node3DTest, SettingTheSameTransformChangesNothingAnyChangeReachesTheSubtree
     }
 }
 
+// In a tree that keeps no previous transforms, a plain leaf already marked and not read since is
+// not marked again; it still sits where its parent puts it, a reader of its version sees a change,
+// and a leaf that takes notice of moves, or one with children, hears of every move.
+TEST(Node3DTest, AnUnreadLeafIsMarkedOnceAndStillFollowsItsParent) {
+    for (const bool recorded : {false, true}) {
+        SceneTree tree;
+        tree.set_interpolation_wanted(recorded);
+        auto* root = tree.set_root(std::make_unique<Node3D>("root"));
+        auto* body = root->make_child<Node3D>("body");
+        auto* plain = body->make_child<Node3D>("plain");
+        plain->set_position({0, 1, 0});
+        auto* watched = body->make_child<WatchedNode>("watched");
+        auto* branch = body->make_child<Node3D>("branch");
+        auto* tip = branch->make_child<WatchedNode>("tip");
+        tip->set_position({0, 0, 2});
+        tree.physics_step();
+        (void)plain->global_transform();
+        (void)tip->global_transform();
+        const uint64_t seen = plain->transform_version();
+        watched->changes = tip->changes = 0;
+        for (int i = 1; i <= 3; ++i) {
+            body->set_position({float(i), 0, 0});
+            body->rotate_y(0.25f);
+        }
+        EXPECT_NE(plain->transform_version(), seen) << "recorded " << recorded;
+        EXPECT_EQ(watched->changes, 6) << "recorded " << recorded;
+        EXPECT_EQ(tip->changes, 6) << "recorded " << recorded;
+        const Transform3D want = body->global_transform() * plain->transform();
+        const Transform3D got = plain->global_transform();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(got.origin[k], want.origin[k], 1e-6f) << "recorded " << recorded;
+            EXPECT_NEAR(got.basis[0][k], want.basis[0][k], 1e-6f) << "recorded " << recorded;
+        }
+        EXPECT_NEAR(tip->global_transform().origin.x, (body->global_transform() * tip->transform()).origin.x, 1e-6f);
+        // Read again, the leaf hears of the next move.
+        const uint64_t read = plain->transform_version();
+        body->set_position({9, 0, 0});
+        EXPECT_NE(plain->transform_version(), read);
+        EXPECT_NEAR(plain->global_transform().origin.x, body->global_transform().origin.x, 1e-6f);
+        // Drawn between steps, a recorded leaf moves from where the step began.
+        if (recorded) {
+            tree.physics_step();
+            body->set_position({10, 0, 0});
+            body->set_position({11, 0, 0});
+            tree.physics_step();
+            EXPECT_NEAR(plain->previous_global_transform().origin.x, 11.0f, 1e-5f);
+        }
+    }
+}
+
 TEST(Node3DTest, ABodySetToWhereItIsEveryStepIsDrawnWhereItWas) {
     // As move_and_slide does: the body's place is set in every step, moved or not.
     SceneTree tree;

@@ -33,8 +33,17 @@ void Node3D::mark_dirty() {
         if (SceneTree* t = tree(); t && t->interpolation_wanted()) t->_spatial_moved(this);
     }
     transform_changed();
-    for (const auto& c : children())
-        if (c->is_spatial_) static_cast<Node3D*>(c.get())->mark_dirty();
+    if (children().empty()) return;
+    // A leaf child already marked, that nobody has read since, that takes no notice of moves and
+    // that no list of moved nodes wants, has nothing more to learn from this move.
+    const SceneTree* t = tree();
+    const bool listed = t && t->interpolation_wanted();
+    for (const auto& c : children()) {
+        if (!c->is_spatial_) continue;
+        auto* n = static_cast<Node3D*>(c.get());
+        if (n->dirty_ && !listed && !n->notices_transform_ && n->children().empty()) continue;
+        n->mark_dirty();
+    }
 }
 
 void Node3D::keep_step_local() {

@@ -64,12 +64,15 @@ public:
     size_t _moved_index = SIZE_MAX;  // place in the tree's list of nodes moved since the last step
 
     Node3D* parent_spatial() const;
-    // Increases with every change of this node's global transform (or a parent's).
+    // Increases with every change of this node's global transform (or a parent's) after its global
+    // transform was last read, so a reader that saw one version and read the transform sees the next.
     uint64_t transform_version() const { return version_; }
 
 protected:
-    // Called whenever this node's global transform changes (also through a parent).
-    virtual void transform_changed() {}
+    // Called whenever this node's global transform changes (also through a parent). A class that
+    // does not override it is not told again, while nothing has read its moved global transform, of
+    // a parent's further moves in a tree that keeps no previous transforms (see mark_dirty).
+    virtual void transform_changed() { notices_transform_ = false; }
     virtual void visibility_changed() {}
     void _platform_enter_tree() override;
     void _platform_exit_tree() override;
@@ -92,6 +95,7 @@ private:
     uint64_t local_step_ = UINT64_MAX;
     uint64_t previous_step_ = UINT64_MAX;
     bool interpolated_ = true;
+    bool notices_transform_ = true;  // until the base transform_changed has run once
     bool visible_ = true;
     uint64_t version_ = 0;
 };
