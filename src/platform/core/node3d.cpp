@@ -29,15 +29,12 @@ Node3D* Node3D::parent_spatial() const {
 void Node3D::mark_dirty() {
     ++version_;
     dirty_ = true;
-    if (_moved_index == SIZE_MAX) {
-        if (SceneTree* t = tree(); t && t->interpolation_wanted()) t->_spatial_moved(this);
-    }
+    SceneTree* t = tree();
+    const bool listed = t && t->interpolation_wanted();
+    if (listed && _moved_index == SIZE_MAX) t->_spatial_moved(this);
     transform_changed();
-    if (children().empty()) return;
     // A leaf child already marked, that nobody has read since, that takes no notice of moves and
     // that no list of moved nodes wants, has nothing more to learn from this move.
-    const SceneTree* t = tree();
-    const bool listed = t && t->interpolation_wanted();
     for (const auto& c : children()) {
         if (!c->is_spatial_) continue;
         auto* n = static_cast<Node3D*>(c.get());
