@@ -144,8 +144,10 @@ struct SweepRecord : btCollisionWorld::ConvexResultCallback {
     };
     std::vector<Hit> hits;
     const btCollisionObject* skip = nullptr;
+    const btCollisionObject* only = nullptr;  // when set, the one object asked about
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return static_cast<const btCollisionObject*>(proxy->m_clientObject) != skip;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != skip && (!only || o == only);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
         hits.push_back({r.m_hitCollisionObject, r.m_hitFraction, r.m_hitNormalLocal});
@@ -187,6 +189,11 @@ TEST(PhysicsTreeTest, SweepsWalkingTheTreeReportWhatTheLibrarysSweepReports) {
         {"at the body", {-12, 0.9f, -8}, {-4, 0.9f, -8}, 0},
         {"over everything", {-5, 9, -5}, {END, 9, END}, 0},
     };
+    // The library's own world holding the same objects, to answer the same sweeps.
+    btDbvtBroadphase broadphase;
+    btCollisionWorld library_world(&impl.dispatcher, &broadphase, &impl.config);
+    for (NativeObject* o : impl.index.objects)
+        if (o->in_world) library_world.addCollisionObject(&o->bt);
     int reported = 0;
     for (const Case& c : cases) {
         for (const btCollisionShape* shape : {capsule.get(), ball.get(), cube.get()}) {
@@ -200,14 +207,27 @@ TEST(PhysicsTreeTest, SweepsWalkingTheTreeReportWhatTheLibrarysSweepReports) {
                 if (skip_body)
                     ours.skip = library.skip = &static_cast<NativeObject*>(body->_native)->bt;
                 impl.sweep(cast, from, to, ours);
-                impl.world.convexSweepTest(cast, from, to, library, 0.0f);
-                EXPECT_EQ(ours.hits, library.hits);
+                library_world.convexSweepTest(cast, from, to, library, 0.0f);
+                // The same nearest contact. Where several objects are met at once the one kept
+                // may be another of them: the library, asked about that object alone, meets it
+                // there too, with the same normal.
                 EXPECT_EQ(ours.m_closestHitFraction, library.m_closestHitFraction);
+                ASSERT_EQ(ours.hits.empty(), library.hits.empty());
+                if (!ours.hits.empty()) {
+                    SweepRecord alone;
+                    alone.only = ours.hits.back().object;
+                    library_world.convexSweepTest(cast, from, to, alone, 0.0f);
+                    ASSERT_FALSE(alone.hits.empty());
+                    EXPECT_EQ(alone.hits.back(), ours.hits.back());
+                    EXPECT_EQ(alone.hits.back().fraction, library.hits.back().fraction);
+                }
                 reported += static_cast<int>(library.hits.size());
             }
         }
     }
     EXPECT_GT(reported, 40);  // the table does meet things
+    for (NativeObject* o : impl.index.objects)
+        if (o->in_world) library_world.removeCollisionObject(&o->bt);
 }
 
 TEST(PhysicsTreeTest, SteadyMovesAndRaysAllocateNothing) {

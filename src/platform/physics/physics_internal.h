@@ -28,6 +28,8 @@ struct NativeSlot {
 struct NativeObject {
     CollisionObject3D* node = nullptr;
     btCollisionObject bt;
+    // What the queries' callbacks are handed for this object (its client object is `bt`).
+    btBroadphaseProxy proxy;
     std::vector<NativeSlot> slots;
     std::unique_ptr<btCompoundShape> compound;
     Transform3D body_rigid;   // the node's global transform without scale
@@ -36,6 +38,45 @@ struct NativeObject {
     bool in_world = false;
     uint64_t serial = 0;
     uint64_t builds = 0;  // how often its shapes were made anew
+    // Its place in the world's object index: a leaf of the tree, or on the loose list.
+    int32_t leaf = -1;
+    bool loose = false;
+    bool moves = false;        // it moved after being placed in the tree: it is kept loose
+    bool bounds_current = false;  // `lo`/`hi` hold its box as it stands (loose objects only)
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+};
+
+// The registered objects, for the queries to find the ones near a box, a ray or a sweep. Objects
+// that keep still sit in a flat bounding-box tree (one node after the other in the order a walk
+// visits them), built whole when a query first needs it; objects added since, or moved out of it,
+// wait on a short loose list that every walk looks through after the tree. An object that moves
+// once it is in the tree stays loose when the tree is next built (a body walking about); the tree
+// is built anew once the objects it has lost or not yet taken are a good share of it.
+// A walk visits objects in an order that depends only on what was added, moved and removed, in
+// what order: the same world gives the same order, run after run.
+struct ObjectIndex {
+    struct Node {
+        btVector3 bounds[2];  // the box about everything below it
+        int32_t skip = 0;     // the node after everything below this one
+        int32_t second = -1;  // a branch: its second child (its first comes next); -1 for a leaf
+        int32_t leaf = -1;    // a leaf: its slot in `leaves`
+    };
+    std::vector<Node> nodes;
+    std::vector<NativeObject*> leaves;  // null where its object left the tree
+    std::vector<NativeObject*> loose;   // in the order they came loose
+    std::vector<NativeObject*> objects;  // every registered object, in registration order
+    size_t stale = 0;  // leaves left empty and still objects waiting loose
+    bool built = false;
+
+    void add(NativeObject& obj);
+    void remove(NativeObject& obj);
+    void moved(NativeObject& obj);
+    // Builds the tree when it is missing or stale enough to be worth building again.
+    void refresh();
+    // A loose object's box, worked out once after each move.
+    static void update_bounds(NativeObject& obj);
+    void build();
+    int32_t build_range(std::vector<std::pair<btVector3, NativeObject*>>& items, size_t begin, size_t end);
 };
 
 // Builds the library shape of `shape` with `scale` applied along its local axes; null for an empty shape.
@@ -105,20 +146,13 @@ BoxSweep capsule_box_sweep(const btCollisionObject* o, const btConvexShape* shap
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    // Nothing here asks the library for overlapping pairs (every query is a fresh test), so none
-    // are kept: a moving body's update only refits its leaf of the tree.
-    btNullPairCache no_pairs;
-    btDbvtBroadphase broadphase{&no_pairs};
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    btDispatcherInfo dispatch_info;
     uint64_t next_serial = 1;
     size_t count = 0;
-    // Objects added since the tree was last rebuilt. A tree grown one insert at a time (a level
-    // built block by block) is far deeper than needed; it is rebuilt whole before the next query
-    // once the additions are a good share of it.
-    size_t added_since_tidy = 0;
-    void tidy();
+    // Nothing here asks the library for overlapping pairs or keeps its broadphase: every query is
+    // a fresh test of the objects the index finds near it.
+    ObjectIndex index;
 
-    Impl() { broadphase.m_deferedcollide = true; }
     // How often objects on each collision layer were added, removed, moved or reshaped: a body
     // whose mask sees no change since its last move meets the same world as then.
     std::array<uint64_t, 32> layer_changes{};
@@ -135,9 +169,9 @@ struct PhysicsWorld::Impl {
     }
 
     // A convex shape swept from `from` to `to` against the objects `cb` accepts, as the library's
-    // world sweep does it (the same objects met in the same order, so ties between equally near
-    // hits fall out the same), but walking the object tree itself: branches that begin beyond the
-    // nearest hit so far are passed over, and the walk stops once a hit at the very start is found.
+    // world sweep does it (each object met is tested by the library's single-object sweep and
+    // handed to `cb`), but walking the object index: branches that begin beyond the nearest hit so
+    // far are passed over, and the walk stops once a hit at the very start is found.
     void sweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
                btCollisionWorld::ConvexResultCallback& cb);
     void rebuild(NativeObject& obj);

@@ -189,8 +189,12 @@ struct RayCast : btBroadphaseRayCallback {
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!filter.accepts(o)) return true;
+        object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+    void object(const btCollisionObject* o) {
+        if (!filter.accepts(o)) return;
         const btCollisionShape* s = o->getCollisionShape();
         if (s->isCompound()) {
             auto* c = static_cast<const btCompoundShape*>(s);
@@ -199,7 +203,6 @@ struct RayCast : btBroadphaseRayCallback {
         } else {
             leaf(o, s, o->getWorldTransform(), 0);
         }
-        return true;
     }
 
     void take(const btCollisionObject* o, int part, btScalar fraction, btVector3 n) {
@@ -320,29 +323,32 @@ struct ContactQuery : btBroadphaseAabbCallback {
     std::vector<NativeContact>* out;
 
     bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o == self_wrap->getCollisionObject() || !filter->accepts(o)) return true;
+        object(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+    void object(btCollisionObject* o) {
+        if (o == self_wrap->getCollisionObject() || !filter->accepts(o)) return;
         // A block farther than the threshold along one of its axes has no contact to give.
         const btCollisionShape* tested = self_wrap->getCollisionShape();
         if (tested->isConvex() && apart_from_box(o, static_cast<const btConvexShape*>(tested),
                                                  self_wrap->getWorldTransform(), btVector3(0, 0, 0), threshold))
-            return true;
+            return;
         if (tested->isConvex() && face_contact(o, static_cast<const btConvexShape*>(tested),
                                                self_wrap->getWorldTransform(), threshold, *out))
-            return true;
+            return;
         if (tested->isConvex() && capsule_box_contact(o, static_cast<const btConvexShape*>(tested),
                                                       self_wrap->getWorldTransform(), threshold, *out))
-            return true;
+            return;
         btCollisionObjectWrapper other_wrap(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1, -1);
         btCollisionAlgorithm* algo =
             impl->dispatcher.findAlgorithm(self_wrap, &other_wrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
         if (algo) {
             ContactCollector result(self_wrap, &other_wrap, out, threshold);
-            algo->processCollision(self_wrap, &other_wrap, impl->world.getDispatchInfo(), &result);
+            algo->processCollision(self_wrap, &other_wrap, impl->dispatch_info, &result);
             algo->~btCollisionAlgorithm();
             impl->dispatcher.freeCollisionAlgorithm(algo);
         }
-        return true;
     }
 };
 
@@ -354,11 +360,15 @@ struct PointQuery : btBroadphaseAabbCallback {
     int part = 0;
     uint64_t serial = UINT64_MAX;
     bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!filter->accepts(o)) return true;
+        object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+    void object(const btCollisionObject* o) {
+        if (!filter->accepts(o)) return;
         const CollisionObject3D* n = node_of(o);
         const uint64_t order = static_cast<NativeObject*>(n->_native)->serial;
-        if (order > serial) return true;
+        if (order > serial) return;
         const btCollisionShape* s = o->getCollisionShape();
         const int children = s->isCompound() ? static_cast<const btCompoundShape*>(s)->getNumChildShapes() : 1;
         for (int i = 0; i < children; ++i) {
@@ -371,16 +381,40 @@ struct PointQuery : btBroadphaseAabbCallback {
                 break;
             }
         }
-        return true;
     }
 };
 
-// Walks the world's trees along a ray, nearer branches first, passing over any branch that begins
-// beyond the best hit so far (the library's own walk follows every ray to its end). Ties at the
-// best hit are still visited, and the first one met is kept, as before.
-void walk_ray(const btDbvtBroadphase& broadphase, RayCast& ray) {
+// Every indexed object whose box meets the box from `lo` to `hi` (touching counts), the tree's
+// first and then the loose ones.
+template <class Visit>
+void walk_box(ObjectIndex& index, const btVector3& lo, const btVector3& hi, Visit&& visit) {
+    const auto apart = [&](const btVector3& a, const btVector3& b) {
+        return a.x() > hi.x() || b.x() < lo.x() || a.y() > hi.y() || b.y() < lo.y() || a.z() > hi.z() ||
+               b.z() < lo.z();
+    };
+    const size_t count = index.nodes.size();
+    for (size_t i = 0; i < count;) {
+        const ObjectIndex::Node& node = index.nodes[i];
+        if (apart(node.bounds[0], node.bounds[1])) {
+            i = static_cast<size_t>(node.skip);
+            continue;
+        }
+        if (node.leaf >= 0)
+            if (NativeObject* o = index.leaves[static_cast<size_t>(node.leaf)]) visit(*o);
+        ++i;
+    }
+    for (NativeObject* o : index.loose) {
+        if (!o->bounds_current) ObjectIndex::update_bounds(*o);
+        if (!apart(o->lo, o->hi)) visit(*o);
+    }
+}
+
+// Walks the object index along a ray, nearer branches first, passing over any branch that begins
+// beyond the best hit so far; then the loose objects. Ties at the best hit are still visited, and
+// the first one met is kept.
+void walk_ray(ObjectIndex& index, RayCast& ray) {
     struct Entry {
-        const btDbvtNode* node;
+        int32_t node;
         btScalar enter;
     };
     static thread_local std::vector<Entry> stack;
@@ -388,37 +422,44 @@ void walk_ray(const btDbvtBroadphase& broadphase, RayCast& ray) {
     // A little past the best hit, so that a branch starting right at it (a block beside the one
     // hit, sharing its face) is still looked at.
     const auto limit = [&] { return (ray.hit_object ? ray.best * length : length) * 1.000001f + 1e-6f; };
-    const auto enters = [&](const btDbvtNode* node, btScalar& t) {
-        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+    const auto enters = [&](const btVector3 (&bounds)[2], btScalar& t) {
         t = 1.0f;
         return btRayAabb2(ray.from, ray.m_rayDirectionInverse, ray.m_signs, bounds, t, 0.0f, limit());
     };
-    for (const btDbvt& tree : broadphase.m_sets) {
-        btScalar t = 0.0f;
-        if (!tree.m_root || !enters(tree.m_root, t)) continue;
+    const std::vector<ObjectIndex::Node>& nodes = index.nodes;
+    btScalar t = 0.0f;
+    if (!nodes.empty() && enters(nodes[0].bounds, t)) {
         stack.clear();
-        stack.push_back({tree.m_root, t});
+        stack.push_back({0, t});
         while (!stack.empty()) {
             const Entry e = stack.back();
             stack.pop_back();
             if (e.enter > limit()) continue;
-            if (e.node->isleaf()) {
-                ray.process(static_cast<const btBroadphaseProxy*>(e.node->data));
+            const ObjectIndex::Node& node = nodes[static_cast<size_t>(e.node)];
+            if (node.second < 0) {
+                if (const NativeObject* o = index.leaves[static_cast<size_t>(node.leaf)]) ray.object(&o->bt);
                 continue;
             }
+            const int32_t c0 = e.node + 1, c1 = node.second;
             btScalar t0 = 0.0f, t1 = 0.0f;
-            const bool in0 = enters(e.node->childs[0], t0), in1 = enters(e.node->childs[1], t1);
+            const bool in0 = enters(nodes[static_cast<size_t>(c0)].bounds, t0);
+            const bool in1 = enters(nodes[static_cast<size_t>(c1)].bounds, t1);
             // The nearer child goes on top of the stack.
             if (in0 && in1) {
                 const bool first_nearer = t0 <= t1;
-                stack.push_back(first_nearer ? Entry{e.node->childs[1], t1} : Entry{e.node->childs[0], t0});
-                stack.push_back(first_nearer ? Entry{e.node->childs[0], t0} : Entry{e.node->childs[1], t1});
+                stack.push_back(first_nearer ? Entry{c1, t1} : Entry{c0, t0});
+                stack.push_back(first_nearer ? Entry{c0, t0} : Entry{c1, t1});
             } else if (in0) {
-                stack.push_back({e.node->childs[0], t0});
+                stack.push_back({c0, t0});
             } else if (in1) {
-                stack.push_back({e.node->childs[1], t1});
+                stack.push_back({c1, t1});
             }
         }
+    }
+    for (NativeObject* o : index.loose) {
+        if (!o->bounds_current) ObjectIndex::update_bounds(*o);
+        const btVector3 bounds[2] = {o->lo, o->hi};
+        if (enters(bounds, t)) ray.object(&o->bt);
     }
 }
 
@@ -433,17 +474,9 @@ bool ray_length_ok(const glm::vec3& a, const glm::vec3& b) {
 
 // ---------------------------------------------------------------- objects
 
-void PhysicsWorld::Impl::tidy() {
-    constexpr size_t TIDY_MIN = 16;
-    if (added_since_tidy < TIDY_MIN || added_since_tidy * 4 < static_cast<size_t>(broadphase.m_sets[0].m_leaves))
-        return;
-    broadphase.optimize();
-    added_since_tidy = 0;
-}
-
 void PhysicsWorld::Impl::contacts(const btCollisionShape* shape, const btTransform& xf, float threshold,
                                   const QueryFilter& filter, std::vector<NativeContact>& out) {
-    tidy();
+    index.refresh();
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(shape));
     probe.setWorldTransform(xf);
@@ -457,12 +490,12 @@ void PhysicsWorld::Impl::contacts(const btCollisionShape* shape, const btTransfo
     btVector3 lo, hi;
     shape->getAabb(xf, lo, hi);
     const btVector3 grow(threshold + 0.01f, threshold + 0.01f, threshold + 0.01f);
-    broadphase.aabbTest(lo - grow, hi + grow, q);
+    walk_box(index, lo - grow, hi + grow, [&](NativeObject& o) { q.object(&o.bt); });
 }
 
 void PhysicsWorld::Impl::sweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
                                btCollisionWorld::ConvexResultCallback& cb) {
-    tidy();
+    index.refresh();
     // The swept shape's extent about its centre, and the ray its centre follows, as the library's
     // sweep sets them up.
     btVector3 extent_lo, extent_hi;
@@ -484,40 +517,50 @@ void PhysicsWorld::Impl::sweep(const btConvexShape* shape, const btTransform& fr
         signs[i] = inverse[i] < 0.0;
     }
     const btScalar length = dir.dot(motion);
-    // A hit at fraction f has the shape's centre within its extent of the object's (padded) box at
-    // f; a branch the centre enters farther along than that, and this slack, holds no nearer hit.
+    // A hit at fraction f has the shape's centre within its extent of the object's box at f; a
+    // branch the centre enters farther along than that, and this slack, holds no nearer hit.
     constexpr btScalar SLACK = 0.05f;
-    static thread_local std::vector<const btDbvtNode*> stack;
-    for (const btDbvt& tree : broadphase.m_sets) {
-        if (!tree.m_root) continue;
-        stack.clear();
-        stack.push_back(tree.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            const btVector3 bounds[2] = {node->volume.Mins() - extent_hi, node->volume.Maxs() - extent_lo};
-            btScalar enter = 1.0f;
-            if (!btRayAabb2(ray_from, inverse, signs, bounds, enter, 0.0f, length)) continue;
-            if (enter > cb.m_closestHitFraction * length + SLACK) continue;
-            if (node->isinternal()) {
-                // The library's order: the second child first.
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-                continue;
-            }
-            // Nothing can come before a hit at the start.
-            if (cb.m_closestHitFraction == btScalar(0.0)) return;
-            auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject);
-            if (cb.needsCollision(o->getBroadphaseHandle()))
-                btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(),
-                                                    cb, 0.0f);
+    const auto reaches = [&](const btVector3& lo, const btVector3& hi) {
+        const btVector3 bounds[2] = {lo - extent_hi, hi - extent_lo};
+        btScalar enter = 1.0f;
+        return btRayAabb2(ray_from, inverse, signs, bounds, enter, 0.0f, length) &&
+               enter <= cb.m_closestHitFraction * length + SLACK;
+    };
+    // False once nothing can come before the hit found (one at the start).
+    const auto meet = [&](NativeObject& obj) {
+        if (cb.m_closestHitFraction == btScalar(0.0)) return false;
+        btCollisionObject* o = &obj.bt;
+        if (cb.needsCollision(&obj.proxy))
+            btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                                0.0f);
+        return true;
+    };
+    static thread_local std::vector<int32_t> stack;
+    stack.clear();
+    if (!index.nodes.empty()) stack.push_back(0);
+    while (!stack.empty()) {
+        const ObjectIndex::Node& node = index.nodes[static_cast<size_t>(stack.back())];
+        const int32_t at = stack.back();
+        stack.pop_back();
+        if (!reaches(node.bounds[0], node.bounds[1])) continue;
+        if (node.second >= 0) {
+            // The first child is walked first.
+            stack.push_back(node.second);
+            stack.push_back(at + 1);
+            continue;
         }
+        if (NativeObject* obj = index.leaves[static_cast<size_t>(node.leaf)])
+            if (!meet(*obj)) return;
+    }
+    for (NativeObject* obj : index.loose) {
+        if (!obj->bounds_current) ObjectIndex::update_bounds(*obj);
+        if (reaches(obj->lo, obj->hi) && !meet(*obj)) return;
     }
 }
 
 void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
     if (obj.in_world) {
-        world.removeCollisionObject(&obj.bt);
+        index.remove(obj);
         obj.in_world = false;
     }
     obj.bt.setCollisionShape(nullptr);
@@ -555,9 +598,8 @@ void PhysicsWorld::Impl::rebuild(NativeObject& obj) {
     obj.bt.setWorldTransform(world_xf);
     obj.bt.setUserPointer(obj.node);
     obj.bt.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    world.addCollisionObject(&obj.bt, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     obj.in_world = true;
-    ++added_since_tidy;
+    index.add(obj);
 }
 
 void PhysicsWorld::Impl::sync(NativeObject& obj) {
@@ -580,25 +622,22 @@ void PhysicsWorld::Impl::sync(NativeObject& obj) {
     btTransform xf = to_bt(rigid);
     if (obj.slots.size() == 1) xf = xf * to_bt(obj.slots[0].local);
     obj.bt.setWorldTransform(xf);
-    world.updateSingleAabb(&obj.bt);
+    index.moved(obj);
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
-PhysicsWorld::~PhysicsWorld() {
-    // Objects still registered (a tree torn down out of order) are detached, never left dangling.
-    btCollisionObjectArray& arr = impl_->world.getCollisionObjectArray();
-    while (arr.size() > 0) {
-        btCollisionObject* o = arr[arr.size() - 1];
-        impl_->world.removeCollisionObject(o);
-    }
-}
+PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::_add(CollisionObject3D* object) {
     if (!object || object->_native) return;
     auto* obj = new NativeObject();
     obj->node = object;
     obj->serial = impl_->next_serial++;
+    obj->proxy.m_clientObject = &obj->bt;
+    obj->proxy.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+    obj->proxy.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    impl_->index.objects.push_back(obj);
     object->_native = obj;
     ++impl_->count;
     impl_->touch(object->collision_layer());
@@ -608,7 +647,9 @@ void PhysicsWorld::_add(CollisionObject3D* object) {
 void PhysicsWorld::_remove(CollisionObject3D* object) {
     if (!object || !object->_native) return;
     auto* obj = static_cast<NativeObject*>(object->_native);
-    if (obj->in_world) impl_->world.removeCollisionObject(&obj->bt);
+    if (obj->in_world) impl_->index.remove(*obj);
+    auto& objects = impl_->index.objects;
+    objects.erase(std::find(objects.begin(), objects.end(), obj));
     object->_native = nullptr;
     --impl_->count;
     impl_->touch(object->collision_layer());
@@ -641,13 +682,13 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& query) const {
     cb.filter.bodies = query.collide_with_bodies;
     cb.filter.areas = query.collide_with_areas;
     cb.skip_inside = !query.hit_from_inside;
-    impl_->tidy();
+    impl_->index.refresh();
     if (query.hit_from_inside) {
         // The library never reports the shape a ray starts in; asked for, it is the hit, at the start.
         PointQuery pq;
         pq.filter = &cb.filter;
         pq.p = cb.from;
-        impl_->broadphase.aabbTest(cb.from, cb.from, pq);
+        walk_box(impl_->index, cb.from, cb.from, [&](const NativeObject& o) { pq.object(&o.bt); });
         if (pq.found) {
             RayHit hit;
             hit.position = query.from;
@@ -657,7 +698,7 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& query) const {
             return hit;
         }
     }
-    walk_ray(impl_->broadphase, cb);
+    walk_ray(impl_->index, cb);
     if (!cb.hit_object) return std::nullopt;
     RayHit hit;
     hit.fraction = cb.best;
