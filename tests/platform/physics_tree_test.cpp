@@ -3,6 +3,8 @@
 // objects moved or removed since), every query must see the world as it is.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,189 @@ TEST(PhysicsTreeTest, SweepsWalkingTheTreeReportWhatTheLibrarysSweepReports) {
     EXPECT_GT(reported, 40);  // the table does meet things
     for (NativeObject* o : impl.index.objects)
         if (o->in_world) library_world.removeCollisionObject(&o->bt);
+}
+
+TEST(PhysicsTreeTest, TheSlabTestGivesTheLibrarysAnswer) {
+    const auto inverse_of = [](const btVector3& dir) {
+        btVector3 inv;
+        for (int i = 0; i < 3; ++i) inv[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+        return inv;
+    };
+    struct Case {
+        std::string name;
+        btVector3 from, dir, lo, hi;
+        float length;
+        bool meets;
+        float enter;  // where it enters, when it meets
+    };
+    // A unit ray along +x from the origin, and boxes about it.
+    const btVector3 x(1, 0, 0);
+    const std::vector<Case> cases = {
+        {"ahead", {0, 0, 0}, x, {2, -1, -1}, {3, 1, 1}, 10, true, 2},
+        {"ahead but beyond the length", {0, 0, 0}, x, {2, -1, -1}, {3, 1, 1}, 1.5f, false, 0},
+        {"behind", {0, 0, 0}, x, {-3, -1, -1}, {-2, 1, 1}, 10, false, 0},
+        {"starting inside", {0, 0, 0}, x, {-1, -1, -1}, {1, 1, 1}, 10, true, -1},
+        {"beside, along an axis", {0, 0, 0}, x, {2, 1.5f, -1}, {3, 2.5f, 1}, 10, false, 0},
+        {"backwards", {5, 0, 0}, -x, {2, -1, -1}, {3, 1, 1}, 10, true, 2},
+        {"a flat box", {0, 0, 0}, x, {4, -1, -1}, {4, 1, 1}, 10, true, 4},
+        {"slanting in through a side", {0, 0, 0}, btVector3(1, 1, 0).normalized(), {2, 1, -1}, {6, 9, 1}, 10, true,
+         2 * std::sqrt(2.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const btVector3 inv = inverse_of(c.dir);
+        unsigned int signs[3];
+        for (int i = 0; i < 3; ++i) signs[i] = inv[i] < 0.0f;
+        const btVector3 bounds[2] = {c.lo, c.hi};
+        btScalar ours = 0.0f, library = 0.0f;
+        const bool meets = ray_enters(c.from, inv, c.lo, c.hi, c.length, ours);
+        EXPECT_EQ(meets, c.meets);
+        EXPECT_EQ(btRayAabb2(c.from, inv, signs, bounds, library, 0.0f, c.length), c.meets);
+        if (c.meets) {
+            EXPECT_NEAR(ours, c.enter, 1e-5f);
+            EXPECT_EQ(ours, library);
+        }
+    }
+    // Many more at random, rays along axes and boxes of no thickness among them: the same answer
+    // and, where they meet, the same entry to the bit.
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> at(-10.0f, 10.0f), size(0.0f, 6.0f), length(0.0f, 30.0f);
+    std::uniform_int_distribution<int> flat(0, 5);
+    int met = 0;
+    for (int k = 0; k < 20000; ++k) {
+        btVector3 dir(at(rng), at(rng), at(rng));
+        for (int i = 0; i < 3; ++i)
+            if (flat(rng) == 0) dir[i] = 0.0f;
+        if (dir.fuzzyZero()) continue;
+        dir.normalize();
+        // Boxes about the ray's way, so that many of them are met.
+        const btVector3 from(at(rng), at(rng), at(rng));
+        const btVector3 lo = from + dir * length(rng) + btVector3(at(rng), at(rng), at(rng)) * 0.3f;
+        btVector3 hi = lo + btVector3(size(rng), size(rng), size(rng));
+        if (flat(rng) == 0) hi[k % 3] = lo[k % 3];
+        const float len = length(rng);
+        const btVector3 inv = inverse_of(dir);
+        unsigned int signs[3];
+        for (int i = 0; i < 3; ++i) signs[i] = inv[i] < 0.0f;
+        const btVector3 bounds[2] = {lo, hi};
+        btScalar ours = 0.0f, library = 0.0f;
+        const bool meets = btRayAabb2(from, inv, signs, bounds, library, 0.0f, len);
+        ASSERT_EQ(ray_enters(from, inv, lo, hi, len, ours), meets) << k;
+        if (meets) {
+            ASSERT_EQ(ours, library) << k;
+            ++met;
+        }
+    }
+    EXPECT_GT(met, 1000);
+}
+
+// Unturned blocks added, moved and removed in batches of every size (so that the tree is built
+// anew at some queries and holds loose objects at others, some of them moving at every batch):
+// rays and overlaps find what a test of every block, worked by hand, finds.
+TEST(PhysicsTreeTest, QueriesFindWhatATestOfEveryObjectFinds) {
+    TestWorld w;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> at(-20.0f, 20.0f), height(0.0f, 4.0f), size(0.2f, 4.0f), unit(0.0f, 1.0f);
+    struct Block {
+        StaticBody3D* body;
+        glm::vec3 centre, half;
+        bool mover;
+    };
+    std::vector<Block> blocks;
+    int made = 0;
+    const auto add = [&] {
+        Block b;
+        b.centre = {at(rng), height(rng), at(rng)};
+        b.half = glm::vec3(size(rng), size(rng), size(rng)) * 0.5f;
+        b.mover = unit(rng) < 0.15f;
+        b.body = w.box("Block" + std::to_string(made++), b.centre, b.half * 2.0f, {}, unit(rng) < 0.7f ? WORLD : 4);
+        blocks.push_back(b);
+    };
+    // Where a segment from `a` to `b` enters the block (as a fraction), when it starts outside it.
+    const auto entry = [](const Block& k, const glm::vec3& a, const glm::vec3& b) -> std::optional<double> {
+        double enter = -1e30, leave = 1e30;
+        for (int i = 0; i < 3; ++i) {
+            const double d = double(b[i]) - a[i], lo = double(k.centre[i]) - k.half[i], hi = double(k.centre[i]) + k.half[i];
+            if (std::abs(d) < 1e-12) {
+                if (a[i] < lo || a[i] > hi) return std::nullopt;
+                continue;
+            }
+            double t0 = (lo - a[i]) / d, t1 = (hi - a[i]) / d;
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        if (enter > leave || enter < 0.0 || enter > 1.0) return std::nullopt;
+        return enter;
+    };
+    for (int i = 0; i < 40; ++i) add();
+    int rays_checked = 0, overlaps_checked = 0;
+    for (int batch = 0; batch < 60; ++batch) {
+        // The batch: a few or many blocks added, some removed, the movers moved.
+        const int adds = batch % 7 == 3 ? 30 : static_cast<int>(unit(rng) * 4.0f);
+        for (int i = 0; i < adds; ++i) add();
+        for (size_t i = 0; i < blocks.size();) {
+            if (unit(rng) < 0.04f) {
+                blocks[i].body->queue_free();
+                blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            if (blocks[i].mover) {
+                blocks[i].centre = {at(rng), height(rng), at(rng)};
+                blocks[i].body->set_position(blocks[i].centre);
+            }
+            ++i;
+        }
+        w.tree.advance_frame(0.0);
+        const uint32_t mask = batch % 3 == 0 ? WORLD : WORLD | 4;
+        for (int r = 0; r < 20; ++r) {
+            const glm::vec3 from(at(rng), height(rng), at(rng)), to(at(rng), height(rng), at(rng));
+            // The nearest block entered on the mask, and the next nearest, to leave out near ties.
+            double best = 2.0, second = 2.0;
+            const StaticBody3D* expected = nullptr;
+            for (const Block& k : blocks) {
+                if ((k.body->collision_layer() & mask) == 0) continue;
+                const auto t = entry(k, from, to);
+                if (!t) continue;
+                if (*t < best) {
+                    second = best;
+                    best = *t;
+                    expected = k.body;
+                } else {
+                    second = std::min(second, *t);
+                }
+            }
+            if (second - best < 1e-4) continue;
+            const auto hit = w.physics().intersect_ray(from, to, mask);
+            ASSERT_EQ(hit.has_value(), expected != nullptr) << batch << " / " << r;
+            if (hit) {
+                EXPECT_EQ(hit->collider, expected) << batch << " / " << r;
+                EXPECT_NEAR(hit->fraction, best, 1e-4) << batch << " / " << r;
+            }
+            ++rays_checked;
+        }
+        for (int r = 0; r < 10; ++r) {
+            SphereOverlapQuery q;
+            q.center = {at(rng), height(rng), at(rng)};
+            q.radius = 0.5f + 3.0f * unit(rng);
+            q.collision_mask = mask;
+            q.max_results = 1000;
+            std::vector<CollisionObject3D*> expected;
+            bool near_edge = false;
+            for (const Block& k : blocks) {  // in the order they were made, as the query lists them
+                if ((k.body->collision_layer() & mask) == 0) continue;
+                const glm::vec3 nearest = glm::clamp(q.center, k.centre - k.half, k.centre + k.half);
+                const float gap = glm::length(q.center - nearest) - q.radius;
+                if (std::abs(gap) < 1e-3f) near_edge = true;
+                if (gap < 0.0f) expected.push_back(k.body);
+            }
+            if (near_edge) continue;
+            EXPECT_EQ(w.physics().intersect_sphere(q), expected) << batch << " / " << r;
+            ++overlaps_checked;
+        }
+    }
+    EXPECT_GT(rays_checked, 700);
+    EXPECT_GT(overlaps_checked, 450);
 }
 
 TEST(PhysicsTreeTest, SteadyMovesAndRaysAllocateNothing) {

@@ -2,6 +2,11 @@
 // Shared by the physics layer's sources only: the Bullet side of the world and its objects.
 #include <btBulletCollisionCommon.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -142,6 +147,50 @@ bool capsule_beyond_box(const btCollisionObject* o, const btConvexShape* shape, 
 enum class BoxSweep { Miss, Hit, Unsure };
 BoxSweep capsule_box_sweep(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
                            const btVector3& motion, btScalar& fraction, btVector3& normal, btVector3& point);
+
+// Whether a ray from `from` (with `inv` one over its unit direction per axis, as the library keeps
+// it) passes through the box from `lo` to `hi` somewhere between 0 and `length` along it, and where
+// it enters: the library's slab test (btRayAabb2), whose answer is the same as that of the largest
+// of the three entries against the smallest of the three exits, worked out here for all three axes
+// at once. With `grow_lo` and `grow_hi` the box tested is from lo - grow_hi to hi - grow_lo (the
+// box a swept shape's centre must enter to touch the box, with the shape's extent about its
+// centre from grow_lo to grow_hi).
+inline bool ray_enters(const btVector3& from, const btVector3& inv, const btVector3& lo, const btVector3& hi,
+                       btScalar length, btScalar& enter, const btVector3* grow_lo = nullptr,
+                       const btVector3* grow_hi = nullptr) {
+#if defined(__SSE2__)
+    // The fourth lane of a vector may hold anything, a value whose arithmetic is slow among them:
+    // it is cleared before use.
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const auto load = [xyz](const btVector3& v) { return _mm_and_ps(_mm_loadu_ps(&v[0]), xyz); };
+    const __m128 f = load(from), d = load(inv);
+    __m128 box_lo = load(lo), box_hi = load(hi);
+    if (grow_lo && grow_hi) {
+        box_lo = _mm_sub_ps(box_lo, load(*grow_hi));
+        box_hi = _mm_sub_ps(box_hi, load(*grow_lo));
+    }
+    const __m128 t0 = _mm_mul_ps(_mm_sub_ps(box_lo, f), d);
+    const __m128 t1 = _mm_mul_ps(_mm_sub_ps(box_hi, f), d);
+    const __m128 in = _mm_min_ps(t0, t1), out = _mm_max_ps(t0, t1);
+    const __m128 in_yz = _mm_max_ps(_mm_shuffle_ps(in, in, _MM_SHUFFLE(3, 3, 3, 1)),
+                                    _mm_shuffle_ps(in, in, _MM_SHUFFLE(3, 3, 3, 2)));
+    const __m128 out_yz = _mm_min_ps(_mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 1)),
+                                     _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 2)));
+    const btScalar tmin = _mm_cvtss_f32(_mm_max_ss(in, in_yz));
+    const btScalar tmax = _mm_cvtss_f32(_mm_min_ss(out, out_yz));
+#else
+    btScalar tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar box_lo = grow_hi ? lo[i] - (*grow_hi)[i] : lo[i];
+        const btScalar box_hi = grow_lo ? hi[i] - (*grow_lo)[i] : hi[i];
+        const btScalar t0 = (box_lo - from[i]) * inv[i], t1 = (box_hi - from[i]) * inv[i];
+        tmin = std::max(tmin, std::min(t0, t1));
+        tmax = std::min(tmax, std::max(t0, t1));
+    }
+#endif
+    enter = tmin;
+    return tmin <= tmax && tmin < length && tmax > btScalar(0.0);
+}
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;

@@ -413,8 +413,10 @@ void walk_box(ObjectIndex& index, const btVector3& lo, const btVector3& hi, Visi
 // beyond the best hit so far; then the loose objects. Ties at the best hit are still visited, and
 // the first one met is kept.
 void walk_ray(ObjectIndex& index, RayCast& ray) {
+    // (A node's place as a pointer, not a 4-byte index: an entry read back as soon as it was
+    // written is then read field by field, as it was written.)
     struct Entry {
-        int32_t node;
+        const ObjectIndex::Node* node;
         btScalar enter;
     };
     static thread_local std::vector<Entry> stack;
@@ -423,27 +425,27 @@ void walk_ray(ObjectIndex& index, RayCast& ray) {
     // hit, sharing its face) is still looked at.
     const auto limit = [&] { return (ray.hit_object ? ray.best * length : length) * 1.000001f + 1e-6f; };
     const auto enters = [&](const btVector3 (&bounds)[2], btScalar& t) {
-        t = 1.0f;
-        return btRayAabb2(ray.from, ray.m_rayDirectionInverse, ray.m_signs, bounds, t, 0.0f, limit());
+        return ray_enters(ray.from, ray.m_rayDirectionInverse, bounds[0], bounds[1], limit(), t);
     };
     const std::vector<ObjectIndex::Node>& nodes = index.nodes;
     btScalar t = 0.0f;
     if (!nodes.empty() && enters(nodes[0].bounds, t)) {
         stack.clear();
-        stack.push_back({0, t});
+        stack.push_back({nodes.data(), t});
         while (!stack.empty()) {
             const Entry e = stack.back();
             stack.pop_back();
             if (e.enter > limit()) continue;
-            const ObjectIndex::Node& node = nodes[static_cast<size_t>(e.node)];
+            const ObjectIndex::Node& node = *e.node;
             if (node.second < 0) {
                 if (const NativeObject* o = index.leaves[static_cast<size_t>(node.leaf)]) ray.object(&o->bt);
                 continue;
             }
-            const int32_t c0 = e.node + 1, c1 = node.second;
+            const ObjectIndex::Node* c0 = e.node + 1;
+            const ObjectIndex::Node* c1 = nodes.data() + node.second;
             btScalar t0 = 0.0f, t1 = 0.0f;
-            const bool in0 = enters(nodes[static_cast<size_t>(c0)].bounds, t0);
-            const bool in1 = enters(nodes[static_cast<size_t>(c1)].bounds, t1);
+            const bool in0 = enters(c0->bounds, t0);
+            const bool in1 = enters(c1->bounds, t1);
             // The nearer child goes on top of the stack.
             if (in0 && in1) {
                 const bool first_nearer = t0 <= t1;
@@ -497,9 +499,12 @@ void PhysicsWorld::Impl::sweep(const btConvexShape* shape, const btTransform& fr
                                btCollisionWorld::ConvexResultCallback& cb) {
     index.refresh();
     // The swept shape's extent about its centre, and the ray its centre follows, as the library's
-    // sweep sets them up.
+    // sweep sets them up. (The extent only passes over objects the shape cannot reach: a sweep
+    // that does not turn, as a body's moves do not, has no turn to widen it by.)
     btVector3 extent_lo, extent_hi;
-    {
+    if (from.getBasis() == to.getBasis()) {
+        shape->getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), extent_lo, extent_hi);
+    } else {
         btVector3 linear, angular;
         btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
         btTransform turned;
@@ -511,19 +516,14 @@ void PhysicsWorld::Impl::sweep(const btConvexShape* shape, const btTransform& fr
     const btVector3 motion = to.getOrigin() - ray_from;
     const btVector3 dir = motion.fuzzyZero() ? btVector3(0, 0, 0) : motion.normalized();
     btVector3 inverse;
-    unsigned int signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-        signs[i] = inverse[i] < 0.0;
-    }
+    for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
     const btScalar length = dir.dot(motion);
     // A hit at fraction f has the shape's centre within its extent of the object's box at f; a
     // branch the centre enters farther along than that, and this slack, holds no nearer hit.
     constexpr btScalar SLACK = 0.05f;
     const auto reaches = [&](const btVector3& lo, const btVector3& hi) {
-        const btVector3 bounds[2] = {lo - extent_hi, hi - extent_lo};
         btScalar enter = 1.0f;
-        return btRayAabb2(ray_from, inverse, signs, bounds, enter, 0.0f, length) &&
+        return ray_enters(ray_from, inverse, lo, hi, length, enter, &extent_lo, &extent_hi) &&
                enter <= cb.m_closestHitFraction * length + SLACK;
     };
     // False once nothing can come before the hit found (one at the start).
