@@ -65,19 +65,35 @@ bool round_shape_ends(const btConvexShape* shape, const btTransform& at, btVecto
 
 }  // namespace
 
-bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
-                    const btVector3& motion, btScalar gap) {
+namespace {
+
+// A capsule's or sphere's end-sphere centres in the frame of a box object, with the box's half
+// extents: what the box tests below share.
+struct RoundInBox {
+    btVector3 a, b;
+    btScalar radius = 0.0f;
+    btVector3 half;
+    bool point = false;  // a sphere: both ends the same
+};
+
+bool round_in_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at, RoundInBox& out) {
     const btCollisionShape* other = o->getCollisionShape();
     if (!other || other->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
     btVector3 ends[2];
-    btScalar radius = 0.0f;
-    if (!round_shape_ends(shape, at, ends, radius)) return false;
-    const btVector3 half = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
+    if (!round_shape_ends(shape, at, ends, out.radius)) return false;
+    out.half = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
     const btTransform inv = o->getWorldTransform().inverse();
-    const btVector3 m = inv.getBasis() * motion;
-    const btVector3 a = inv * ends[0], b = inv * ends[1];
+    out.a = inv * ends[0];
+    out.b = inv * ends[1];
+    out.point = ends[0] == ends[1];
+    return true;
+}
+
+// apart_from_box with the shape placed in the box's frame and `m` the motion in that frame.
+bool apart_in_box(const RoundInBox& f, const btVector3& m, btScalar gap) {
+    const btVector3 &a = f.a, &b = f.b, &half = f.half;
     // The swept shape lies within the hull of its two end spheres at the start and at the end.
-    const btScalar reach = radius + std::max(gap, btScalar(0)) + btScalar(1e-4);
+    const btScalar reach = f.radius + std::max(gap, btScalar(0)) + btScalar(1e-4);
     for (int i = 0; i < 3; ++i) {
         const btScalar lo = std::min({a[i], b[i], a[i] + m[i], b[i] + m[i]}) - reach;
         const btScalar hi = std::max({a[i], b[i], a[i] + m[i], b[i] + m[i]}) + reach;
@@ -86,23 +102,25 @@ bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, cons
     return false;
 }
 
+}  // namespace
+
+bool apart_from_box(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
+                    const btVector3& motion, btScalar gap) {
+    RoundInBox f;
+    if (!round_in_box(o, shape, at, f)) return false;
+    return apart_in_box(f, o->getWorldTransform().getBasis().transpose() * motion, gap);
+}
+
 namespace {
 
 // The contact of a capsule or sphere outside one face of a box, nearest to it at a single point that
 // lies over the face (a body standing on a block): found directly, as the general test would find
 // it. False when it is not that case (then the general test runs).
-bool face_contact(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at, float threshold,
-                  std::vector<NativeContact>& out) {
-    const btCollisionShape* other = o->getCollisionShape();
-    if (!other || other->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-    btVector3 ends[2];
-    btScalar radius = 0.0f;
-    if (!round_shape_ends(shape, at, ends, radius)) return false;
-    const btVector3 half = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
+bool face_contact(const btCollisionObject* o, const RoundInBox& f, float threshold, std::vector<NativeContact>& out) {
+    const btVector3 &a = f.a, &b = f.b, &half = f.half;
+    const btScalar radius = f.radius;
+    const bool point = f.point;
     const btTransform& box = o->getWorldTransform();
-    const btTransform inv = box.inverse();
-    const btVector3 a = inv * ends[0], b = inv * ends[1];
-    const bool point = ends[0] == ends[1];
     for (int i = 0; i < 3; ++i) {
         for (const btScalar side : {btScalar(1), btScalar(-1)}) {
             const btScalar ha = side * a[i] - half[i], hb = side * b[i] - half[i];
@@ -331,12 +349,12 @@ struct ContactQuery : btBroadphaseAabbCallback {
         if (o == self_wrap->getCollisionObject() || !filter->accepts(o)) return;
         // A block farther than the threshold along one of its axes has no contact to give.
         const btCollisionShape* tested = self_wrap->getCollisionShape();
-        if (tested->isConvex() && apart_from_box(o, static_cast<const btConvexShape*>(tested),
-                                                 self_wrap->getWorldTransform(), btVector3(0, 0, 0), threshold))
-            return;
-        if (tested->isConvex() && face_contact(o, static_cast<const btConvexShape*>(tested),
-                                               self_wrap->getWorldTransform(), threshold, *out))
-            return;
+        RoundInBox f;
+        if (tested->isConvex() &&
+            round_in_box(o, static_cast<const btConvexShape*>(tested), self_wrap->getWorldTransform(), f)) {
+            if (apart_in_box(f, btVector3(0, 0, 0), threshold)) return;
+            if (face_contact(o, f, threshold, *out)) return;
+        }
         if (tested->isConvex() && capsule_box_contact(o, static_cast<const btConvexShape*>(tested),
                                                       self_wrap->getWorldTransform(), threshold, *out))
             return;
@@ -388,10 +406,19 @@ struct PointQuery : btBroadphaseAabbCallback {
 // first and then the loose ones.
 template <class Visit>
 void walk_box(ObjectIndex& index, const btVector3& lo, const btVector3& hi, Visit&& visit) {
+#if defined(__SSE2__)
+    // x, y and z at once (the fourth lane is left out of the answer).
+    const __m128 box_lo = _mm_loadu_ps(&lo[0]), box_hi = _mm_loadu_ps(&hi[0]);
+    const auto apart = [&](const btVector3& a, const btVector3& b) {
+        const __m128 beyond = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(&a[0]), box_hi), _mm_cmplt_ps(_mm_loadu_ps(&b[0]), box_lo));
+        return (_mm_movemask_ps(beyond) & 7) != 0;
+    };
+#else
     const auto apart = [&](const btVector3& a, const btVector3& b) {
         return a.x() > hi.x() || b.x() < lo.x() || a.y() > hi.y() || b.y() < lo.y() || a.z() > hi.z() ||
                b.z() < lo.z();
     };
+#endif
     const size_t count = index.nodes.size();
     for (size_t i = 0; i < count;) {
         const ObjectIndex::Node& node = index.nodes[i];
