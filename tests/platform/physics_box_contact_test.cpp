@@ -230,6 +230,23 @@ TEST(PhysicsBoxContactTest, CapsuleSweptAtABoxMatchesTheLibrarysSweep) {
         const BoxSweep got = capsule_box_sweep(&box, cast, c.from, c.motion, fraction, normal, point);
         ASSERT_NE(got, BoxSweep::Unsure);
         ASSERT_EQ(got == BoxSweep::Hit, expected.hit);
+        // Given a reach, a capsule starting beyond it misses; one within it is swept as without.
+        for (const btScalar reach : {btScalar(0.05f), c.motion.length() + 0.01f, btScalar(3.0f)}) {
+            btScalar f = 1.0f;
+            btVector3 n, p;
+            const BoxSweep within = capsule_box_sweep(&box, cast, c.from, c.motion, f, n, p, reach);
+            if (capsule_beyond_box(&box, cast, c.from, reach)) {
+                EXPECT_EQ(within, BoxSweep::Miss) << reach;
+                EXPECT_FALSE(expected.hit && c.motion.length() < reach) << reach;
+                continue;
+            }
+            EXPECT_EQ(within, got) << reach;
+            if (got == BoxSweep::Hit) {
+                EXPECT_EQ(f, fraction);
+                EXPECT_EQ(n, normal);
+                EXPECT_EQ(p, point);
+            }
+        }
         if (!expected.hit) continue;
         // Within the library's tolerance of about a millimetre of travel.
         EXPECT_NEAR(fraction * c.motion.length(), expected.fraction * c.motion.length(), 2e-3f);

@@ -205,7 +205,8 @@ bool capsule_beyond_box(const btCollisionObject* o, const btConvexShape* shape, 
 }
 
 BoxSweep capsule_box_sweep(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
-                           const btVector3& motion, btScalar& fraction, btVector3& normal, btVector3& point) {
+                           const btVector3& motion, btScalar& fraction, btVector3& normal, btVector3& point,
+                           btScalar reach) {
     btVector3 a, b;
     btScalar rounding = 0.0f;
     if (!capsule_in_box_frame(o, shape, at, a, b, rounding)) return BoxSweep::Unsure;
@@ -219,9 +220,13 @@ BoxSweep capsule_box_sweep(const btCollisionObject* o, const btConvexShape* shap
     constexpr btScalar TOUCH = 1e-5f;  // m: this near is touching
     constexpr int MAX_ADVANCES = 32;
     btScalar t = 0.0f;
+    SegmentBoxResult near = segment_box_closest(a, b, half);  // where it starts
+    if (near.distance - rounding > reach) return BoxSweep::Miss;
     for (int i = 0; i < MAX_ADVANCES; ++i) {
-        const btVector3 shift = m * t;
-        const SegmentBoxResult near = segment_box_closest(a + shift, b + shift, half);
+        if (i > 0) {
+            const btVector3 shift = m * t;
+            near = segment_box_closest(a + shift, b + shift, half);
+        }
         const btScalar gap = near.distance - rounding;
         if (gap <= TOUCH) {
             if (i == 0) return BoxSweep::Unsure;  // touching or overlapping at the start: left to the library

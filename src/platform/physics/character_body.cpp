@@ -160,13 +160,11 @@ bool CharacterBody3D::sweep(const Transform3D& from, const glm::vec3& motion, Sw
                 const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 // A block the whole sweep stays clear of (the floor under a body walking on it), or
                 // one farther away than the move is long.
-                if (!filter.accepts(o) || apart_from_box(o, cast, start, motion, 0.0f) ||
-                    capsule_beyond_box(o, cast, start, reach))
-                    return false;
+                if (!filter.accepts(o) || apart_from_box(o, cast, start, motion, 0.0f)) return false;
                 // A capsule against a block is swept here; anything else by the library.
                 btScalar fraction = 1.0f;
                 btVector3 n, p;
-                const BoxSweep found = capsule_box_sweep(o, cast, start, motion, fraction, n, p);
+                const BoxSweep found = capsule_box_sweep(o, cast, start, motion, fraction, n, p, reach);
                 if (found == BoxSweep::Unsure) return true;
                 if (found == BoxSweep::Hit) const_cast<Callback*>(this)->take(o, fraction, n, p);
                 return false;

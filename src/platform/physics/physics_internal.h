@@ -145,8 +145,11 @@ bool capsule_beyond_box(const btCollisionObject* o, const btConvexShape* shape, 
 // when the pair is not a capsule and a single box, when they touch at the start, or when the
 // answer does not settle quickly: then the library's general sweep decides.
 enum class BoxSweep { Miss, Hit, Unsure };
+// With `reach`: a Miss too when the capsule starts farther than `reach` from the box (as
+// capsule_beyond_box tells), found from the same nearest points the sweep begins with.
 BoxSweep capsule_box_sweep(const btCollisionObject* o, const btConvexShape* shape, const btTransform& at,
-                           const btVector3& motion, btScalar& fraction, btVector3& normal, btVector3& point);
+                           const btVector3& motion, btScalar& fraction, btVector3& normal, btVector3& point,
+                           btScalar reach = BT_LARGE_FLOAT);
 
 // Whether a ray from `from` (with `inv` one over its unit direction per axis, as the library keeps
 // it) passes through the box from `lo` to `hi` somewhere between 0 and `length` along it, and where
