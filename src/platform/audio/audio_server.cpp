@@ -223,8 +223,8 @@ void AudioServer::update(double real_delta) {
     if (&list == &walking_) left_during_walk_ = false;
     for (size_t i = 0; i < list.size(); ++i) {
         AudioPlayback* p = list[i];
-        if (!left_during_walk_ || std::find(players_.begin(), players_.end(), p) != players_.end())
-            p->_advance(*this, real_delta);
+        if (left_during_walk_ && std::find(players_.begin(), players_.end(), p) == players_.end()) continue;
+        if (p->is_playing()) p->_advance(*this, real_delta);  // a silent player has nothing to advance
     }
     list.clear();
     for (auto& v : ringing_)
