@@ -7,6 +7,7 @@
 
 #include "fighter_test_world.h"
 #include "game/fighter/ai_styles.h"
+#include "game/fighter/fighter_ai_math.h"
 
 using namespace fighter_test;
 
@@ -291,6 +292,20 @@ TEST_F(FighterAiTest, ChancesAndTurnsPerStepFollowGameTime) {
     EXPECT_GE(brain.phase(), 0);
     EXPECT_LE(brain.phase(), 6);
     EXPECT_EQ(brain.phase(), ai->ai().phase());
+}
+
+// The share kept after a number of 60 Hz steps: a whole step keeps the share itself, to the bit the
+// answer of the power; other steps keep the share raised to their count.
+TEST(FighterAiMath, TheShareKeptFollowsTheNumberOfSteps) {
+    struct Case {
+        float keep, steps, kept;
+    } cases[] = {
+        {0.85f, 1.0f, 0.85f}, {0.66f, 0.2f, 0.920256f}, {0.5f, 2.0f, 0.25f},
+        {0.0f, 1.0f, 0.0f},   {1.0f, 0.3f, 1.0f},      {0.82f, 0.5f, 0.905539f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(vantrel::ai_math::kept_after(c.keep, c.steps), c.kept, 1e-5f) << c.keep << "^" << c.steps;
+    for (float keep = 0.0f; keep <= 1.0f; keep += 1.0f / 64.0f)
+        EXPECT_EQ(vantrel::ai_math::kept_after(keep, 1.0f), std::pow(keep, 1.0f)) << keep;
 }
 
 namespace {
