@@ -7,6 +7,9 @@
 
 #include "fighter_test_world.h"
 #include "game/fighter/ai_styles.h"
+#include "game/fighter/fighter_ai_math.h"
+#include "platform/physics/collision_object.h"
+#include "game/world/world_ray.h"
 
 using namespace fighter_test;
 
@@ -291,6 +294,97 @@ TEST_F(FighterAiTest, ChancesAndTurnsPerStepFollowGameTime) {
     EXPECT_GE(brain.phase(), 0);
     EXPECT_LE(brain.phase(), 6);
     EXPECT_EQ(brain.phase(), ai->ai().phase());
+}
+
+// The line of sight and the probe ahead keep the last box of the arena that blocked them; every answer
+// is still the arena's own: as the rival moves behind a wall and out past its edges, as the wall moves
+// away and back, when its shape is switched off, when it is freed, and when the eye stands inside it.
+TEST_F(FighterAiTest, SightAndTheProbeAheadAnswerAsTheArenaWhateverBecomesOfTheBoxThatBlockedThem) {
+    duel({0, 0, 12.0f});
+    platform::StaticBody3D* wall = box("Wall", {0, 1.5f, 6.0f}, {4, 3, 0.4f});
+    step();
+    FighterAi& brain = ai->ai();
+    brain.idle = true;  // nothing moves but what the test moves
+    auto arena_clear = [&](const glm::vec3& from, const glm::vec3& to) { return !world_ray(&tree, from, to); };
+    auto sight_matches = [&](const char* what) {
+        const glm::vec3 eye = ai->global_position() + glm::vec3(0, 1.25f, 0);
+        const glm::vec3 aim = rival->global_position() + glm::vec3(0, 1.05f, 0);
+        const bool want = arena_clear(eye, aim);
+        for (int ask = 0; ask < 3; ++ask)  // the first asks the arena, the next may answer from the known box
+            EXPECT_EQ(brain._ai_has_line_of_sight_to_target(), want) << what << ", ask " << ask;
+        return want;
+    };
+    struct Case {
+        const char* what;
+        glm::vec3 rival_at;
+        bool clear;
+    } cases[] = {
+        {"behind the middle", {0, 0, 12}, false},
+        {"behind, the line 5 mm inside the edge", {3.98f, 0, 12}, false},
+        {"past the edge", {4.6f, 0, 12}, true},
+        {"behind the other end", {-3.0f, 0, 12}, false},
+        {"the line over the top", {0, 4.0f, 12}, true},
+        {"the line under the top", {0, 3.5f, 12}, false},
+        {"close behind", {0.3f, 0, 6.5f}, false},
+    };
+    for (const Case& c : cases) {
+        rival->set_global_position(c.rival_at);
+        EXPECT_EQ(sight_matches(c.what), c.clear) << c.what;
+    }
+
+    rival->set_global_position({0, 0, 12});
+    ASSERT_FALSE(sight_matches("learnt again"));
+    wall->set_position({12, 1.5f, 6.0f});
+    EXPECT_TRUE(sight_matches("the wall moved away"));
+    wall->set_position({0, 1.5f, 6.0f});
+    EXPECT_FALSE(sight_matches("the wall back"));
+    auto* shape = static_cast<platform::CollisionShape3D*>(wall->get_node("Shape"));
+    ASSERT_NE(shape, nullptr);
+    shape->set_disabled(true);
+    EXPECT_TRUE(sight_matches("its shape off"));
+    shape->set_disabled(false);
+    EXPECT_FALSE(sight_matches("its shape on"));
+    // The eye inside the box: a ray from inside does not meet it.
+    ai->set_global_position({0, 0.0f, 6.0f});
+    wall->set_position({0, 1.5f, 6.0f});
+    EXPECT_TRUE(sight_matches("the eye inside the wall"));
+    ai->set_global_position({0, 0, 0});
+    EXPECT_FALSE(sight_matches("back in front"));
+
+    // The probe ahead: blocked exactly while the arena says so.
+    auto probe_matches = [&](const char* what, const glm::vec3& d) {
+        const glm::vec3 from = ai->global_position() + glm::vec3(0, 0.65f, 0);
+        const bool blocked = !arena_clear(from, from + d * 2.0f);
+        for (int ask = 0; ask < 3; ++ask)
+            EXPECT_EQ(brain._ai_obstacle_steer(d) != glm::vec3(0.0f), blocked) << what << ", ask " << ask;
+        return blocked;
+    };
+    ai->set_global_position({0, 0, 4.5f});
+    EXPECT_TRUE(probe_matches("the wall 1.5 m ahead", {0, 0, 1}));
+    EXPECT_FALSE(probe_matches("the other way", {0, 0, -1}));
+    EXPECT_TRUE(probe_matches("ahead again", {0, 0, 1}));
+    ai->set_global_position({0, 0, 3.6f});
+    EXPECT_FALSE(probe_matches("the wall 2.2 m ahead", {0, 0, 1}));
+    ai->set_global_position({0, 0, 4.5f});
+    EXPECT_TRUE(probe_matches("nearer again", {0, 0, 1}));
+    world->remove_child(wall).reset();
+    EXPECT_FALSE(probe_matches("the wall freed", {0, 0, 1}));
+    rival->set_global_position({0, 0, 12});
+    EXPECT_TRUE(sight_matches("the wall freed"));
+}
+
+// The share kept after a number of 60 Hz steps: a whole step keeps the share itself, to the bit the
+// answer of the power; other steps keep the share raised to their count.
+TEST(FighterAiMath, TheShareKeptFollowsTheNumberOfSteps) {
+    struct Case {
+        float keep, steps, kept;
+    } cases[] = {
+        {0.85f, 1.0f, 0.85f}, {0.66f, 0.2f, 0.920256f}, {0.5f, 2.0f, 0.25f},
+        {0.0f, 1.0f, 0.0f},   {1.0f, 0.3f, 1.0f},      {0.82f, 0.5f, 0.905539f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(vantrel::ai_math::kept_after(c.keep, c.steps), c.kept, 1e-5f) << c.keep << "^" << c.steps;
+    for (float keep = 0.0f; keep <= 1.0f; keep += 1.0f / 64.0f)
+        EXPECT_EQ(vantrel::ai_math::kept_after(keep, 1.0f), std::pow(keep, 1.0f)) << keep;
 }
 
 namespace {

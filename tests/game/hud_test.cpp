@@ -18,7 +18,9 @@
 #include "game/rules/rules_host.h"
 #include "game/shell/settings_manager.h"
 #include "platform/core/scene_tree.h"
+#include "platform/render/camera3d.h"
 #include "platform/render/material.h"
+#include "platform/render/render_world.h"
 #include "platform/render/visual_instance.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/canvas_layer.h"
@@ -514,6 +516,48 @@ TEST_F(ResultsGameTest, TheBillboardsBarAndKiPips) {
     EXPECT_FALSE(s._status_root->is_visible());
     f->set_status_visible(true);
     EXPECT_TRUE(s._status_root->is_visible());
+}
+
+// A billboard faces the camera while drawn; with nothing drawn it is left as it was, turning with its
+// fighter, and the first frame drawn again faces it to the camera once more. The meter's fill likewise
+// waits for a drawn frame.
+TEST_F(ResultsGameTest, TheBillboardsFaceTheCameraOnlyWhileDrawn) {
+    Fighter* f = main->player;
+    FighterStatus& s = f->status();
+    auto* world = tree->find_service<platform::RenderWorld>();
+    ASSERT_NE(world, nullptr);
+    platform::Camera3D* cam = world->main_viewport().camera();
+    ASSERT_NE(cam, nullptr);
+    auto faces_camera = [&](platform::Node3D& n) {
+        const platform::Transform3D g = n.global_transform();
+        const glm::vec3 to_cam = glm::normalize(cam->global_position() - g.origin);
+        return glm::dot(glm::normalize(g.basis[2]), to_cam) > 0.999f;
+    };
+    run(1.0 / 60.0);
+    ASSERT_TRUE(faces_camera(*s._status_root));
+
+    s.drawn = false;
+    const platform::Transform3D local = s._status_root->transform();
+    f->set_facing_yaw(f->facing_yaw() + 1.2f);
+    run(3.0 / 60.0);
+    EXPECT_EQ(s._status_root->transform().basis, local.basis);
+    EXPECT_FALSE(faces_camera(*s._status_root));
+    s.drawn = true;
+    run(1.0 / 60.0);
+    EXPECT_TRUE(faces_camera(*s._status_root));
+
+    // The meter, shown while charging.
+    s.set_charge_meter_visible(true);
+    f->ink = 25.0f;
+    const float fill = s._charge_meter_fill->scale().y;
+    ASSERT_NE(fill, 0.25f);
+    s.drawn = false;
+    s._update_charge_meter(1.0 / 60.0);
+    EXPECT_EQ(s._charge_meter_fill->scale().y, fill);
+    s.drawn = true;
+    s._update_charge_meter(1.0 / 60.0);
+    EXPECT_NEAR(s._charge_meter_fill->scale().y, 0.25f, 1e-5);
+    EXPECT_TRUE(faces_camera(*s._charge_meter_root));
 }
 
 TEST_F(ResultsGameTest, TheChargeMeterShowsWhileChargingAndFillsFromTheBottom) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/tween.h"
+#include "platform/render_alloc_count.h"
 
 using namespace platform;
 
@@ -133,6 +135,31 @@ TEST(AudioBuses, LoopsEndAtMasterAndBadValuesAreRefused) {
     EXPECT_EQ(s.bus_index("nothing"), -1);
     s.set_bus_volume_db(99, 1.0f);  // out of range: ignored
     EXPECT_EQ(s.bus_volume_db(99), 0.0f);
+}
+
+// Past the 64th bus the sends are followed and loops end at Master the same way.
+TEST(AudioBuses, ManyBusesFollowTheirSendsAndLoopsBeyondTheSixtyFourth) {
+    AudioServer s;
+    for (int i = 1; i < 70; ++i) {
+        const int b = s.add_bus();
+        s.set_bus_name(b, "B" + std::to_string(b));
+        s.set_bus_volume_db(b, -1.0f);
+    }
+    // B69 -> B66 -> B2 -> Master; B67 <-> B68 loop.
+    s.set_bus_send(69, "B66");
+    s.set_bus_send(66, "B2");
+    s.set_bus_send(67, "B68");
+    s.set_bus_send(68, "B67");
+    s.set_bus_volume_db(0, -2.0f);
+    struct Case {
+        const char* bus;
+        float db;
+    } cases[] = {{"B69", -5.0f}, {"B66", -4.0f}, {"B2", -3.0f}, {"B67", -4.0f}, {"B68", -4.0f}, {"Master", -2.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(s.effective_bus_gain(c.bus), AudioServer::db_to_linear(c.db), 1e-5) << c.bus;
+    s.set_bus_mute(66, true);
+    EXPECT_EQ(s.effective_bus_gain("B69"), 0.0f);
+    EXPECT_GT(s.effective_bus_gain("B67"), 0.0f);
 }
 
 TEST(AudioLevels, DecibelConversions) {
@@ -408,6 +435,110 @@ TEST_F(AudioTreeTest, VolumeTweensRunWhileThePausedTreeHoldsTheMusic) {
     server->set_bus_mute(music, true);
     tree.advance_frame(FRAME);
     EXPECT_EQ(p->effective_gain(), 0.0f);
+}
+
+// A playing player's gain is kept between frames; every change of its volume, its bus or the buses
+// its sound passes through shows in the next frame's gain.
+TEST_F(AudioTreeTest, APlayersGainFollowsEveryChangeOfItsVolumeAndBuses) {
+    const int music = server->add_bus();
+    server->set_bus_name(music, "Music");
+    const int sting = server->add_bus();
+    server->set_bus_name(sting, "Sting");
+    server->set_bus_send(sting, "Music");
+    server->set_bus_volume_db(music, -6.0f);
+    server->set_bus_volume_db(sting, -4.0f);
+    auto* p = root->make_child<AudioPlayer>();
+    p->set_bus("Sting");
+    p->set_volume_db(-2.0f);
+    p->set_stream(tone(4.0));
+    p->set_loop(true);
+    p->play();
+    int other = -1;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float db;  // the gain expected after it; below MIN_DB: silent
+    } steps[] = {
+        {"as set up", [] {}, -12.0f},
+        {"a frame with no change", [] {}, -12.0f},
+        {"its own volume", [&] { p->set_volume_db(-8.0f); }, -18.0f},
+        {"its bus's volume", [&] { server->set_bus_volume_db(sting, -1.0f); }, -15.0f},
+        {"a bus further on", [&] { server->set_bus_volume_db(music, -3.0f); }, -12.0f},
+        {"Master", [&] { server->set_bus_volume_db(0, -5.0f); }, -17.0f},
+        {"a mute on the way", [&] { server->set_bus_mute(music, true); }, -1000.0f},
+        {"the mute lifted", [&] { server->set_bus_mute(music, false); }, -17.0f},
+        {"its bus sent past Music", [&] { server->set_bus_send(sting, "Master"); }, -14.0f},
+        {"its bus renamed: unknown, so Master", [&] { server->set_bus_name(sting, "Old"); }, -13.0f},
+        {"a new bus takes the name", [&] {
+             other = server->add_bus();
+             server->set_bus_name(other, "Sting");
+             server->set_bus_volume_db(other, -7.0f);
+         }, -20.0f},
+        {"the player moved to Music", [&] { p->set_bus("Music"); }, -16.0f},
+    };
+    for (const Step& st : steps) {
+        st.change();
+        tree.advance_frame(FRAME);
+        if (st.db < AudioServer::MIN_DB)
+            EXPECT_EQ(p->effective_gain(), 0.0f) << st.what;
+        else
+            EXPECT_NEAR(p->effective_gain(), AudioServer::db_to_linear(st.db), 1e-5) << st.what;
+    }
+    // Out of the tree and into another tree's server: that server's buses count.
+    SceneTree second;
+    Node* second_root = second.set_root(std::make_unique<Node>("root"));
+    auto owned = root->remove_child(p);
+    second_root->add_child(std::move(owned));
+    p->play();
+    second.advance_frame(FRAME);
+    EXPECT_NEAR(p->effective_gain(), AudioServer::db_to_linear(-8.0f), 1e-5) << "no Music bus there: Master at 0 dB";
+}
+
+// Frames of playing sounds, plain and positional, on a bus behind another, ask nothing of the heap.
+TEST_F(AudioTreeTest, ASteadyFrameOfPlayingSoundsAllocatesNothing) {
+    const int music = server->add_bus();
+    server->set_bus_name(music, "Music");
+    const int sting = server->add_bus();
+    server->set_bus_name(sting, "Sting");
+    server->set_bus_send(sting, "Music");
+    auto* plain = root->make_child<AudioPlayer>();
+    plain->set_bus("Sting");
+    plain->set_stream(tone(4.0));
+    plain->set_loop(true);
+    plain->play();
+    auto* holder = root->make_child<Node3D>("holder");
+    auto* placed = holder->make_child<AudioPlayer3D>();
+    placed->set_bus("Music");
+    placed->set_stream(tone(4.0));
+    placed->set_loop(true);
+    placed->play();
+    holder->set_position({1.0f, 0.0f, 0.0f});
+    float listener_x = 2.0f;  // the listener walks away a little every frame
+    server->set_listener_follower(
+        [&listener_x] { return std::optional<Transform3D>(Transform3D::from_position({listener_x, 0, 0})); });
+    tree.advance_frame(FRAME);
+    render_alloc_count::count = 0;
+    render_alloc_count::counting = true;
+    for (int i = 0; i < 10; ++i) {
+        listener_x += 0.1f;
+        server->update(FRAME);
+    }
+    render_alloc_count::counting = false;
+    EXPECT_EQ(render_alloc_count::count, 0u);
+    EXPECT_GT(placed->effective_gain(), 0.0f);
+}
+
+TEST(AudioListener, TheInverseFollowsEveryNewPlace) {
+    AudioServer s;
+    EXPECT_EQ(s.listener_inverse().origin, glm::vec3(0.0f));
+    Transform3D t = Transform3D::from_position({3.0f, 1.0f, -2.0f});
+    s.set_listener_transform(t);
+    EXPECT_EQ(s.listener_inverse().xform({3.0f, 1.0f, -2.0f}), glm::vec3(0.0f));
+    t.basis = glm::mat3(glm::vec3(0, 0, -1), glm::vec3(0, 1, 0), glm::vec3(1, 0, 0));  // a quarter turn
+    s.set_listener_transform(t);
+    const glm::vec3 q = s.listener_inverse().xform({4.0f, 1.0f, -2.0f});
+    EXPECT_NEAR(q.x, 0.0f, 1e-6);
+    EXPECT_NEAR(q.z, 1.0f, 1e-6);
 }
 
 // ---------------------------------------------------------------- positional

@@ -82,7 +82,7 @@ double FighterAi::_rand() {
 
 bool FighterAi::_roll_per_step(float p, float delta) {
     const float k = delta / NOMINAL_STEP;
-    const float scaled = p >= 1.0f ? 1.0f : 1.0f - std::pow(1.0f - std::max(p, 0.0f), k);
+    const float scaled = p >= 1.0f ? 1.0f : 1.0f - kept_after(1.0f - std::max(p, 0.0f), k);
     return _roll(scaled);
 }
 
@@ -112,7 +112,7 @@ void FighterAi::_turn_toward(const glm::vec3& direction, float rate, float delta
     const float want = std::atan2(direction.x, direction.z);
     const float have = f_.facing_yaw();
     const float diff = std::remainder(want - have, 2.0f * PI);
-    const float fraction = 1.0f - std::pow(1.0f - std::clamp(rate, 0.0f, 1.0f), delta / NOMINAL_STEP);
+    const float fraction = 1.0f - kept_after(1.0f - std::clamp(rate, 0.0f, 1.0f), delta / NOMINAL_STEP);
     f_.set_facing_yaw(have + diff * fraction);
 }
 

@@ -14,6 +14,15 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/ref.h"
+#include "platform/core/transform.h"
+
+namespace platform {
+class CollisionObject3D;
+class CollisionShape3D;
+class Shape3D;
+}  // namespace platform
+
 namespace vantrel {
 
 class Fighter;
@@ -117,6 +126,18 @@ public:
     // A full heal's timers.
     void on_full_heal();
 
+    // The box of the arena a yes-or-no ray met last: while it stands as it stood, a later ray of the
+    // same kind that passes well inside it, from a start well outside it, is blocked without asking the
+    // arena again (the arena's answer could only be the same). Anything else asks the arena.
+    struct KnownBlocker {
+        platform::Ref<const platform::CollisionShape3D> node;
+        platform::Ref<const platform::CollisionObject3D> body;
+        const platform::Shape3D* shape = nullptr;
+        uint64_t version = 0;          // the shape node's transform version when it was learnt
+        platform::Transform3D place;  // the box's centre and turn (no scale)
+        glm::vec3 half{0.0f};
+    };
+
     // ---- the stage vocabulary (public for the tests that check a rule on its own)
     double _rand();
     float _uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(_rand()); }
@@ -154,8 +175,12 @@ private:
     void _fight(float delta, const View& v);
     bool _try_runes(float delta, const View& v);
     void _strike(const View& v);
+    // Whether the arena blocks the way between two points, using and renewing `known`.
+    bool _ai_way_blocked(KnownBlocker& known, const glm::vec3& from, const glm::vec3& to) const;
     Fighter& f_;
     float step_delta_ = NOMINAL_STEP;  // this step's length, for the helpers that are not handed it
+    mutable KnownBlocker sight_blocker_;  // of the line of sight
+    KnownBlocker steer_blocker_;          // of the probe ahead
 };
 
 }  // namespace vantrel

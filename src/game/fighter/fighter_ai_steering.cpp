@@ -11,6 +11,9 @@
 #include "game/fighter/fighter_world.h"
 #include "game/world/world_ray.h"
 #include "platform/core/scene_tree.h"
+#include "platform/physics/collision_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/shape.h"
 
 namespace vantrel {
 
@@ -39,7 +42,83 @@ constexpr float KNEE = 0.4f;
 constexpr float UNSTUCK_PROBE = 2.5f;
 constexpr float HOP_PROBE = 0.9f;
 
+// How far inside a known box a way must pass, and how far outside it must start, to count as blocked
+// by it without asking the arena: far beyond the arena's own rounding.
+constexpr float BLOCKER_MARGIN = 0.01f;  // m
+
+// Learns the box a hit met, if it is a box shape node placed without scale, the only shape of a body
+// of the arena; otherwise forgets.
+void learn_blocker(FighterAi::KnownBlocker& known, const platform::RayHit& hit) {
+    known = {};
+    const platform::CollisionObject3D* body = hit.collider;
+    if (!body) return;
+    const auto slots = body->shapes();
+    if (slots.size() != 1 || !slots[0].node || !slots[0].shape || slots[0].shape->type() != platform::ShapeType::Box)
+        return;
+    const platform::CollisionShape3D* node = slots[0].node;
+    const platform::Transform3D place = node->global_transform();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(glm::length(place.basis[i]) - 1.0f) > 1e-4f) return;
+        if (std::abs(glm::dot(place.basis[i], place.basis[(i + 1) % 3])) > 1e-4f) return;
+    }
+    known.node = node;
+    known.body = body;
+    known.shape = slots[0].shape.get();
+    known.version = node->transform_version();
+    known.place = place;
+    known.half = slots[0].shape->size() * 0.5f;
+}
+
+// The known box still stands as it was learnt, a shape of the same body of the arena in this world.
+bool still_standing(const FighterAi::KnownBlocker& known, const platform::PhysicsWorld& physics) {
+    const platform::CollisionShape3D* node = known.node.get();
+    if (!node || !node->is_inside_tree() || node->is_disabled() || node->shape().get() != known.shape ||
+        node->transform_version() != known.version)
+        return false;
+    const platform::CollisionObject3D* body = node->owner_body();
+    return body && body == known.body.get() && body->physics_world() == &physics &&
+           (body->collision_layer() & WORLD_LAYER) != 0;
+}
+
+// The way from `from`, well outside the known box, to `to` passes well inside it.
+bool passes_inside(const FighterAi::KnownBlocker& known, const glm::vec3& from, const glm::vec3& to) {
+    const glm::mat3 to_box = glm::transpose(known.place.basis);
+    const glm::vec3 p = to_box * (from - known.place.origin);
+    const glm::vec3 d = to_box * (to - from);
+    bool outside = false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i]) > known.half[i] + BLOCKER_MARGIN) outside = true;
+    if (!outside) return false;
+    float enter = 0.0f, leave = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float h = known.half[i] - BLOCKER_MARGIN;
+        if (!(h > 0.0f)) return false;
+        if (std::abs(d[i]) < 1e-6f) {
+            if (!(std::abs(p[i]) < h)) return false;
+            continue;
+        }
+        float t0 = (-h - p[i]) / d[i], t1 = (h - p[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (!(enter < leave)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool FighterAi::_ai_way_blocked(KnownBlocker& known, const glm::vec3& from, const glm::vec3& to) const {
+    const platform::SceneTree* tree = f_.tree();
+    const auto* physics = tree ? tree->find_service<platform::PhysicsWorld>() : nullptr;
+    if (!physics) return false;
+    const bool standing = still_standing(known, *physics);
+    if (standing && passes_inside(known, from, to)) return true;
+    const auto hit = physics->intersect_ray(from, to, WORLD_LAYER);
+    if (!hit) return false;
+    if (!standing || hit->collider != known.body.get()) learn_blocker(known, *hit);
+    return true;
+}
 
 bool FighterAi::_ai_has_line_of_sight_to_target() const {
     const Fighter* rival = f_.target.get();
@@ -48,7 +127,7 @@ bool FighterAi::_ai_has_line_of_sight_to_target() const {
 }
 
 bool FighterAi::_ai_sight_clear(const glm::vec3& eye, const glm::vec3& aim) const {
-    return !ray_distance(f_, eye, aim).has_value();
+    return !_ai_way_blocked(sight_blocker_, eye, aim);
 }
 
 glm::vec3 FighterAi::_ai_sight_eye() const { return f_.global_position() + glm::vec3(0, SIGHT_FROM, 0); }
@@ -64,7 +143,7 @@ bool FighterAi::_ai_wants_dive(float dist) const {
 
 glm::vec3 FighterAi::_ai_obstacle_steer(const glm::vec3& d) {
     const glm::vec3 from = f_.global_position() + glm::vec3(0, STEER_PROBE_HEIGHT, 0);
-    if (!ray_distance(f_, from, from + d * STEER_PROBE)) return glm::vec3(0.0f);
+    if (!_ai_way_blocked(steer_blocker_, from, from + d * STEER_PROBE)) return glm::vec3(0.0f);
     const glm::vec3 s = side_of(d);
     const int64_t now = f_._now_msec();
     if (now >= steer_hold_until_msec) {

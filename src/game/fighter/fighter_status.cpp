@@ -160,11 +160,11 @@ void FighterStatus::_face_camera(platform::Node3D& node) const {
 }
 
 void FighterStatus::_update_status_billboard() {
-    if (_status_root && _status_root->is_visible()) _face_camera(*_status_root);
+    if (drawn && _status_root && _status_root->is_visible()) _face_camera(*_status_root);
 }
 
 void FighterStatus::_update_charge_meter(double /*delta*/) {
-    if (!_charge_meter_root || !_charge_meter_root->is_visible()) return;
+    if (!drawn || !_charge_meter_root || !_charge_meter_root->is_visible()) return;
     _face_camera(*_charge_meter_root);
     const float factor = std::clamp(f_.ink / std::max(f_.max_ink, 0.001f), MIN_FACTOR, 1.0f);
     if (_charge_meter_fill) {

@@ -70,6 +70,11 @@ public:
     std::shared_ptr<platform::StandardMaterial3D> _status_material(const glm::vec4& color, int priority);
     static std::string _status_material_key(const glm::vec4& color, int priority);
 
+    // Off while nothing is drawn (a headless run): the billboard and the meter are left as they are
+    // instead of being turned toward the camera, refilled and pulsed every frame; the next frame
+    // drawn again brings them up to date.
+    bool drawn = true;
+
     platform::Node3D* _status_root = nullptr;
     platform::MeshInstance3D* _hp_fill = nullptr;
     platform::MeshInstance3D* _ki_pip_a = nullptr;

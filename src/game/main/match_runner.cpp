@@ -97,9 +97,10 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         const int64_t marks_before = main->ink ? main->ink->store().remembered() : 0;
         if (!o.presented) {
             // Nothing is drawn or seen: the interface lays out nothing, the view does not follow the
-            // player, and the effects and the ink write no instances. The bones that are followed are
-            // still posed, exactly as on screen: the brush hangs in the hand, and a strike follows its
-            // tip; the other bones and the skinning palettes, which only drawing reads, are left alone.
+            // player, the effects and the ink write no instances and the fighters' billboards are not
+            // turned. The bones that are followed are still posed, exactly as on screen: the brush
+            // hangs in the hand, and a strike follows its tip; the other bones and the skinning
+            // palettes, which only drawing reads, are left alone.
             platform::Gui::of(*tree).set_shown(false);
             platform::AnimationWorld& anim = platform::AnimationWorld::of(*tree);
             anim.set_palettes_wanted(false);
@@ -108,6 +109,7 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
             if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);
             if (main->effects) main->effects->drawn = false;
             if (main->ink) main->ink->set_drawn(false);
+            for (Fighter* f : {p, e}) f->status().drawn = false;
         }
         // The stingers are read and decoded before the clock starts: the run times the match, not
         // the disk and the decoder at its first knock-out.

@@ -80,7 +80,13 @@ void AudioPlayback::push_params(AudioServer& server) {
     VoiceParams p;
     p.pitch = pitch_;
     p.positional = positional();
-    p.gain = AudioServer::db_to_linear(volume_db_) * server.effective_bus_gain(bus_);
+    if (gain_server_ != &server || gain_bus_version_ != server.bus_version() || gain_volume_db_ != volume_db_) {
+        base_gain_ = AudioServer::db_to_linear(volume_db_) * server.effective_bus_gain(bus_);
+        gain_server_ = &server;
+        gain_bus_version_ = server.bus_version();
+        gain_volume_db_ = volume_db_;
+    }
+    p.gain = base_gain_;
     if (p.positional) {
         p.gain *= distance_factor(server);
         p.position = listener_space_position(server);
@@ -132,6 +138,7 @@ void AudioPlayback::playback_exit_tree() {
     position_ = 0.0;
     if (server_) server_->_unregister(this);
     server_ = nullptr;
+    gain_server_ = nullptr;
 }
 
 // ---------------------------------------------------------------- players
@@ -197,7 +204,7 @@ float AudioPlayer3D::distance_factor(const AudioServer& server) const {
 }
 
 glm::vec3 AudioPlayer3D::listener_space_position(const AudioServer& server) const {
-    return server.listener_transform().affine_inverse().xform(global_position());
+    return server.listener_inverse().xform(global_position());
 }
 
 }  // namespace platform

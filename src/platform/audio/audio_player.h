@@ -10,6 +10,7 @@
 // A player plays only while in a tree. It pauses with the tree unless its process mode says
 // otherwise (music players use ProcessMode::Always); volume tweens made with
 // TweenPauseMode::Process run during a pause too.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,7 +39,10 @@ public:
     bool play_path(const std::string& path);
 
     // A bus that does not exist plays through "Master".
-    void set_bus(std::string bus) { bus_ = std::move(bus); }
+    void set_bus(std::string bus) {
+        bus_ = std::move(bus);
+        gain_server_ = nullptr;
+    }
     const std::string& bus() const { return bus_; }
     // Clamped to AudioServer::MIN_DB..MAX_DB; not-a-number is ignored.
     void set_volume_db(float db);
@@ -101,6 +105,12 @@ private:
     bool voice_paused_ = false;
     double position_ = 0.0;
     float last_gain_ = 0.0f;
+    // The gain of the volume and the buses, kept while the volume, the bus and the server's buses
+    // stay as they were when it was worked out (a null server: not worked out).
+    const AudioServer* gain_server_ = nullptr;
+    uint64_t gain_bus_version_ = 0;
+    float gain_volume_db_ = 0.0f;
+    float base_gain_ = 0.0f;
 };
 
 class AudioPlayer : public Node, public AudioPlayback {

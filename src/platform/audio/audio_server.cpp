@@ -72,6 +72,7 @@ int AudioServer::bus_index(const std::string& name) const {
 }
 
 int AudioServer::add_bus(int at) {
+    ++bus_version_;
     AudioBus bus;
     bus.name = "New Bus";
     if (at < 0 || at >= static_cast<int>(buses_.size())) {
@@ -85,7 +86,10 @@ int AudioServer::add_bus(int at) {
 
 void AudioServer::set_bus_name(int index, const std::string& name) {
     // "Master" keeps its name: everything is routed into it by name.
-    if (valid(buses_, index) && index != 0 && !name.empty()) buses_[index].name = name;
+    if (valid(buses_, index) && index != 0 && !name.empty()) {
+        buses_[index].name = name;
+        ++bus_version_;
+    }
 }
 const std::string& AudioServer::bus_name(int index) const {
     static const std::string none;
@@ -94,6 +98,7 @@ const std::string& AudioServer::bus_name(int index) const {
 void AudioServer::set_bus_send(int index, const std::string& send) {
     if (!valid(buses_, index) || index == 0) return;
     buses_[index].send = send;
+    ++bus_version_;
 }
 const std::string& AudioServer::bus_send(int index) const {
     static const std::string none;
@@ -102,12 +107,15 @@ const std::string& AudioServer::bus_send(int index) const {
 void AudioServer::set_bus_volume_db(int index, float db) {
     if (!valid(buses_, index) || std::isnan(db)) return;
     buses_[index].volume_db = std::clamp(db, MIN_DB, MAX_DB);
+    ++bus_version_;
 }
 float AudioServer::bus_volume_db(int index) const {
     return valid(buses_, index) ? buses_[index].volume_db : 0.0f;
 }
 void AudioServer::set_bus_mute(int index, bool mute) {
-    if (valid(buses_, index)) buses_[index].mute = mute;
+    if (!valid(buses_, index)) return;
+    buses_[index].mute = mute;
+    ++bus_version_;
 }
 bool AudioServer::is_bus_mute(int index) const {
     return valid(buses_, index) && buses_[index].mute;
@@ -117,21 +125,43 @@ float AudioServer::effective_bus_gain(const std::string& name) const {
     int i = bus_index(name);
     if (i < 0) i = 0;
     float gain = 1.0f;
-    std::vector<bool> seen(buses_.size(), false);
+    // The buses passed so far: a bit each for the first 64, a list beyond them.
+    uint64_t seen_bits = 0;
+    std::vector<bool> seen_rest;
+    auto seen = [&](int k) {
+        if (k < 64) return (seen_bits >> k & 1u) != 0;
+        return static_cast<size_t>(k - 64) < seen_rest.size() && seen_rest[static_cast<size_t>(k - 64)];
+    };
+    auto mark = [&](int k) {
+        if (k < 64) {
+            seen_bits |= uint64_t{1} << k;
+            return;
+        }
+        if (seen_rest.empty()) seen_rest.assign(buses_.size() - 64, false);
+        seen_rest[static_cast<size_t>(k - 64)] = true;
+    };
     for (;;) {
         const AudioBus& b = buses_[static_cast<size_t>(i)];
         if (b.mute) return 0.0f;
         gain *= db_to_linear(b.volume_db);
-        seen[static_cast<size_t>(i)] = true;
+        mark(i);
         if (i == 0) break;
         int next = bus_index(b.send);
         if (next < 0) next = 0;
         // A loop (A -> B -> A) goes straight to "Master" instead of round again.
-        if (seen[static_cast<size_t>(next)]) next = 0;
-        if (next == 0 && seen[0]) break;
+        if (seen(next)) next = 0;
+        if (next == 0 && seen(0)) break;
         i = next;
     }
     return gain;
+}
+
+const Transform3D& AudioServer::listener_inverse() const {
+    if (!listener_inverse_known_) {
+        listener_inverse_ = listener_.affine_inverse();
+        listener_inverse_known_ = true;
+    }
+    return listener_inverse_;
 }
 
 // ---------------------------------------------------------------- sounds
@@ -182,7 +212,7 @@ bool AudioServer::render_loopback(float* out, int frames) {
 
 void AudioServer::update(double real_delta) {
     if (listener_follower_)
-        if (auto t = listener_follower_()) listener_ = *t;
+        if (auto t = listener_follower_()) set_listener_transform(*t);
     if (!(real_delta >= 0.0) || !std::isfinite(real_delta)) real_delta = 0.0;
     // A player may free or stop another from `finished`: walk a copy and skip the ones gone.
     // Only once one has left is each checked against the list. An update run from inside another
@@ -193,8 +223,8 @@ void AudioServer::update(double real_delta) {
     if (&list == &walking_) left_during_walk_ = false;
     for (size_t i = 0; i < list.size(); ++i) {
         AudioPlayback* p = list[i];
-        if (!left_during_walk_ || std::find(players_.begin(), players_.end(), p) != players_.end())
-            p->_advance(*this, real_delta);
+        if (left_during_walk_ && std::find(players_.begin(), players_.end(), p) == players_.end()) continue;
+        if (p->is_playing()) p->_advance(*this, real_delta);  // a silent player has nothing to advance
     }
     list.clear();
     for (auto& v : ringing_)

@@ -7,6 +7,7 @@
 // players keep their timing: positions advance, lengths hold and `finished` comes when it would.
 // Players advance once per rendered frame by the frame's real (unscaled) time times their pitch, so
 // the game's time scale never stretches a sound.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,9 @@ public:
     // The linear gain a sound on this bus gets after its sends are followed to "Master" (0 when any
     // bus on the way is muted). An unknown bus plays through "Master"; a routing loop ends at "Master".
     float effective_bus_gain(const std::string& name) const;
+    // Increases with every change to the buses (added, renamed, re-sent, volume, mute): a gain worked
+    // out from them holds while this stays the same.
+    uint64_t bus_version() const { return bus_version_; }
 
     // ---- sounds
     // The sound at a resource path ("assets/audio/landing.wav"), loaded once and cached. Null when it
@@ -84,8 +88,13 @@ public:
     void clear_cache() { cache_.clear(); }
 
     // ---- listener: where positional sounds are heard from (looking along its -Z axis)
-    void set_listener_transform(const Transform3D& t) { listener_ = t; }
+    void set_listener_transform(const Transform3D& t) {
+        listener_ = t;
+        listener_inverse_known_ = false;
+    }
     const Transform3D& listener_transform() const { return listener_; }
+    // The listener transform's inverse (world to listener space), worked out once per place.
+    const Transform3D& listener_inverse() const;
     // Asked once per frame for the listener's place (the current camera); nothing keeps the last one.
     void set_listener_follower(std::function<std::optional<Transform3D>()> follower) {
         listener_follower_ = std::move(follower);
@@ -126,6 +135,9 @@ private:
     bool left_during_walk_ = false;        // a player unregistered while update walked the copy
     std::vector<std::unique_ptr<AudioVoice>> ringing_;
     Transform3D listener_;
+    mutable Transform3D listener_inverse_;
+    mutable bool listener_inverse_known_ = false;
+    uint64_t bus_version_ = 0;
     std::function<std::optional<Transform3D>()> listener_follower_;
     SceneTree* tree_ = nullptr;
     Connection frame_connection_;
