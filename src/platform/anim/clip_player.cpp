@@ -371,12 +371,19 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
     const BoundClip& bound = *layer.binding;
     const Clip& c = *layer.clip;
     const bool wrap = c.loop_mode == LoopMode::Linear;
+    const std::vector<Track>& tracks = c.tracks();
+    // The skeletons are looked at once for the whole layer, not once a track.
+    constexpr size_t KEPT_SKELETONS = 4;
+    std::array<Skeleton3D*, KEPT_SKELETONS> skeletons{};
+    const size_t kept = std::min(bound.skeletons.size(), KEPT_SKELETONS);
+    for (size_t i = 0; i < kept; ++i) skeletons[i] = bound.skeletons[i].get();
     for (const uint32_t applied : bound.applied) {
         const Binding& b = bound.bindings[applied];
-        if (b.track >= c.track_count()) continue;  // the clip was cut down while it played
-        const Track& t = c.track(b.track);
+        if (static_cast<size_t>(b.track) >= tracks.size()) continue;  // the clip was cut down while it played
+        const Track& t = tracks[static_cast<size_t>(b.track)];
         if (t.key_count() == 0) continue;
-        const glm::vec4 v = t.sample(layer.time, c.length, wrap, &b.cursor);
+        // A track holding one value gives it whatever the time.
+        const glm::vec4 v = t.is_constant() ? t.keys().front().value : t.sample(layer.time, c.length, wrap, &b.cursor);
         if (b.node_target >= 0) {
             NodeTarget& n = node_targets_[static_cast<size_t>(b.node_target)];
             switch (b.type) {
@@ -395,7 +402,8 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
             }
             continue;
         }
-        Skeleton3D* s = bound.skeletons[static_cast<size_t>(b.skeleton)].get();
+        const size_t slot = static_cast<size_t>(b.skeleton);
+        Skeleton3D* s = slot < kept ? skeletons[slot] : bound.skeletons[slot].get();
         if (!s || !s->has_bone(b.bone)) continue;
         switch (b.type) {
             case TrackType::Position: s->_blend_position(b.bone, glm::vec3(v), weight); break;
