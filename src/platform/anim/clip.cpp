@@ -134,12 +134,16 @@ glm::vec4 Track::sample(double time, double clip_length, bool wrap, int* cursor)
         next = static_cast<size_t>(it - keys_.begin());
     }
     if (cursor) *cursor = next == 0 ? 0 : static_cast<int>(next - 1);
-    const double first = keys_.front().time, last = keys_.back().time;
-    const bool can_wrap = wrap && clip_length > last - first && clip_length > 0.0;
+    // The end keys are read only where they are needed (a sample between two keys of a linear
+    // track touches those two alone).
+    const auto can_wrap_round = [&] {
+        return wrap && clip_length > keys_.back().time - keys_.front().time && clip_length > 0.0;
+    };
     size_t from, to;
     double span, into;
     if (next == 0 || next == n) {
-        if (!can_wrap) return next == 0 ? keys_.front().value : keys_.back().value;
+        if (!can_wrap_round()) return next == 0 ? keys_.front().value : keys_.back().value;
+        const double first = keys_.front().time, last = keys_.back().time;
         from = n - 1;
         to = 0;
         span = first + clip_length - last;
@@ -171,6 +175,7 @@ glm::vec4 Track::sample(double time, double clip_length, bool wrap, int* cursor)
         return TrackKey::pack(glm::normalize(q));
     }
     // Cubic: the neighbours beyond the segment, wrapping on a loop, else the end keys repeated.
+    const bool can_wrap = can_wrap_round();
     const auto neighbour = [&](size_t i, int step) -> size_t {
         const long j = static_cast<long>(i) + step;
         if (j < 0) return can_wrap ? n - 1 : 0;
