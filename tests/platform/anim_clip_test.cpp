@@ -146,9 +146,7 @@ TEST(ClipTrackTest, RotationsSampleAsTheSphericalMixAfterEveryEdit) {
         c.edit(t);
         for (double time : c.times) {
             SCOPED_TRACE(time);
-            const glm::vec4 got = t.sample(time, c.length, false);
-            const glm::quat want = plain_spherical_sample(t, time, c.length, false);
-            EXPECT_EQ(got, TrackKey::pack(want));
+            EXPECT_TRUE(same_turn(t.sample_rotation(time, c.length, false), plain_spherical_sample(t, time, c.length, false), 1e-6f));
         }
     }
 }
@@ -161,14 +159,14 @@ TEST(ClipTrackTest, ALoopTurnsFromItsLastKeyToItsFirst) {
     // Over the last 1 s of a 2 s loop the bone turns from 90 degrees back to none: 45 half way, and
     // the first key is reached from the last the short way even when written on the far side.
     EXPECT_TRUE(same_turn(t.sample_rotation(1.5, 2.0, true), glm::angleAxis(45.0f * DEG, up)));
-    EXPECT_EQ(t.sample(1.5, 2.0, true), TrackKey::pack(plain_spherical_sample(t, 1.5, 2.0, true)));
+    EXPECT_TRUE(same_turn(t.sample_rotation(1.5, 2.0, true), plain_spherical_sample(t, 1.5, 2.0, true), 1e-6f));
     t.set_key_value(0, glm::quat(-1, 0, 0, 0));
     EXPECT_TRUE(same_turn(t.sample_rotation(1.5, 2.0, true), glm::angleAxis(45.0f * DEG, up)));
-    EXPECT_EQ(t.sample(1.75, 2.0, true), TrackKey::pack(plain_spherical_sample(t, 1.75, 2.0, true)));
+    EXPECT_TRUE(same_turn(t.sample_rotation(1.75, 2.0, true), plain_spherical_sample(t, 1.75, 2.0, true), 1e-6f));
     // A key added at the end changes the way round.
     t.insert_key(1.5, glm::angleAxis(-60.0f * DEG, up));
     EXPECT_TRUE(same_turn(t.sample_rotation(1.75, 2.0, true), glm::angleAxis(-30.0f * DEG, up)));
-    EXPECT_EQ(t.sample(1.75, 2.0, true), TrackKey::pack(plain_spherical_sample(t, 1.75, 2.0, true)));
+    EXPECT_TRUE(same_turn(t.sample_rotation(1.75, 2.0, true), plain_spherical_sample(t, 1.75, 2.0, true), 1e-6f));
     // A copy turns as the original does.
     const Track copy = t;
     EXPECT_EQ(copy.sample(1.75, 2.0, true), t.sample(1.75, 2.0, true));

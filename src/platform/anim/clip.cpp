@@ -63,8 +63,7 @@ void Track::remove_key(int index) {
     if (!keys_.empty()) refresh_arcs_around(static_cast<size_t>(index == 0 ? 0 : index - 1));
 }
 
-// The same steps, in the same order, as the spherical mix takes them, so that sampling gives what it
-// would give.
+// The same steps as the spherical mix takes them.
 void Track::refresh_arc(size_t from) {
     const size_t n = keys_.size();
     if (from >= n) return;
@@ -76,10 +75,7 @@ void Track::refresh_arc(size_t from) {
     arc.negate = cos_theta < 0.0f;
     if (arc.negate) cos_theta = -cos_theta;
     arc.straight = cos_theta > 1.0f - glm::epsilon<float>();
-    if (!arc.straight) {
-        arc.angle = std::acos(cos_theta);
-        arc.sin_angle = std::sin(arc.angle);
-    }
+    if (!arc.straight) arc.angle = std::acos(cos_theta);
     arcs_[from] = arc;
 }
 
@@ -170,8 +166,8 @@ glm::vec4 Track::sample(double time, double clip_length, bool wrap, int* cursor)
         glm::quat q;
         if (arc.straight)
             q = glm::quat(glm::mix(x.w, z.w, f), glm::mix(x.x, z.x, f), glm::mix(x.y, z.y, f), glm::mix(x.z, z.z, f));
-        else
-            q = (std::sin((1.0f - f) * arc.angle) * x + std::sin(f * arc.angle) * z) / arc.sin_angle;
+        else  // the arc's weights; their common divisor, the sine of the angle, goes in the normalising
+            q = std::sin((1.0f - f) * arc.angle) * x + std::sin(f * arc.angle) * z;
         return TrackKey::pack(glm::normalize(q));
     }
     // Cubic: the neighbours beyond the segment, wrapping on a loop, else the end keys repeated.

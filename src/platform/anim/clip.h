@@ -108,14 +108,13 @@ public:
 
 private:
     // The spherical way from key i to the next one (the last key's to the first, for linear loops),
-    // worked out when a key changes so that sampling a rotation skips the arc cosine and one sine:
-    // whether the next key is taken on the near side (negated), whether the two are so close that the
-    // way is a straight mix, and the angle between them with its sine.
+    // worked out when a key changes so that sampling a rotation skips the arc cosine: whether the next
+    // key is taken on the near side (negated), whether the two are so close that the way is a straight
+    // mix, and the angle between them.
     struct Arc {
         bool negate = false;
         bool straight = true;
         float angle = 0.0f;
-        float sin_angle = 0.0f;
     };
     void refresh_constant();
     void refresh_arc(size_t from);
