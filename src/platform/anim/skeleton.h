@@ -49,9 +49,14 @@ struct BonePose {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
 
-    Transform3D to_transform() const;
+    inline Transform3D to_transform() const;  // (below: the pose updates build one for every posed bone)
     static BonePose from_transform(const Transform3D& t);
 };
+
+inline Transform3D BonePose::to_transform() const {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    return Transform3D(glm::mat3(r[0] * scale.x, r[1] * scale.y, r[2] * scale.z), position);
+}
 
 // How one skinned mesh binds to a skeleton: for each palette entry the bone it follows and the
 // matrix from the mesh's space to that bone's space in the bind pose.
