@@ -11,6 +11,11 @@ namespace platform {
 
 // ---------------------------------------------------------------- BonePose
 
+Transform3D BonePose::to_transform() const {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    return Transform3D(glm::mat3(r[0] * scale.x, r[1] * scale.y, r[2] * scale.z), position);
+}
+
 BonePose BonePose::from_transform(const Transform3D& t) {
     BonePose p;
     p.position = t.origin;

@@ -49,14 +49,9 @@ struct BonePose {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
 
-    inline Transform3D to_transform() const;  // (below: the pose updates build one for every posed bone)
+    Transform3D to_transform() const;
     static BonePose from_transform(const Transform3D& t);
 };
-
-inline Transform3D BonePose::to_transform() const {
-    const glm::mat3 r = glm::mat3_cast(rotation);
-    return Transform3D(glm::mat3(r[0] * scale.x, r[1] * scale.y, r[2] * scale.z), position);
-}
 
 // How one skinned mesh binds to a skeleton: for each palette entry the bone it follows and the
 // matrix from the mesh's space to that bone's space in the bind pose.
