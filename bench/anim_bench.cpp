@@ -116,6 +116,20 @@ void BM_ClipPlayerPlay60Bones(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipPlayerPlay60Bones)->Unit(benchmark::kMicrosecond);
 
+// One rotation track of a baked clip sampled frame after frame with a remembered key, as a player
+// does: the search, the easing and the spherical mix.
+void BM_RotationTrackSample(benchmark::State& state) {
+    Track t(TrackType::Rotation, "Skeleton:b1");
+    for (int k = 0; k < KEYS; ++k) t.insert_key(k / 30.0, glm::angleAxis(0.3f * std::sin(k * 0.21f), glm::normalize(glm::vec3(1, 0.3f, 0.1f))));
+    int cursor = 0;
+    double time = 0.0;
+    for (auto _ : state) {
+        time = std::fmod(time + FRAME, 1.0);
+        benchmark::DoNotOptimize(t.sample(time, 1.0, true, &cursor));
+    }
+}
+BENCHMARK(BM_RotationTrackSample)->Unit(benchmark::kNanosecond);
+
 // Both fighters' frames: two 65-bone skeletons cross-fading two clips, each with a skinned body and
 // an arm IK.
 void BM_TwoFightersAnimateAndSkin65Bones(benchmark::State& state) { run_frames(state, 2, 65, true, true); }

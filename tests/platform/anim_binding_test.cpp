@@ -195,6 +195,43 @@ TEST(ClipBindingTest, ClipsNoLongerHeldAreLetGo) {
     EXPECT_TRUE(near3(r.bone_position("Other"), {0, 0, 1}));
 }
 
+// A clip playing on and on while its held track is changed: the bone takes what the track gives now.
+TEST(ClipBindingTest, AHeldTrackEditedWhilePlayingMovesTheBoneAtTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(Clip&)> edit;  // on "x", which holds Bone at (1, 0, 0)
+        glm::vec3 at_half;                // Bone at 0.5 s of the loop after the edit
+    };
+    const Case cases[] = {
+        {"its key rewritten", [](Clip& c) { c.track(0).set_key_value(0, glm::vec3(0, 0, 5)); }, {0, 0, 5}},
+        {"a kept track rewritten, then the clip marked",
+         [](Clip& c) {
+             Track& t = c.track(0);
+             t.set_key_value(0, glm::vec3(0, 3, 0));
+             c.mark_edited();
+         },
+         {0, 3, 0}},
+        {"a second key making it move", [](Clip& c) { c.track(0).insert_key(1.0, glm::vec3(3, 0, 0)); }, {2, 0, 0}},
+        {"the track removed and another holding a value first",
+         [](Clip& c) {
+             c.track(c.add_track(TrackType::Position, "Skeleton:Bone")).insert_key(0.0, glm::vec3(0, 0, -2));
+             c.remove_track(0);
+         },
+         {0, 0, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BindRig r;
+        ASSERT_TRUE(r.player->play("x"));
+        r.step(0.25);
+        ASSERT_TRUE(near3(r.bone_position("Bone"), {1, 0, 0}));
+        c.edit(*r.library->get_clip("x"));
+        r.step(0.25);  // still the same play of "x", now at 0.5 s
+        EXPECT_TRUE(r.player->is_playing());
+        EXPECT_TRUE(near3(r.bone_position("Bone"), c.at_half));
+    }
+}
+
 // ---------------------------------------------------------------- tracks holding one value
 
 TEST(ClipTrackTest, ATrackHoldingOneValueSamplesToItExactly) {

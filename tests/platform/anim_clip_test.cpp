@@ -81,6 +81,97 @@ TEST(ClipTrackTest, RotationsTurnSphericallyAndTheShortWay) {
     EXPECT_TRUE(same_turn(flipped.sample_rotation(0.5), glm::angleAxis(45.0f * DEG, glm::vec3(0, 1, 0)), 1e-3f));
 }
 
+// The spherical mix of a rotation track's two keys around `time`, found by walking the keys: what a
+// sample must give however the track was built or edited.
+glm::quat plain_spherical_sample(const Track& t, double time, double length, bool wrap) {
+    const int n = t.key_count();
+    int from = -1;
+    for (int k = 0; k < n; ++k)
+        if (t.key(k).time <= time) from = k;
+    int to = from + 1;
+    double span = 0.0, into = 0.0;
+    if (from < 0 || to == n) {
+        from = n - 1;
+        to = 0;
+        span = t.key(0).time + length - t.key(n - 1).time;
+        into = time >= t.key(n - 1).time ? time - t.key(n - 1).time : time + length - t.key(n - 1).time;
+    } else {
+        span = t.key(to).time - t.key(from).time;
+        into = time - t.key(from).time;
+    }
+    EXPECT_TRUE(wrap || (to != 0 && from >= 0)) << "the reference only looks inside the keys or round a loop";
+    if (t.key(from).value == t.key(to).value) return t.key(from).rotation();  // a pause holds the key
+    const float f = static_cast<float>(into / span);
+    return glm::normalize(glm::slerp(t.key(from).rotation(), t.key(to).rotation(), f));
+}
+
+TEST(ClipTrackTest, RotationsSampleAsTheSphericalMixAfterEveryEdit) {
+    const glm::vec3 up(0, 1, 0), side(1, 0, 0);
+    const glm::quat quarter = glm::angleAxis(90.0f * DEG, up);
+    const glm::quat tilt = glm::angleAxis(50.0f * DEG, glm::normalize(glm::vec3(1, 1, 0)));
+    // A turn so small that the mix between it and no turn is a straight one.
+    const glm::quat hair = glm::normalize(glm::quat(1.0f, 1e-4f, 0.0f, 0.0f));
+    struct Case {
+        const char* name;
+        std::function<void(Track&)> edit;  // applied to a track keyed at 0 s (none), 1 s (quarter), 2 s (tilt)
+        double length;
+        std::vector<double> times;
+    };
+    const Case cases[] = {
+        {"as built", [](Track&) {}, 3.0, {0.25, 0.5, 1.5, 1.99}},
+        {"a key added between two", [&](Track& t) { t.insert_key(0.5, glm::angleAxis(-40.0f * DEG, side)); }, 3.0, {0.1, 0.4, 0.6, 0.9}},
+        {"a key added before the first", [&](Track& t) { t.insert_key(-1.0, tilt); }, 3.0, {-0.5, 0.5}},
+        {"a key added after the last", [&](Track& t) { t.insert_key(2.5, -quarter); }, 3.0, {2.2, 2.4}},
+        {"a key replaced at its time", [&](Track& t) { t.insert_key(1.0, tilt); }, 3.0, {0.5, 1.5}},
+        {"a key's value rewritten", [&](Track& t) { t.set_key_value(1, glm::angleAxis(170.0f * DEG, side)); }, 3.0, {0.5, 1.5}},
+        {"the middle key removed", [](Track& t) { t.remove_key(1); }, 3.0, {0.5, 1.5}},
+        {"the first key removed", [](Track& t) { t.remove_key(0); }, 3.0, {1.5}},
+        {"the next key on the far side", [&](Track& t) { t.set_key_value(2, -tilt); }, 3.0, {1.25, 1.75}},
+        {"two keys a hair apart", [&](Track& t) { t.set_key_value(1, hair); t.set_key_value(0, glm::quat(1, 0, 0, 0)); }, 3.0, {0.3, 0.7}},
+        {"keys emptied and keyed again",
+         [&](Track& t) {
+             t.clear_keys();
+             t.insert_key(0.0, tilt);
+             t.insert_key(1.0, -quarter);
+         },
+         2.0, {0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Track t(TrackType::Rotation, "Skeleton:Bone");
+        t.insert_key(0.0, glm::quat(1, 0, 0, 0));
+        t.insert_key(1.0, quarter);
+        t.insert_key(2.0, tilt);
+        t.sample(0.5, c.length, true);  // sampled before the edit
+        c.edit(t);
+        for (double time : c.times) {
+            SCOPED_TRACE(time);
+            EXPECT_TRUE(same_turn(t.sample_rotation(time, c.length, false), plain_spherical_sample(t, time, c.length, false), 1e-6f));
+        }
+    }
+}
+
+TEST(ClipTrackTest, ALoopTurnsFromItsLastKeyToItsFirst) {
+    const glm::vec3 up(0, 1, 0);
+    Track t(TrackType::Rotation, "Skeleton:Bone");
+    t.insert_key(0.0, glm::quat(1, 0, 0, 0));
+    t.insert_key(1.0, glm::angleAxis(90.0f * DEG, up));
+    // Over the last 1 s of a 2 s loop the bone turns from 90 degrees back to none: 45 half way, and
+    // the first key is reached from the last the short way even when written on the far side.
+    EXPECT_TRUE(same_turn(t.sample_rotation(1.5, 2.0, true), glm::angleAxis(45.0f * DEG, up)));
+    EXPECT_TRUE(same_turn(t.sample_rotation(1.5, 2.0, true), plain_spherical_sample(t, 1.5, 2.0, true), 1e-6f));
+    t.set_key_value(0, glm::quat(-1, 0, 0, 0));
+    EXPECT_TRUE(same_turn(t.sample_rotation(1.5, 2.0, true), glm::angleAxis(45.0f * DEG, up)));
+    EXPECT_TRUE(same_turn(t.sample_rotation(1.75, 2.0, true), plain_spherical_sample(t, 1.75, 2.0, true), 1e-6f));
+    // A key added at the end changes the way round.
+    t.insert_key(1.5, glm::angleAxis(-60.0f * DEG, up));
+    EXPECT_TRUE(same_turn(t.sample_rotation(1.75, 2.0, true), glm::angleAxis(-30.0f * DEG, up)));
+    EXPECT_TRUE(same_turn(t.sample_rotation(1.75, 2.0, true), plain_spherical_sample(t, 1.75, 2.0, true), 1e-6f));
+    // A copy turns as the original does.
+    const Track copy = t;
+    EXPECT_EQ(copy.sample(1.75, 2.0, true), t.sample(1.75, 2.0, true));
+}
+
 TEST(ClipTrackTest, LoopsWrapAndTransitionsEase) {
     // A 2 s loop keyed at 0 s (x 0) and 1 s (x 10): after the last key it heads back to the first.
     Track t = vector_track(Interpolation::Linear, {{0.0, {0, 0, 0}}, {1.0, {10, 0, 0}}});

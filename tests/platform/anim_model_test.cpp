@@ -332,3 +332,39 @@ TEST(ModelSceneTest, TooManyBonesAndSurfacesWithoutWeightsStillLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// An unscaled bone's scale keys as a file's matrices give them: a few units in the last place off 1.
+TEST(ModelSceneTest, ScaleKeysWithinRoundingOfOneAreOne) {
+    ImportedModel m = chain_model(3);
+    ImportedClip clip;
+    clip.name = "sway";
+    clip.length = 1.0;
+    const float up = std::nextafter(1.0f, 2.0f), down = std::nextafter(1.0f, 0.0f);
+    // b0: noise on every axis but z, which the clip really scales; b1: a real, small scale kept;
+    // b2: just past the noise on one axis.
+    clip.channels.push_back(ImportedChannel{"b0", {}, {}, {{0.0, {up, down, 2.0f}}, {0.5, {down, 1.0f, 2.0f}}, {1.0, {1.0f, up, 2.0f}}}});
+    clip.channels.push_back(ImportedChannel{"b1", {}, {}, {{0.0, {1.001f, 1.0f, 1.0f}}, {1.0, {1.0f, 1.0f, 1.0f}}}});
+    clip.channels.push_back(ImportedChannel{"b2", {}, {}, {{0.0, {1.0f - 3e-6f, 1.0f, 1.0f}}, {1.0, {1.0f, 1.0f, 1.0f}}}});
+    m.clips.push_back(clip);
+    ModelScene scene(std::move(m), "sway");
+    ClipPtr sway = scene.clips()->get_clip("sway");
+    ASSERT_NE(sway, nullptr);
+    const auto scale_track = [&](const char* bone) -> const Track& {
+        const int i = sway->find_track(std::string("Armature:") + bone, TrackType::Scale);
+        EXPECT_GE(i, 0) << bone;
+        return static_cast<const Clip&>(*sway).track(std::max(i, 0));
+    };
+    const Track& b0 = scale_track("b0");
+    EXPECT_TRUE(b0.is_constant());
+    for (int k = 0; k < b0.key_count(); ++k) EXPECT_EQ(b0.key(k).vector(), glm::vec3(1.0f, 1.0f, 2.0f)) << k;
+    const Track& b1 = scale_track("b1");
+    EXPECT_FALSE(b1.is_constant());
+    EXPECT_EQ(b1.key(0).vector().x, 1.001f);
+    const Track& b2 = scale_track("b2");
+    EXPECT_FALSE(b2.is_constant());
+    EXPECT_EQ(b2.key(0).vector().x, 1.0f - 3e-6f);
+}
+
+}  // namespace

@@ -81,9 +81,11 @@ void FighterAnimation::_setup_animation_player() {
 }
 
 void FighterAnimation::_play_animation(const std::string& name, float blend, float speed, bool force) {
-    if (!output_ || !output_->has_clip(name)) return;
+    if (!output_) return;
     FighterPresentation& look = f_.presentation();
+    // The clip asked for every frame while it plays is not looked up again.
     if (!force && name == look.current_anim && std::abs(speed - look.current_anim_speed) < 0.02f) return;
+    if (!output_->has_clip(name)) return;
     look.current_anim = name;
     look.current_anim_speed = speed;
     output_->set_speed_scale(1.0f);

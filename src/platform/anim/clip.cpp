@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 namespace platform {
 
 float ease_transition(float t, float c) {
@@ -41,18 +43,49 @@ int Track::insert_key(double time, const glm::vec4& value, float transition) {
         it->transition = transition;
         const int index = static_cast<int>(it - keys_.begin());
         refresh_constant();
+        refresh_arcs_around(static_cast<size_t>(index));
         return index;
     }
     it = keys_.insert(it, TrackKey{time, value, transition});
     const int index = static_cast<int>(it - keys_.begin());
+    arcs_.insert(arcs_.begin() + index, Arc{});
     if (constant_ && keys_.size() > 1) constant_ = value == keys_[index == 0 ? 1 : 0].value;
+    refresh_arcs_around(static_cast<size_t>(index));
     return index;
 }
 
 void Track::remove_key(int index) {
     if (index < 0 || index >= key_count()) return;
     keys_.erase(keys_.begin() + index);
+    arcs_.erase(arcs_.begin() + index);
     if (!constant_) refresh_constant();
+    // The key before it now leads to the one after it; the last key's way round may start anew.
+    if (!keys_.empty()) refresh_arcs_around(static_cast<size_t>(index == 0 ? 0 : index - 1));
+}
+
+// The same steps as the spherical mix takes them.
+void Track::refresh_arc(size_t from) {
+    const size_t n = keys_.size();
+    if (from >= n) return;
+    const glm::vec4& a = keys_[from].value;
+    const glm::vec4& b = keys_[from + 1 == n ? 0 : from + 1].value;
+    const glm::quat x(a.w, a.x, a.y, a.z), y(b.w, b.x, b.y, b.z);
+    float cos_theta = glm::dot(x, y);
+    Arc arc;
+    arc.negate = cos_theta < 0.0f;
+    if (arc.negate) cos_theta = -cos_theta;
+    arc.straight = cos_theta > 1.0f - glm::epsilon<float>();
+    if (!arc.straight) arc.angle = std::acos(cos_theta);
+    arcs_[from] = arc;
+}
+
+// A key at `index` changed or came in: the ways into it and out of it (the way round from the last
+// key to the first is the last key's way out, and the first key's way in).
+void Track::refresh_arcs_around(size_t index) {
+    const size_t n = keys_.size();
+    if (n == 0) return;
+    refresh_arc(index == 0 ? n - 1 : index - 1);
+    refresh_arc(index);
 }
 
 void Track::refresh_constant() {
@@ -97,12 +130,16 @@ glm::vec4 Track::sample(double time, double clip_length, bool wrap, int* cursor)
         next = static_cast<size_t>(it - keys_.begin());
     }
     if (cursor) *cursor = next == 0 ? 0 : static_cast<int>(next - 1);
-    const double first = keys_.front().time, last = keys_.back().time;
-    const bool can_wrap = wrap && clip_length > last - first && clip_length > 0.0;
+    // The end keys are read only where they are needed (a sample between two keys of a linear
+    // track touches those two alone).
+    const auto can_wrap_round = [&] {
+        return wrap && clip_length > keys_.back().time - keys_.front().time && clip_length > 0.0;
+    };
     size_t from, to;
     double span, into;
     if (next == 0 || next == n) {
-        if (!can_wrap) return next == 0 ? keys_.front().value : keys_.back().value;
+        if (!can_wrap_round()) return next == 0 ? keys_.front().value : keys_.back().value;
+        const double first = keys_.front().time, last = keys_.back().time;
         from = n - 1;
         to = 0;
         span = first + clip_length - last;
@@ -114,16 +151,27 @@ glm::vec4 Track::sample(double time, double clip_length, bool wrap, int* cursor)
         into = time - keys_[from].time;
     }
     if (span <= 0.0 || interpolation == Interpolation::Nearest) return keys_[from].value;
-    const float f = ease_transition(static_cast<float>(std::clamp(into / span, 0.0, 1.0)), keys_[from].transition);
+    const float along = static_cast<float>(std::clamp(into / span, 0.0, 1.0));
+    const float transition = keys_[from].transition;
+    const float f = transition == 1.0f ? along : ease_transition(along, transition);
 
     const glm::vec4& a = keys_[from].value;
     const glm::vec4& b = keys_[to].value;
     if (interpolation == Interpolation::Linear) {
         if (a == b) return a;  // a pause between two moves
         if (!rotation) return glm::mix(a, b, f);
-        return TrackKey::pack(glm::normalize(glm::slerp(as_quat(a), as_quat(b), f)));
+        const Arc& arc = arcs_[from];
+        const glm::quat x = as_quat(a);
+        const glm::quat z = arc.negate ? -as_quat(b) : as_quat(b);
+        glm::quat q;
+        if (arc.straight)
+            q = glm::quat(glm::mix(x.w, z.w, f), glm::mix(x.x, z.x, f), glm::mix(x.y, z.y, f), glm::mix(x.z, z.z, f));
+        else  // the arc's weights; their common divisor, the sine of the angle, goes in the normalising
+            q = std::sin((1.0f - f) * arc.angle) * x + std::sin(f * arc.angle) * z;
+        return TrackKey::pack(glm::normalize(q));
     }
     // Cubic: the neighbours beyond the segment, wrapping on a loop, else the end keys repeated.
+    const bool can_wrap = can_wrap_round();
     const auto neighbour = [&](size_t i, int step) -> size_t {
         const long j = static_cast<long>(i) + step;
         if (j < 0) return can_wrap ? n - 1 : 0;

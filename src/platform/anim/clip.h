@@ -76,6 +76,7 @@ public:
     void set_key_value(int index, const glm::vec4& value) {
         keys_.at(static_cast<size_t>(index)).value = value;
         refresh_constant();
+        refresh_arcs_around(static_cast<size_t>(index));
     }
     void set_key_value(int index, const glm::vec3& v) { set_key_value(index, TrackKey::pack(v)); }
     void set_key_value(int index, const glm::quat& q) { set_key_value(index, TrackKey::pack(q)); }
@@ -84,6 +85,7 @@ public:
     }
     void clear_keys() {
         keys_.clear();
+        arcs_.clear();
         constant_ = true;
     }
     // Whether every key holds the same value (true without keys): such a track samples to its key.
@@ -105,9 +107,21 @@ public:
     }
 
 private:
+    // The spherical way from key i to the next one (the last key's to the first, for linear loops),
+    // worked out when a key changes so that sampling a rotation skips the arc cosine: whether the next
+    // key is taken on the near side (negated), whether the two are so close that the way is a straight
+    // mix, and the angle between them.
+    struct Arc {
+        bool negate = false;
+        bool straight = true;
+        float angle = 0.0f;
+    };
     void refresh_constant();
+    void refresh_arc(size_t from);
+    void refresh_arcs_around(size_t index);
 
     std::vector<TrackKey> keys_;
+    std::vector<Arc> arcs_;  // one per key
     bool constant_ = true;
 };
 

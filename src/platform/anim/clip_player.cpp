@@ -321,6 +321,18 @@ void ClipPlayer::rebind(BoundClip& bound, Node* root) {
         }
     }
     bound.applied.reserve(bound.bindings.size());
+    take_held_values(bound);
+}
+
+void ClipPlayer::take_held_values(BoundClip& bound) {
+    const Clip& c = *bound.clip;
+    bound.held_edits = c.edit_count();
+    for (Binding& b : bound.bindings) {
+        const bool in_clip = b.track >= 0 && b.track < c.track_count();
+        const Track* t = in_clip ? &c.track(b.track) : nullptr;
+        b.held = t && t->key_count() > 0 && t->is_constant();
+        b.held_value = b.held ? t->keys().front().value : glm::vec4(0.0f);
+    }
 }
 
 void ClipPlayer::select_applied(BoundClip& bound) {
@@ -339,6 +351,7 @@ void ClipPlayer::apply(bool commit_now) {
         Layer& l = layers_[static_cast<size_t>(i)];
         if (!l.bound) bind(l);
         if (l.binding && l.binding->applied_epoch != epoch) select_applied(*l.binding);
+        if (l.binding && l.binding->held_edits != l.binding->clip->edit_count()) take_held_values(*l.binding);
     }
     for (NodeTarget& t : node_targets_) t.position_weight = t.rotation_weight = t.scale_weight = 0.0f;
     const float wc = current_weight();
@@ -371,12 +384,23 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
     const BoundClip& bound = *layer.binding;
     const Clip& c = *layer.clip;
     const bool wrap = c.loop_mode == LoopMode::Linear;
+    const std::vector<Track>& tracks = c.tracks();
+    // The skeletons are looked at once for the whole layer, not once a track.
+    constexpr size_t KEPT_SKELETONS = 4;
+    std::array<Skeleton3D*, KEPT_SKELETONS> skeletons{};
+    const size_t kept = std::min(bound.skeletons.size(), KEPT_SKELETONS);
+    for (size_t i = 0; i < kept; ++i) skeletons[i] = bound.skeletons[i].get();
     for (const uint32_t applied : bound.applied) {
         const Binding& b = bound.bindings[applied];
-        if (b.track >= c.track_count()) continue;  // the clip was cut down while it played
-        const Track& t = c.track(b.track);
-        if (t.key_count() == 0) continue;
-        const glm::vec4 v = t.sample(layer.time, c.length, wrap, &b.cursor);
+        glm::vec4 v;
+        if (b.held) {
+            v = b.held_value;  // one value whatever the time
+        } else {
+            if (static_cast<size_t>(b.track) >= tracks.size()) continue;  // the clip was cut down while it played
+            const Track& t = tracks[static_cast<size_t>(b.track)];
+            if (t.key_count() == 0) continue;
+            v = t.is_constant() ? t.keys().front().value : t.sample(layer.time, c.length, wrap, &b.cursor);
+        }
         if (b.node_target >= 0) {
             NodeTarget& n = node_targets_[static_cast<size_t>(b.node_target)];
             switch (b.type) {
@@ -395,7 +419,8 @@ void ClipPlayer::apply_layer(const Layer& layer, float weight) {
             }
             continue;
         }
-        Skeleton3D* s = bound.skeletons[static_cast<size_t>(b.skeleton)].get();
+        const size_t slot = static_cast<size_t>(b.skeleton);
+        Skeleton3D* s = slot < kept ? skeletons[slot] : bound.skeletons[slot].get();
         if (!s || !s->has_bone(b.bone)) continue;
         switch (b.type) {
             case TrackType::Position: s->_blend_position(b.bone, glm::vec3(v), weight); break;

@@ -12,6 +12,8 @@
 // What each track moves is looked up at a clip's first play and kept for the next plays while the
 // clip, the root node, the nodes the tracks' paths lead to and their skeletons' bone lists stay as
 // they were (a clip edited, a bone added, a node renamed, moved, freed or replaced: looked up again).
+// The value of a track holding one value is kept with what it moves and taken again whenever the clip
+// counts an edit (Clip::edit_count), also while it plays.
 // While the world poses followed bones only, the tracks of bones their skeleton does not pose are not
 // sampled (see Skeleton3D); they are again from the frame after those bones are posed once more.
 //
@@ -97,6 +99,10 @@ private:
         int bone = -1;
         int node_target = -1;  // index in node_targets_
         mutable int cursor = 0;  // the key the track was last sampled at
+        // The track holds one value, kept here (as of BoundClip::held_edits) so that applying it
+        // reads neither the track nor its keys.
+        bool held = false;
+        glm::vec4 held_value{0.0f};
     };
     // A clip's tracks resolved to what they move, kept across plays of the clip while it is unedited
     // (Clip::edit_count), the root is the same node and each node path the tracks name still leads
@@ -121,6 +127,8 @@ private:
         // again whenever the posed bones change (Skeleton3D::_posed_bones_epoch).
         std::vector<uint32_t> applied;
         uint64_t applied_epoch = 0;
+        // The clip's edit count when the held values were taken: any edit takes them again.
+        uint64_t held_edits = 0;
     };
     struct Layer {
         ClipPtr clip;
@@ -144,6 +152,7 @@ private:
     static bool still_bound(const BoundClip& bound, Node* root);
     void rebind(BoundClip& bound, Node* root);
     static void select_applied(BoundClip& bound);
+    static void take_held_values(BoundClip& bound);
     static int skeleton_slot(BoundClip& bound, Skeleton3D* skeleton);
     int node_target_for(Node3D* node);
     void step_layer(Layer& layer, double delta, bool current);

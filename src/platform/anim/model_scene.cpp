@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <thread>
@@ -26,6 +27,12 @@ std::string node_name(const std::string& raw) {
 std::string attachment_name(const std::string& bone) { return node_name("BoneAttachment_" + bone); }
 
 constexpr const char* INNER_SKELETON_NAME = "Skeleton3D";
+
+glm::vec3 without_unit_noise(glm::vec3 scale) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(scale[i] - 1.0f) <= ModelScene::UNIT_SCALE_NOISE) scale[i] = 1.0f;
+    return scale;
+}
 
 }  // namespace
 
@@ -219,7 +226,7 @@ void ModelScene::build_clips() {
             }
             if (!ch.scales.empty()) {
                 Track& t = clip->track(clip->add_track(TrackType::Scale, path));
-                for (const auto& [time, v] : ch.scales) t.insert_key(time, v);
+                for (const auto& [time, v] : ch.scales) t.insert_key(time, without_unit_noise(v));
             }
         }
         if (missing > 0)

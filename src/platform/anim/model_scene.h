@@ -9,7 +9,10 @@
 //     skinned surfaces carry four normalised weights a vertex and are bound to the skeleton;
 //   - a mesh node hanging from a bone becomes a child of a BoneAttachment3D of that bone;
 //   - the clips sit in a ClipPlayer named "ClipPlayer" (default library), its track paths relative
-//     to the instance's root ("Armature:Hips", or a node path for a node that is not a bone).
+//     to the instance's root ("Armature:Hips", or a node path for a node that is not a bone). A
+//     scale key within UNIT_SCALE_NOISE of 1 on an axis is 1 on that axis: an unscaled bone's keys
+//     come out of the file's matrices a few units in the last place off 1, and so read as one
+//     value, its scale track holds that value all along.
 // A missing or unreadable file gives no instance and one warning; so does what does not fit (over 128
 // bones in one mesh, unweighted vertices of a skinned mesh), while the model still loads.
 #include <future>
@@ -32,6 +35,7 @@ class Node;
 class ModelScene {
 public:
     static constexpr const char* PLAYER_NAME = "ClipPlayer";
+    static constexpr float UNIT_SCALE_NOISE = 1e-6f;
 
     // Builds the shared resources from imported data; `source` names the file in warnings.
     ModelScene(ImportedModel model, const std::string& source);

@@ -9,14 +9,6 @@
 
 namespace platform {
 
-glm::quat blend_rotation(const glm::quat& from, const glm::quat& to, float weight) {
-    if (weight >= 1.0f) return to;
-    const float sign = glm::dot(from, to) < 0.0f ? -1.0f : 1.0f;
-    const glm::quat q(from.w + (to.w * sign - from.w) * weight, from.x + (to.x * sign - from.x) * weight,
-                      from.y + (to.y * sign - from.y) * weight, from.z + (to.z * sign - from.z) * weight);
-    return glm::normalize(q);
-}
-
 // ---------------------------------------------------------------- BonePose
 
 Transform3D BonePose::to_transform() const {
@@ -346,27 +338,6 @@ void Skeleton3D::_remove_attachment(BoneAttachment3D* a) {
     attachment_bones_.erase(attachment_bones_.begin() + (it - attachments_.begin()));
     attachments_.erase(it);
     posed_bones_changed();
-}
-
-void Skeleton3D::_blend_position(int bone, const glm::vec3& p, float weight) {
-    Blend& b = blends_[static_cast<size_t>(bone)];
-    if (b.position_weight + b.rotation_weight + b.scale_weight <= 0.0f) blended_bones_.push_back(bone);
-    b.position_weight += weight;
-    b.position = glm::mix(b.position, p, weight / b.position_weight);
-}
-
-void Skeleton3D::_blend_rotation(int bone, const glm::quat& q, float weight) {
-    Blend& b = blends_[static_cast<size_t>(bone)];
-    if (b.position_weight + b.rotation_weight + b.scale_weight <= 0.0f) blended_bones_.push_back(bone);
-    b.rotation_weight += weight;
-    b.rotation = blend_rotation(b.rotation, q, weight / b.rotation_weight);
-}
-
-void Skeleton3D::_blend_scale(int bone, const glm::vec3& s, float weight) {
-    Blend& b = blends_[static_cast<size_t>(bone)];
-    if (b.position_weight + b.rotation_weight + b.scale_weight <= 0.0f) blended_bones_.push_back(bone);
-    b.scale_weight += weight;
-    b.scale = glm::mix(b.scale, s, weight / b.scale_weight);
 }
 
 // Each channel that some clip wrote takes the weighted mean of what the clips gave it; channels no

@@ -35,7 +35,13 @@ class SkeletonModifier3D;
 
 // Mixing rotations for blends: the normalised straight mix on the near side, which for blend weights
 // moving over a fraction of a second is as good as the arc and a good deal cheaper.
-glm::quat blend_rotation(const glm::quat& from, const glm::quat& to, float weight);
+inline glm::quat blend_rotation(const glm::quat& from, const glm::quat& to, float weight) {
+    if (weight >= 1.0f) return to;
+    const float sign = glm::dot(from, to) < 0.0f ? -1.0f : 1.0f;
+    const glm::quat q(from.w + (to.w * sign - from.w) * weight, from.x + (to.x * sign - from.x) * weight,
+                      from.y + (to.y * sign - from.y) * weight, from.z + (to.z * sign - from.z) * weight);
+    return glm::normalize(q);
+}
 
 // A bone's place: position, rotation and scale relative to its parent bone (or the skeleton).
 struct BonePose {
@@ -130,9 +136,10 @@ public:
     void _add_attachment(BoneAttachment3D* attachment);
     void _remove_attachment(BoneAttachment3D* attachment);
     // Blending into the animated pose: the players add weighted values, the world commits them.
-    void _blend_position(int bone, const glm::vec3& p, float weight);
-    void _blend_rotation(int bone, const glm::quat& q, float weight);
-    void _blend_scale(int bone, const glm::vec3& s, float weight);
+    // (Defined below the class: each player calls them for every track it applies.)
+    inline void _blend_position(int bone, const glm::vec3& p, float weight);
+    inline void _blend_rotation(int bone, const glm::quat& q, float weight);
+    inline void _blend_scale(int bone, const glm::vec3& s, float weight);
     void _commit_blend();
     // Any change to which bones are posed, here or in any skeleton or world, moves this count on:
     // the players re-select the tracks they apply when it moves.
@@ -194,6 +201,27 @@ private:
     mutable std::vector<int> posed_bones_;
     AnimationWorld* world_ = nullptr;
 };
+
+inline void Skeleton3D::_blend_position(int bone, const glm::vec3& p, float weight) {
+    Blend& b = blends_[static_cast<size_t>(bone)];
+    if (b.position_weight + b.rotation_weight + b.scale_weight <= 0.0f) blended_bones_.push_back(bone);
+    b.position_weight += weight;
+    b.position = glm::mix(b.position, p, weight / b.position_weight);
+}
+
+inline void Skeleton3D::_blend_rotation(int bone, const glm::quat& q, float weight) {
+    Blend& b = blends_[static_cast<size_t>(bone)];
+    if (b.position_weight + b.rotation_weight + b.scale_weight <= 0.0f) blended_bones_.push_back(bone);
+    b.rotation_weight += weight;
+    b.rotation = blend_rotation(b.rotation, q, weight / b.rotation_weight);
+}
+
+inline void Skeleton3D::_blend_scale(int bone, const glm::vec3& s, float weight) {
+    Blend& b = blends_[static_cast<size_t>(bone)];
+    if (b.position_weight + b.rotation_weight + b.scale_weight <= 0.0f) blended_bones_.push_back(bone);
+    b.scale_weight += weight;
+    b.scale = glm::mix(b.scale, s, weight / b.scale_weight);
+}
 
 // A bone adjustment run in the skeleton's pose update, after the clips, in the order of the
 // skeleton's modifier children (move one to index 0 to run it first). Subclasses change the working
