@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1169,6 +1170,33 @@ TEST(TransformTest, EulerBasisIsTheChainOfAxisTurnsToTheBit) {
         const glm::mat3 got = basis_from_euler(e);
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << e.x << "," << e.y << "," << e.z;
     }
+}
+
+// Turns by +0 are left out of the chain; the basis must still be the full chain's to the bit, for
+// yaws all round the circle and beyond, the zero and NaN corners, and pitches or rolls of -0.
+TEST(TransformTest, EulerBasisWithoutPitchOrRollIsTheFullChainToTheBit) {
+    auto chain = [](const glm::vec3& e) {
+        glm::mat4 m(1.0f);
+        m = glm::rotate(m, e.y, glm::vec3(0, 1, 0));
+        m = glm::rotate(m, e.x, glm::vec3(1, 0, 0));
+        m = glm::rotate(m, e.z, glm::vec3(0, 0, 1));
+        return glm::mat3(m);
+    };
+    std::vector<float> yaws{0.0f, -0.0f, 1e-30f, -1e-30f, 1e-8f, 3.14159265f, -3.14159265f, 1.5707964f,
+                            -1.5707964f, 1e6f, -7e5f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()};
+    for (int i = -4000; i <= 4000; ++i) yaws.push_back(float(i) * 0.00157f);
+    int failures = 0;
+    for (const float yaw : yaws) {
+        for (const glm::vec3 e : {glm::vec3(0, yaw, 0), glm::vec3(-0.0f, yaw, 0), glm::vec3(0, yaw, -0.0f),
+                                  glm::vec3(0.25f, yaw, 0), glm::vec3(0, yaw, -0.5f)}) {
+            const glm::mat3 want = chain(e);
+            const glm::mat3 got = basis_from_euler(e);
+            if (std::memcmp(&got, &want, sizeof got) != 0 && ++failures <= 5)
+                ADD_FAILURE() << "euler " << e.x << "," << e.y << "," << e.z;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 // ---------------------------------------------------------------- previous transforms not recorded
