@@ -191,6 +191,59 @@ TEST(Signals, ConnectionsDieWithTheirOwnerAndSurviveEmitChanges) {
     EXPECT_EQ(late, 1);
 }
 
+// Slots made during an emission wait for the next one, an emission inside the callback included
+// (it calls what was made before it began), and all keep the order they were made in.
+TEST(Signals, SlotsMadeWhileEmittingWaitAndKeepTheirOrderEvenInNestedEmissions) {
+    Signal<> sig;
+    std::string log;
+    int depth = 0;
+    bool a_done = false, c_done = false;
+    Connection c_conn;
+    sig.connect([&] {
+        log += "A";
+        if (depth > 0 || a_done) return;
+        a_done = true;
+        c_conn = sig.connect([&] {
+            log += "C";
+            if (c_done) return;
+            c_done = true;
+            sig.connect([&] { log += "D"; });
+            sig.connect_once(nullptr, [&] { log += "O"; });
+        });
+        ++depth;
+        sig.emit();
+        --depth;
+    });
+    sig.connect([&] { log += "B"; });
+    sig.emit();
+    EXPECT_EQ(log, "AABCB");
+    EXPECT_EQ(sig.connection_count(), 5u);
+    EXPECT_TRUE(c_conn.connected());
+    log.clear();
+    sig.emit();
+    EXPECT_EQ(log, "ABCDO");
+    log.clear();
+    sig.emit();
+    EXPECT_EQ(log, "ABCD");
+    // Cut by a slot after it, a slot still runs in that emission and in none after.
+    sig.connect([&] { c_conn.disconnect(); });
+    log.clear();
+    sig.emit();  // C runs before the cut
+    sig.emit();
+    EXPECT_EQ(log, "ABCDABD");
+    EXPECT_FALSE(c_conn.connected());
+    EXPECT_EQ(sig.connection_count(), 4u);
+}
+
+// A callback keeps its own state from one emission to the next.
+TEST(Signals, ACallbackKeepsItsOwnStateBetweenEmissions) {
+    Signal<int> sig;
+    std::vector<int> seen;
+    sig.connect([&seen, calls = 0](int v) mutable { seen.push_back(v * 10 + ++calls); });
+    for (int v = 1; v <= 3; ++v) sig.emit(v);
+    EXPECT_EQ(seen, (std::vector<int>{11, 22, 33}));
+}
+
 TEST(Signals, ConnectOnceFiresOnce) {
     Signal<> sig;
     int n = 0;
