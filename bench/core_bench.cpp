@@ -122,6 +122,38 @@ void BM_TurnABodyWithASubtree(benchmark::State& state) {
     state.counters["subtree"] = 60;
 }
 
+// A fighter's fixed step as the tree sees it, in a tree that draws nothing: a body with twenty
+// attachments (meshes, billboards, a hand with a brush) is placed by its physics (its own place read
+// back), turned to face, and one attachment is placed and read, as the brush in the hand is.
+void BM_StepOfAFighterLikeBody(benchmark::State& state) {
+    platform::SceneTree tree;
+    tree.set_interpolation_wanted(false);
+    platform::Node* root = tree.set_root(std::make_unique<platform::Node3D>("root"));
+    auto* body = root->make_child<platform::Node3D>("body");
+    for (int i = 0; i < 12; ++i) body->make_child<platform::Node3D>("mesh");
+    for (int i = 0; i < 4; ++i) {
+        auto* part = body->make_child<platform::Node3D>("billboard");
+        part->make_child<platform::Node3D>("quad");
+        part->make_child<platform::Node3D>("quad");
+    }
+    auto* hand = body->make_child<platform::Node3D>("hand");
+    auto* brush = hand->make_child<platform::Node3D>("brush");
+    brush->make_child<platform::Node3D>("tip");
+    tree.advance_frame(tree.physics_step_seconds());
+    float x = 0.0f;
+    for (auto _ : state) {
+        x += 0.01f;
+        body->set_global_transform(platform::Transform3D::from_position({x, 0.0f, 0.0f}));
+        benchmark::DoNotOptimize(body->global_transform());
+        body->set_rotation({0.0f, x, 0.0f});
+        brush->set_global_transform(platform::Transform3D::from_position({x, 1.0f, 0.5f}));
+        benchmark::DoNotOptimize(brush->global_transform());
+        tree.physics_step();
+    }
+    state.counters["attachments"] = 20;
+}
+
+BENCHMARK(BM_StepOfAFighterLikeBody)->Name("StepOfAFighterLikeBody/20_attachments")->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_StepAfterALeafEnters)->Name("StepAfterALeafEnters/1250_nodes")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TurnABodyWithASubtree)->Name("TurnABodyWithASubtree/60_nodes")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame<CountingNode>)->Name("Frame/10000_nodes")->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +189,59 @@ TEST(Signals, ConnectionsDieWithTheirOwnerAndSurviveEmitChanges) {
     EXPECT_EQ(owned, 2);
     EXPECT_EQ(free_calls, 2);
     EXPECT_EQ(late, 1);
+}
+
+// Slots made during an emission wait for the next one, an emission inside the callback included
+// (it calls what was made before it began), and all keep the order they were made in.
+TEST(Signals, SlotsMadeWhileEmittingWaitAndKeepTheirOrderEvenInNestedEmissions) {
+    Signal<> sig;
+    std::string log;
+    int depth = 0;
+    bool a_done = false, c_done = false;
+    Connection c_conn;
+    sig.connect([&] {
+        log += "A";
+        if (depth > 0 || a_done) return;
+        a_done = true;
+        c_conn = sig.connect([&] {
+            log += "C";
+            if (c_done) return;
+            c_done = true;
+            sig.connect([&] { log += "D"; });
+            sig.connect_once(nullptr, [&] { log += "O"; });
+        });
+        ++depth;
+        sig.emit();
+        --depth;
+    });
+    sig.connect([&] { log += "B"; });
+    sig.emit();
+    EXPECT_EQ(log, "AABCB");
+    EXPECT_EQ(sig.connection_count(), 5u);
+    EXPECT_TRUE(c_conn.connected());
+    log.clear();
+    sig.emit();
+    EXPECT_EQ(log, "ABCDO");
+    log.clear();
+    sig.emit();
+    EXPECT_EQ(log, "ABCD");
+    // Cut by a slot after it, a slot still runs in that emission and in none after.
+    sig.connect([&] { c_conn.disconnect(); });
+    log.clear();
+    sig.emit();  // C runs before the cut
+    sig.emit();
+    EXPECT_EQ(log, "ABCDABD");
+    EXPECT_FALSE(c_conn.connected());
+    EXPECT_EQ(sig.connection_count(), 4u);
+}
+
+// A callback keeps its own state from one emission to the next.
+TEST(Signals, ACallbackKeepsItsOwnStateBetweenEmissions) {
+    Signal<int> sig;
+    std::vector<int> seen;
+    sig.connect([&seen, calls = 0](int v) mutable { seen.push_back(v * 10 + ++calls); });
+    for (int v = 1; v <= 3; ++v) sig.emit(v);
+    EXPECT_EQ(seen, (std::vector<int>{11, 22, 33}));
 }
 
 TEST(Signals, ConnectOnceFiresOnce) {
@@ -1169,6 +1223,33 @@ TEST(TransformTest, EulerBasisIsTheChainOfAxisTurnsToTheBit) {
         const glm::mat3 got = basis_from_euler(e);
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << e.x << "," << e.y << "," << e.z;
     }
+}
+
+// Turns by +0 are left out of the chain; the basis must still be the full chain's to the bit, for
+// yaws all round the circle and beyond, the zero and NaN corners, and pitches or rolls of -0.
+TEST(TransformTest, EulerBasisWithoutPitchOrRollIsTheFullChainToTheBit) {
+    auto chain = [](const glm::vec3& e) {
+        glm::mat4 m(1.0f);
+        m = glm::rotate(m, e.y, glm::vec3(0, 1, 0));
+        m = glm::rotate(m, e.x, glm::vec3(1, 0, 0));
+        m = glm::rotate(m, e.z, glm::vec3(0, 0, 1));
+        return glm::mat3(m);
+    };
+    std::vector<float> yaws{0.0f, -0.0f, 1e-30f, -1e-30f, 1e-8f, 3.14159265f, -3.14159265f, 1.5707964f,
+                            -1.5707964f, 1e6f, -7e5f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()};
+    for (int i = -4000; i <= 4000; ++i) yaws.push_back(float(i) * 0.00157f);
+    int failures = 0;
+    for (const float yaw : yaws) {
+        for (const glm::vec3 e : {glm::vec3(0, yaw, 0), glm::vec3(-0.0f, yaw, 0), glm::vec3(0, yaw, -0.0f),
+                                  glm::vec3(0.25f, yaw, 0), glm::vec3(0, yaw, -0.5f)}) {
+            const glm::mat3 want = chain(e);
+            const glm::mat3 got = basis_from_euler(e);
+            if (std::memcmp(&got, &want, sizeof got) != 0 && ++failures <= 5)
+                ADD_FAILURE() << "euler " << e.x << "," << e.y << "," << e.z;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 // ---------------------------------------------------------------- previous transforms not recorded

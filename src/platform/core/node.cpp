@@ -40,6 +40,8 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     Node* raw = child.get();
     raw->parent_ = this;
     children_.push_back(std::move(child));
+    ++child_edits_;
+    raw->_platform_parent_changed();
     // This subtree may now hold hooks again. A node's quiet bits are a subset of each child's, so the
     // climb stops at the first node with none.
     for (Node* n = this; n && n->quiet_; n = n->parent_) n->quiet_ = 0;
@@ -59,7 +61,9 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     if (it == children_.end()) return nullptr;
     std::unique_ptr<Node> out = std::move(*it);
     children_.erase(it);
+    ++child_edits_;
     out->parent_ = nullptr;
+    out->_platform_parent_changed();
     return out;
 }
 
@@ -70,6 +74,7 @@ void Node::move_child(Node* child, size_t index) {
     children_.erase(it);
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<long>(index), std::move(owned));
+    ++child_edits_;
     if (tree_) tree_->_children_reordered();
 }
 

@@ -139,6 +139,8 @@ protected:
     // call its base class's version.
     virtual void _platform_enter_tree() {}
     virtual void _platform_exit_tree() {}
+    // Called on a child as it gets its parent (before it enters the tree) and after it lost it.
+    virtual void _platform_parent_changed() {}
 
     // Set by Node3D so that transform code can walk the 3D chain without casts.
     bool is_spatial_ = false;
@@ -164,6 +166,7 @@ private:
     ProcessMode process_mode_ = ProcessMode::Inherit;
     bool queued_for_deletion_ = false;
     bool ready_done_ = false;
+    uint32_t child_edits_ = 0;  // counts changes to the list of children (walks that call out check it)
     uint8_t hooks_ = 0xF;  // NodeHook bits the tree still calls
     // NodeHook bits that no node of this subtree (this one included) has: the tree's walks for those
     // hooks skip it. Bits are only ever set by the tree's walk; adding a child anywhere below clears

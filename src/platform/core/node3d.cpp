@@ -9,6 +9,9 @@ namespace platform {
 
 namespace {
 
+// Numbers each move walk, so that a walk started again knows the children it did.
+thread_local uint64_t mark_walks = 0;
+
 // Bit for bit, so that a zero's sign or a NaN's payload counts as a change.
 template <class T>
 bool same_bits(const T& a, const T& b) {
@@ -30,16 +33,58 @@ void Node3D::mark_dirty() {
     ++version_;
     dirty_ = true;
     SceneTree* t = tree();
-    const bool listed = t && t->interpolation_wanted();
-    if (listed && _moved_index == SIZE_MAX) t->_spatial_moved(this);
+    if (t && t->interpolation_wanted() && _moved_index == SIZE_MAX) t->_spatial_moved(this);
     transform_changed();
-    // A leaf child already marked, that nobody has read since, that takes no notice of moves and
-    // that no list of moved nodes wants, has nothing more to learn from this move.
-    for (const auto& c : children()) {
-        if (!c->is_spatial_) continue;
-        auto* n = static_cast<Node3D*>(c.get());
-        if (n->dirty_ && !listed && !n->notices_transform_ && n->children().empty()) continue;
-        n->mark_dirty();
+    // A child subtree already waiting, in which nobody takes notice of moves, has nothing to learn
+    // from this one: its nodes work out their transforms when read, their versions have moved on
+    // since they were last read, and (with the tree recording previous transforms) they are listed.
+    // When every child is such a subtree, as it was left by the last walk, the walk is not needed.
+    if (children_waiting_quiet_) {
+        quiet_moves_ = !notices_transform_;
+        return;
+    }
+    // A notice that adds or removes children here starts the walk again, past the children it did.
+    const uint64_t walk = ++mark_walks;
+    bool children_quiet = true;
+    for (;;) {
+        const uint32_t edits = child_edits_;
+        bool again = false;
+        children_quiet = true;
+        for (size_t i = 0; i < children().size(); ++i) {
+            Node* c = children()[i].get();
+            if (!c->is_spatial_) continue;
+            auto* n = static_cast<Node3D*>(c);
+            if (n->mark_walk_ != walk && !(n->dirty_ && n->quiet_moves_)) {
+                n->mark_walk_ = walk;
+                n->mark_dirty();
+            }
+            children_quiet = children_quiet && n->quiet_moves_;
+            if (child_edits_ != edits) {
+                again = true;
+                break;
+            }
+        }
+        if (!again) break;
+    }
+    quiet_moves_ = children_quiet && !notices_transform_;
+    children_waiting_quiet_ = children_quiet;
+}
+
+void Node3D::mark_subtree_waiting() {
+    // A node waiting already has its subtree waiting.
+    if (dirty_) return;
+    ++version_;
+    dirty_ = true;
+    for (const auto& c : children())
+        if (c->is_spatial_) static_cast<Node3D*>(c.get())->mark_subtree_waiting();
+}
+
+void Node3D::_platform_parent_changed() {
+    mark_subtree_waiting();
+    // A node that may take notice of moves may have joined these subtrees.
+    for (Node3D* p = parent_spatial(); p; p = p->parent_spatial()) {
+        p->quiet_moves_ = false;
+        p->children_waiting_quiet_ = false;
     }
 }
 
@@ -57,12 +102,14 @@ void Node3D::set_transform(const Transform3D& t) {
     mark_dirty();
 }
 
-Transform3D Node3D::global_transform() const {
-    if (dirty_) {
-        Node3D* p = parent_spatial();
-        global_ = p ? p->global_transform() * local_ : local_;
-        dirty_ = false;
+const Transform3D& Node3D::work_out_global() const {
+    if (Node3D* p = parent_spatial()) {
+        global_ = p->global_transform() * local_;
+        p->children_waiting_quiet_ = false;  // one of its children no longer waits
+    } else {
+        global_ = local_;
     }
+    dirty_ = false;
     return global_;
 }
 
@@ -152,6 +199,8 @@ void Node3D::_platform_enter_tree() {
 
 void Node3D::_platform_exit_tree() {
     tree()->_unregister_spatial(this);
+    // Out of the tree the node's place no longer counts its old parents'.
+    if (!dirty_) ++version_;
     dirty_ = true;
 }
 

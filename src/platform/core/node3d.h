@@ -4,6 +4,10 @@
 // their last two step positions; reset_physics_interpolation makes one snap instead of gliding.
 // Setting a transform (or a part of it) to exactly the value it has changes nothing: the node and its
 // subtree are not marked as moved and transform_changed is not called.
+// A node's global transform is worked out when read. A node waiting for that (moved since it was last
+// read) always has its whole spatial subtree waiting too, so a move need not walk into a child
+// subtree that is waiting already and in which no node takes notice of moves (transform_changed);
+// a node that joins a parent, or leaves one, waits with its subtree.
 // A tree that draws nothing may stop recording previous transforms (set_interpolation_wanted(false)):
 // moved nodes are then not listed for the next step, and a node's previous transform is found when
 // asked for, from the local transforms its chain began the step with; the answers are the same.
@@ -21,7 +25,7 @@ public:
 
     const Transform3D& transform() const { return local_; }
     void set_transform(const Transform3D& t);
-    Transform3D global_transform() const;
+    Transform3D global_transform() const { return dirty_ ? work_out_global() : global_; }
     void set_global_transform(const Transform3D& t);
 
     glm::vec3 position() const { return local_.origin; }
@@ -71,14 +75,22 @@ public:
 protected:
     // Called whenever this node's global transform changes (also through a parent). A class that
     // does not override it is not told again, while nothing has read its moved global transform, of
-    // a parent's further moves in a tree that keeps no previous transforms (see mark_dirty).
+    // a parent's further moves (see mark_dirty). It may add and remove nodes, but must not free the
+    // node it is called on or that node's parents.
     virtual void transform_changed() { notices_transform_ = false; }
+    // The node got a new parent or lost its parent (Node::add_child, Node::remove_child).
+    void _platform_parent_changed() override;
     virtual void visibility_changed() {}
     void _platform_enter_tree() override;
     void _platform_exit_tree() override;
 
 private:
     void mark_dirty();
+    // The global transform from the parent's and the local one; the node is clean after it.
+    const Transform3D& work_out_global() const;
+    // Marks the node and its subtree as waiting for their global transforms to be worked out,
+    // without telling anyone (the node changed parents).
+    void mark_subtree_waiting();
     // Before the local transform changes: with previous transforms not recorded by the tree, the
     // first change after a step began keeps the local transform the step began with.
     void keep_step_local();
@@ -96,6 +108,13 @@ private:
     uint64_t previous_step_ = UINT64_MAX;
     bool interpolated_ = true;
     bool notices_transform_ = true;  // until the base transform_changed has run once
+    // Known that neither this node nor any node of its spatial subtree takes notice of moves: found by
+    // the move walk, cleared up the chain when a node joins below (nodes only ever stop noticing).
+    bool quiet_moves_ = false;
+    uint64_t mark_walk_ = 0;  // the last move walk that marked this node as a child
+    // Every spatial child waits for its transform to be worked out and is quiet (as the last move
+    // walk left them): cleared when a child is read, or a node joins anywhere below.
+    mutable bool children_waiting_quiet_ = false;
     bool visible_ = true;
     uint64_t version_ = 0;
 };

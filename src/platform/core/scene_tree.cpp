@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/log.h"
 #include "platform/core/node3d.h"
@@ -374,21 +375,23 @@ std::shared_ptr<Tween> SceneTree::create_tween() {
 
 void SceneTree::update_timers(double scaled, double real) {
     if (timers_.empty()) return;
-    // Timers made by a timeout callback start counting next frame.
+    // Timers made by a timeout callback start counting next frame. The lists are kept from frame to
+    // frame, so a steady frame allocates nothing.
     auto current = std::move(timers_);
+    timers_ = std::move(timers_made_);
     timers_.clear();
-    std::vector<std::shared_ptr<SceneTreeTimer>> keep;
-    keep.reserve(current.size());
+    auto keep = std::move(timers_kept_);
+    keep.clear();
     for (auto& t : current) {
         if (t->has_bound) {
             Node* owner = t->bound->node;
             if (!owner) continue;  // its node is gone: drop silently
             if (!t->options.process_always && !owner->can_process()) {
-                keep.push_back(t);
+                keep.push_back(std::move(t));
                 continue;
             }
         } else if (paused_ && !t->options.process_always) {
-            keep.push_back(t);
+            keep.push_back(std::move(t));
             continue;
         }
         t->time_left -= t->options.ignore_time_scale ? real : scaled;
@@ -396,19 +399,25 @@ void SceneTree::update_timers(double scaled, double real) {
             t->time_left = 0.0;
             t->timeout.emit();
         } else {
-            keep.push_back(t);
+            keep.push_back(std::move(t));
         }
     }
-    keep.insert(keep.end(), timers_.begin(), timers_.end());
+    keep.insert(keep.end(), std::make_move_iterator(timers_.begin()), std::make_move_iterator(timers_.end()));
+    timers_.clear();
+    timers_made_ = std::move(timers_);
     timers_ = std::move(keep);
+    current.clear();
+    timers_kept_ = std::move(current);
 }
 
 void SceneTree::update_tweens(double scaled, double real) {
     if (tweens_.empty()) return;
+    // Tweens made during the pass run from the next frame, after the ones running now.
     auto current = std::move(tweens_);
+    tweens_ = std::move(tweens_made_);
     tweens_.clear();
-    std::vector<std::shared_ptr<Tween>> keep;
-    keep.reserve(current.size());
+    auto keep = std::move(tweens_kept_);
+    keep.clear();
     for (auto& t : current) {
         if (!t->owner_alive() || !t->is_valid()) continue;
         bool runs;
@@ -421,13 +430,17 @@ void SceneTree::update_tweens(double scaled, double real) {
             }
         }
         if (!runs) {
-            keep.push_back(t);
+            keep.push_back(std::move(t));
             continue;
         }
-        if (t->advance(t->ignores_time_scale() ? real : scaled)) keep.push_back(t);
+        if (t->advance(t->ignores_time_scale() ? real : scaled)) keep.push_back(std::move(t));
     }
-    keep.insert(keep.end(), tweens_.begin(), tweens_.end());
+    keep.insert(keep.end(), std::make_move_iterator(tweens_.begin()), std::make_move_iterator(tweens_.end()));
+    tweens_.clear();
+    tweens_made_ = std::move(tweens_);
     tweens_ = std::move(keep);
+    current.clear();
+    tweens_kept_ = std::move(current);
 }
 
 void SceneTree::resume_waiters(std::vector<std::weak_ptr<TaskControl>>& list) {

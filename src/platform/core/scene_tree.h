@@ -247,6 +247,9 @@ private:
     std::vector<AnchorPtr> delete_queue_;
     std::vector<std::shared_ptr<SceneTreeTimer>> timers_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    // Spare lists for the frame's pass over timers and tweens (empty between passes).
+    std::vector<std::shared_ptr<SceneTreeTimer>> timers_made_, timers_kept_;
+    std::vector<std::shared_ptr<Tween>> tweens_made_, tweens_kept_;
     std::vector<std::weak_ptr<TaskControl>> frame_waiters_;
     std::vector<std::weak_ptr<TaskControl>> physics_waiters_;
     std::vector<TreeService*> services_;  // by slot; null where this tree has none

@@ -64,14 +64,27 @@ glm::mat3 turned(const glm::mat3& m, float angle, const glm::vec3& axis) {
                      m[0] * r20 + m[1] * r21 + m[2] * r22);
 }
 
+// Whether turning m by `angle` gives m back to the bit. A turn by +0 is the identity with +0 off
+// the diagonal (cos(+0) is 1, sin(+0) is +0), so each entry of the product is the entry itself plus
+// products by +0: exactly the entry, unless some entry is infinite or NaN (a product by zero is then
+// NaN) or the entry is -0 (adding +0 makes it +0).
+bool turn_keeps(const glm::mat3& m, float angle) {
+    if (angle != 0.0f || std::signbit(angle)) return false;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            if (!std::isfinite(m[c][r]) || (m[c][r] == 0.0f && std::signbit(m[c][r]))) return false;
+    return true;
+}
+
 }  // namespace
 
 glm::mat3 basis_from_euler(const glm::vec3& e) {
-    // Ry(yaw) * Rx(pitch) * Rz(roll).
+    // Ry(yaw) * Rx(pitch) * Rz(roll); a turn that changes nothing is left out.
     glm::mat3 m(1.0f);
     m = turned(m, e.y, glm::vec3(0, 1, 0));
-    m = turned(m, e.x, glm::vec3(1, 0, 0));
-    return turned(m, e.z, glm::vec3(0, 0, 1));
+    if (!turn_keeps(m, e.x)) m = turned(m, e.x, glm::vec3(1, 0, 0));
+    if (!turn_keeps(m, e.z)) m = turned(m, e.z, glm::vec3(0, 0, 1));
+    return m;
 }
 
 glm::vec3 euler_from_basis(const glm::mat3& raw) {
