@@ -13,8 +13,10 @@
 #include "game/rules/hit_feedback.h"
 #include "game/rules/round_flow.h"
 #include "game/rules/time_scale.h"
+#include "game/shell/character_roster.h"
 #include "game/shell/camera_rig.h"
 #include "game/world/arena_builder.h"
+#include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
 #include "platform/ui/basic_controls.h"
 
@@ -201,6 +203,20 @@ TEST_F(RoundFlowTest, TheRoundCardsTitlesAndCaptions) {
         EXPECT_EQ(card->find_child("LeftScore", true) != nullptr, c.left >= 0) << c.title;
     }
     main->local_versus = false;
+}
+
+TEST_F(RoundFlowTest, ANewMatchHasBothPortraitsReadBeforeTheFirstCard) {
+    platform::texture_cache().clear();
+    main->prepare_new_match(false);
+    for (const Fighter* f : {p, e}) {
+        const std::string& path = CharacterRoster::get_entry(f->character_id).portrait;
+        ASSERT_FALSE(path.empty()) << f->character_id;
+        EXPECT_TRUE(platform::texture_cache().contains(path)) << path;
+    }
+    // The card then shows the portrait already read: the same texture, not a second decode.
+    const size_t cached = platform::texture_cache().size();
+    ASSERT_NE(main->round_flow->_show_round_card_local(true, 1, 0, false), nullptr);
+    EXPECT_EQ(platform::texture_cache().size(), cached);
 }
 
 TEST_F(RoundFlowTest, TheGuestSeesTheHostsCardFromItsOwnSide) {

@@ -18,6 +18,7 @@
 #include "game/main/main.h"
 #include "game/shell/camera_rig.h"
 #include "game/menus/match_flow.h"
+#include "game/rules/round_flow.h"
 #include "platform/anim/animation_world.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene_tree.h"
@@ -120,6 +121,7 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
             path += ".ogg";
             main->audio_load(path);
         }
+        if (main->round_flow) main->round_flow->preload_round_card_art();
 
         std::array<double, 2> idle{0.0, 0.0};
         double end_grace = -1.0;

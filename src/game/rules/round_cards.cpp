@@ -177,6 +177,10 @@ platform::TexturePtr RoundFlow::_winner_portrait(const Fighter* fighter) const {
     return path.empty() ? nullptr : platform::load_texture(path);
 }
 
+void RoundFlow::preload_round_card_art() const {
+    for (const Fighter* f : {player(), enemy()}) _winner_portrait(f);
+}
+
 std::shared_ptr<platform::Tween> RoundFlow::show_round_card(const std::string& title, const std::string& caption,
                                                             int left_score, int right_score,
                                                             const glm::vec4& left_colour, const glm::vec4& right_colour,

@@ -209,6 +209,7 @@ void RoundFlow::prepare_new_match(bool roll_rival) {
         if (f) f->special_charge = 0.0f;
     if (host_) host_->_refresh_score_hud();
     state_->round_resetting = false;
+    preload_round_card_art();
 }
 
 void RoundFlow::offline_rematch() {

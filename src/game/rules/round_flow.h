@@ -85,6 +85,9 @@ public:
     // The online host's "round_card" event, shown from the guest's side (the event is checked first).
     void _show_remote_round_card(const platform::Value& event);
     platform::TexturePtr _winner_portrait(const Fighter* fighter) const;
+    // Reads both fighters' portraits into the texture cache, so the first round card does not stop
+    // the game at the knock-out to decode one.
+    void preload_round_card_art() const;
     std::shared_ptr<platform::Tween> show_round_card(const std::string& title, const std::string& caption,
                                                      int left_score, int right_score, const glm::vec4& left_colour,
                                                      const glm::vec4& right_colour, const glm::vec4& winner_colour,
