@@ -213,6 +213,20 @@ TEST_F(RoundFlowTest, ANewMatchHasBothPortraitsReadBeforeTheFirstCard) {
         ASSERT_FALSE(path.empty()) << f->character_id;
         EXPECT_TRUE(platform::texture_cache().contains(path)) << path;
     }
+    // The fighter select prepares the match first and applies the pick after it: the picked
+    // fighter's portrait is read then.
+    bool picked = false;
+    for (const auto& entry : CharacterRoster::LIST()) {
+        if (entry.id == p->character_id || entry.portrait.empty()) continue;
+        picked = true;
+        platform::texture_cache().clear();
+        main->prepare_new_match(false);
+        main->select_player_character(entry.id, 0, "duel");
+        ASSERT_EQ(p->character_id, entry.id);
+        EXPECT_TRUE(platform::texture_cache().contains(entry.portrait)) << entry.id;
+        break;
+    }
+    EXPECT_TRUE(picked) << "the roster has no second fighter with a portrait";
     // The card then shows the portrait already read: the same texture, not a second decode.
     const size_t cached = platform::texture_cache().size();
     ASSERT_NE(main->round_flow->_show_round_card_local(true, 1, 0, false), nullptr);

@@ -72,7 +72,10 @@ void Main::select_player_character(const std::string& character_id, int color_in
                                       ? _manga_filter_layer->is_visible()
                                       : platform::value::to_bool(_setting("manga_filter", false), false));
     _load_grip_settings();
-    if (round_flow) round_flow->_roll_enemy_weapon();
+    if (round_flow) {
+        round_flow->_roll_enemy_weapon();
+        round_flow->preload_round_card_art();  // the new pick's portrait, before its first round card
+    }
 }
 
 void Main::set_match_options(const std::string& theme, bool abilities) {
