@@ -2,6 +2,9 @@
 # Builds src/platform/<name>/*.cpp into the object library vp_<name>. A layer with no sources yet
 # is an interface library, so the build stands while layers are still being written.
 set(VANTREL_LAYERS "" CACHE INTERNAL "")
+set(VANTREL_GAME_LAYERS "" CACHE INTERNAL "")
+# One line per layer for the include check: its folder, then the folders it may include.
+set(VANTREL_LAYER_MAP "" CACHE INTERNAL "")
 
 function(vantrel_layer name)
   cmake_parse_arguments(L "" "" "DEPS;LIBS" ${ARGN})
@@ -31,6 +34,9 @@ function(vantrel_layer name)
     target_link_libraries(vp_${name}_usage INTERFACE vp_${d}_usage)
   endforeach()
   set(VANTREL_LAYERS ${VANTREL_LAYERS} ${name} CACHE INTERNAL "")
+  list(TRANSFORM all_deps PREPEND "platform/" OUTPUT_VARIABLE allowed)
+  list(JOIN allowed " " allowed)
+  set(VANTREL_LAYER_MAP "${VANTREL_LAYER_MAP}platform/${name} ${allowed}\n" CACHE INTERNAL "")
 endfunction()
 
 # Objects of a layer and everything it needs, for linking a layer's own test program.
@@ -55,4 +61,77 @@ function(vantrel_platform_library)
   endforeach()
   add_library(vantrel_platform STATIC ${objs} ${CMAKE_SOURCE_DIR}/src/platform/platform.cpp)
   target_link_libraries(vantrel_platform PUBLIC ${usage})
+endfunction()
+
+# vantrel_game_layer(name DEPS lower game layers...)
+# Builds src/game/<name>/*.cpp into the object library vg_<name>. A game layer may include its own
+# headers, those of the game layers below it (DEPS and what they stand on) and every platform layer.
+# Call after every platform layer is declared.
+function(vantrel_game_layer name)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/game/${name}/*.cpp)
+  set(all_deps "")
+  foreach(d ${L_DEPS})
+    if(NOT DEFINED VANTREL_GAME_LAYER_CLOSURE_${d})
+      message(FATAL_ERROR "game layer ${name} stands on ${d}, which is not declared before it")
+    endif()
+    list(APPEND all_deps ${d} ${VANTREL_GAME_LAYER_CLOSURE_${d}})
+  endforeach()
+  list(REMOVE_DUPLICATES all_deps)
+  set(VANTREL_GAME_LAYER_CLOSURE_${name} ${all_deps} CACHE INTERNAL "")
+  if(srcs)
+    add_library(vg_${name} OBJECT ${srcs})
+    target_link_libraries(vg_${name} PUBLIC vantrel_platform)
+    target_include_directories(vg_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    set(VANTREL_GAME_LAYER_HAS_OBJECTS_${name} ON CACHE INTERNAL "")
+  else()
+    set(VANTREL_GAME_LAYER_HAS_OBJECTS_${name} OFF CACHE INTERNAL "")
+  endif()
+  set(VANTREL_GAME_LAYERS ${VANTREL_GAME_LAYERS} ${name} CACHE INTERNAL "")
+  list(TRANSFORM all_deps PREPEND "game/" OUTPUT_VARIABLE allowed)
+  list(TRANSFORM VANTREL_LAYERS PREPEND "platform/" OUTPUT_VARIABLE platform_layers)
+  list(APPEND allowed ${platform_layers})
+  list(JOIN allowed " " allowed)
+  set(VANTREL_LAYER_MAP "${VANTREL_LAYER_MAP}game/${name} ${allowed}\n" CACHE INTERNAL "")
+endfunction()
+
+# The one static library vantrel_game of every game layer's objects.
+function(vantrel_game_library)
+  set(objs "")
+  foreach(l ${VANTREL_GAME_LAYERS})
+    if(VANTREL_GAME_LAYER_HAS_OBJECTS_${l})
+      list(APPEND objs $<TARGET_OBJECTS:vg_${l}>)
+    endif()
+  endforeach()
+  add_library(vantrel_game STATIC ${objs})
+  target_include_directories(vantrel_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(vantrel_game PUBLIC vantrel_platform)
+endfunction()
+
+# The include check: before any layer compiles, every include under src/platform and src/game is
+# checked against the layer map, so an upward or sideways include fails the build.
+function(vantrel_layer_check)
+  set(map ${CMAKE_BINARY_DIR}/layer_map.txt)
+  file(WRITE ${map}.in "${VANTREL_LAYER_MAP}")
+  configure_file(${map}.in ${map} COPYONLY)
+  file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.h
+       ${CMAKE_SOURCE_DIR}/src/platform/*.cpp ${CMAKE_SOURCE_DIR}/src/game/*.h ${CMAKE_SOURCE_DIR}/src/game/*.cpp)
+  set(stamp ${CMAKE_BINARY_DIR}/layer_includes.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}/src -DMAP=${map} -DSTAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
+    DEPENDS ${checked} ${map} ${CMAKE_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
+    COMMENT "Checking the includes of every layer"
+    VERBATIM)
+  add_custom_target(layer_includes ALL DEPENDS ${stamp})
+  foreach(l ${VANTREL_LAYERS})
+    if(VANTREL_LAYER_HAS_OBJECTS_${l})
+      add_dependencies(vp_${l} layer_includes)
+    endif()
+  endforeach()
+  foreach(l ${VANTREL_GAME_LAYERS})
+    if(VANTREL_GAME_LAYER_HAS_OBJECTS_${l})
+      add_dependencies(vg_${l} layer_includes)
+    endif()
+  endforeach()
 endfunction()

@@ -85,3 +85,17 @@ add_test(NAME platform_include_check_finds_a_game_header
           -P ${CMAKE_SOURCE_DIR}/cmake/CheckPlatformIncludes.cmake)
 set_tests_properties(platform_include_check_finds_a_game_header PROPERTIES
   PASS_REGULAR_EXPRESSION "uses_game.h: #  include \"game/fighter/fighter.h\"")
+
+# Every layer includes only what stands below it (the build runs the same check before compiling).
+# The second test runs it on a folder made to break the rule, and the allowed include there stays
+# out of the report.
+add_test(NAME layer_includes_point_down
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}/src -DMAP=${CMAKE_BINARY_DIR}/layer_map.txt
+          -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake)
+add_test(NAME layer_include_check_finds_an_upward_include
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}/tests/layering/upward_include
+          -DMAP=${CMAKE_SOURCE_DIR}/tests/layering/upward_include/layers.txt
+          -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake)
+set_tests_properties(layer_include_check_finds_an_upward_include PROPERTIES
+  PASS_REGULAR_EXPRESSION "game/world/uses_fighter.h: #include \"game/fighter/fighter.h\""
+  FAIL_REGULAR_EXPRESSION "uses_world.h")

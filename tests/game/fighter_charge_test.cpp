@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "fighter_test_world.h"
-#include "game/combat/ink_crescent_carrier.h"
+#include "game/fighter/ink_crescent_carrier.h"
 
 using namespace fighter_test;
 

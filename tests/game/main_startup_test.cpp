@@ -18,7 +18,7 @@
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "game/world/arena_builder.h"
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"

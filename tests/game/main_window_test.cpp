@@ -14,7 +14,7 @@
 #include "game/menus/match_flow.h"
 #include "game/shell/camera_rig.h"
 #include "platform/app/app.h"
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/assets/image.h"
 #include "support/temp_dir.h"
 

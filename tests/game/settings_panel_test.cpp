@@ -13,7 +13,7 @@
 #include "game/menus/menu_host.h"
 #include "game/shell/key_bindings.h"
 #include "game/shell/settings_manager.h"
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"

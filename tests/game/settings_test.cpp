@@ -18,7 +18,7 @@
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "game/shell/weapon_roster.h"
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_tree.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/app/app.h"
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/assets/image.h"
 #include "platform/core/node.h"
 #include "platform/core/scene_tree.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"

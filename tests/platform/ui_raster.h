@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/render/canvas.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 
 namespace uitest {
 

@@ -27,7 +27,7 @@
 #include "platform/core/node3d.h"
 #include "platform/core/random.h"
 #include "platform/core/ref.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 
 namespace platform {
 class MultiMesh;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/combat/ink_crescent_carrier.h"
+#include "game/fighter/ink_crescent_carrier.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
 #include "platform/core/scene_tree.h"

@@ -1,4 +1,4 @@
-#include "game/combat/ink_crescent_carrier.h"
+#include "game/fighter/ink_crescent_carrier.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "game/ink/ink_host.h"
 #include "game/ink/ink_store.h"
 #include "platform/core/node3d.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 
 namespace platform {
 class MultiMesh;

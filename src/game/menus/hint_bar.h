@@ -12,7 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/assets/font.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 #include "platform/ui/control.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include "game/menus/hint_bar.h"
 #include "game/menus/menu_host.h"
 #include "game/shell/settings_manager.h"
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"

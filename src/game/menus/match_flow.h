@@ -26,7 +26,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
 #include "platform/core/value.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 #include "platform/ui/canvas_layer.h"
 #include "platform/ui/style_box.h"
 

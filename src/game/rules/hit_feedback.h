@@ -14,7 +14,7 @@
 #include "platform/core/node.h"
 #include "platform/core/random.h"
 #include "platform/core/ref.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 
 namespace platform {
 class AudioPlayer3D;

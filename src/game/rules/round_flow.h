@@ -14,7 +14,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
 #include "platform/core/value.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 
 namespace platform {
 class CanvasLayer;

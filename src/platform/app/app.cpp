@@ -6,7 +6,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/app/x11_window_watch.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/log.h"

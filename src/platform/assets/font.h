@@ -15,7 +15,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/canvas.h"
+#include "platform/assets/glyph_run.h"
+#include "platform/assets/texture.h"
+#include "platform/core/rect2.h"
 
 namespace platform {
 

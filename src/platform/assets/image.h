@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/assets/surface_arrays.h"
 #include "platform/core/transform.h"
-#include "platform/render/mesh.h"
 
 namespace platform {
 

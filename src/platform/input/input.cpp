@@ -5,7 +5,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/core/log.h"
 
 namespace platform {

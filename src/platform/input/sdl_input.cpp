@@ -8,7 +8,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/app/display.h"
+#include "platform/core/display.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"

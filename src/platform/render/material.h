@@ -14,7 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/value.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 
 namespace platform {
 

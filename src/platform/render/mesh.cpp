@@ -111,18 +111,6 @@ struct Builder {
 
 }  // namespace
 
-bool SurfaceArrays::valid() const {
-    const size_t n = positions.size();
-    auto ok = [n](size_t s) { return s == 0 || s == n; };
-    if (!ok(normals.size()) || !ok(uvs.size()) || !ok(colors.size()) || !ok(bone_indices.size()) ||
-        !ok(bone_weights.size()))
-        return false;
-    if (bone_indices.size() != bone_weights.size()) return false;
-    for (uint32_t i : indices)
-        if (i >= n) return false;
-    return true;
-}
-
 Mesh::~Mesh() {
     if (_gpu_handle && _gpu_release) _gpu_release(_gpu_handle);
 }

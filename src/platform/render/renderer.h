@@ -10,7 +10,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/render/canvas.h"
 #include "platform/render/render_world.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 
 #include "platform/core/node.h"
 #include "platform/render/material.h"
-#include "platform/render/texture.h"
+#include "platform/assets/texture.h"
 
 namespace platform {
 

@@ -1,0 +1,3 @@
+#pragma once
+// Allowed: the fighter stands on the arena.
+#include "game/world/arena_layout.h"
