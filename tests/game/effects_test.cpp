@@ -17,6 +17,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/collision_object.h"
+#include "platform/core/maths.h"
 #include "platform/physics/shape.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -25,7 +26,7 @@
 namespace {
 
 using namespace vantrel;
-constexpr float PI = 3.14159265358979f;
+using platform::PI;
 
 // Records what the effects ask of the game.
 struct RecordingHost : EffectHost {

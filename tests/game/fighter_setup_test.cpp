@@ -4,6 +4,7 @@
 
 #include "fighter_test_world.h"
 #include "game/shell/character_roster.h"
+#include "game/shell/world_looks.h"
 #include "platform/render/material.h"
 #include "platform/render/visual_instance.h"
 
@@ -11,10 +12,7 @@ using namespace fighter_test;
 
 namespace {
 
-class FighterSetupTest : public ::testing::Test, public FighterWorldFixture {
-protected:
-    void TearDown() override { CharacterRoster::colorblind = false; }
-};
+class FighterSetupTest : public ::testing::Test, public FighterWorldFixture {};
 
 struct StatsRow {
     const char* id;
@@ -110,9 +108,9 @@ TEST_F(FighterSetupTest, InkColourIsAlwaysTheShownColour) {
     EXPECT_EQ(band_colour("InkPack"), f->ink_color) << "and so does the pack on its back";
 
     // With the colour-blind palette on, the field holds the palette's colour, and so does the body.
-    CharacterRoster::colorblind = true;
+    f->tree()->service<WorldLooks>().colorblind = true;
     f->set_ink_color(green);
-    EXPECT_EQ(f->ink_color, CharacterRoster::shown_ink(green));
+    EXPECT_EQ(f->ink_color, CharacterRoster::shown_ink(green, WorldLooks::of(f)));
     EXPECT_NE(f->ink_color, green);
     EXPECT_EQ(band_colour(), f->ink_color);
 }

@@ -18,6 +18,7 @@
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "game/world/arena_builder.h"
+#include "game/shell/world_looks.h"
 #include "platform/core/display.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
@@ -234,7 +235,7 @@ TEST_F(MainTest, InkClashGivesTheRivalAColourApart) {
         {0, "duelist", false, ai_style_entry("duelist").ink},
     };
     for (const auto& c : cases) {
-        CharacterRoster::colorblind = c.colorblind;
+        main->tree()->service<WorldLooks>().colorblind = c.colorblind;
         main->player->set_ink_color(CharacterRoster::ink_color(c.player_ink));
         main->enemy->set_ai_style(c.rival_style);
         const glm::vec4 before = main->player->ink_color;
@@ -244,7 +245,6 @@ TEST_F(MainTest, InkClashGivesTheRivalAColourApart) {
             << c.player_ink << " vs " << c.rival_style;
         EXPECT_GE(Main::_hue_distance(main->player->ink_color, main->enemy->ink_color), 0.17f);
     }
-    CharacterRoster::colorblind = false;
     // On the online guest the rule does nothing.
     main->online_mode = true;
     main->online_role = OnlineRole::Guest;

@@ -399,9 +399,7 @@ TEST_F(MatchSetupTest, TheWorldAnswersItsSixSettings) {
         if (c.before) c.before(main);
         main->settings->set_value(c.setting, c.value);
         c.check(main);
-        main->settings->set_value("colorblind_inks", false);  // the palette switch is process-wide
     }
-    EXPECT_FALSE(CharacterRoster::colorblind);
 }
 
 TEST_F(MatchSetupTest, SwitchingThePaletteOffAgainAgainstTheAiRestoresThePickedColour) {

@@ -3,17 +3,11 @@
 
 #include "game/shell/character_roster.h"
 #include "game/shell/weapon_roster.h"
+#include "game/shell/world_looks.h"
 
 using namespace vantrel;
 
 namespace {
-// Restores the process-wide switches whatever a test does.
-struct RosterSwitches : ::testing::Test {
-    void TearDown() override {
-        CharacterRoster::colorblind = false;
-        WeaponRoster::neon_look = false;
-    }
-};
 
 void expect_rgb(const glm::vec4& got, const glm::vec3& want) {
     EXPECT_NEAR(got.r, want.r, 1e-4);
@@ -59,14 +53,15 @@ TEST(CharacterRosterTest, InkIndicesClampToTheTable) {
     expect_rgb(CharacterRoster::ink_color(7), {1.0f, 0.373f, 0.122f});
 }
 
-TEST_F(RosterSwitches, ColourBlindPaletteMapsEachInkToItsNearestHue) {
-    EXPECT_EQ(CharacterRoster::display_color(0), CharacterRoster::ink_color(0)) << "unchanged while the switch is off";
-    CharacterRoster::colorblind = true;
-    expect_rgb(CharacterRoster::display_color(0), {0.337f, 0.706f, 0.914f});
-    expect_rgb(CharacterRoster::display_color(1), {0.0f, 0.62f, 0.451f});
-    expect_rgb(CharacterRoster::display_color(2), {0.835f, 0.369f, 0.0f});
+TEST(CharacterRosterTest, ColourBlindPaletteMapsEachInkToItsNearestHue) {
+    WorldLooks looks;
+    EXPECT_EQ(CharacterRoster::display_color(0, looks), CharacterRoster::ink_color(0)) << "unchanged while the switch is off";
+    looks.colorblind = true;
+    expect_rgb(CharacterRoster::display_color(0, looks), {0.337f, 0.706f, 0.914f});
+    expect_rgb(CharacterRoster::display_color(1, looks), {0.0f, 0.62f, 0.451f});
+    expect_rgb(CharacterRoster::display_color(2, looks), {0.835f, 0.369f, 0.0f});
     // A palette colour maps to itself.
-    for (const auto& c : CharacterRoster::COLORBLIND_INKS()) EXPECT_EQ(CharacterRoster::shown_ink(c), c);
+    for (const auto& c : CharacterRoster::COLORBLIND_INKS()) EXPECT_EQ(CharacterRoster::shown_ink(c, looks), c);
 }
 
 TEST(CharacterRosterTest, HueDistanceWrapsRoundTheCircle) {

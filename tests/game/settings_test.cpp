@@ -18,6 +18,7 @@
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "game/shell/weapon_roster.h"
+#include "game/shell/world_looks.h"
 #include "platform/core/display.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/log.h"
@@ -49,7 +50,7 @@ void expect_same(const Value& actual, const Value& expected) {
 }
 
 // A tree with the audio and window services, a root standing in for Main and the store in a folder of
-// its own. The roster flags are process-wide, so they are put back afterwards.
+// its own.
 class SettingsTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -58,9 +59,8 @@ public:
     }
     void TearDown() override {
         tree.clear_root();
-        CharacterRoster::colorblind = false;
-        WeaponRoster::neon_look = false;
     }
+    const WorldLooks& looks() { return tree.service<WorldLooks>(); }
 
     std::string settings_path() const { return dir.file(VantrelSettings::SETTINGS_FILE_NAME); }
 
@@ -217,7 +217,7 @@ TEST_F(SettingsTest, EdgeCases) {
          "stats={\"played\":4}\ngrip_nova=[1,2,3,4]\n",
          "master_volume", 0.82, false,
          [](EdgeRun& r) {
-             ASSERT_TRUE(WeaponRoster::neon_look);
+             ASSERT_TRUE(r.test.looks().neon_look);
              // A folder in place of the temporary file makes each save fail with one warning.
              fs::create_directories(r.store.SETTINGS_TMP_PATH + "/in_the_way");
              r.store.reset_to_defaults();
@@ -226,7 +226,7 @@ TEST_F(SettingsTest, EdgeCases) {
              for (const auto& [name, v] : r.test.changes)
                  announced.push_back(name);
              EXPECT_EQ(announced, VantrelSettings::RESETTABLE());
-             EXPECT_FALSE(WeaponRoster::neon_look);  // applied, not only stored
+             EXPECT_FALSE(r.test.looks().neon_look);  // applied, not only stored
              EXPECT_EQ(r.store.get_value("character"), "ryker");
              EXPECT_EQ(r.store.get_value("keybinds"), (Value{{"jump", Value::array({"key", 74})}}));
              EXPECT_EQ(r.store.get_value("stats"), (Value{{"played", 4}}));
@@ -260,8 +260,6 @@ TEST_F(SettingsTest, EdgeCases) {
             EXPECT_EQ(v, nullptr);
         }
         tree.root()->remove_child(store);
-        CharacterRoster::colorblind = false;
-        WeaponRoster::neon_look = false;
     }
 }
 
@@ -572,8 +570,8 @@ TEST_F(SettingsTest, EnteringTheTreeMakesTheBusesLoadsAndAppliesWithoutAnnouncin
     EXPECT_TRUE(bus_muted("SFX"));
     EXPECT_NEAR(bus_db("Music"), 20 * std::log10(0.72), 1e-4);
     EXPECT_NEAR(bus_db("UI"), 20 * std::log10(0.86), 1e-4);
-    EXPECT_TRUE(CharacterRoster::colorblind);
-    EXPECT_TRUE(WeaponRoster::neon_look);
+    EXPECT_TRUE(looks().colorblind);
+    EXPECT_TRUE(looks().neon_look);
     EXPECT_TRUE(tree.service<platform::Display>().is_fullscreen());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/shell/weapon_roster.h"
+#include "game/shell/world_looks.h"
 #include "platform/anim/model_scene.h"
 #include "platform/assets/image.h"
 #include "platform/core/node.h"
@@ -25,15 +26,12 @@ std::unique_ptr<platform::Node> box_model(const glm::vec3& size, const Transform
 class WeaponFittingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WeaponRoster::model_loader = [this](const std::string&) {
+        looks.model_loader = [this](const std::string&) {
             return model_size.x > 0 ? box_model(model_size) : nullptr;
         };
     }
-    void TearDown() override {
-        WeaponRoster::model_loader = nullptr;
-        WeaponRoster::neon_look = false;
-    }
     glm::vec3 model_size{3.0f, 0.1f, 0.4f};
+    WorldLooks looks;
 };
 
 TEST_F(WeaponFittingTest, TipDistancesOfTheBlades) {
@@ -42,7 +40,7 @@ TEST_F(WeaponFittingTest, TipDistancesOfTheBlades) {
         float tip;
     } cases[] = {{"katana", 1.245f}, {"demon", 1.445f}, {"scythe", 1.56f}};
     for (const auto& c : cases) {
-        MeleeBuild b = WeaponRoster::build_melee(WeaponRoster::get_entry(c.id), glm::vec4(1));
+        MeleeBuild b = WeaponRoster::build_melee(WeaponRoster::get_entry(c.id), glm::vec4(1), looks);
         EXPECT_NEAR(b.tip_distance, c.tip, 1e-5) << c.id;
         EXPECT_EQ(b.root->name(), std::string("Weapon_") + c.id);
         EXPECT_EQ(b.ink_materials.size(), 1u);
@@ -52,7 +50,7 @@ TEST_F(WeaponFittingTest, TipDistancesOfTheBlades) {
 TEST_F(WeaponFittingTest, ScaleAndOutlineWidthFollowTheModelUnits) {
     WeaponEntry e = WeaponRoster::get_entry("katana");
     e.length = 1.5f;
-    const MeleeBuild b = WeaponRoster::build_melee(e, glm::vec4(1));
+    const MeleeBuild b = WeaponRoster::build_melee(e, glm::vec4(1), looks);
     ASSERT_EQ(b.root->child_count(), 1u);
     auto* inst = dynamic_cast<platform::MeshInstance3D*>(b.root->child(0));
     ASSERT_NE(inst, nullptr);
@@ -87,9 +85,9 @@ TEST_F(WeaponFittingTest, HandleAtMaxPointsTheBladeTowardSmallerX) {
 
 TEST_F(WeaponFittingTest, NeonLookPicksTheInkLookParameter) {
     for (bool neon : {false, true}) {
-        WeaponRoster::neon_look = neon;
+        looks.neon_look = neon;
         const MeleeBuild b =
-            WeaponRoster::build_melee(WeaponRoster::get_entry("scythe"), glm::vec4(0.2f, 0.4f, 1, 1));
+            WeaponRoster::build_melee(WeaponRoster::get_entry("scythe"), glm::vec4(0.2f, 0.4f, 1, 1), looks);
         auto body = std::dynamic_pointer_cast<platform::ShaderMaterial>(b.ink_materials.at(0));
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->shader_parameter_float("ink_look", -1), neon ? 0.0f : 1.0f);
@@ -98,15 +96,15 @@ TEST_F(WeaponFittingTest, NeonLookPicksTheInkLookParameter) {
 
 TEST_F(WeaponFittingTest, UnusableModelsGiveTheFallback) {
     model_size = {0, 0, 0};  // the loader finds nothing
-    MeleeBuild b = WeaponRoster::build_melee(WeaponRoster::get_entry("katana"), glm::vec4(1));
+    MeleeBuild b = WeaponRoster::build_melee(WeaponRoster::get_entry("katana"), glm::vec4(1), looks);
     EXPECT_FLOAT_EQ(b.tip_distance, 1.4f);
     EXPECT_TRUE(b.ink_materials.empty());
     EXPECT_EQ(b.root->child_count(), 0u);
 
-    WeaponRoster::model_loader = [](const std::string&) {
+    looks.model_loader = [](const std::string&) {
         return std::make_unique<platform::Node3D>("Empty");
     };
-    b = WeaponRoster::build_melee(WeaponRoster::get_entry("katana"), glm::vec4(1));
+    b = WeaponRoster::build_melee(WeaponRoster::get_entry("katana"), glm::vec4(1), looks);
     EXPECT_FLOAT_EQ(b.tip_distance, 1.4f);
     EXPECT_EQ(b.root->name(), "Weapon_katana");
 }

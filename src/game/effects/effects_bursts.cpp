@@ -1,10 +1,7 @@
 // Bursts and hit feedback: the ink boom, the cannon's muzzle and impact effects, the ki jump and
 // landing bursts, the shield block, projectile trails and impacts, wall impacts, the world sounds,
 // the hit card, the slash cut mark and the two fighter queries of the hit effects.
-#include <algorithm>
-#include <cmath>
-
-#include "game/effects/effects_system.h"
+#include "game/effects/effects_internal.h"
 #include "platform/audio/audio_player.h"
 
 namespace vantrel {
@@ -12,10 +9,10 @@ namespace vantrel {
 using platform::Ease;
 using platform::Trans;
 using platform::value::from_vec;
+using namespace effects_internal;
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr glm::vec3 BOOM_DARK{0.02f, 0.02f, 0.025f};
 constexpr glm::vec3 CARD_OUTLINE{0.008f, 0.008f, 0.012f};
 constexpr glm::vec3 CUT_DARK{0.01f, 0.01f, 0.015f};

@@ -1,25 +1,17 @@
 // Ki and rune effects: the rune glyph, the lock burst and the shatter of an armed rune, the comic
 // impact burst, the charge pulse, the bind prison, the rune burst and the finisher's wind-up.
-#include <algorithm>
-#include <cmath>
-
-#include "game/effects/effects_system.h"
+#include "game/effects/effects_internal.h"
 
 namespace vantrel {
 
 using platform::Ease;
 using platform::Trans;
 using platform::value::from_vec;
+using namespace effects_internal;
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr glm::vec3 DARK_BURST{0.015f, 0.015f, 0.02f};
-
-glm::vec3 unit_or_fallback(const glm::vec3& v) {
-    const float len = glm::length(v);
-    return len < 0.01f || !std::isfinite(len) ? EffectsSystem::FALLBACK_DIRECTION : v / len;
-}
 
 glm::mat3 rot_x(float a) {
     const float c = std::cos(a), s = std::sin(a);

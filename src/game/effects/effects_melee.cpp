@@ -1,9 +1,6 @@
 // Brush and melee effects: the swing arc with its landing drops and air spray, the ribbon's break-up,
 // the bind rings, the ki callout, the dash lines, the hover wisp and the three heavy-attack effects.
-#include <algorithm>
-#include <cmath>
-
-#include "game/effects/effects_system.h"
+#include "game/effects/effects_internal.h"
 #include "platform/render/visual_instance.h"
 
 namespace vantrel {
@@ -11,18 +8,13 @@ namespace vantrel {
 using platform::Ease;
 using platform::Trans;
 using platform::value::from_vec;
+using namespace effects_internal;
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr glm::vec3 DARK_DASH{0.02f, 0.02f, 0.025f};
 constexpr glm::vec3 DARK_WINDUP{0.015f, 0.015f, 0.02f};
 constexpr glm::vec3 DARK_DESCENT{0.01f, 0.01f, 0.015f};
-
-glm::vec3 unit_or_fallback(const glm::vec3& v) {
-    const float len = glm::length(v);
-    return len < 0.01f || !std::isfinite(len) ? EffectsSystem::FALLBACK_DIRECTION : v / len;
-}
 
 glm::vec3 flat_of(const glm::vec3& v) {
     return unit_or_fallback(glm::vec3(v.x, 0.0f, v.z));

@@ -1,10 +1,7 @@
 // The effects system's core: looks and their multi-meshes, the clocks, the frame's drawing, the relay
 // rule and the building blocks every spawner uses (the streak, the brush-tip streak, the droplet
 // burst, the ring path and the ink shape).
-#include "game/effects/effects_system.h"
-
-#include <algorithm>
-#include <cmath>
+#include "game/effects/effects_internal.h"
 
 #include "game/world/collision_layers.h"
 #include "platform/core/scene_tree.h"
@@ -18,10 +15,10 @@ namespace vantrel {
 
 using platform::Ease;
 using platform::Trans;
+using namespace effects_internal;
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr int LABEL_POOL = 4;
 
 glm::mat3 axis_angle(const glm::vec3& axis, float angle) {

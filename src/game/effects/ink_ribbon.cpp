@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/assets/image.h"
+#include "platform/core/maths.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"
 #include "platform/render/material.h"
@@ -11,9 +12,10 @@
 
 namespace vantrel {
 
+using platform::PI;
+
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr float FOLLOW_EPSILON_SQ = 0.0000001f;  // m^2: smaller moves of the followed object are ignored
 
 glm::vec3 catmull_rom(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t) {

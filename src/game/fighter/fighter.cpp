@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/fighter/fighter_world.h"
+#include "platform/core/maths.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/render/mesh.h"
@@ -99,7 +100,7 @@ void Fighter::_turn_toward(const glm::vec3& direction, float k, float dt) {
     if (glm::length(flat) < 1e-4f) return;
     const float want = std::atan2(flat.x, flat.y);
     const float have = facing_yaw();
-    float diff = std::remainder(want - have, 2.0f * 3.14159265358979f);
+    float diff = std::remainder(want - have, platform::TAU);
     const float fraction = 1.0f - std::pow(k, dt);
     set_facing_yaw(have + diff * fraction);
 }

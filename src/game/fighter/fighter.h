@@ -207,7 +207,6 @@ public:
     void set_network_input(const platform::Value& state) { input_.set_network_input(state); }
     void set_pad_state(const platform::Value& state) { input_.set_pad_state(state); }
     void set_mobile_sneak(bool held) { mobile_sneak = held; }
-    void set_mobile_charge(bool held) { mobile_charge = held; }
     void set_mobile_jump_held(bool held) { mobile_jump_held = held; }
     bool _action_pressed(Action action) const { return input_._action_pressed(action); }
     bool _action_just_pressed(Action action) const { return input_._action_just_pressed(action); }
@@ -258,7 +257,6 @@ public:
     void _set_dive_visible(bool visible_now) { presentation_._set_dive_visible(visible_now); }
     float _brush_scale() const { return presentation_._brush_scale(); }
     void _set_charging(bool charging) { locomotion_._set_charging(charging); }
-    float hit_flash_amount() const { return presentation_.hit_flash; }
     platform::Node3D* body_root() const { return presentation_.body_root; }
     glm::vec3 body_rest_scale() const { return presentation_.body_rest_scale; }
 

@@ -4,9 +4,11 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/maths.h"
+
 namespace vantrel::ai_math {
 
-inline constexpr float PI = 3.14159265358979f;
+using platform::PI;
 
 inline glm::vec3 flat_of(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
 inline glm::vec3 side_of(const glm::vec3& d) { return {-d.z, 0.0f, d.x}; }

@@ -5,6 +5,7 @@
 
 #include "game/fighter/fighter.h"
 #include "game/shell/character_roster.h"
+#include "platform/core/maths.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/tween.h"
@@ -14,9 +15,10 @@
 
 namespace vantrel {
 
+using platform::PI;
+
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 constexpr const char* BODY_SHADER = "shaders/brush_body";
 constexpr const char* OUTLINE_SHADER = "shaders/brush_outline";
 

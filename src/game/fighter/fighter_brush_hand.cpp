@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "platform/core/maths.h"
 #include "platform/anim/pose_math.h"
 #include "platform/anim/skeleton.h"
 #include "platform/core/log.h"
@@ -15,7 +16,7 @@ namespace vantrel {
 namespace {
 
 constexpr glm::vec3 WORLD_UP{0.0f, 1.0f, 0.0f};
-constexpr float DEG = 3.14159265358979f / 180.0f;
+constexpr float DEG = platform::PI / 180.0f;
 
 // The stabiliser's numbers.
 constexpr float TORSO_HEIGHT = 1.02f;         // m above the fighter's origin

@@ -7,21 +7,19 @@
 #include "game/fighter/fighter_world.h"
 #include "game/shell/camera_rig.h"
 #include "game/world/collision_layers.h"
+#include "platform/core/maths.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_world.h"
 
 namespace vantrel {
+
+using platform::flat;
 
 namespace {
 
 constexpr float WALL_NORMAL_MAX_Y = 0.45f;
 
 void count_down(float& t, float dt) { t = std::max(0.0f, t - dt); }
-
-glm::vec3 flat(glm::vec3 v) {
-    v.y = 0.0f;
-    return v;
-}
 
 float yaw_of(const glm::vec3& d) { return std::atan2(d.x, d.z); }
 

@@ -8,21 +8,19 @@
 #include "game/fighter/fighter_world.h"
 #include "game/shell/camera_rig.h"
 #include "game/world/collision_layers.h"
+#include "platform/core/maths.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_world.h"
 
 namespace vantrel {
+
+using platform::flat;
 
 namespace {
 
 constexpr float MIN_FINISHER_STEP = 0.0001f;  // s: a stopped clock still creeps the strikes on
 constexpr const char* COMBO_SOUNDS[3] = {"assets/audio/combo_1.wav", "assets/audio/combo_2.wav",
                                          "assets/audio/combo_3.wav"};
-
-glm::vec3 flat(glm::vec3 v) {
-    v.y = 0.0f;
-    return v;
-}
 
 float random_range(const Fighter& f, double lo, double hi) {
     return f.tree() ? static_cast<float>(f.tree()->rng().randf_range(lo, hi)) : static_cast<float>((lo + hi) * 0.5);

@@ -6,10 +6,13 @@
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
 #include "game/world/collision_layers.h"
+#include "platform/core/maths.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_world.h"
 
 namespace vantrel {
+
+using platform::flat;
 
 namespace {
 
@@ -21,11 +24,6 @@ constexpr float MAX_CHEST_HEIGHT_GAP = 2.25f;  // m
 constexpr float CHEST_HEIGHT = 0.82f;          // m
 
 void count_down(float& t, float dt) { t = std::max(0.0f, t - dt); }
-
-glm::vec3 flat(glm::vec3 v) {
-    v.y = 0.0f;
-    return v;
-}
 
 }  // namespace
 
@@ -122,7 +120,7 @@ void FighterMelee::_soft_face_attack_target() {
     if (dist < 0.15f || dist > 5.5f) return;
     const float want = std::atan2(d.x, d.z);
     const float have = f.facing_yaw();
-    const float diff = std::remainder(want - have, 2.0f * 3.14159265358979f);
+    const float diff = std::remainder(want - have, platform::TAU);
     f.set_facing_yaw(have + diff * (f.is_local_ai() ? 0.42f : 0.64f));
 }
 

@@ -2,6 +2,7 @@
 // ink colour (the body itself is the presentation's).
 #include "game/fighter/fighter.h"
 #include "game/shell/character_roster.h"
+#include "game/shell/world_looks.h"
 #include "game/fighter/ai_styles.h"
 #include "platform/physics/shape.h"
 
@@ -61,7 +62,7 @@ void Fighter::set_character(const std::string& new_id) {
 }
 
 void Fighter::set_ink_color(const glm::vec4& color) {
-    ink_color = CharacterRoster::shown_ink(color);
+    ink_color = CharacterRoster::shown_ink(color, WorldLooks::of(this));
     presentation_._apply_ink_color();
 }
 

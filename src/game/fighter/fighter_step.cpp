@@ -4,6 +4,7 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/world/collision_layers.h"
 #include "platform/core/scene_tree.h"
 
 namespace vantrel {
@@ -25,7 +26,7 @@ void Fighter::enter_tree() {
 
     up_direction = {0, 1, 0};
     motion_mode = MotionMode::Grounded;
-    safe_margin = 0.024f;
+    safe_margin = FIGHTER_SAFE_MARGIN;
     floor_snap_length = 0.28f;
     floor_stop_on_slope = false;
     floor_max_angle = glm::radians(55.0f);

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "platform/core/maths.h"
 #include "platform/core/scene_tree.h"
 
 namespace vantrel {
 
-namespace {
+using platform::PI;
 
-constexpr float PI = 3.14159265358979f;
+namespace {
 
 glm::vec4 lightened(const glm::vec4& c, float amount) {
     return {glm::mix(glm::vec3(c), glm::vec3(1.0f), amount), c.a};

@@ -6,16 +6,18 @@
 #include "game/ink/ink_system.h"
 #include "game/world/collision_layers.h"
 #include "game/world/world_ray.h"
+#include "platform/core/maths.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_world.h"
 
 namespace vantrel {
 
+using platform::TAU;
+
 namespace {
 
 constexpr glm::vec3 UP(0.0f, 1.0f, 0.0f);
-constexpr float TAU = 6.28318530717958647692f;
 
 // Floor limits of the different paths.
 constexpr float FLOOR_INK_MIN_UP = 0.68f;    // paint_floor_ink
@@ -242,7 +244,7 @@ float InkSystem::_supported_radius(const glm::vec3& pos, const glm::vec3& normal
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool held = true;
         for (int k = 0; k < 4 && held; ++k) {
-            const float theta = (0.25f + 0.5f * static_cast<float>(k)) * 3.14159265358979f;
+            const float theta = (0.25f + 0.5f * static_cast<float>(k)) * platform::PI;
             const glm::vec3 probe = pos + (a * std::cos(theta) + b * std::sin(theta)) * (0.95f * r);
             const auto hit = _raycast_world(probe + n * 0.2f, probe - n * 0.25f);
             held = hit && glm::dot(hit->normal, n) >= SUPPORT_MIN_FACING;

@@ -6,6 +6,7 @@
 #include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
 #include "game/rules/hit_feedback.h"
+#include "game/rules/match_context.h"
 #include "game/rules/round_flow.h"
 #include "game/rules/time_scale.h"
 #include "game/shell/settings_manager.h"
@@ -23,9 +24,20 @@ void Main::_build_impact_frame() {
 
 void Main::_build_rules() {
     _build_impact_frame();
-    hit_feedback->setup(this, this, this, time_scale, player, enemy, camera_rig, &_splat_cache, _impact_audio);
+    MatchContext context;
+    context.host = this;
+    context.world = this;
+    context.state = this;
+    context.time_scale = time_scale;
+    context.player = player;
+    context.enemy = enemy;
+    context.camera_rig = camera_rig;
+    context.interface_layer = ui_layer;
+    context.splats = &_splat_cache;
+    context.impact_audio = _impact_audio;
+    hit_feedback->setup(context);
     if (!round_flow) round_flow = make_child<RoundFlow>();
-    round_flow->setup(this, this, time_scale, hit_feedback, player, enemy, camera_rig, ui_layer, &_splat_cache);
+    round_flow->setup(context, hit_feedback);
 }
 
 void Main::_on_player_died() {

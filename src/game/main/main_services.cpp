@@ -13,6 +13,7 @@
 #include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
+#include "game/shell/world_looks.h"
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "game/world/arena_builder.h"
@@ -43,11 +44,12 @@ void Main::_resolve_ink_colors() {
     if (_hue_distance(mine, enemy->ink_color) < 0.17f) {
         std::vector<glm::vec4> candidates(CharacterRoster::ENEMY_FALLBACK_COLORS().begin(),
                                           CharacterRoster::ENEMY_FALLBACK_COLORS().end());
-        if (CharacterRoster::colorblind)
+        const WorldLooks& looks = WorldLooks::of(this);
+        if (looks.colorblind)
             candidates.insert(candidates.end(), CharacterRoster::COLORBLIND_INKS().begin(),
                               CharacterRoster::COLORBLIND_INKS().end());
         for (const auto& c : candidates) {
-            if (_hue_distance(CharacterRoster::shown_ink(c), mine) >= 0.17f) {
+            if (_hue_distance(CharacterRoster::shown_ink(c, looks), mine) >= 0.17f) {
                 enemy->set_ink_color(c);
                 break;
             }

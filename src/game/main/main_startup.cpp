@@ -10,6 +10,7 @@
 #include "game/net/lan_server.h"
 #include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
+#include "game/shell/world_looks.h"
 #include "game/shell/character_roster.h"
 #include "game/shell/key_bindings.h"
 #include "game/shell/settings_manager.h"
@@ -27,8 +28,9 @@ namespace vantrel {
 
 void Main::_startup() {
     // Blade models come through the platform's model cache (a test may have put its own loader in).
-    if (!WeaponRoster::model_loader)
-        WeaponRoster::model_loader = [](const std::string& path) { return platform::instantiate_model(path); };
+    WorldLooks& looks = tree()->service<WorldLooks>();
+    if (!looks.model_loader)
+        looks.model_loader = [](const std::string& path) { return platform::instantiate_model(path); };
 
     // 1-2. The settings store loads and applies everything before anything else reads it; from then
     // on its changes reach the world.

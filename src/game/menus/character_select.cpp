@@ -11,6 +11,7 @@
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
 #include "game/shell/character_roster.h"
+#include "game/shell/world_looks.h"
 #include "game/shell/settings_manager.h"
 #include "game/shell/weapon_roster.h"
 #include "platform/assets/image.h"
@@ -458,12 +459,12 @@ void MatchFlow::_refresh_character_select() {
 }
 
 void MatchFlow::_refresh_select_color() {
-    const glm::vec4 ink = CharacterRoster::display_color(_select_color_index);
+    const glm::vec4 ink = CharacterRoster::display_color(_select_color_index, WorldLooks::of(this));
     for (size_t i = 0; i < _select_swatches.size(); ++i) {
         platform::Button* s = _select_swatches[i];
         const bool picked = static_cast<int>(i) == _select_color_index;
         s->set_scale(glm::vec2(picked ? 1.25f : 0.85f));
-        glm::vec4 tint = CharacterRoster::display_color(static_cast<int>(i));
+        glm::vec4 tint = CharacterRoster::display_color(static_cast<int>(i), WorldLooks::of(this));
         tint.a = picked ? 1.0f : 0.7f;
         s->set_modulate(tint);
     }
@@ -490,7 +491,7 @@ void MatchFlow::_refresh_select_color() {
 }
 
 void MatchFlow::_refresh_select_mode() {
-    const glm::vec4 ink = CharacterRoster::display_color(_select_color_index);
+    const glm::vec4 ink = CharacterRoster::display_color(_select_color_index, WorldLooks::of(this));
     for (size_t i = 0; i < _select_mode_buttons.size(); ++i) {
         platform::Button* b = _select_mode_buttons[i];
         if (_ink_pill) b->add_theme_stylebox_override("normal", _ink_button_style(static_cast<int>(i) == _select_mode_index ? ink : DARK_PILL));
@@ -506,7 +507,7 @@ void MatchFlow::_refresh_select_mode() {
 }
 
 void MatchFlow::_refresh_select_options() {
-    const glm::vec4 ink = CharacterRoster::display_color(_select_color_index);
+    const glm::vec4 ink = CharacterRoster::display_color(_select_color_index, WorldLooks::of(this));
     const RosterEntry& row = CharacterRoster::LIST()[size_t(_select_index)];
     if (_select_ability) {
         _select_ability->set_visible(_select_abilities_on);

@@ -10,7 +10,7 @@ std::string GameLicenses::full_text() {
         t += s;
         t += '\n';
     };
-    line(std::string("--- ") + platform::os::engine_name() + " " + platform::os::version_string() +
+    line(std::string("--- ") + ENGINE_NAME + " " + platform::os::version_string() +
          " (MIT License) ---");
     line(platform::os::engine_license_text());
     line("");

@@ -17,6 +17,9 @@ class GameLicenses {
 public:
     GameLicenses() = delete;
 
+    // What the game calls the engine it stands on (the platform layer), in its notices.
+    static constexpr const char* ENGINE_NAME = "Vantrel Platform";
+
     // The DejaVu fonts: the Bitstream Vera notice lines, the note that the DejaVu changes are in the
     // public domain, then the Bitstream Vera font licence.
     static const char* const DEJAVU_LICENSE;

@@ -5,6 +5,7 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/rules/match_context.h"
 #include "game/rules/match_state.h"
 #include "game/rules/rules_host.h"
 #include "game/rules/time_scale.h"
@@ -51,18 +52,16 @@ const HitTier& HitFeedback::hit_tier(double strength) {
 HitFeedback::HitFeedback() : platform::Node("HitFeedback") {}
 HitFeedback::~HitFeedback() = default;
 
-void HitFeedback::setup(RulesHost* host, FighterWorld* world, MatchState* state, TimeScale* time_scale,
-                        Fighter* player, Fighter* enemy, VantrelCameraRig* camera_rig,
-                        const std::vector<platform::TexturePtr>* splats, platform::AudioPlayer3D* impact_audio) {
-    host_ = host;
-    world_ = world;
-    state_ = state;
-    time_ = time_scale;
-    player_ = player;
-    enemy_ = enemy;
-    rig_ = camera_rig;
-    splats_ = splats;
-    impact_audio_ = impact_audio;
+void HitFeedback::setup(const MatchContext& context) {
+    host_ = context.host;
+    world_ = context.world;
+    state_ = context.state;
+    time_ = context.time_scale;
+    player_ = context.player;
+    enemy_ = context.enemy;
+    rig_ = context.camera_rig;
+    splats_ = context.splats;
+    impact_audio_ = context.impact_audio;
 }
 
 bool HitFeedback::_guest_refuses() const {

@@ -32,6 +32,7 @@ class FighterWorld;
 class RulesHost;
 class TimeScale;
 class VantrelCameraRig;
+struct MatchContext;
 struct MatchState;
 
 // The four hit tiers; a strength on a boundary belongs to the higher tier.
@@ -73,9 +74,7 @@ public:
     HitFeedback();
     ~HitFeedback() override;
 
-    void setup(RulesHost* host, FighterWorld* world, MatchState* state, TimeScale* time_scale, Fighter* player,
-               Fighter* enemy, VantrelCameraRig* camera_rig, const std::vector<platform::TexturePtr>* splats,
-               platform::AudioPlayer3D* impact_audio);
+    void setup(const MatchContext& context);
 
     // Builds the impact frame overlay once ("ImpactFrame": the flash, then the speed lines).
     void _build_impact_frame();

@@ -7,6 +7,7 @@
 #include "game/rules/round_flow.h"
 #include "game/rules/rules_host.h"
 #include "game/shell/character_roster.h"
+#include "platform/core/maths.h"
 #include "platform/assets/font.h"
 #include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
@@ -34,7 +35,7 @@ constexpr int TITLE_SIZE = 60;
 constexpr int SCORE_SIZE = 84;
 constexpr int SCORE_SIZE_WITH_SUFFIX = 70;
 constexpr int CAPTION_SIZE = 18;
-constexpr float DEG = 3.14159265f / 180.0f;
+constexpr float DEG = platform::PI / 180.0f;
 constexpr size_t MAX_CAPTION = 64;
 constexpr size_t MAX_SUFFIX = 4;
 

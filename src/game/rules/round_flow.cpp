@@ -5,6 +5,7 @@
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/rules/hit_feedback.h"
+#include "game/rules/match_context.h"
 #include "game/rules/match_state.h"
 #include "game/rules/rules_host.h"
 #include "game/rules/time_scale.h"
@@ -23,18 +24,16 @@ const glm::vec4 NO_INK{0.22f, 0.22f, 0.24f, 1.0f};  // a dark grey where a fight
 RoundFlow::RoundFlow() : platform::Node("RoundFlow") {}
 RoundFlow::~RoundFlow() = default;
 
-void RoundFlow::setup(RulesHost* host, MatchState* state, TimeScale* time_scale, HitFeedback* feedback,
-                      Fighter* player_fighter, Fighter* enemy_fighter, VantrelCameraRig* camera_rig,
-                      platform::Node* interface_layer, const std::vector<platform::TexturePtr>* splats) {
-    host_ = host;
-    state_ = state;
-    time_ = time_scale;
+void RoundFlow::setup(const MatchContext& context, HitFeedback* feedback) {
+    host_ = context.host;
+    state_ = context.state;
+    time_ = context.time_scale;
     feedback_ = feedback;
-    player_ = player_fighter;
-    enemy_ = enemy_fighter;
-    rig_ = camera_rig;
-    interface_ = interface_layer;
-    splats_ = splats;
+    player_ = context.player;
+    enemy_ = context.enemy;
+    rig_ = context.camera_rig;
+    interface_ = context.interface_layer;
+    splats_ = context.splats;
 }
 
 Fighter* RoundFlow::player() const { return player_.get(); }

@@ -31,6 +31,7 @@ class HitFeedback;
 class RulesHost;
 class TimeScale;
 class VantrelCameraRig;
+struct MatchContext;
 struct MatchState;
 
 class RoundFlow : public platform::Node {
@@ -47,9 +48,7 @@ public:
     RoundFlow();
     ~RoundFlow() override;
 
-    void setup(RulesHost* host, MatchState* state, TimeScale* time_scale, HitFeedback* feedback, Fighter* player,
-               Fighter* enemy, VantrelCameraRig* camera_rig, platform::Node* interface_layer,
-               const std::vector<platform::TexturePtr>* splats);
+    void setup(const MatchContext& context, HitFeedback* feedback);
 
     // ---- knock-outs
     void _on_player_died();

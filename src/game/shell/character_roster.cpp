@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/shell/world_looks.h"
+
 namespace vantrel {
 
 namespace {
@@ -13,66 +15,56 @@ const std::vector<std::string> FACE_SURFACES{
 }  // namespace
 
 const std::vector<RosterEntry>& CharacterRoster::LIST() {
-    static const std::vector<RosterEntry> list = [] {
-        std::vector<RosterEntry> rows;
-        RosterEntry nova;
-        nova.id = "nova";
-        nova.name = "NOVA";
-        nova.tagline = "Balanced ink duelist";
-        nova.ability = "Third combo hit throws an ink crescent";
-        nova.stats = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-        nova.grip = {-80.0f, -108.0f, 0.0f, 0.0f};
-        nova.fbx = "assets/character/nova/nova.fbx";
-        nova.dir = "assets/character/nova/";
-        nova.portrait = "assets/character/portraits/nova.png";
-        nova.brush_scale = 1.0f;
-        nova.brush_style = {0.132f, 0.36f, 0.85f, 0.029f, {0.05f, 0.42f}, 0};
-        nova.surfaces = {{"Body", {"N00_000_00_Body_00_SKIN"}}, {"Face", {"N00_000_00_FaceMouth_00_FACE"}}};
-        rows.push_back(nova);
-
-        RosterEntry kid;
-        kid.id = "kid";
-        kid.name = "KID";
-        kid.tagline = "Small, quick, jumps higher";
-        kid.ability = "Double jump in mid-air";
-        kid.stats = {0.8f, 1.15f, 0.9f, 1.18f, 1.6f};
-        kid.grip = {40.0f, 0.0f, 0.0f, 0.0f};
-        kid.fbx = "assets/character/kid/kid.fbx";
-        kid.dir = "assets/character/kid/";
-        kid.portrait = "assets/character/portraits/kid.png";
-        kid.brush_scale = 0.72f;
-        kid.brush_style = {0.104f, 0.26f, 1.45f, 0.025f, {0.02f, 0.24f, 0.5f}, 0};
-        kid.surfaces = {{"Body",
-                         {"N00_000_00_Body_00_SKIN", "N00_007_01_Tops_01_CLOTH_01", "N00_005_01_Tops_01_CLOTH",
-                          "N00_007_01_Tops_01_CLOTH_02", "N00_000_00_HairBack_00_HAIR",
-                          "N00_010_01_Onepiece_00_CLOTH_01", "N00_010_01_Onepiece_00_CLOTH_02",
-                          "N00_004_01_Shoes_01_CLOTH"}},
-                        {"Face", FACE_SURFACES},
-                        {"Hair",
-                         {"N00_000_Hair_00_HAIR_01", "N00_000_Hair_00_HAIR_02", "N00_000_Hair_00_HAIR_03",
-                          "N00_000_Hair_00_HAIR_04"}}};
-        rows.push_back(kid);
-
-        RosterEntry ryker;
-        ryker.id = "ryker";
-        ryker.name = "RYKER";
-        ryker.tagline = "Heavy hitter in black";
-        ryker.ability = "Dash becomes a shoulder bash";
-        ryker.stats = {1.2f, 0.9f, 1.15f, 1.0f, 1.0f};
-        ryker.grip = {40.0f, 0.0f, 0.0f, 0.0f};
-        ryker.fbx = "assets/character/ryker/ryker.fbx";
-        ryker.dir = "assets/character/ryker/";
-        ryker.portrait = "assets/character/portraits/ryker.png";
-        ryker.brush_scale = 1.06f;
-        ryker.brush_style = {0.15f, 0.5f, 0.45f, 0.034f, {0.5f}, 7};
-        ryker.surfaces = {{"Body",
-                           {"N00_000_00_Body_00_SKIN", "N00_006_01_Shoes_01_CLOTH", "N00_001_02_Bottoms_01_CLOTH",
-                            "N00_007_03_Tops_01_CLOTH"}},
-                          {"Face", FACE_SURFACES},
-                          {"Hair", {"N00_000_Hair_00_HAIR"}}};
-        rows.push_back(ryker);
-        return rows;
-    }();
+    static const std::vector<RosterEntry> list{
+        {.id = "nova",
+         .ability = "Third combo hit throws an ink crescent",
+         .stats = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+         .grip = {-80.0f, -108.0f, 0.0f, 0.0f},
+         .name = "NOVA",
+         .tagline = "Balanced ink duelist",
+         .fbx = "assets/character/nova/nova.fbx",
+         .dir = "assets/character/nova/",
+         .portrait = "assets/character/portraits/nova.png",
+         .brush_scale = 1.0f,
+         .brush_style = {0.132f, 0.36f, 0.85f, 0.029f, {0.05f, 0.42f}, 0},
+         .surfaces = {{"Body", {"N00_000_00_Body_00_SKIN"}}, {"Face", {"N00_000_00_FaceMouth_00_FACE"}}}},
+        {.id = "kid",
+         .ability = "Double jump in mid-air",
+         .stats = {0.8f, 1.15f, 0.9f, 1.18f, 1.6f},
+         .grip = {40.0f, 0.0f, 0.0f, 0.0f},
+         .name = "KID",
+         .tagline = "Small, quick, jumps higher",
+         .fbx = "assets/character/kid/kid.fbx",
+         .dir = "assets/character/kid/",
+         .portrait = "assets/character/portraits/kid.png",
+         .brush_scale = 0.72f,
+         .brush_style = {0.104f, 0.26f, 1.45f, 0.025f, {0.02f, 0.24f, 0.5f}, 0},
+         .surfaces = {{"Body",
+                       {"N00_000_00_Body_00_SKIN", "N00_007_01_Tops_01_CLOTH_01", "N00_005_01_Tops_01_CLOTH",
+                        "N00_007_01_Tops_01_CLOTH_02", "N00_000_00_HairBack_00_HAIR",
+                        "N00_010_01_Onepiece_00_CLOTH_01", "N00_010_01_Onepiece_00_CLOTH_02",
+                        "N00_004_01_Shoes_01_CLOTH"}},
+                      {"Face", FACE_SURFACES},
+                      {"Hair",
+                       {"N00_000_Hair_00_HAIR_01", "N00_000_Hair_00_HAIR_02", "N00_000_Hair_00_HAIR_03",
+                        "N00_000_Hair_00_HAIR_04"}}}},
+        {.id = "ryker",
+         .ability = "Dash becomes a shoulder bash",
+         .stats = {1.2f, 0.9f, 1.15f, 1.0f, 1.0f},
+         .grip = {40.0f, 0.0f, 0.0f, 0.0f},
+         .name = "RYKER",
+         .tagline = "Heavy hitter in black",
+         .fbx = "assets/character/ryker/ryker.fbx",
+         .dir = "assets/character/ryker/",
+         .portrait = "assets/character/portraits/ryker.png",
+         .brush_scale = 1.06f,
+         .brush_style = {0.15f, 0.5f, 0.45f, 0.034f, {0.5f}, 7},
+         .surfaces = {{"Body",
+                       {"N00_000_00_Body_00_SKIN", "N00_006_01_Shoes_01_CLOTH", "N00_001_02_Bottoms_01_CLOTH",
+                        "N00_007_03_Tops_01_CLOTH"}},
+                      {"Face", FACE_SURFACES},
+                      {"Hair", {"N00_000_Hair_00_HAIR"}}}},
+    };
     return list;
 }
 
@@ -139,8 +131,8 @@ float CharacterRoster::hue_distance(const glm::vec4& a, const glm::vec4& b) {
     return std::min(d, 1.0f - d);
 }
 
-glm::vec4 CharacterRoster::shown_ink(const glm::vec4& color) {
-    if (!colorblind) return color;
+glm::vec4 CharacterRoster::shown_ink(const glm::vec4& color, const WorldLooks& looks) {
+    if (!looks.colorblind) return color;
     const auto& palette = COLORBLIND_INKS();
     glm::vec4 best = palette[0];
     float best_d = hue_distance(color, best);
@@ -154,7 +146,9 @@ glm::vec4 CharacterRoster::shown_ink(const glm::vec4& color) {
     return best;
 }
 
-glm::vec4 CharacterRoster::display_color(int index) { return shown_ink(ink_color(index)); }
+glm::vec4 CharacterRoster::display_color(int index, const WorldLooks& looks) {
+    return shown_ink(ink_color(index), looks);
+}
 
 GripAdjust CharacterRoster::default_grip(std::string_view character_id) { return get_entry(character_id).grip; }
 

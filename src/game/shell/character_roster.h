@@ -11,6 +11,8 @@
 
 namespace vantrel {
 
+struct WorldLooks;
+
 struct CharacterStats {
     float hp = 1.0f;
     float speed = 1.0f;
@@ -64,18 +66,15 @@ public:
     static const std::array<glm::vec4, 6>& COLORBLIND_INKS();
     static constexpr int INK_COLOR_COUNT = 3;
 
-    // The process-wide colour-blind palette switch; only the settings store writes it.
-    static inline bool colorblind = false;
-
     static const RosterEntry& get_entry(std::string_view character_id);
     static int index_of(std::string_view character_id);
     static int clamp_ink_index(int index);
     static glm::vec4 ink_color(int index);
     static const std::string& ink_name(int index);
-    // The colour to show for `color`: itself, or with the colour-blind palette on, the palette entry of
-    // nearest hue (the earlier one on ties).
-    static glm::vec4 shown_ink(const glm::vec4& color);
-    static glm::vec4 display_color(int index);
+    // The colour to show for `color`: itself, or with the world's colour-blind palette on, the palette
+    // entry of nearest hue (the earlier one on ties).
+    static glm::vec4 shown_ink(const glm::vec4& color, const WorldLooks& looks);
+    static glm::vec4 display_color(int index, const WorldLooks& looks);
     static GripAdjust default_grip(std::string_view character_id);
 
     // HSV hue on a 0..1 circle (0 for greys), and the distance of two hues round that circle (0 to 0.5).

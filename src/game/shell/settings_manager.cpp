@@ -6,8 +6,9 @@
 
 #include "game/shell/character_roster.h"
 #include "game/shell/weapon_roster.h"
-#include "platform/core/display.h"
+#include "game/shell/world_looks.h"
 #include "platform/audio/audio_server.h"
+#include "platform/core/display.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_tree.h"
 #include "platform/os/config_file.h"
@@ -189,9 +190,9 @@ void VantrelSettings::apply_setting(const std::string& setting_name, const Value
         return;
     }
     if (setting_name == "colorblind_inks") {
-        CharacterRoster::colorblind = value::to_bool(v, false);
+        if (tree()) tree()->service<WorldLooks>().colorblind = value::to_bool(v, false);
     } else if (setting_name == "neon_weapons") {
-        WeaponRoster::neon_look = value::to_bool(v, false);
+        if (tree()) tree()->service<WorldLooks>().neon_look = value::to_bool(v, false);
     } else if (setting_name == "fullscreen") {
         // Phones and tablets have no window modes.
         if (platform::os::is_mobile() || !tree()) return;

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/shell/weapon_roster.h"
+#include "game/shell/world_looks.h"
 #include "platform/assets/image.h"
 #include "platform/core/node.h"
 #include "platform/render/material.h"
@@ -108,11 +109,11 @@ WeaponRoster::Fit WeaponRoster::fit_model(const WeaponEntry& entry, const std::v
     return fit;
 }
 
-MeleeBuild WeaponRoster::build_melee(const WeaponEntry& entry, const glm::vec4& ink) {
+MeleeBuild WeaponRoster::build_melee(const WeaponEntry& entry, const glm::vec4& ink, const WorldLooks& looks) {
     MeleeBuild out;
     out.root = std::make_unique<platform::Node3D>("Weapon_" + entry.id);
     std::unique_ptr<platform::Node> model =
-        model_loader && !entry.model.empty() ? model_loader(entry.model) : nullptr;
+        looks.model_loader && !entry.model.empty() ? looks.model_loader(entry.model) : nullptr;
     if (!model) return out;
     std::vector<FoundMesh> meshes;
     find_meshes(model.get(), Transform3D::identity(), meshes);
@@ -123,7 +124,7 @@ MeleeBuild WeaponRoster::build_melee(const WeaponEntry& entry, const glm::vec4& 
     auto body = std::make_shared<platform::ShaderMaterial>(platform::load_shader("shaders/cyber_weapon"));
     body->set_shader_parameter("palette", platform::load_texture(PALETTE));
     body->set_shader_parameter("ink_color", ink);
-    body->set_shader_parameter("ink_look", neon_look ? 0.0f : 1.0f);
+    body->set_shader_parameter("ink_look", looks.neon_look ? 0.0f : 1.0f);
     auto outline = std::make_shared<platform::ShaderMaterial>(platform::load_shader("shaders/brush_outline"));
     outline->set_shader_parameter("width", OUTLINE_WIDTH / fit.scale);
 

@@ -10,80 +10,35 @@ float GunEntry::stat(Stat field) const {
     return 1.0f;
 }
 
+// A blade's multipliers, in order: speed, damage, reach, arc, knock, paint, lunge, ribbon, pitch.
 const std::vector<WeaponEntry>& WeaponRoster::LIST() {
-    static const std::vector<WeaponEntry> list = [] {
-        std::vector<WeaponEntry> rows;
-        WeaponEntry brush;
-        brush.id = "brush";
-        brush.name = "INK BRUSH";
-        brush.tagline = "Balanced - paints the most";
-        brush.speed = brush.damage = brush.reach = brush.arc = brush.knock = brush.paint = 1.0f;
-        rows.push_back(brush);
-
-        auto blade = [](const char* id, const char* name, const char* tagline, const char* model, float grip,
-                        float length, float edge, std::array<float, 9> m) {
-            WeaponEntry w;
-            w.id = id;
-            w.name = name;
-            w.tagline = tagline;
-            w.model = std::string("assets/weapons/cyber/") + model;
-            w.handle = "max";
-            w.grip = grip;
-            w.length = length;
-            w.edge = edge;
-            w.roll = 0.0f;
-            w.speed = m[0];
-            w.damage = m[1];
-            w.reach = m[2];
-            w.arc = m[3];
-            w.knock = m[4];
-            w.paint = m[5];
-            w.lunge = m[6];
-            w.ribbon = m[7];
-            w.pitch = m[8];
-            return w;
-        };
-        rows.push_back(blade("katana", "KATANA", "Fast cuts, a little less power", "Katana_4.fbx", 0.17f, 1.5f, -1.0f,
-                             {1.18f, 0.88f, 1.0f, 0.95f, 0.85f, 0.85f, 1.1f, 0.8f, 1.14f}));
-        rows.push_back(blade("demon", "DEMON BLADE", "Heavy neon blade - hits harder", "Demon_Sword.fbx", 0.15f, 1.7f,
-                             1.0f, {0.92f, 1.12f, 1.06f, 1.05f, 1.2f, 0.9f, 1.0f, 1.1f, 0.9f}));
-        WeaponEntry scythe = blade("scythe", "SCYTHE", "Slow, wide sweeps with long reach", "Scyte.fbx", 0.22f, 2.0f,
-                                   -1.0f, {0.84f, 1.08f, 1.18f, 1.25f, 1.2f, 0.95f, 0.85f, 1.3f, 0.8f});
-        scythe.carry = glm::vec3(0.32f, 1.0f, -0.04f);
-        rows.push_back(scythe);
-        return rows;
-    }();
+    static const std::vector<WeaponEntry> list{
+        {.id = "brush", .name = "INK BRUSH", .tagline = "Balanced - paints the most",
+         .speed = 1.0f, .damage = 1.0f, .reach = 1.0f, .arc = 1.0f, .knock = 1.0f, .paint = 1.0f},
+        {.id = "katana", .name = "KATANA", .tagline = "Fast cuts, a little less power",
+         .model = "assets/weapons/cyber/Katana_4.fbx", .grip = 0.17f, .length = 1.5f, .edge = -1.0f,
+         .speed = 1.18f, .damage = 0.88f, .reach = 1.0f, .arc = 0.95f, .knock = 0.85f, .paint = 0.85f,
+         .lunge = 1.1f, .ribbon = 0.8f, .pitch = 1.14f},
+        {.id = "demon", .name = "DEMON BLADE", .tagline = "Heavy neon blade - hits harder",
+         .model = "assets/weapons/cyber/Demon_Sword.fbx", .grip = 0.15f, .length = 1.7f, .edge = 1.0f,
+         .speed = 0.92f, .damage = 1.12f, .reach = 1.06f, .arc = 1.05f, .knock = 1.2f, .paint = 0.9f,
+         .lunge = 1.0f, .ribbon = 1.1f, .pitch = 0.9f},
+        {.id = "scythe", .name = "SCYTHE", .tagline = "Slow, wide sweeps with long reach",
+         .model = "assets/weapons/cyber/Scyte.fbx", .grip = 0.22f, .length = 2.0f, .edge = -1.0f,
+         .speed = 0.84f, .damage = 1.08f, .reach = 1.18f, .arc = 1.25f, .knock = 1.2f, .paint = 0.95f,
+         .lunge = 0.85f, .ribbon = 1.3f, .pitch = 0.8f, .carry = glm::vec3(0.32f, 1.0f, -0.04f)},
+    };
     return list;
 }
 
 const std::vector<GunEntry>& WeaponRoster::GUNS() {
-    static const std::vector<GunEntry> guns = [] {
-        std::vector<GunEntry> rows;
-        GunEntry blaster;
-        blaster.id = "blaster";
-        blaster.name = "INK BLASTER";
-        blaster.tagline = "Sprays fast, paints wide";
-        blaster.interval = 0.12f;
-        blaster.cost = 1.6f;
-        blaster.damage = 4.5f;
-        blaster.speed = 28.0f;
-        blaster.spread = 0.05f;
-        blaster.paint = 0.85f;
-        rows.push_back(blaster);
-        GunEntry pistol;
-        pistol.id = "pistol";
-        pistol.name = "INK PISTOL";
-        pistol.tagline = "Slower, precise, hits hard";
-        pistol.model = "assets/weapons/cyber/Pistol.fbx";
-        pistol.interval = 0.26f;
-        pistol.cost = 3.0f;
-        pistol.damage = 10.0f;
-        pistol.speed = 40.0f;
-        pistol.spread = 0.012f;
-        pistol.paint = 0.7f;
-        rows.push_back(pistol);
-        return rows;
-    }();
+    static const std::vector<GunEntry> guns{
+        {.id = "blaster", .name = "INK BLASTER", .tagline = "Sprays fast, paints wide",
+         .interval = 0.12f, .cost = 1.6f, .damage = 4.5f, .speed = 28.0f, .spread = 0.05f, .paint = 0.85f},
+        {.id = "pistol", .name = "INK PISTOL", .tagline = "Slower, precise, hits hard",
+         .model = "assets/weapons/cyber/Pistol.fbx",
+         .interval = 0.26f, .cost = 3.0f, .damage = 10.0f, .speed = 40.0f, .spread = 0.012f, .paint = 0.7f},
+    };
     return guns;
 }
 

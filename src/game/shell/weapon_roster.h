@@ -23,19 +23,21 @@ class Material;
 
 namespace vantrel {
 
+struct WorldLooks;
+
 struct WeaponEntry {
     std::string id;
     std::string name;
     std::string tagline;
-    std::string model;            // empty for the brush
+    std::string model{};          // empty for the brush
     std::string handle = "max";   // which end of the long axis holds the handle
     float grip = 0.08f;           // fraction of the length from the handle end
     float length = 1.5f;          // m
     float edge = 1.0f;            // side of the wide axis the edge faces
     float roll = 0.0f;            // degrees
     // Multipliers; a row that lacks one reads 1.0.
-    std::optional<float> speed, damage, reach, arc, knock, paint, lunge, ribbon, pitch;
-    std::optional<glm::vec3> carry;  // [forward, up, side] while carried
+    std::optional<float> speed{}, damage{}, reach{}, arc{}, knock{}, paint{}, lunge{}, ribbon{}, pitch{};
+    std::optional<glm::vec3> carry{};  // [forward, up, side] while carried
 
     // A multiplier by its field (stat(&WeaponEntry::reach)): only a stat that exists can be asked for.
     using Stat = std::optional<float> WeaponEntry::*;
@@ -60,8 +62,8 @@ struct GunEntry {
     std::string id;
     std::string name;
     std::string tagline;
-    std::string model;  // the blaster is built from primitives
-    std::optional<float> interval, cost, damage, speed, spread, paint;
+    std::string model{};  // the blaster is built from primitives
+    std::optional<float> interval{}, cost{}, damage{}, speed{}, spread{}, paint{};
 
     // A value by its field (stat(&GunEntry::spread)); one the row lacks reads as the default gun's,
     // then 1.0.
@@ -81,9 +83,6 @@ public:
     static constexpr const char* PALETTE = "assets/weapons/cyber/CyberPunk-Color_Pallete.png";
     static constexpr float OUTLINE_WIDTH = 0.011f;
 
-    // The process-wide neon look of the weapons; only the settings store writes it.
-    static inline bool neon_look = false;
-
     static const WeaponEntry& get_entry(std::string_view id);
     static int index_of(std::string_view id);
     static const GunEntry& get_gun(std::string_view id);
@@ -94,14 +93,10 @@ public:
     static float tip_distance(const WeaponEntry& entry) { return entry.length * (1.0f - entry.grip); }
 
     // ---- fitting a blade model to the hand
-    // Loads a model file as a node tree; null when it cannot be read. Main's start-up installs the
-    // platform's model loader (platform::instantiate_model); tests put in their own.
-    using ModelLoader = std::function<std::unique_ptr<platform::Node>(const std::string& path)>;
-    static inline ModelLoader model_loader;
-
     static void find_meshes(platform::Node* node, const platform::Transform3D& parent_xf, std::vector<FoundMesh>& out);
     static platform::AABB mesh_bounds(const std::vector<FoundMesh>& meshes);
-    static MeleeBuild build_melee(const WeaponEntry& entry, const glm::vec4& ink);
+    // The blade's model comes through the world's model reader and takes the world's neon look.
+    static MeleeBuild build_melee(const WeaponEntry& entry, const glm::vec4& ink, const WorldLooks& looks);
     // Moves the grip point across the long axis to the middle of the vertices near its cross-section.
     static glm::vec3 _shaft_centre(const std::vector<FoundMesh>& meshes, const glm::vec3& grip_point, int long_axis,
                                    float half_band);

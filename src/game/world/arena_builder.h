@@ -14,6 +14,7 @@
 
 #include "game/world/arena_layout.h"
 #include "game/world/collision_layers.h"
+#include "platform/core/maths.h"
 #include "platform/core/ref.h"
 #include "platform/physics/shape.h"
 #include "platform/render/environment.h"
@@ -45,7 +46,7 @@ public:
     static constexpr glm::vec3 ENEMY_SPAWN{11.5f, 0.0f, -13.2f};
     // The player's camera starts this high above its fighter, turned by CAMERA_START_YAW (looking toward +z).
     static constexpr float CAMERA_START_HEIGHT = 1.7f;  // m
-    static constexpr float CAMERA_START_YAW = 3.14159265358979f;
+    static constexpr float CAMERA_START_YAW = platform::PI;
 
     // The kinds of small decor hidden at the lowest graphics quality.
     static const std::vector<std::string>& DECOR_DETAIL_NAMES();

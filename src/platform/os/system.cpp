@@ -80,8 +80,6 @@ bool is_debug_build() {
 
 const char* version_string() { return APP_VERSION_STRING; }
 
-const char* engine_name() { return "Vantrel Platform"; }
-
 const char* engine_license_text() {
     return "Copyright (c) 2026 Orbisk\n"
            "\n"

@@ -38,8 +38,7 @@ public:
 bool is_debug_build();
 // The application's version, fixed when it was built (e.g. "0.1.0").
 const char* version_string();
-// The platform layer's own name and its licence text, for the program's licence notices.
-const char* engine_name();
+// The platform layer's licence text, for the program's licence notices (the program names its engine).
 const char* engine_license_text();
 
 // ---- clipboard
