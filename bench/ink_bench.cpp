@@ -46,8 +46,8 @@ struct PaintedArena {
         builder->set_texture_loader([](const std::string&) { return platform::TexturePtr{}; });
         builder->_build_world(*root);
         ink = root->make_child<InkSystem>();
-        ink->set_textures(load_set(Main::SPLAT_TEXTURES()), load_set(Main::PUDDLE_TEXTURES()),
-                          load_set(Main::STROKE_TEXTURES()));
+        ink->set_textures(load_set(TextureCaches::SPLAT_TEXTURES()), load_set(TextureCaches::PUDDLE_TEXTURES()),
+                          load_set(TextureCaches::STROKE_TEXTURES()));
         ink->set_max_ink_marks(InkStore::CAPACITY);
         tree.physics_step();
     }

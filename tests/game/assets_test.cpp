@@ -431,21 +431,24 @@ TEST(AssetListTest, HoldsEveryPathTheGameTablesName) {
     using vantrel::ArenaLayout;
     using vantrel::CharacterRoster;
     using vantrel::Main;
+    using vantrel::MusicSystem;
+    using vantrel::TextureCaches;
     std::set<std::string> listed;
     for (const auto& e : expected_assets())
         listed.insert(e.path);
     std::vector<std::string> game;
-    for (const auto* table : {&Main::SPLAT_TEXTURES(), &Main::PUDDLE_TEXTURES(), &Main::STROKE_TEXTURES(),
-                              &Main::SWING_ARC_TEXTURES()})
+    for (const auto* table : {&TextureCaches::SPLAT_TEXTURES(), &TextureCaches::PUDDLE_TEXTURES(),
+                              &TextureCaches::STROKE_TEXTURES(), &TextureCaches::SWING_ARC_TEXTURES()})
         game.insert(game.end(), table->begin(), table->end());
-    game.insert(game.end(), {Main::SWING_ARC_HEAVY_TEXTURE, Main::DROPLET_TEXTURE, Main::HALFTONE_TEXTURE,
+    game.insert(game.end(), {TextureCaches::SWING_ARC_HEAVY_TEXTURE, TextureCaches::DROPLET_TEXTURE,
+                             TextureCaches::HALFTONE_TEXTURE,
                              Main::IMPACT_SOUND, ArenaLayout::HALFTONE_TEXTURE, ArenaLayout::FACADE_TEXTURE});
     for (int i = 1; i <= ArenaLayout::SPLAT_TEXTURE_COUNT; ++i)
         game.push_back(std::string(ArenaLayout::INK_FOLDER) + "splat_" + std::to_string(i) + ".png");
-    for (const char* sting : Main::STINGERS())
-        game.push_back(std::string(Main::MUSIC_DIR) + "sting_" + sting + ".ogg");
+    for (const char* sting : MusicSystem::STINGERS())
+        game.push_back(std::string(MusicSystem::MUSIC_DIR) + "sting_" + sting + ".ogg");
     for (const char* track : {"menu", "battle", "wells", "final"})
-        game.push_back(std::string(Main::MUSIC_DIR) + "music_" + track + ".ogg");
+        game.push_back(std::string(MusicSystem::MUSIC_DIR) + "music_" + track + ".ogg");
     for (const auto& entry : CharacterRoster::LIST()) {
         game.push_back(entry.portrait);
         game.push_back(entry.fbx);

@@ -65,8 +65,8 @@ TEST(InkLookTest, MarksLieOnTheFloorAndTheWallNewerOverOlder) {
     ArenaBuilder builder(rng);
     builder._build_world(*main_node);
     auto* ink = main_node->make_child<InkSystem>();
-    ink->set_textures(load_set(Main::SPLAT_TEXTURES()), load_set(Main::PUDDLE_TEXTURES()),
-                      load_set(Main::STROKE_TEXTURES()));
+    ink->set_textures(load_set(TextureCaches::SPLAT_TEXTURES()), load_set(TextureCaches::PUDDLE_TEXTURES()),
+                      load_set(TextureCaches::STROKE_TEXTURES()));
     auto* camera = main_node->make_child<platform::Camera3D>("ShotCamera");
     camera->fov = 70.0f;
     camera->make_current();

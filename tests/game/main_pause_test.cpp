@@ -89,13 +89,13 @@ TEST_F(MainPauseTest, AnOfflinePauseFreezesTheWorldAndResumeGoesOnExactly) {
     EXPECT_TRUE(tree->is_paused());
     frames(300);  // five seconds: more than the rival's time on the ground
     EXPECT_EQ(snap(main), before) << "fighters, the body in flight, the get-up wait and the clock held still";
-    EXPECT_TRUE(main->music_ducked());
+    EXPECT_TRUE(main->music().music_ducked());
     EXPECT_FALSE(platform::Input::of(*tree).is_mouse_captured()) << "the pointer is free while paused";
     EXPECT_TRUE(start_button()) << "Start resumes";
     EXPECT_FALSE(tree->is_paused());
     frames(150);
     EXPECT_EQ(snap(main), straight) << "resuming went on exactly where the world stopped";
-    EXPECT_FALSE(main->music_ducked());
+    EXPECT_FALSE(main->music().music_ducked());
     EXPECT_TRUE(platform::Input::of(*tree).is_mouse_captured());
 }
 
@@ -127,7 +127,7 @@ TEST_F(MainPauseTest, MainMenuLeavesTheMatchAndRematchCountsDownAgain) {
     EXPECT_FALSE(main->enemy->input_enabled);
     EXPECT_EQ(main->match_time, 0.0);
     frames(10);
-    EXPECT_EQ(main->music_track(), "menu");
+    EXPECT_EQ(main->music().music_track(), "menu");
     EXPECT_FALSE(esc()) << "nothing to pause in the menu";
 
     // A match that ended: the panel, then REMATCH counts down into a new one.

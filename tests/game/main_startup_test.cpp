@@ -67,7 +67,7 @@ TEST_F(MainTest, FirstRunShowsTheMenuWithFightersStillAndTheMenuTrack) {
     EXPECT_FALSE(main->enemy->input_enabled);
     ASSERT_NE(main->match_flow->_menu_root, nullptr);
     EXPECT_TRUE(main->match_flow->_menu_root->is_visible());
-    EXPECT_EQ(main->music_track(), "menu");
+    EXPECT_EQ(main->music().music_track(), "menu");
     EXPECT_EQ(main->timer_text, "0:00");
     // The player's camera starts looking toward +z, away from the rival.
     EXPECT_NEAR(main->camera_rig->yaw, 3.14159265f, 1e-5);
@@ -96,7 +96,7 @@ TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
         EXPECT_EQ(main->match_flow->countdown_text(), t.text) << "frame " << t.frame;
         EXPECT_EQ(main->match_started, t.started) << "frame " << t.frame;
     }
-    EXPECT_EQ(main->music_track(), "battle");
+    EXPECT_EQ(main->music().music_track(), "battle");
     EXPECT_TRUE(main->player->input_enabled);
     EXPECT_TRUE(main->enemy->input_enabled);
     run(2.0);

@@ -199,7 +199,7 @@ TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     EXPECT_TRUE(flow()._menu_root->is_visible());
     EXPECT_EQ(flow().menu_page(), "main");
     frames(5);
-    EXPECT_EQ(main->music_track(), "menu");
+    EXPECT_EQ(main->music().music_track(), "menu");
     shot("pad_6_back_in_menu");
 }
 

@@ -70,8 +70,8 @@ protected:
         for (int i = 0; i < frames; ++i)
             tree->advance_frame(1.0 / 60.0);
     }
-    platform::AudioPlayer* current() const { return main->music_player(main->music_current()); }
-    platform::AudioPlayer* other() const { return main->music_player(main->music_current() ^ 1); }
+    platform::AudioPlayer* current() const { return main->music().music_player(main->music().music_current()); }
+    platform::AudioPlayer* other() const { return main->music().music_player(main->music().music_current() ^ 1); }
 
     std::string old_root;
     fs::path dir;
@@ -80,12 +80,12 @@ protected:
 };
 
 TEST_F(MusicTest, MenuTrackFadesInAtStartUp) {
-    EXPECT_EQ(main->music_track(), "menu");
+    EXPECT_EQ(main->music().music_track(), "menu");
     EXPECT_TRUE(current()->is_playing());
     EXPECT_TRUE(current()->is_looping());
     EXPECT_NEAR(current()->volume_db(), -7.0f, 0.01f);
     EXPECT_EQ(current()->bus(), "Music");
-    EXPECT_EQ(main->ui_audio()->bus(), "UI");
+    EXPECT_EQ(main->music().ui_audio()->bus(), "UI");
 }
 
 TEST_F(MusicTest, CrossfadeSwapsPlayersAndStopsTheOutgoingOne) {
@@ -104,7 +104,7 @@ TEST_F(MusicTest, TwoQuickCrossfadesLeaveTheLastTrackPlaying) {
     run(0.1);
     main->play_music("menu", 0.9);  // back onto the player that is still fading out
     run(1.5);
-    EXPECT_EQ(main->music_track(), "menu");
+    EXPECT_EQ(main->music().music_track(), "menu");
     EXPECT_TRUE(current()->is_playing());
     EXPECT_NEAR(current()->volume_db(), -7.0f, 0.01f);
     EXPECT_FALSE(other()->is_playing());
@@ -113,21 +113,21 @@ TEST_F(MusicTest, TwoQuickCrossfadesLeaveTheLastTrackPlaying) {
 TEST_F(MusicTest, WellsModeAndIntensity) {
     main->game_mode = GameMode::Wells;
     main->play_music("battle", 0.1);
-    EXPECT_EQ(main->music_track(), "wells");
+    EXPECT_EQ(main->music().music_track(), "wells");
     platform::AudioPlayer* p = current();
     main->play_music("battle", 0.1);  // already the wells track
     EXPECT_EQ(current(), p);
-    main->set_music_intensity(false);  // not in the final phase: nothing
-    EXPECT_EQ(main->music_track(), "wells");
-    main->set_music_intensity(true);
-    EXPECT_EQ(main->music_track(), "final");
-    main->set_music_intensity(false);
-    EXPECT_EQ(main->music_track(), "wells");
+    main->music().set_music_intensity(false);  // not in the final phase: nothing
+    EXPECT_EQ(main->music().music_track(), "wells");
+    main->music().set_music_intensity(true);
+    EXPECT_EQ(main->music().music_track(), "final");
+    main->music().set_music_intensity(false);
+    EXPECT_EQ(main->music().music_track(), "wells");
 }
 
 TEST_F(MusicTest, MissingTrackLeavesTheCurrentOnePlaying) {
     main->play_music("no_such_track", 0.1);
-    EXPECT_EQ(main->music_track(), "menu");
+    EXPECT_EQ(main->music().music_track(), "menu");
     EXPECT_TRUE(current()->is_playing());
 }
 
@@ -147,8 +147,8 @@ TEST_F(MusicTest, StingerDipsTheMusicForItsLength) {
     } cases[] = {{"round_win", 1.6}, {"round_lose", 0.4}};
     for (const auto& c : cases) {
         main->play_stinger(c.sting);
-        EXPECT_TRUE(main->sting_player()->is_playing()) << c.sting;
-        EXPECT_NEAR(main->sting_player()->volume_db(), -3.0f, 0.01f);
+        EXPECT_TRUE(main->music().sting_player()->is_playing()) << c.sting;
+        EXPECT_NEAR(main->music().sting_player()->volume_db(), -3.0f, 0.01f);
         run(0.15 + 0.05);
         EXPECT_NEAR(current()->volume_db(), -19.0f, 0.01f) << c.sting;
         run(c.hold - 0.1);
@@ -164,7 +164,7 @@ TEST_F(MusicTest, StingerRules) {
     main->online_role = OnlineRole::Host;
     main->network_client->role = OnlineRole::Host;
     main->play_stinger("fanfare");
-    EXPECT_FALSE(main->sting_player()->is_playing());
+    EXPECT_FALSE(main->music().sting_player()->is_playing());
     EXPECT_EQ(main->network_client->sent_count(), 0u);
     // The host sends the guest the opposite stinger.
     main->play_stinger("round_win");
@@ -175,19 +175,19 @@ TEST_F(MusicTest, StingerRules) {
     main->online_mode = false;
     main->local_versus = true;
     main->play_stinger("round_lose");
-    EXPECT_NEAR(main->sting_player()->length(), 2.0, 0.01);
+    EXPECT_NEAR(main->music().sting_player()->length(), 2.0, 0.01);
 }
 
 TEST_F(MusicTest, InterfaceSoundsCutEachOther) {
     main->play_ui_sound("ui_click", -8.0);
-    EXPECT_TRUE(main->ui_audio()->is_playing());
-    EXPECT_NEAR(main->ui_audio()->volume_db(), -8.0f, 0.01f);
+    EXPECT_TRUE(main->music().ui_audio()->is_playing());
+    EXPECT_NEAR(main->music().ui_audio()->volume_db(), -8.0f, 0.01f);
     main->play_ui_sound("ui_back", -10.0);
-    EXPECT_TRUE(main->ui_audio()->is_playing());
-    EXPECT_NEAR(main->ui_audio()->volume_db(), -10.0f, 0.01f);
-    EXPECT_NE(main->ui_audio()->stream()->path().find("ui_back"), std::string::npos);
+    EXPECT_TRUE(main->music().ui_audio()->is_playing());
+    EXPECT_NEAR(main->music().ui_audio()->volume_db(), -10.0f, 0.01f);
+    EXPECT_NE(main->music().ui_audio()->stream()->path().find("ui_back"), std::string::npos);
     main->play_ui_sound("missing_sound", -3.0);  // silent, the last sound plays on
-    EXPECT_NE(main->ui_audio()->stream()->path().find("ui_back"), std::string::npos);
+    EXPECT_NE(main->music().ui_audio()->stream()->path().find("ui_back"), std::string::npos);
 }
 
 }  // namespace

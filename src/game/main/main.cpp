@@ -16,33 +16,11 @@
 #include "game/rules/match_results.h"
 #include "game/shell/key_bindings.h"
 #include "game/world/arena_builder.h"
+#include "platform/audio/audio_server.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_tree.h"
 
 namespace vantrel {
-
-static std::vector<std::string> numbered(const char* pattern, int from, int to) {
-    std::vector<std::string> out;
-    for (int i = from; i <= to; ++i)
-        out.push_back(platform::strformat(pattern, i));
-    return out;
-}
-
-const std::vector<std::string>& Main::SPLAT_TEXTURES() {
-    static const auto v = numbered("assets/ink/splat_%d.png", 1, 8);
-    return v;
-}
-const std::vector<std::string>& Main::PUDDLE_TEXTURES() {
-    static const auto v = numbered("assets/ink/puddle_%d.png", 1, 6);
-    return v;
-}
-const std::vector<std::string>& Main::STROKE_TEXTURES() {
-    static const auto v = numbered("assets/ink/stroke_%d.png", 1, 4);
-    return v;
-}
-const std::vector<std::string>& Main::SWING_ARC_TEXTURES() {
-    static const auto v = numbered("assets/ink/brush_arc_%d.png", 1, 3);
-    return v;
-}
 
 uint64_t Main::start_seed() {
     if (const char* env = std::getenv("VANTREL_SEED"); env && *env) {
@@ -56,8 +34,17 @@ uint64_t Main::start_seed() {
     return (uint64_t(rd()) << 32) ^ rd();
 }
 
-Main::Main(std::string settings_path) : platform::Node3D("Main"), settings_path_(std::move(settings_path)) {}
+Main::Main(std::string settings_path)
+    : platform::Node3D("Main"),
+      settings_path_(std::move(settings_path)),
+      music_(std::make_unique<MusicSystem>(*this, *this)) {
+    music_->on_stinger = [this](const std::string& sting) { _mirror_stinger(sting); };
+}
 Main::~Main() = default;
+
+std::shared_ptr<const platform::AudioStream> Main::audio_load(const std::string& path) const {
+    return tree() ? platform::AudioServer::of(*tree()).load(path) : nullptr;
+}
 
 void Main::enter_tree() {
     _startup();

@@ -14,6 +14,8 @@
 #include <glm/glm.hpp>
 
 #include "game/effects/ink_ribbon.h"
+#include "game/main/music_system.h"
+#include "game/main/texture_caches.h"
 #include "game/fighter/fighter_world.h"
 #include "game/hud/hud_host.h"
 #include "game/menus/menu_host.h"
@@ -84,19 +86,7 @@ public:
     static constexpr double NET_STATE_INTERVAL = 1.0 / 20.0;  // s
     static constexpr double TURF_MATCH_TIME = 150.0;          // s
     static constexpr double WELLS_MATCH_TIME = 300.0;         // s
-    static const std::vector<std::string>& SPLAT_TEXTURES();
-    static const std::vector<std::string>& PUDDLE_TEXTURES();
-    static const std::vector<std::string>& STROKE_TEXTURES();
-    static const std::vector<std::string>& SWING_ARC_TEXTURES();
-    static constexpr const char* SWING_ARC_HEAVY_TEXTURE = "assets/ink/brush_arc_heavy.png";
-    static constexpr const char* DROPLET_TEXTURE = "assets/ink/droplet.png";
-    static constexpr const char* HALFTONE_TEXTURE = "assets/world/halftone.png";
     static constexpr const char* IMPACT_SOUND = "assets/audio/ink_splat.wav";
-
-    // ---- music
-    static constexpr const char* MUSIC_DIR = "assets/audio/music/";
-    static float music_track_db(const std::string& track);
-    static const std::array<const char*, 4>& STINGERS();
 
     // settings_path empty: the settings file in the per-user data folder (tests give their own).
     explicit Main(std::string settings_path = {});
@@ -159,9 +149,8 @@ public:
     long _timer_text_seconds = -2;
     GameMode _timer_text_mode = GameMode::Duel;
 
-    // ---- texture caches (filled once at start-up)
-    std::vector<platform::TexturePtr> _splat_cache, _puddle_cache, _stroke_cache, _swing_arc_textures;
-    platform::TexturePtr _swing_arc_heavy_texture, _droplet_texture, _halftone_texture;
+    // ---- the ink images (filled once at start-up by _load_textures)
+    TextureCaches textures;
 
     // ---- start-up steps
     void _load_textures();
@@ -190,21 +179,17 @@ public:
     void _resolve_ink_colors() override;
     static float _hue_distance(const glm::vec4& a, const glm::vec4& b);
 
-    // ---- music and interface sounds
-    void _build_music();
-    void play_music(const std::string& track, double fade = 0.9) override;
-    void set_music_intensity(bool intense);
-    void set_music_ducked(bool ducked) override;
-    void play_stinger(const std::string& name) override;
-    void play_ui_sound(const std::string& sound, double volume_db = -8.0) override;
+    // ---- music and interface sounds: the music system's (the menus and the rules reach it through
+    // these)
+    MusicSystem& music() const { return *music_; }
+    void play_music(const std::string& track, double fade = 0.9) override { music_->play_music(track, fade); }
+    void set_music_ducked(bool ducked) override { music_->set_music_ducked(ducked); }
+    void play_stinger(const std::string& name) override { music_->play_stinger(name); }
+    void play_ui_sound(const std::string& sound, double volume_db = -8.0) override {
+        music_->play_ui_sound(sound, volume_db);
+    }
+    // The online host sends each stinger to the guest as the guest's side hears it.
     void _mirror_stinger(const std::string& sting);
-    const std::string& music_track() const { return _music_track; }
-    int music_current() const { return _music_current; }
-    platform::AudioPlayer* music_player(int i) const { return _music_players[static_cast<size_t>(i & 1)]; }
-    platform::AudioPlayer* sting_player() const { return _sting_player; }
-    platform::AudioPlayer* ui_audio() const { return _ui_audio; }
-    bool music_ducked() const { return _music_ducked; }
-    float music_target_db() const;
     // A sound file through the tree's audio server (cached; null when it cannot be loaded).
     std::shared_ptr<const platform::AudioStream> audio_load(const std::string& path) const;
 
@@ -457,23 +442,16 @@ public:
 
 private:
     void _startup();
-    void _fade_player(platform::AudioPlayer* p, float to_db, double seconds);
 
     std::string settings_path_;
     platform::Random world_rng_;
     std::unique_ptr<KeyBindings> key_bindings_;
-    std::array<std::shared_ptr<platform::Tween>, 2> _music_fades;
     std::unique_ptr<ArenaBuilder> arena_;
     std::unique_ptr<InkHost> ink_host_;
     std::unique_ptr<EffectHost> effect_host_;
     std::unique_ptr<GameHud> hud_;
     std::unique_ptr<MatchResults> results_;
-    std::array<platform::AudioPlayer*, 2> _music_players{nullptr, nullptr};
-    platform::AudioPlayer* _sting_player = nullptr;
-    platform::AudioPlayer* _ui_audio = nullptr;
-    int _music_current = 0;
-    std::string _music_track;
-    bool _music_ducked = false;
+    std::unique_ptr<MusicSystem> music_;
     int _pad_time_token = 0;  // the drawing pad's slow time, while it is open
 };
 

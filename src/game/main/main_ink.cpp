@@ -32,7 +32,7 @@ private:
 void Main::_build_ink_store() {
     if (!ink_host_) ink_host_ = std::make_unique<MainInkHost>(*this);
     ink = make_child<InkSystem>(ink_host_.get());
-    ink->set_textures(_splat_cache, _puddle_cache, _stroke_cache);
+    ink->set_textures(textures._splat_cache, textures._puddle_cache, textures._stroke_cache);
     _apply_ink_budget();
 }
 

@@ -104,7 +104,7 @@ void Main::set_game_mode(const std::string& mode) {
     _clear_wells();
     if (game_mode == GameMode::Wells) _build_mode_wells();
     _showdown_announced = false;
-    set_music_intensity(false);
+    music_->set_music_intensity(false);
     _refresh_score_hud();
 }
 

@@ -33,7 +33,7 @@ void Main::_build_rules() {
     context.enemy = enemy;
     context.camera_rig = camera_rig;
     context.interface_layer = ui_layer;
-    context.splats = &_splat_cache;
+    context.splats = &textures._splat_cache;
     context.impact_audio = _impact_audio;
     hit_feedback->setup(context);
     if (!round_flow) round_flow = make_child<RoundFlow>();

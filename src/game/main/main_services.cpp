@@ -218,4 +218,18 @@ void Main::_on_online_error(const std::string& message) {
     platform::log_warn("online: " + message);
 }
 
+void Main::_mirror_stinger(const std::string& sting) {
+    if (!_is_online_host()) return;
+    std::string guest = sting;
+    if (sting == "round_win")
+        guest = "round_lose";
+    else if (sting == "round_lose")
+        guest = "round_win";
+    else if (sting == "victory")
+        guest = "defeat";
+    else if (sting == "defeat")
+        guest = "victory";
+    network_client->send_combat_event(platform::Value{{"kind", "stinger"}, {"name", guest}});
+}
+
 }  // namespace vantrel

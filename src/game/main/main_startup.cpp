@@ -82,7 +82,7 @@ void Main::_startup() {
     _build_ui();
 
     // 11. Music.
-    _build_music();
+    music_->_build_music();
     play_music("menu", 0.1);
 
     // 12-14.
@@ -100,20 +100,7 @@ void Main::_startup() {
     _build_turf_samples_deferred();
 }
 
-void Main::_load_textures() {
-    auto fill = [](std::vector<platform::TexturePtr>& cache, const std::vector<std::string>& paths) {
-        cache.clear();
-        for (const auto& p : paths)
-            if (auto t = platform::load_texture(p)) cache.push_back(std::move(t));
-    };
-    fill(_splat_cache, SPLAT_TEXTURES());
-    fill(_puddle_cache, PUDDLE_TEXTURES());
-    fill(_stroke_cache, STROKE_TEXTURES());
-    fill(_swing_arc_textures, SWING_ARC_TEXTURES());
-    _swing_arc_heavy_texture = platform::load_texture(SWING_ARC_HEAVY_TEXTURE);
-    _droplet_texture = platform::load_texture(DROPLET_TEXTURE);
-    _halftone_texture = platform::load_texture(HALFTONE_TEXTURE);
-}
+void Main::_load_textures() { textures.load(); }
 
 void Main::_build_ui() {
     _build_manga_filter();

@@ -114,8 +114,8 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         }
         // The stingers are read and decoded before the clock starts: the run times the match, not
         // the disk and the decoder at its first knock-out.
-        for (const char* sting : Main::STINGERS()) {
-            std::string path = Main::MUSIC_DIR;
+        for (const char* sting : MusicSystem::STINGERS()) {
+            std::string path = MusicSystem::MUSIC_DIR;
             path += "sting_";
             path += sting;
             path += ".ogg";

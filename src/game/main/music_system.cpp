@@ -1,9 +1,8 @@
-// Music on two crossfading players, stingers with a dip of the music, and interface sounds. Every
-// player and fade here keeps running while the tree is paused.
+#include "game/main/music_system.h"
+
 #include <algorithm>
 
-#include "game/main/main.h"
-#include "game/net/multiplayer_client.h"
+#include "game/rules/match_state.h"
 #include "platform/audio/audio_player.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/log.h"
@@ -19,58 +18,61 @@ constexpr float DUCK_DB = 9.0f;
 constexpr float STING_DIP_DB = 12.0f;
 }  // namespace
 
-float Main::music_track_db(const std::string& track) {
+float MusicSystem::music_track_db(const std::string& track) {
     if (track == "menu") return -7.0f;
     if (track == "battle") return -9.0f;
     return -8.0f;
 }
 
-const std::array<const char*, 4>& Main::STINGERS() {
+const std::array<const char*, 4>& MusicSystem::STINGERS() {
     static const std::array<const char*, 4> v{"round_win", "round_lose", "victory", "defeat"};
     return v;
 }
 
-std::shared_ptr<const platform::AudioStream> Main::audio_load(const std::string& path) const {
-    return tree() ? platform::AudioServer::of(*tree()).load(path) : nullptr;
+MusicSystem::MusicSystem(platform::Node& owner, const MatchState& state) : owner_(owner), state_(state) {}
+MusicSystem::~MusicSystem() = default;
+
+std::shared_ptr<const platform::AudioStream> MusicSystem::load(const std::string& path) const {
+    return owner_.tree() ? platform::AudioServer::of(*owner_.tree()).load(path) : nullptr;
 }
 
-float Main::music_target_db() const {
+float MusicSystem::music_target_db() const {
     return music_track_db(_music_track) - (_music_ducked ? DUCK_DB : 0.0f);
 }
 
-void Main::_build_music() {
+void MusicSystem::_build_music() {
     if (_music_players[0]) return;
     for (int i = 0; i < 2; ++i) {
-        auto* p = make_child<platform::AudioPlayer>(platform::strformat("Music%d", i));
+        auto* p = owner_.make_child<platform::AudioPlayer>(platform::strformat("Music%d", i));
         p->set_bus("Music");
         p->set_volume_db(SILENT_DB);
         p->set_process_mode(platform::ProcessMode::Always);
         _music_players[static_cast<size_t>(i)] = p;
     }
-    _sting_player = make_child<platform::AudioPlayer>("MusicSting");
+    _sting_player = owner_.make_child<platform::AudioPlayer>("MusicSting");
     _sting_player->set_bus("Music");
     _sting_player->set_process_mode(platform::ProcessMode::Always);
-    _ui_audio = make_child<platform::AudioPlayer>("UiAudio");
+    _ui_audio = owner_.make_child<platform::AudioPlayer>("UiAudio");
     _ui_audio->set_bus("UI");
     _ui_audio->set_process_mode(platform::ProcessMode::Always);
 }
 
-// One fade per player: a new fade of a player replaces the one running on it, so overlapping
-// crossfades, ducks and dips never leave a stale fade acting on the track asked for last.
-void Main::_fade_player(platform::AudioPlayer* p, float to_db, double seconds) {
+// One fade per player, so overlapping crossfades, ducks and dips never leave a stale fade acting on
+// the track asked for last.
+void MusicSystem::_fade_player(platform::AudioPlayer* p, float to_db, double seconds) {
     const size_t i = p == _music_players[1] ? 1 : 0;
     if (auto& old = _music_fades[i]) old->kill();
-    auto tw = create_tween();
+    auto tw = owner_.create_tween();
     tw->set_pause_mode(platform::TweenPauseMode::Process);
     tw->tween_property<float>([p] { return p->volume_db(); }, [p](float v) { p->set_volume_db(v); }, to_db,
                               seconds);
     _music_fades[i] = tw;
 }
 
-void Main::play_music(const std::string& requested, double fade) {
-    const std::string track = requested == "battle" && game_mode == GameMode::Wells ? "wells" : requested;
+void MusicSystem::play_music(const std::string& requested, double fade) {
+    const std::string track = requested == "battle" && state_.game_mode == GameMode::Wells ? "wells" : requested;
     if (track == _music_track || !_music_players[0]) return;
-    auto stream = audio_load(std::string(MUSIC_DIR) + "music_" + track + ".ogg");
+    auto stream = load(std::string(MUSIC_DIR) + "music_" + track + ".ogg");
     if (!stream) return;
 
     platform::AudioPlayer* outgoing = _music_players[static_cast<size_t>(_music_current)];
@@ -91,7 +93,7 @@ void Main::play_music(const std::string& requested, double fade) {
     }
 }
 
-void Main::set_music_intensity(bool intense) {
+void MusicSystem::set_music_intensity(bool intense) {
     if (intense) {
         play_music("final", 0.6);
     } else if (_music_track == "final") {
@@ -99,24 +101,24 @@ void Main::set_music_intensity(bool intense) {
     }
 }
 
-void Main::set_music_ducked(bool ducked) {
+void MusicSystem::set_music_ducked(bool ducked) {
     _music_ducked = ducked;
     if (!_music_players[0] || _music_track.empty()) return;
     _fade_player(_music_players[static_cast<size_t>(_music_current)], music_target_db(), 0.35);
 }
 
-void Main::play_stinger(const std::string& requested) {
+void MusicSystem::play_stinger(const std::string& requested) {
     const auto& all = STINGERS();
     if (std::find(all.begin(), all.end(), requested) == all.end()) return;
     std::string name = requested;
-    if (local_versus) {
+    if (state_.local_versus) {
         // A human wins every round and match of local versus.
         if (name == "round_lose") name = "round_win";
         if (name == "defeat") name = "victory";
     }
-    _mirror_stinger(name);
+    if (on_stinger) on_stinger(name);
     if (!_sting_player) return;
-    auto stream = audio_load(std::string(MUSIC_DIR) + "sting_" + name + ".ogg");
+    auto stream = load(std::string(MUSIC_DIR) + "sting_" + name + ".ogg");
     if (!stream) return;
     _sting_player->set_stream(stream);
     _sting_player->set_loop(false);
@@ -135,23 +137,9 @@ void Main::play_stinger(const std::string& requested) {
                               [current](float v) { current->set_volume_db(v); }, level, 0.6);
 }
 
-void Main::_mirror_stinger(const std::string& sting) {
-    if (!_is_online_host()) return;
-    std::string guest = sting;
-    if (sting == "round_win")
-        guest = "round_lose";
-    else if (sting == "round_lose")
-        guest = "round_win";
-    else if (sting == "victory")
-        guest = "defeat";
-    else if (sting == "defeat")
-        guest = "victory";
-    network_client->send_combat_event(platform::Value{{"kind", "stinger"}, {"name", guest}});
-}
-
-void Main::play_ui_sound(const std::string& sound, double volume_db) {
+void MusicSystem::play_ui_sound(const std::string& sound, double volume_db) {
     if (!_ui_audio) return;
-    auto stream = audio_load("assets/audio/" + sound + ".wav");
+    auto stream = load("assets/audio/" + sound + ".wav");
     if (!stream) return;
     _ui_audio->stop();
     _ui_audio->set_stream(stream);
