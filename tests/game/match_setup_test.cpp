@@ -206,7 +206,7 @@ TEST_F(MatchSetupTest, StoredGripsAreCheckedBeforeTheFightersTakeThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         main->settings->set_value("grip_nova", c.stored);
-        main->_load_grip_settings();
+        main->grips()._load_grip_settings();
         expect_grip(main->player->grip_adjust(), c.player);
         expect_grip(main->enemy->grip_adjust(), c.rival);
     }
@@ -219,7 +219,7 @@ TEST_F(MatchSetupTest, EachFighterTakesItsOwnCharactersGrip) {
     main->select_player_character("ryker", -1, "");
     expect_grip(main->player->grip_adjust(), {5, 6, 7, 0.2f});
     expect_grip(main->enemy->grip_adjust(), {40, 0, 0, 0});  // kid's own grip, untouched
-    expect_grip(as_vec(main->_grip_as_array()), {5, 6, 7, 0.2f});
+    expect_grip(as_vec(main->grips()._grip_as_array()), {5, 6, 7, 0.2f});
 }
 
 // ---------------------------------------------------------------- the grip editor
@@ -247,18 +247,18 @@ TEST_F(MatchSetupTest, TheEditorKeysTurnWrapAndClamp) {
     };
     Main* main = started();
     press(main, platform::keycode::F4);
-    ASSERT_TRUE(main->_grip_editor_active);
+    ASSERT_TRUE(main->grips()._grip_editor_active);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        main->_grip_values = c.before;
+        main->grips()._grip_values = c.before;
         press(main, c.key, /*repeat=*/true);  // a key repeat counts like a press
-        expect_grip(as_vec(main->_grip_values), as_vec(c.after));
+        expect_grip(as_vec(main->grips()._grip_values), as_vec(c.after));
         expect_grip(main->player->grip_adjust(), as_vec(c.after));
     }
     // Keys that are not the editor's go on to the other hotkeys.
     const glm::vec4 before = main->player->grip_adjust();
     for (int32_t key : {platform::keycode::P, platform::keycode::W, platform::keycode::F2})
-        EXPECT_FALSE(main->_grip_editor_key(key));
+        EXPECT_FALSE(main->grips()._grip_editor_key(key));
     expect_grip(main->player->grip_adjust(), before);
 }
 
@@ -267,15 +267,15 @@ TEST_F(MatchSetupTest, TheEditorShowsItsNumbersAndHoldsTheRival) {
     main->enemy->set_character("nova");
     const glm::vec4 rival_before = main->enemy->grip_adjust();
     press(main, platform::keycode::F4);
-    ASSERT_TRUE(main->_grip_editor_active);
+    ASSERT_TRUE(main->grips()._grip_editor_active);
     EXPECT_FALSE(main->enemy->input_enabled);
-    ASSERT_NE(main->_grip_label, nullptr);
-    EXPECT_TRUE(main->_grip_label->is_visible());
+    ASSERT_NE(main->grips()._grip_label, nullptr);
+    EXPECT_TRUE(main->grips()._grip_label->is_visible());
 
-    main->_grip_values = {-80, -108, 0, 0.04f};
+    main->grips()._grip_values = {-80, -108, 0, 0.04f};
     press(main, platform::keycode::Y);
     press(main, platform::keycode::J);
-    EXPECT_EQ(main->_grip_label->text(),
+    EXPECT_EQ(main->grips()._grip_label->text(),
               "GRIFF-EDITOR  NOVA  (F4 = fertig, wird gespeichert)\n"
               "I / K   Neigung:   -80\xC2\xB0\n"
               "J / L   Schwenk:   -106\xC2\xB0\n"
@@ -291,13 +291,13 @@ TEST_F(MatchSetupTest, ClosingTheEditorSavesTheGripAndARivalOfTheSameCharacterTa
     main->select_player_character("kid", -1, "");
     main->enemy->set_character("kid");
     press(main, platform::keycode::F4);
-    main->_grip_values = {40, 0, 0, 0};
+    main->grips()._grip_values = {40, 0, 0, 0};
     for (int i = 0; i < 3; ++i) press(main, platform::keycode::I);
     press(main, platform::keycode::Y);
     press(main, platform::keycode::F4);
 
-    EXPECT_FALSE(main->_grip_editor_active);
-    EXPECT_FALSE(main->_grip_label->is_visible());
+    EXPECT_FALSE(main->grips()._grip_editor_active);
+    EXPECT_FALSE(main->grips()._grip_label->is_visible());
     EXPECT_TRUE(main->enemy->input_enabled);
     const Value saved = stored(main, "grip_kid");
     ASSERT_TRUE(saved.is_array());

@@ -37,7 +37,8 @@ uint64_t Main::start_seed() {
 Main::Main(std::string settings_path)
     : platform::Node3D("Main"),
       settings_path_(std::move(settings_path)),
-      music_(std::make_unique<MusicSystem>(*this, *this)) {
+      music_(std::make_unique<MusicSystem>(*this, *this)),
+      grips_(std::make_unique<GripEditor>(player, enemy, settings, ui_layer)) {
     music_->on_stinger = [this](const std::string& sting) { _mirror_stinger(sting); };
 }
 Main::~Main() = default;

@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "game/effects/ink_ribbon.h"
+#include "game/main/grip_editor.h"
 #include "game/main/music_system.h"
 #include "game/main/texture_caches.h"
 #include "game/fighter/fighter_world.h"
@@ -310,7 +311,7 @@ public:
     void _on_fighter_network_visual_event(const platform::Value& event, const std::string& role);
     void _handle_touch_attack(platform::InputEvent&) {}
 
-    // ---- match set-up, grips and settings reactions (main_match_setup.cpp, main_grip_editor.cpp)
+    // ---- match set-up, grips and settings reactions (main_match_setup.cpp)
     // The player's pick: character, colour (-1 keeps the current one) and mode ("" keeps the current one),
     // then a fresh set-up of the mode, scores and clock at 0, the rival re-styled and re-armed.
     void select_player_character(const std::string& character_id, int color_index = -1,
@@ -325,27 +326,8 @@ public:
     void _apply_ai_difficulty();
     // The colour-blind palette was switched: the fighters' colours are set again through it.
     void _reapply_ink_colors();
-    // Grips: [pitch, yaw, roll] in degrees and the slide along the shaft in metres.
-    static constexpr float GRIP_ANGLE_STEP = 2.0f;   // degrees a key press
-    static constexpr float GRIP_SLIDE_STEP = 0.01f;  // m a key press
-    static constexpr float GRIP_SLIDE_LIMIT = 0.4f;  // m either way
-    static constexpr int GRIP_LABEL_FONT_SIZE = 16;
-    static constexpr int GRIP_LABEL_OUTLINE = 4;
-    void _load_grip_settings();
-    void _apply_grip_to_fighters();
-    std::string _grip_character_id() const;
-    void _set_grip_from_array(const platform::Value& list);
-    GripAdjust _grip_as_array() const { return _grip_values; }
-    // A grip as the settings keep it: a list of four numbers.
-    static platform::Value _grip_list(const GripAdjust& grip);
-    void _toggle_grip_editor();
-    // A key the layout produces (a key code) while the editor is open; false when it is no editor key.
-    bool _grip_editor_key(int32_t keycode);
-    std::string _grip_editor_text() const;
-    GripAdjust _grip_values{0.0f, 0.0f, 0.0f, 0.0f};
-    bool _grip_editor_active = false;
-    bool _grip_rival_had_input = true;       // the rival's control when the editor opened
-    platform::Label* _grip_label = nullptr;  // the editor's overlay, made on first use
+    // Both fighters' brush grips and the grip editor.
+    GripEditor& grips() const { return *grips_; }
     // Hooks of the other modes' set-ups (the training interface, the turf grid, the wells).
     void _setup_training_ui(bool /*active*/) {}
     void _reset_turf() {}
@@ -452,6 +434,7 @@ private:
     std::unique_ptr<GameHud> hud_;
     std::unique_ptr<MatchResults> results_;
     std::unique_ptr<MusicSystem> music_;
+    std::unique_ptr<GripEditor> grips_;
     int _pad_time_token = 0;  // the drawing pad's slow time, while it is open
 };
 

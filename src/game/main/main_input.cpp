@@ -60,11 +60,11 @@ void Main::unhandled_input(platform::InputEvent& event) {
     if (key) {
         const bool fresh = key->pressed && !key->repeat;
         if (fresh && key->keycode == keycode::F4 && platform::os::is_debug_build()) {
-            _toggle_grip_editor();
+            grips_->_toggle_grip_editor();
             event.handled = true;
             return;
         }
-        if (_grip_editor_active && key->pressed && _grip_editor_key(key->keycode)) {
+        if (grips_->_grip_editor_active && key->pressed && grips_->_grip_editor_key(key->keycode)) {
             event.handled = true;
             return;
         }

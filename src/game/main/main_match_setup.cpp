@@ -1,6 +1,6 @@
 // Main's match set-up: the player's pick of fighter, colour and mode, the match options, the mode
 // switch, the brush grips of both fighters, the rival's difficulty and the world's answers to setting
-// changes. The grip editor that changes the player's grip is main_grip_editor.cpp.
+// changes. The grips of both fighters are the grip editor's (grip_editor.cpp).
 #include <algorithm>
 #include <cmath>
 
@@ -17,29 +17,6 @@ namespace vantrel {
 
 using platform::Value;
 
-namespace {
-
-// A stored grip that a rival may take: a list whose first four elements are finite numbers.
-bool is_full_grip(const Value& v) {
-    if (!v.is_array() || v.size() < 4) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (!platform::value::is_finite_number(v[i])) return false;
-    return true;
-}
-
-std::string grip_setting_name(const std::string& character_id) {
-    return std::string(VantrelSettings::GRIP_PREFIX) + character_id;
-}
-
-}  // namespace
-
-// Floats go to the file through a short decimal, so that a slide of 0.1 reads as 0.1 there and not as
-// the float's binary neighbour.
-Value Main::_grip_list(const GripAdjust& grip) {
-    Value list = Value::array();
-    for (float v : grip) list.push_back(std::round(static_cast<double>(v) * 1e6) / 1e6);
-    return list;
-}
 
 std::string Main::_setting_string(const std::string& name, const std::string& fallback) const {
     return platform::value::to_string(_setting(name, fallback), fallback);
@@ -71,7 +48,7 @@ void Main::select_player_character(const std::string& character_id, int color_in
     _apply_manga_mode_to_fighters(_manga_filter_layer
                                       ? _manga_filter_layer->is_visible()
                                       : platform::value::to_bool(_setting("manga_filter", false), false));
-    _load_grip_settings();
+    grips_->_load_grip_settings();
     if (round_flow) {
         round_flow->_roll_enemy_weapon();
         round_flow->preload_round_card_art();  // the new pick's portrait, before its first round card
@@ -151,39 +128,6 @@ void Main::_on_world_setting_changed(const std::string& setting_name, const Valu
         for (Fighter* f : {player, enemy})
             if (f) f->refresh_weapon_look();
     }
-}
-
-// ---------------------------------------------------------------- grips
-
-std::string Main::_grip_character_id() const {
-    return player ? player->character_id : std::string(CharacterRoster::DEFAULT_ID);
-}
-
-void Main::_set_grip_from_array(const Value& list) {
-    for (size_t i = 0; i < _grip_values.size(); ++i) {
-        const bool present = list.is_array() && i < list.size() && platform::value::is_finite_number(list[i]);
-        _grip_values[i] = present ? static_cast<float>(platform::value::to_double(list[i])) : 0.0f;
-    }
-}
-
-void Main::_load_grip_settings() {
-    const std::string id = _grip_character_id();
-    const Value fallback = _grip_list(CharacterRoster::default_grip(id));
-    const Value stored = _setting(grip_setting_name(id), fallback);
-    _set_grip_from_array(stored.is_array() ? stored : fallback);
-    _apply_grip_to_fighters();
-}
-
-void Main::_apply_grip_to_fighters() {
-    if (player) player->set_grip_adjust(_grip_values[0], _grip_values[1], _grip_values[2], _grip_values[3]);
-    if (enemy) {
-        GripAdjust grip = CharacterRoster::default_grip(enemy->character_id);
-        const Value stored = _setting(grip_setting_name(enemy->character_id), Value());
-        if (is_full_grip(stored))
-            for (size_t i = 0; i < grip.size(); ++i) grip[i] = static_cast<float>(platform::value::to_double(stored[i]));
-        enemy->set_grip_adjust(grip[0], grip[1], grip[2], grip[3]);
-    }
-    if (_grip_label) _grip_label->set_text(_grip_editor_text());
 }
 
 }  // namespace vantrel

@@ -105,7 +105,7 @@ void Main::_load_textures() { textures.load(); }
 void Main::_build_ui() {
     _build_manga_filter();
     _build_impact_frame();
-    _load_grip_settings();
+    grips_->_load_grip_settings();
 
     ui_layer = make_child<platform::CanvasLayer>("UI", 1);
 
