@@ -1,7 +1,8 @@
 // The effects system's core: looks and their multi-meshes, the clocks, the frame's drawing, the relay
 // rule and the building blocks every spawner uses (the streak, the brush-tip streak, the droplet
-// burst, the ring path and the ink shape).
+// burst, the ring path and the ink shape; the shape's event for the guest is InkShapeEvent).
 #include "game/effects/effects_internal.h"
+#include "game/effects/ink_shape_event.h"
 
 #include "game/world/collision_layers.h"
 #include "platform/core/scene_tree.h"
@@ -465,9 +466,17 @@ InkRibbon* EffectsSystem::spawn_ink_shape(const std::vector<glm::vec3>& points, 
     const size_t n = std::min(points.size(), static_cast<size_t>(MAX_SHAPE_POINTS));
     if (fighter_bound && host_->is_online_host() && !suppress_net_fx) {
         const std::string follow = !follow_node ? "" : follow_node == player ? "host" : "guest";
-        _send_shape_event(std::vector<glm::vec3>(points.begin(), points.begin() + static_cast<long>(n)),
-                          std::vector<glm::vec3>(hints.begin(), hints.begin() + static_cast<long>(std::min(n, hints.size()))),
-                          color, width, hold, dissolve, follow, drops, inner_share);
+        InkShapeEvent ev;
+        ev.points.assign(points.begin(), points.begin() + static_cast<long>(n));
+        ev.hints.assign(hints.begin(), hints.begin() + static_cast<long>(std::min(n, hints.size())));
+        ev.color = color;
+        ev.width = width;
+        ev.hold = hold;
+        ev.dissolve = dissolve;
+        ev.follow = follow;
+        ev.drops = drops;
+        ev.inner = inner_share;
+        host_->send_combat_event(ev.encode());
     }
     if (n < 2) return nullptr;
     auto ribbon = std::make_unique<InkRibbon>("InkSkillShape");
@@ -488,29 +497,6 @@ InkRibbon* EffectsSystem::spawn_ink_shape(const std::vector<glm::vec3>& points, 
         raw->set_path(points, hints);
     }
     return raw;
-}
-
-void EffectsSystem::_send_shape_event(const std::vector<glm::vec3>& points, const std::vector<glm::vec3>& hints,
-                                      const glm::vec4& color, float width, float hold, float dissolve,
-                                      const std::string& follow, int drops, float inner) {
-    auto flatten = [](const std::vector<glm::vec3>& v, double step) {
-        platform::Value out = platform::Value::array();
-        for (const auto& p : v)
-            for (int c = 0; c < 3; ++c) out.push_back(std::round(static_cast<double>(p[c]) / step) * step);
-        return out;
-    };
-    platform::Value ev = platform::Value::object();
-    ev["kind"] = "shape";
-    ev["points"] = flatten(points, 0.001);
-    ev["hints"] = flatten(hints, 0.01);
-    ev["color"] = platform::value::from_vec(color);
-    ev["width"] = width;
-    ev["hold"] = hold;
-    ev["dissolve"] = dissolve;
-    ev["follow"] = follow;
-    ev["drops"] = drops;
-    ev["inner"] = inner;
-    host_->send_combat_event(ev);
 }
 
 }  // namespace vantrel

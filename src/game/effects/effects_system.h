@@ -278,9 +278,6 @@ private:
     void _spawn_landing_ink_spray(const glm::vec3& origin, const glm::vec4& color, int count, float spread);
     void _ring(const glm::vec3& at, const glm::mat3& turn, float inner, float outer, const glm::vec4& color,
                float opacity, float life, FxClock clock = FxClock::Game, int group = -1);
-    void _send_shape_event(const std::vector<glm::vec3>& points, const std::vector<glm::vec3>& hints,
-                           const glm::vec4& color, float width, float hold, float dissolve, const std::string& follow,
-                           int drops, float inner);
     std::optional<std::pair<glm::vec3, glm::vec3>> _raycast_world(const glm::vec3& from, const glm::vec3& to) const;
     void _update(float game_dt, float real_dt, float paused_dt);
     void _draw();
