@@ -16,6 +16,7 @@
 #include "game/rules/match_results.h"
 #include "game/shell/key_bindings.h"
 #include "game/world/arena_builder.h"
+#include "platform/anim/animation_world.h"
 #include "platform/core/log.h"
 
 namespace vantrel {
@@ -60,6 +61,9 @@ Main::Main(std::string settings_path) : platform::Node3D("Main"), settings_path_
 Main::~Main() = default;
 
 void Main::enter_tree() {
+    // The fighters' strikes follow their weapon tips: the poses advance with the steps, so the match
+    // is the same at any frame rate.
+    if (platform::SceneTree* t = tree()) platform::AnimationWorld::of(*t).set_driven_by_steps(true);
     _startup();
 }
 

@@ -172,6 +172,13 @@ void MatchFlow::_cancel_intro() {
     _hide_side_count();
 }
 
+double MatchFlow::_scaled_step() const {
+    const platform::SceneTree* t = tree();
+    return t ? t->physics_step_seconds() * t->time_scale() : 1.0;
+}
+
+// The countdown's waits are counted on the fixed steps (each resumes at a step's start), so control
+// comes on at the same step however the frames fall.
 platform::Task MatchFlow::_run_intro() {
     const int token = ++_intro_token;
     set_fighters_input(false);
@@ -199,7 +206,7 @@ platform::Task MatchFlow::_run_intro() {
         _ui_sound("count_tick", -6.0);
         _reveal_hint(c.left_hint);
         _reveal_hint(c.right_hint);
-        co_await platform::wait_seconds(COUNT_STEP);
+        for (double left = COUNT_STEP; left > STEP_EPSILON; left -= _scaled_step()) co_await platform::next_physics_step();
         if (token != _intro_token) co_return;
     }
     _hide_side_count();
@@ -209,7 +216,7 @@ platform::Task MatchFlow::_run_intro() {
     }
     _ui_sound("count_go", -3.0);
     if (MenuHost* m = host()) m->play_music("battle", 0.9);
-    co_await platform::wait_seconds(GO_TO_CONTROL);
+    for (double left = GO_TO_CONTROL; left > STEP_EPSILON; left -= _scaled_step()) co_await platform::next_physics_step();
     if (token != _intro_token) co_return;
 
     if (_countdown_label) _countdown_label->hide();
