@@ -68,7 +68,9 @@ void RoundFlow::_on_enemy_died() {
 }
 
 void RoundFlow::enter_tree() {
-    if (platform::SceneTree* t = tree()) t->physics_step_finished.connect(this, [this] { _advance_round_end(); });
+    step_connection_.disconnect();
+    if (platform::SceneTree* t = tree())
+        step_connection_ = t->physics_step_finished.connect(this, [this] { _advance_round_end(); });
 }
 
 void RoundFlow::_end_round(platform::Ref<Fighter> loser_ref, int gen) {

@@ -12,6 +12,7 @@
 
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
+#include "platform/core/signal.h"
 #include "platform/core/task.h"
 #include "platform/core/value.h"
 #include "platform/render/texture.h"
@@ -134,6 +135,7 @@ private:
         bool over = false;
     };
     RoundEnd round_end_;
+    platform::Connection step_connection_;
     // The rival's style is rolled and announced at the end of the step after a restart.
     int announce_gen_ = -1;
 
