@@ -4,9 +4,18 @@
 // do not take from).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/main/main.h"
 #include "game/main/match_runner.h"
+#include "game/menus/match_flow.h"
+#include "platform/core/scene_tree.h"
 
 namespace {
 
@@ -36,5 +45,27 @@ void BM_HeadlessDuel(benchmark::State& state) {
     state.counters["steps_per_s"] = wall > 0.0 ? steps / wall : 0.0;
 }
 BENCHMARK(BM_HeadlessDuel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The state hash that tests take after every step, on a duel under way.
+void BM_MatchStateHash(benchmark::State& state) {
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vantrel_hash_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        platform::SceneTree tree;
+        tree.use_step_clock(100000);
+        vantrel::Main* main = tree.set_root(std::make_unique<vantrel::Main>((dir / "settings.cfg").string()));
+        main->match_flow->start_match();
+        for (int i = 0; i < 180; ++i) tree.advance_frame(1.0 / 60.0);
+        uint64_t sink = 0;
+        for (auto _ : state) {
+            sink ^= main->state_hash();
+            benchmark::DoNotOptimize(sink);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_MatchStateHash)->Unit(benchmark::kNanosecond);
 
 }  // namespace

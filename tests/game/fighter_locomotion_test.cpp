@@ -90,10 +90,15 @@ TEST_F(FighterLocomotionTest, DoubleTapWindows) {
                           {"move_forward", 301, false},
                           {"sneak", 315, true},
                           {"sneak", 316, false}};
+    // The windows are real time: a hit-stop (0.03) or a slow motion (0.18) neither widens nor narrows
+    // them, so a double tap still sprints and dashes while the game is slowed.
+    for (const double scale : {1.0, 0.03, 0.18})
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "time scale " << scale);
         FighterWorldFixture w;
         Fighter* f = w.fighter("Player", {0, 0, 0});
         w.settle();
+        w.tree.set_time_scale(scale);
         const int64_t t0 = 200000;
         w.press(c.action);
         w.step_at_msec(t0);

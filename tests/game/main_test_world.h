@@ -1,7 +1,8 @@
 #pragma once
 // The whole game headless for tests: a scene tree with Main as its root (null renderer, null audio),
 // its settings file in a folder of the test's own that is removed afterwards, and the clock driven
-// in whole frames at 60 a second.
+// in whole frames at 60 a second; the millisecond clock is the steps' own (StepClock), as in the
+// headless runner, so what a test sees never hangs on how fast the machine runs it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ protected:
     vantrel::Main* start() {
         tree.reset();
         tree = std::make_unique<platform::SceneTree>();
+        tree->use_step_clock(100000);
         return tree->set_root(std::make_unique<vantrel::Main>((dir / "settings.cfg").string()));
     }
     void frames(int n) {

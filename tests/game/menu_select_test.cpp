@@ -601,8 +601,9 @@ TEST_F(MenuSelectTest, TheCountdownTimeline) {
         const char* centre;  // "" hidden
         bool started;
     } timeline[] = {
-        {0.0, "3", false}, {0.41, "3", false}, {0.43, "2", false}, {0.85, "1", false},
-        {1.27, "GO!", false}, {1.59, "GO!", false}, {1.61, "", true},
+        // Each change comes on the first fixed step (1/60 s) at or after its time.
+        {0.0, "3", false}, {0.41, "3", false}, {0.45, "2", false}, {0.86, "1", false},
+        {1.28, "GO!", false}, {1.59, "GO!", false}, {1.62, "", true},
     };
     double now = 0.0;
     for (const At& a : timeline) {

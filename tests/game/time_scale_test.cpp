@@ -14,7 +14,9 @@ namespace {
 
 using namespace vantrel;
 
-// A bare tree with the owner; frames of 1/240 s of real time, so timers end within 4 ms of their time.
+// A bare tree with the owner; frames of 1/240 s of real time. A timed request ends on the first fixed
+// step (1/60 s) at or after its time, wherever the frames fall: a 0.105 s hit-stop ends at the 7th
+// step, 0.117 s after it began.
 struct TimeFixture {
     platform::SceneTree tree;
     TimeScale* ts = nullptr;
@@ -62,10 +64,10 @@ TEST(TimeScale, EachRequestEndsOnlyItselfAndTheSlowestStillAskedForHolds) {
          {{0.05, 0.35}, {0.12, 0.03}, {0.16, 0.35}, {0.29, 0.35}, {0.31, 1.0}}},
         {"a slow motion that starts during a hit-stop outlasts it",
          {{0.0, hitstop(0.105)}, {0.05, slow(0.18, 0.7)}},
-         {{0.06, 0.03}, {0.11, 0.18}, {0.5, 0.18}, {0.74, 0.18}, {0.76, 1.0}}},
+         {{0.06, 0.03}, {0.12, 0.18}, {0.5, 0.18}, {0.74, 0.18}, {0.76, 1.0}}},
         {"two heavy hit-stops 0.05 s apart freeze until 0.105 s after the second",
          {{0.0, slow(0.5, 1.0)}, {0.1, hitstop(0.105)}, {0.15, hitstop(0.105)}},
-         {{0.21, 0.03}, {0.25, 0.03}, {0.26, 0.5}, {0.99, 0.5}, {1.01, 1.0}}},
+         {{0.21, 0.03}, {0.26, 0.03}, {0.27, 0.5}, {0.99, 0.5}, {1.01, 1.0}}},
         {"a short slow motion ending inside a deeper one leaves the deeper one",
          {{0.0, slow(0.18, 0.7)}, {0.1, slow(0.35, 0.3)}},
          {{0.2, 0.18}, {0.41, 0.18}, {0.69, 0.18}, {0.71, 1.0}}},

@@ -192,6 +192,21 @@ void EffectsSystem::process(double delta) {
     if (drawn) _draw();
 }
 
+void EffectsSystem::physics_process(double delta) {
+    const platform::SceneTree* t = tree();
+    if (t && t->is_paused()) return;
+    const float game_dt = static_cast<float>(delta);
+    const float real_dt = t ? static_cast<float>(t->physics_step_seconds()) : game_dt;
+    for (Particle& p : particles_) {
+        if (!p.lands || p.landed) continue;
+        if (p.group >= 0 && !groups_[static_cast<size_t>(p.group)].alive) continue;
+        p.step_age += p.clock == FxClock::Game ? game_dt : real_dt;
+        if (p.step_age < p.life) continue;
+        p.landed = true;
+        _land_attack_drop(p);
+    }
+}
+
 void EffectsSystem::_update(float game_dt, float real_dt, float paused_dt) {
     auto step_of = [&](FxClock c) {
         return c == FxClock::Game ? game_dt : c == FxClock::Real ? real_dt : paused_dt;
@@ -212,10 +227,13 @@ void EffectsSystem::_update(float game_dt, float real_dt, float paused_dt) {
         Particle& p = particles_[i];
         p.age += step_of(p.clock);
         const bool group_gone = p.group >= 0 && !groups_[static_cast<size_t>(p.group)].alive;
-        if (p.age >= p.life || group_gone) {
-            if (p.lands && !group_gone) _land_attack_drop(p);
+        // A drop waits at its landing point for the step that lands it.
+        if (p.lands && !p.landed && !group_gone) {
+            if (keep != i) particles_[keep] = p;
+            ++keep;
             continue;
         }
+        if (p.age >= p.life || group_gone) continue;
         if (keep != i) particles_[keep] = p;
         ++keep;
     }

@@ -100,6 +100,7 @@ public:
 
     void enter_tree() override;
     void process(double delta) override;
+    void physics_process(double delta) override;
     // Off when nothing is seen (a match run headless): effects are made, move and end as before, but
     // their instances are not written for drawing.
     bool drawn = true;
@@ -195,6 +196,10 @@ public:
         FxClock clock = FxClock::Game;
         bool camera_facing = false;
         bool lands = false;  // an attack drop: paints where it lands
+        // The drop's flight as the fixed steps count it: it paints on the step its flight ends, so
+        // the ink it leaves (which decides whose floor it is) never hangs on the frames.
+        float step_age = 0.0f;
+        bool landed = false;
         float age = 0.0f, life = 0.0f;
         FxTrack pos, scale{glm::vec3(1.0f)}, alpha{1.0f}, angle{0.0f};
         glm::mat3 basis{1.0f};  // orientation times size

@@ -72,7 +72,7 @@ void InkRibbon::enter_tree() {
     material_ = std::make_shared<platform::ShaderMaterial>(platform::load_shader(SHADER));
     material_->set_shader_parameter("noise_tex", noise_texture());
     const auto& strokes = stroke_textures();
-    platform::Random* rng = tree() ? &tree()->rng() : nullptr;
+    platform::Random* rng = tree() ? &tree()->cosmetic_rng() : nullptr;
     if (!strokes.empty()) {
         const int pick = rng ? rng->randi_range(0, static_cast<int>(strokes.size()) - 1) : 0;
         material_->set_shader_parameter("stroke_tex", strokes[static_cast<size_t>(pick)]);
@@ -200,7 +200,7 @@ void InkRibbon::_throw_breakup() {
     std::vector<glm::vec3> points, directions;
     points.reserve(static_cast<size_t>(breakup_drops));
     directions.reserve(static_cast<size_t>(breakup_drops));
-    platform::Random* rng = tree() ? &tree()->rng() : nullptr;
+    platform::Random* rng = tree() ? &tree()->cosmetic_rng() : nullptr;
     for (int i = 0; i < breakup_drops; ++i) {
         const float t = 0.35f + 0.6f * (static_cast<float>(i) + 0.5f) / static_cast<float>(std::max(breakup_drops, 1));
         const int index = std::clamp(static_cast<int>(std::floor(t * static_cast<float>(n - 1) + 0.5f)), 1, n - 1);

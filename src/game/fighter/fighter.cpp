@@ -1,4 +1,6 @@
 #include "game/fighter/fighter.h"
+#include "game/rules/state_hash.h"
+#include "platform/anim/animation_world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +116,49 @@ glm::vec2 Fighter::_move_toward(glm::vec2 from, glm::vec2 to, float amount) {
 
 std::shared_ptr<platform::Mesh> Fighter::_unit_sphere(float height_ratio, int radial_segments, int rings) {
     return platform::sphere_mesh(1.0f, height_ratio, radial_segments, rings);
+}
+
+float Fighter::current_pose_delta() const {
+    platform::SceneTree* t = tree();
+    const auto* anim = t ? t->find_service<platform::AnimationWorld>() : nullptr;
+    if (anim && anim->driven_by_steps()) return static_cast<float>(t->physics_step_seconds() * t->time_scale());
+    return current_frame_delta();
+}
+
+void Fighter::hash_state(StateHash& h) const {
+    h.add(global_position());
+    h.add(velocity);
+    h.add(facing_yaw());
+    for (float v : {hp, ink, dash_cd, attack_cd, invuln, shield_time, stun_time, combo_window, _attack_buffer,
+                    surge_time, _launched_time, _dive_cooldown, presentation_.anim_lock})
+        h.add(v);
+    h.add(combo_index);
+    h.add(_action_serial);
+    h.add(_air_combo_count);
+    h.add(_ki_finisher_queued);
+    h.add(is_on_floor());
+    const FighterLocomotion& l = locomotion_;
+    for (bool b : {l.sprinting, l.sneaking, l.ki_jump_active, l.is_hovering, l.double_jump_used, l.charging}) h.add(b);
+    for (float v : {l.sneak_suppress_time, l.dash_time, l.coyote_time, l.jump_buffer_time, l.hover_elapsed}) h.add(v);
+    h.add(static_cast<uint64_t>(l.last_forward_press_msec));
+    h.add(static_cast<uint64_t>(l.last_shift_press_msec));
+    h.add(damage_.knockdown_phase);
+    h.add(damage_.knockdown_timer);
+    h.add(melee_.strike_running());
+    h.add(charge_.charging_attack);
+    h.add(charge_.charge_level);
+    h.add(charge_.attack_hold_time);
+    h.add(charge_.release_running());
+    h.add(charge_.release_elapsed());
+    for (const FighterFinishers::TimedState& t : finishers_.timed_state()) {
+        h.add(t.active);
+        h.add(t.stage);
+        h.add(t.elapsed);
+    }
+    for (float v : {ai_.decision_timer, ai_.dash_timer, ai_.special_timer, ai_.strafe_timer, ai_.threat_age,
+                    ai_.punish_window})
+        h.add(v);
+    h.add(ai_.stage);
 }
 
 }  // namespace vantrel

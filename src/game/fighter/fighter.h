@@ -188,6 +188,8 @@ public:
     void _do_ki_finisher() { finishers_._do_ki_finisher(); }
     void _nova_crescent(const glm::vec3& forward) { finishers_._nova_crescent(forward); }
     // A timed action started at `serial` is over: cancelled since, the fighter dead or out of the world.
+    // Adds the fighter's simulated state (body, stats, timers, the running actions) to a state hash.
+    void hash_state(class StateHash& h) const;
     bool _action_cancelled(int serial) const { return serial != _action_serial || hp <= 0.0f || !is_inside_tree(); }
     // The equipped melee weapon's multiplier (1.0 when its row lacks one).
     float weapon_stat(WeaponEntry::Stat field) const { return WeaponRoster::get_entry(weapon_id).stat(field); }
@@ -265,6 +267,9 @@ public:
     // The length of the last rendered frame (s); 0.016 before the first. Everything that follows the
     // animated pose times itself with it.
     float current_frame_delta() const { return static_cast<float>(_frame_delta); }
+    // The time the poses last moved on: the step's scaled time when the animation follows the steps,
+    // the frame's otherwise (what the brush's pose callback smooths and counts with).
+    float current_pose_delta() const;
     int64_t _now_msec() const;
     platform::Input* _input() const;
     // ---- painting (fighter_paint)

@@ -148,7 +148,7 @@ void FighterBrush::_update_brush_look(float delta) {
     if (!look.brush_tip || look.brush_swing_active) return;
     drip_timer -= delta;
     if (drip_timer > 0.0f || !f_.tree()) return;
-    platform::Random& rng = f_.tree()->rng();
+    platform::Random& rng = f_.tree()->cosmetic_rng();
     drip_timer = static_cast<float>(rng.randf_range(0.55, 1.25)) / std::max(0.4f, soak);
     _drop_drip(look.brush_tip->global_position());
 }
@@ -156,7 +156,7 @@ void FighterBrush::_update_brush_look(float delta) {
 void FighterBrush::_drop_drip(const glm::vec3& at) {
     platform::Node* world = f_.parent();
     if (!world || !f_.tree()) return;
-    platform::Random& rng = f_.tree()->rng();
+    platform::Random& rng = f_.tree()->cosmetic_rng();
     // A drip that has fallen before, if one waits in this world; otherwise a new one.
     Drip drip;
     std::vector<Drip>& idle = drip_pool_->idle;

@@ -235,7 +235,7 @@ void FighterBrush::_on_skeleton_updated() {
     platform::Node3D* anchor = _brush_anchor.get();
     platform::Skeleton3D* skeleton = hand_skeleton();
     if (!anchor || !skeleton || !skeleton->has_bone(_hand_bone_idx)) return;
-    const float dt = f_.current_frame_delta();
+    const float dt = f_.current_pose_delta();
 
     if (!_brush_calibrated) {
         if (f_.presentation().current_anim == "idle") {
@@ -302,7 +302,7 @@ glm::mat3 FighterBrush::_stabilize_attack_weapon_basis(const glm::mat3& basis, c
         _stabilized_shaft = s;
         _stabilized_shaft_ready = true;
     } else {
-        const float k = std::clamp(f_.current_frame_delta() * SHAFT_SMOOTHING_RATE, 0.0f, 1.0f);
+        const float k = std::clamp(f_.current_pose_delta() * SHAFT_SMOOTHING_RATE, 0.0f, 1.0f);
         _stabilized_shaft = safe_normalize(slerp_direction(_stabilized_shaft, s, k), s);
     }
     return _basis_from_weapon_shaft(_stabilized_shaft, basis[1]);

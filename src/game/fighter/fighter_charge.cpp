@@ -80,7 +80,7 @@ void FighterCharge::_begin_attack_charge() {
     f._play_sfx(KI_CHARGE_SOUND, -8.0f, 1.25f, 30.0f);
     FighterWorld* w = f._world();
     if (!w) return;
-    const float start = f.tree() ? static_cast<float>(f.tree()->rng().randf_range(0.0, 6.283185307179586)) : 0.0f;
+    const float start = f.tree() ? static_cast<float>(f.tree()->cosmetic_rng().randf_range(0.0, 6.283185307179586)) : 0.0f;
     RingPath ring = w->ring_points(f.global_position() + glm::vec3(0, RING_HEIGHT, 0), RING_RADIUS, RING_TURNS, start,
                                    RING_STEPS);
     if (ring.points.size() < 2) return;  // a world without ring points shows no ring
@@ -117,7 +117,7 @@ void FighterCharge::_spawn_mote() {
     platform::Node* parent = f.parent();
     const platform::Node3D* tip = f.presentation().brush_tip;
     if (!parent || !tip || !f.tree()) return;
-    platform::Random& rng = f.tree()->rng();
+    platform::Random& rng = f.tree()->cosmetic_rng();
     if (!mote_material_) {
         mote_material_ = std::make_shared<platform::StandardMaterial3D>();
         mote_material_->shading_mode = platform::ShadingMode::Unshaded;
@@ -178,16 +178,28 @@ void FighterCharge::_release_charged_attack() {
     f._play_animation("great_slash", 0.05f, 2.2f, true);
     f.presentation().start_brush_swing(0.7f, 1.0f, true);
     f._play_sfx(WINDUP_SOUND, -5.0f, lerp(1.1f, 0.9f, level), 36.0f);
-    f.start_task(_release_after_swing(f._action_serial, forward, level));
+    release_ = Release{true, f._action_serial, 0.0f, false, forward, level};
 }
 
-platform::Task FighterCharge::_release_after_swing(int serial, glm::vec3 forward, float level) {
-    co_await platform::wait_seconds(RELEASE_LUNGE_DELAY);
-    if (f_._action_cancelled(serial)) co_return;
-    f_.melee()._start_attack_drive(forward, 9.0f, 0.16f);
-    co_await platform::wait_seconds(RELEASE_CRESCENT_DELAY);
-    if (f_._action_cancelled(serial)) co_return;
-    _run_ink_crescent(forward, level);
+// The great slash's lunge, then its crescent, on the fixed step.
+void FighterCharge::update_release(float delta) {
+    if (!release_.active) return;
+    if (f_._action_cancelled(release_.serial)) {
+        release_.active = false;
+        return;
+    }
+    constexpr float EPSILON = 1e-4f;  // sums of float steps fall a hair short
+    release_.elapsed += delta;
+    if (!release_.lunged) {
+        if (release_.elapsed + EPSILON < RELEASE_LUNGE_DELAY) return;
+        release_.lunged = true;
+        release_.elapsed = 0.0f;
+        f_.melee()._start_attack_drive(release_.forward, 9.0f, 0.16f);
+        return;
+    }
+    if (release_.elapsed + EPSILON < RELEASE_CRESCENT_DELAY) return;
+    release_.active = false;
+    _run_ink_crescent(release_.forward, release_.level);
 }
 
 // ---------------------------------------------------------------- the crescent

@@ -6,7 +6,6 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/task.h"
 
 namespace platform {
 class Mesh;
@@ -52,6 +51,11 @@ public:
     // rune, on the floor).
     bool charge_allowed() const;
 
+    // Once per fixed step, after the timers: the released slash's lunge and crescent come on.
+    void update_release(float delta);
+    bool release_running() const { return release_.active; }
+    float release_elapsed() const { return release_.elapsed; }
+
     // ---- state
     float attack_hold_time = 0.0f;
     bool charging_attack = false;
@@ -61,10 +65,20 @@ public:
     float charge_mote_timer = 0.0f;
 
 private:
-    platform::Task _release_after_swing(int serial, glm::vec3 forward, float level);
+    // A released slash: the lunge RELEASE_LUNGE_DELAY after the release, the crescent
+    // RELEASE_CRESCENT_DELAY after the lunge (elapsed counts from the last of them).
+    struct Release {
+        bool active = false;
+        int serial = 0;
+        float elapsed = 0.0f;
+        bool lunged = false;
+        glm::vec3 forward{0.0f};
+        float level = 0.0f;
+    };
     void _spawn_mote();
 
     Fighter& f_;
+    Release release_;
     std::shared_ptr<platform::StandardMaterial3D> mote_material_;
 };
 

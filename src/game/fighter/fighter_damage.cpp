@@ -215,7 +215,7 @@ void FighterDamage::_update_knockdown(float delta, const glm::vec3& velocity_bef
                 knockdown_timer = 0.0f;
                 f.invuln = std::max(f.invuln, KNOCKDOWN_LIE_TIME + GETUP_CLIP_LENGTH / KNOCKDOWN_GETUP_SPEED + 0.3f);
                 float pitch = 1.0f;
-                if (f.tree()) pitch = static_cast<float>(f.tree()->rng().randf_range(0.92, 1.05));
+                if (f.tree()) pitch = static_cast<float>(f.tree()->cosmetic_rng().randf_range(0.92, 1.05));
                 f._play_sfx(BODY_FALL_SOUND, -2.0f, pitch, 36.0f);
             }
             break;

@@ -23,7 +23,7 @@ constexpr const char* COMBO_SOUNDS[3] = {"assets/audio/combo_1.wav", "assets/aud
                                          "assets/audio/combo_3.wav"};
 
 float random_range(const Fighter& f, double lo, double hi) {
-    return f.tree() ? static_cast<float>(f.tree()->rng().randf_range(lo, hi)) : static_cast<float>((lo + hi) * 0.5);
+    return f.tree() ? static_cast<float>(f.tree()->cosmetic_rng().randf_range(lo, hi)) : static_cast<float>((lo + hi) * 0.5);
 }
 
 // The flat direction from `from` to `to`, or `fallback` when they are closer than `min_length`.
@@ -62,11 +62,6 @@ bool FighterFinishers::is_launched() const {
 }
 
 // ---------------------------------------------------------------- shared pieces
-
-float FighterFinishers::_step_seconds() const {
-    const platform::SceneTree* t = f_.tree();
-    return t ? static_cast<float>(t->physics_step_seconds() * t->time_scale()) : 0.0f;
-}
 
 glm::vec3 FighterFinishers::_tip_or_chest(const glm::vec3& forward) const {
     const platform::Node3D* tip = f_.presentation().brush_tip;
@@ -108,55 +103,103 @@ void FighterFinishers::do_heavy_attack() {
     f.mobile_sneak = false;
     f.melee()._soft_face_attack_target();
     const glm::vec3 forward = f.facing();
-    f.start_task(_heavy_attack(serial, forward, f.presentation()._has_clip("jump_attack")));
-}
-
-platform::Task FighterFinishers::_heavy_attack(int serial, glm::vec3 forward, bool leap) {
-    Fighter& f = f_;
-    const glm::vec3 start = f.global_position();
-    FighterPresentation& look = f.presentation();
+    const bool leap = f.presentation()._has_clip("jump_attack");
+    heavy_ = Heavy{};
+    heavy_.active = true;
+    heavy_.serial = serial;
+    heavy_.leap = leap;
+    heavy_.forward = forward;
+    heavy_.start = f.global_position();
     if (leap) {
         f.attack_cd = 1.0f;
+        FighterPresentation& look = f.presentation();
         look.anim_lock = 0.92f;
         f._play_animation("jump_attack", 0.06f, 1.6f, true);
         look.start_brush_swing(0.9f, 1.0f, true);
         f._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
         if (FighterWorld* w = f._world())
             w->spawn_heavy_windup(f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color);
-        co_await platform::wait_seconds(0.25);
-        if (f._action_cancelled(serial)) co_return;
-        if (f.is_on_floor()) f.velocity.y = 4.4f;
-        f.melee()._start_attack_drive(forward, 4.2f, 0.42f);
-        co_await platform::wait_seconds(0.3);
-        if (f._action_cancelled(serial)) co_return;
-        if (FighterWorld* w = f._world())
-            w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), forward, f.ink_color);
-        co_await platform::wait_seconds(0.08);
-        if (f._action_cancelled(serial)) co_return;
-        _heavy_swing_arc(forward);
     } else {
         _heavy_lead_in_classic(forward);
-        co_await platform::wait_seconds(0.11);
-        if (f._action_cancelled(serial)) co_return;
-        f.velocity.y = DIVE_SPEED;
-        f.melee()._start_attack_drive(forward, 16.2f, 0.18f);
-        if (FighterWorld* w = f._world())
-            w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), forward, f.ink_color);
-        co_await platform::wait_seconds(0.07);
-        if (f._action_cancelled(serial)) co_return;
-        _heavy_swing_arc(forward);
     }
+}
 
-    // The wells are struck before the landing.
-    f._hit_enemy_well(f.global_position() + forward * 1.4f, 3.0f, SPLASH_DAMAGE);
-    float waited = 0.0f;
-    while (!f.is_on_floor() && waited < LANDING_WAIT) {
-        co_await platform::next_physics_step();
-        if (f._action_cancelled(serial)) co_return;
-        waited += _step_seconds();
+namespace {
+
+// The slam's instants, in s of scaled time after its lead-in.
+constexpr float LEAP_HOP_AT = 0.25f;
+constexpr float LEAP_DIVE_AT = 0.55f;
+constexpr float LEAP_ARC_AT = 0.63f;
+constexpr float CLASSIC_DIVE_AT = 0.11f;
+constexpr float CLASSIC_ARC_AT = 0.18f;
+constexpr float AIR_SHOT_STRIKE_AT = 0.21f * 1.35f / 1.6f;  // the combo clip's strike moment at speed 1.6
+constexpr float NOVA_CRESCENT_AT = 0.14f;
+// Sums of float steps fall a hair short of the instant they reach.
+constexpr float TIME_EPSILON = 1e-4f;
+
+bool reached(float elapsed, float at) { return elapsed + TIME_EPSILON >= at; }
+
+}  // namespace
+
+void FighterFinishers::update_timed_actions(float delta) {
+    if (heavy_.active) _advance_heavy(delta);
+    if (air_shot_.active) _advance_air_shot(delta);
+    if (finisher_.active) _advance_finisher(delta);
+    if (crescent_.active) _advance_crescent(delta);
+}
+
+void FighterFinishers::_advance_heavy(float delta) {
+    Fighter& f = f_;
+    Heavy& h = heavy_;
+    if (f._action_cancelled(h.serial)) {
+        h.active = false;
+        return;
     }
-    if (f._action_cancelled(serial)) co_return;
-    _heavy_impact(forward, start);
+    if (h.stage == 3) {
+        _heavy_landing(delta);
+        return;
+    }
+    h.elapsed += delta;
+    // Stage 0: the hop (leap) or the dive (classic); 1: the descent (leap only); 2: the arc.
+    if (h.stage == 0 && reached(h.elapsed, h.leap ? LEAP_HOP_AT : CLASSIC_DIVE_AT)) {
+        if (h.leap) {
+            if (f.is_on_floor()) f.velocity.y = 4.4f;
+            f.melee()._start_attack_drive(h.forward, 4.2f, 0.42f);
+        } else {
+            f.velocity.y = DIVE_SPEED;
+            f.melee()._start_attack_drive(h.forward, 16.2f, 0.18f);
+            if (FighterWorld* w = f._world())
+                w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color);
+        }
+        h.stage = h.leap ? 1 : 2;
+        return;
+    }
+    if (h.stage == 1 && reached(h.elapsed, LEAP_DIVE_AT)) {
+        if (FighterWorld* w = f._world())
+            w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color);
+        h.stage = 2;
+        return;
+    }
+    if (h.stage == 2 && reached(h.elapsed, h.leap ? LEAP_ARC_AT : CLASSIC_ARC_AT)) {
+        _heavy_swing_arc(h.forward);
+        // The wells are struck before the landing.
+        f._hit_enemy_well(f.global_position() + h.forward * 1.4f, 3.0f, SPLASH_DAMAGE);
+        h.stage = 3;
+        h.waited = 0.0f;
+        // Already down: the impact at once.
+        if (f.is_on_floor()) _heavy_landing(-1.0f);
+    }
+}
+
+// The landing wait: the impact once the fighter is down, or after LANDING_WAIT of steps at most.
+// A negative delta is the first look, the step the arc was drawn.
+void FighterFinishers::_heavy_landing(float delta) {
+    Fighter& f = f_;
+    Heavy& h = heavy_;
+    if (delta >= 0.0f) h.waited += delta;
+    if (!f.is_on_floor() && h.waited + TIME_EPSILON < LANDING_WAIT) return;
+    h.active = false;
+    _heavy_impact(h.forward, h.start);
 }
 
 // Without the leap clip: a short hop (or, in the air, a rise cut to a float) and a lunge, before the
@@ -230,14 +273,22 @@ void FighterFinishers::do_air_shot() {
     f._play_animation("combo_1", 0.04f, 1.6f, false);
     look.start_brush_swing(0.4f, 1.0f, false);
     look.play_whoosh(1.08f);
-    f.start_task(_air_shot_strike(serial));
+    air_shot_ = Delayed{true, serial, 0.0f, glm::vec3(0.0f)};
 }
 
-platform::Task FighterFinishers::_air_shot_strike(int serial) {
+void FighterFinishers::_advance_air_shot(float delta) {
+    if (f_._action_cancelled(air_shot_.serial)) {
+        air_shot_.active = false;
+        return;
+    }
+    air_shot_.elapsed += delta;
+    if (!reached(air_shot_.elapsed, AIR_SHOT_STRIKE_AT)) return;
+    air_shot_.active = false;
+    _air_shot_hit();
+}
+
+void FighterFinishers::_air_shot_hit() {
     Fighter& f = f_;
-    // The combo clip's strike moment at speed 1.6.
-    co_await platform::wait_seconds(0.21 * 1.35 / 1.6);
-    if (f._action_cancelled(serial)) co_return;
     const glm::vec3 forward = f.facing();
     if (FighterWorld* w = f._world()) w->spawn_swing_arc(_tip_or_chest(forward), forward, f.ink_color, false, 0);
     f._hit_enemy_well(f.global_position() + forward * 1.6f, 1.6f, 14.0f);
@@ -354,22 +405,37 @@ void FighterFinishers::_do_ki_finisher() {
     ev["strikes"] = std::move(strikes);
     f._emit_visual_event(ev);
 
-    f.start_task(_ki_finisher_strikes(serial, &row));
+    finisher_ = Finisher{};
+    finisher_.active = true;
+    finisher_.serial = serial;
+    finisher_.row = &row;
 }
 
 // The strikes are timed on the fixed step, so the frame rate never decides which of them land.
-platform::Task FighterFinishers::_ki_finisher_strikes(int serial, const KiFinisherEntry* row) {
+void FighterFinishers::_advance_finisher(float delta) {
     Fighter& f = f_;
-    float elapsed = 0.0f;
-    for (int i = 0; i < row->strike_count; ++i) {
-        const bool last = i == row->strike_count - 1;
-        if (i > 0) f.melee()._start_attack_drive(f.facing(), last ? 7.5f : 5.5f, 0.14f);
-        while (elapsed < row->strike_time(i)) {
-            co_await platform::next_physics_step();
-            // A parry stuns the attacker: the finisher ends there.
-            if (f._action_cancelled(serial) || f.is_knocked_down() || f.stun_time > 0.0f) co_return;
-            elapsed += std::max(_step_seconds(), MIN_FINISHER_STEP);
-        }
+    Finisher& k = finisher_;
+    // A parry stuns the attacker: the finisher ends there.
+    if (f._action_cancelled(k.serial) || f.is_knocked_down() || f.stun_time > 0.0f || !k.row) {
+        k.active = false;
+        return;
+    }
+    k.elapsed += std::max(delta, MIN_FINISHER_STEP);
+    if (!reached(k.elapsed, k.row->strike_time(k.strike))) return;
+    const int i = k.strike++;
+    const bool last = k.strike >= k.row->strike_count;
+    if (last) k.active = false;
+    _ki_finisher_strike(i);
+    // The lunge into the next strike starts as this one lands.
+    if (!last)
+        f.melee()._start_attack_drive(f.facing(), k.strike == k.row->strike_count - 1 ? 7.5f : 5.5f, 0.14f);
+}
+
+void FighterFinishers::_ki_finisher_strike(int i) {
+    Fighter& f = f_;
+    const KiFinisherEntry* row = finisher_.row;
+    const bool last = i == row->strike_count - 1;
+    {
         const glm::vec3 forward = f.facing();
         FighterWorld* w = f._world();
         const platform::Node3D* tip = f.presentation().brush_tip;
@@ -403,13 +469,18 @@ platform::Task FighterFinishers::_ki_finisher_strikes(int serial, const KiFinish
 // ---------------------------------------------------------------- nova's follow-up
 
 void FighterFinishers::_nova_crescent(const glm::vec3& forward) {
-    f_.start_task(_nova_crescent_later(f_._action_serial, forward));
+    crescent_ = Delayed{true, f_._action_serial, 0.0f, forward};
 }
 
-platform::Task FighterFinishers::_nova_crescent_later(int serial, glm::vec3 forward) {
-    co_await platform::wait_seconds(0.14);
-    if (f_._action_cancelled(serial) || f_.is_knocked_down()) co_return;
-    f_.charge()._run_ink_crescent(forward, 0.1f, glm::vec3(0.0f), false, 0.5f);
+void FighterFinishers::_advance_crescent(float delta) {
+    if (f_._action_cancelled(crescent_.serial) || f_.is_knocked_down()) {
+        crescent_.active = false;
+        return;
+    }
+    crescent_.elapsed += delta;
+    if (!reached(crescent_.elapsed, NOVA_CRESCENT_AT)) return;
+    crescent_.active = false;
+    f_.charge()._run_ink_crescent(crescent_.forward, 0.1f, glm::vec3(0.0f), false, 0.5f);
 }
 
 }  // namespace vantrel

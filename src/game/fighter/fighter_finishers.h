@@ -2,14 +2,15 @@
 // The attacks built on the light combo: the heavy slam (a leaping ink slam for 20 ki that throws the
 // rival up), the air combo that juggles a launched rival, the plain air shot, the character's ki
 // finisher (a multi-strike clip for 30 ki in place of the next combo hit) and nova's crescent
-// follow-up. Every one is a timed action that gives up when the fighter's action serial changes.
+// follow-up. Every one is a timed action: state that the fighter's fixed step advances in the step's
+// scaled time (update_timed_actions), giving up when the fighter's action serial changes, so the frame
+// rate never decides when a strike lands.
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include <glm/glm.hpp>
 
-#include "platform/core/task.h"
 
 namespace vantrel {
 
@@ -82,17 +83,66 @@ public:
     void _heavy_lead_in_classic(const glm::vec3& forward);
     void _heavy_impact(const glm::vec3& forward, const glm::vec3& start);
 
+    // Once per fixed step, after the timers: each running sequence moves on by `delta` of scaled time
+    // (a stopped clock still creeps the finisher's strikes on).
+    void update_timed_actions(float delta);
+    bool heavy_running() const { return heavy_.active; }
+    bool ki_finisher_running() const { return finisher_.active; }
+
+    // The running sequences, for the state hash.
+    struct TimedState {
+        bool active;
+        int stage;
+        float elapsed;
+    };
+    std::array<TimedState, 4> timed_state() const {
+        return {{{heavy_.active, heavy_.stage, heavy_.elapsed},
+                 {air_shot_.active, 0, air_shot_.elapsed},
+                 {finisher_.active, finisher_.strike, finisher_.elapsed},
+                 {crescent_.active, 0, crescent_.elapsed}}};
+    }
+
 private:
-    // The slam from the wind-up to the impact.
-    platform::Task _heavy_attack(int serial, glm::vec3 forward, bool leap);
-    platform::Task _air_shot_strike(int serial);
-    platform::Task _ki_finisher_strikes(int serial, const KiFinisherEntry* row);
-    platform::Task _nova_crescent_later(int serial, glm::vec3 forward);
+    // The slam from the wind-up to the impact: the leap clip's hop, lunge, dive and arc, or the
+    // classic lead-in's dive and arc, then the landing (or the landing wait's end) and the impact.
+    struct Heavy {
+        bool active = false;
+        int serial = 0;
+        bool leap = false;
+        int stage = 0;
+        float elapsed = 0.0f;  // s since the lead-in
+        float waited = 0.0f;   // s of the landing wait
+        glm::vec3 forward{0.0f};
+        glm::vec3 start{0.0f};
+    };
+    struct Delayed {
+        bool active = false;
+        int serial = 0;
+        float elapsed = 0.0f;
+        glm::vec3 forward{0.0f};
+    };
+    struct Finisher {
+        bool active = false;
+        int serial = 0;
+        int strike = 0;  // the next one
+        float elapsed = 0.0f;
+        const KiFinisherEntry* row = nullptr;
+    };
+    void _advance_heavy(float delta);
+    void _advance_air_shot(float delta);
+    void _advance_finisher(float delta);
+    void _advance_crescent(float delta);
+    void _heavy_landing(float delta);
+    void _air_shot_hit();
+    void _ki_finisher_strike(int i);
     void _heavy_swing_arc(const glm::vec3& forward);
     glm::vec3 _tip_or_chest(const glm::vec3& forward) const;
-    float _step_seconds() const;
 
     Fighter& f_;
+    Heavy heavy_;
+    Delayed air_shot_;
+    Finisher finisher_;
+    Delayed crescent_;
 };
 
 }  // namespace vantrel

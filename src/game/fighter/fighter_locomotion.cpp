@@ -307,7 +307,7 @@ void FighterLocomotion::do_dash() {
     f.presentation().anim_lock = 0.34f;
     f._play_animation("dodge", 0.045f, 1.82f);
     float pitch = 1.0f;
-    if (f.tree()) pitch = static_cast<float>(f.tree()->rng().randf_range(0.96, 1.04));
+    if (f.tree()) pitch = static_cast<float>(f.tree()->cosmetic_rng().randf_range(0.96, 1.04));
     f._play_sfx(FighterPresentation::DASH_SOUND, -7.0f, pitch, 30.0f);
     if (FighterWorld* w = f._world())
         w->spawn_dash_speed_lines(f.global_position() + glm::vec3(0, 0.9f, 0), dir, f.ink_color);

@@ -129,7 +129,10 @@ void Fighter::physics_process(double delta) {
     const float dt = static_cast<float>(delta);
     if (!(dt > 0.0f)) {
         // A stopped clock still creeps a strike window on, as a held frame would.
-        if (!net_puppet) melee_.update_strike(0.0f);
+        if (!net_puppet) {
+            melee_.update_strike(0.0f);
+            finishers_.update_timed_actions(0.0f);
+        }
         return;
     }
 
@@ -190,7 +193,11 @@ void Fighter::physics_process(double delta) {
     if (landed) _land(std::abs(_previous_vertical_velocity));
     animation_._update_animation_state(landed);
 
-    // 15. Queued attacks.
+    // 15. The timed actions (the slam, the air shot, the finisher's strikes, the released slash), then
+    // queued attacks. They move on at the end of the step, after the move: a dive's speed is set for
+    // the next step's gravity and move, and the landing wait sees where this step left the fighter.
+    finishers_.update_timed_actions(dt);
+    charge_.update_release(dt);
     _run_queued_actions();
 
     // 16. Each external press is seen by exactly one step.

@@ -16,6 +16,7 @@
 #include "game/rules/match_results.h"
 #include "game/shell/key_bindings.h"
 #include "game/world/arena_builder.h"
+#include "platform/anim/animation_world.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_tree.h"
@@ -48,6 +49,9 @@ std::shared_ptr<const platform::AudioStream> Main::audio_load(const std::string&
 }
 
 void Main::enter_tree() {
+    // The fighters' strikes follow their weapon tips: the poses advance with the steps, so the match
+    // is the same at any frame rate.
+    if (platform::SceneTree* t = tree()) platform::AnimationWorld::of(*t).set_driven_by_steps(true);
     _startup();
 }
 

@@ -95,6 +95,9 @@ public:
     // Seeds the arena's random dressing and the rival's style; call before Main enters the tree (the
     // game seeds every start differently, tests keep the fixed default).
     void seed_world(uint64_t seed) { world_rng_.set_seed(seed); }
+    // A hash of the simulation after a step (both fighters, the rules, the match's random numbers and
+    // the marks painted), for tests that compare runs; never sent.
+    uint64_t state_hash() const;
     // The seed of a start: VANTREL_SEED=<number> when it is set and reads as one (for tests and for
     // reproducing what a run showed), otherwise fresh from the system's entropy.
     static uint64_t start_seed();

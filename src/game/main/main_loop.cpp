@@ -25,14 +25,6 @@ void Main::process(double delta) {
         _score_hud_root->set_visible(!(menu && menu->is_visible_in_tree()));
     }
 
-    if (match_started) {
-        match_time += delta;
-        if (game_mode == GameMode::Wells) {
-            _update_wells(delta);
-        } else if (_paint_mode()) {
-            _update_turf(delta);
-        }
-    }
     // The label changes once a second; formatting it every frame would make a string a frame.
     if (const long seconds = clock_seconds(game_mode, match_time);
         seconds != _timer_text_seconds || game_mode != _timer_text_mode || timer_text.empty()) {
@@ -63,6 +55,15 @@ void Main::process(double delta) {
 }
 
 void Main::physics_process(double delta) {
+    // The match clock and the modes' rules run on the step, so the frames never decide them.
+    if (match_started) {
+        match_time += delta;
+        if (game_mode == GameMode::Wells) {
+            _update_wells(delta);
+        } else if (_paint_mode()) {
+            _update_turf(delta);
+        }
+    }
     _drive_local_controllers();
     _network_step(delta);
 }

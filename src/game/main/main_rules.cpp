@@ -2,12 +2,14 @@
 // the operations others call on it by name, and answers what those systems ask of the game.
 #include "game/effects/effects_system.h"
 #include "game/fighter/fighter.h"
+#include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
 #include "game/rules/hit_feedback.h"
 #include "game/rules/match_context.h"
 #include "game/rules/round_flow.h"
+#include "game/rules/state_hash.h"
 #include "game/rules/time_scale.h"
 #include "game/shell/settings_manager.h"
 #include "platform/audio/audio_player.h"
@@ -99,6 +101,25 @@ void Main::start_intro() {
 void Main::offline_show_match_over(const std::string& headline, const std::string& summary) {
     set_crosshair_visible(false);  // the match has ended: no crosshair over the match-over screen
     if (match_flow) match_flow->offline_show_match_over(headline, summary);
+}
+
+uint64_t Main::state_hash() const {
+    StateHash h;
+    h.add(score_player);
+    h.add(score_enemy);
+    h.add(match_time);
+    h.add(round_resetting);
+    h.add(match_started);
+    h.add(_match_gen);
+    if (platform::SceneTree* t = tree()) {
+        h.add(t->time_scale());
+        h.add(t->rng().state());
+    }
+    // The marks ever painted, not those kept: the budget a quality level keeps is not the match.
+    h.add(static_cast<uint64_t>(ink ? ink->store().remembered() : 0));
+    for (const Fighter* f : {player, enemy})
+        if (f) f->hash_state(h);
+    return h.value();
 }
 
 }  // namespace vantrel

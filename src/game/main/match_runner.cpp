@@ -29,7 +29,6 @@ namespace vantrel {
 namespace {
 
 constexpr double FRAME = 1.0 / 60.0;             // s: one fixed step and one frame, as the game runs them
-constexpr int64_t FRAME_USEC = 16667;
 constexpr double MATCH_END_GRACE = 6.0;          // s the flow runs on after the deciding knock-out
 constexpr float IDLE_SPEED = 0.2f;               // m/s
 
@@ -73,16 +72,25 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
     r.difficulty = std::clamp(o.difficulty, 0, 2);
     for (size_t i = 0; i < 2; ++i) r.styles[i] = std::string(ai_style_entry(o.styles[i]).id);
     {
-        platform::ManualClock clock(100000);
         auto tree = std::make_unique<platform::SceneTree>();
-        tree->set_clock(&clock);
-        tree->rng().set_seed(o.seed);
+        // Real time as the steps count it, so the double taps and the AI's alternations read the same
+        // times at the same steps however the frames fall.
+        tree->use_step_clock(100000);
+        tree->set_seed(o.seed);
         auto root = std::make_unique<Main>((dir / "settings.cfg").string());
         root->seed_world(o.seed ^ 0x9e3779b97f4a7c15ULL);
         Main* main = tree->set_root(std::move(root));
         Fighter* p = main->player;
         Fighter* e = main->enemy;
         if (!p || !e || !main->match_flow) return std::nullopt;
+        if (o.quality >= 0) {
+            main->quality_override = std::clamp(o.quality, 0, 2);
+            main->apply_graphics_quality();
+        }
+        if (o.theme == "night") main->set_arena_theme("night");
+        if (o.prepare) o.prepare(*tree, *main);
+        if (o.step_hashes)
+            tree->physics_step_finished.connect(main, [main, &o] { o.step_hashes->push_back(main->state_hash()); });
         main->match_flow->start_match();
         // Both sides: the same AI step, styles and level.
         p->autopilot = true;
@@ -130,13 +138,14 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         const int64_t max_steps = static_cast<int64_t>(o.max_match_seconds / FRAME);
         const int per_frame = std::clamp(o.steps_per_frame, 1, 4);
         while (r.steps < max_steps) {
-            clock.advance_usec(FRAME_USEC * per_frame);
-            r.steps += tree->advance_frame(FRAME * per_frame);
-            r.simulated_seconds += FRAME * per_frame * tree->time_scale();
+            const double frame = o.frame_seconds > 0.0 ? o.frame_seconds : FRAME * per_frame;
+            const int stepped = tree->advance_frame(frame);
+            r.steps += stepped;
+            r.simulated_seconds += FRAME * stepped * tree->time_scale();
             const Fighter* sides[2] = {p, e};
             for (size_t i = 0; i < 2; ++i) {
                 idle[i] = main->match_started && !main->round_resetting && idle_in_reach(*sides[i], *sides[1 - i], o.in_reach)
-                              ? idle[i] + FRAME * per_frame * tree->time_scale()
+                              ? idle[i] + FRAME * stepped * tree->time_scale()
                               : 0.0;
                 r.longest_idle_in_reach[i] = std::max(r.longest_idle_in_reach[i], idle[i]);
             }
@@ -148,7 +157,7 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
                 r.match_time = main->match_time;
             }
             if (end_grace >= 0.0) {
-                end_grace += FRAME * per_frame;
+                end_grace += frame;
                 if (end_grace >= MATCH_END_GRACE || (!main->round_resetting && end_grace > 1.0)) break;
             }
         }

@@ -5,13 +5,21 @@
 // clock and random numbers come from the seed, so the same seed gives the same match.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/rules/game_mode.h"
 #include "platform/core/value.h"
 
+namespace platform {
+class SceneTree;
+}
+
 namespace vantrel {
+
+class Main;
 
 struct MatchRunOptions {
     GameMode mode = GameMode::Duel;
@@ -26,6 +34,15 @@ struct MatchRunOptions {
     // On: the poses, the interface, the view and the effects' drawing run as in a game on screen.
     // Off (the fast way): none of them, since nothing is seen; the match played is the same.
     bool presented = false;
+    // s of real time a frame, as a game on screen at that rate would take them (0: steps_per_frame
+    // whole steps a frame).
+    double frame_seconds = 0.0;
+    std::string theme = "day";  // "night" gives the night arena
+    int quality = -1;           // graphics level 0..2 (negative: the default)
+    // Called once the game is built, before the match starts (a test's change to the scene).
+    std::function<void(platform::SceneTree&, Main&)> prepare;
+    // When set, gets Main::state_hash() after every fixed step.
+    std::vector<uint64_t>* step_hashes = nullptr;
 };
 
 struct MatchReport {

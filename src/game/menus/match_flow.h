@@ -99,6 +99,9 @@ public:
     // The countdown: 3, 2, 1, GO, then control on and the match running. A newer intro, or a cancel,
     // abandons an older one after any wait.
     platform::Task _run_intro();
+    // One fixed step's scaled time: what each step of the countdown's waits counts.
+    double _scaled_step() const;
+    static constexpr double STEP_EPSILON = 1e-6;  // s: a sum of steps falls a hair short
     void _cancel_intro();
     int intro_token() const { return _intro_token; }
     // What the countdown shows now, at the centre or beside the player; empty when it shows nothing.

@@ -172,6 +172,13 @@ void MatchFlow::_cancel_intro() {
     _hide_side_count();
 }
 
+double MatchFlow::_scaled_step() const {
+    const platform::SceneTree* t = tree();
+    return t ? t->physics_step_seconds() * t->time_scale() : 1.0;
+}
+
+// The countdown's waits are counted on the fixed steps from its start (each resumes at the start of
+// the first step at or after its time), so control comes on at the same step however the frames fall.
 platform::Task MatchFlow::_run_intro() {
     const int token = ++_intro_token;
     set_fighters_input(false);
@@ -187,6 +194,7 @@ platform::Task MatchFlow::_run_intro() {
     };
     static constexpr Count COUNTS[] = {{"3", "skill", "look"}, {"2", "jump", "attack"}, {"1", "move", "heavy"}};
     bool centre = false;
+    double elapsed = 0.0;  // s since the countdown began, as the steps count it
     for (size_t i = 0; i < std::size(COUNTS); ++i) {
         const Count& c = COUNTS[i];
         const bool side = _show_side_count(c.text);
@@ -199,7 +207,9 @@ platform::Task MatchFlow::_run_intro() {
         _ui_sound("count_tick", -6.0);
         _reveal_hint(c.left_hint);
         _reveal_hint(c.right_hint);
-        co_await platform::wait_seconds(COUNT_STEP);
+        for (const double until = COUNT_STEP * static_cast<double>(i + 1); elapsed + STEP_EPSILON < until;
+             elapsed += _scaled_step())
+            co_await platform::next_physics_step();
         if (token != _intro_token) co_return;
     }
     _hide_side_count();
@@ -209,7 +219,9 @@ platform::Task MatchFlow::_run_intro() {
     }
     _ui_sound("count_go", -3.0);
     if (MenuHost* m = host()) m->play_music("battle", 0.9);
-    co_await platform::wait_seconds(GO_TO_CONTROL);
+    for (const double until = COUNT_STEP * std::size(COUNTS) + GO_TO_CONTROL; elapsed + STEP_EPSILON < until;
+         elapsed += _scaled_step())
+        co_await platform::next_physics_step();
     if (token != _intro_token) co_return;
 
     if (_countdown_label) _countdown_label->hide();

@@ -97,7 +97,7 @@ int HitFeedback::_on_hit_landed_effects(const glm::vec3& position, const glm::ve
         !std::isfinite(position.z))
         return TimeScale::NO_TOKEN;
     const HitTier& tier = hit_tier(strength);
-    platform::Random& rng = tree() ? tree()->rng() : rng_;
+    platform::Random& rng = tree() ? tree()->cosmetic_rng() : rng_;
     // 1-5.
     if (VantrelCameraRig* rig = rig_.get()) rig->add_impact_punch(tier.camera_punch);
     if (host_) {
@@ -257,7 +257,7 @@ void HitFeedback::splash_screen(const glm::vec4& colour, int view, int amount, f
         area = _screen_size();
         if (view == 0 || view == 1) area.x *= 0.5f;
     }
-    platform::Random& rng = tree()->rng();
+    platform::Random& rng = tree()->cosmetic_rng();
     const int count = std::min(amount, 16);
     for (int i = 0; i < count; ++i) {
         const auto& tex = (*splats_)[static_cast<size_t>(rng.randi_range(0, int(splats_->size()) - 1))];

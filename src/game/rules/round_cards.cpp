@@ -191,7 +191,7 @@ std::shared_ptr<platform::Tween> RoundFlow::show_round_card(const std::string& t
     platform::Node* parent = interface_.get();
     if (!parent || !tree()) return nullptr;
     if (platform::Control* old = round_card_.get()) old->queue_free();
-    platform::Random& rng = tree()->rng();
+    platform::Random& rng = tree()->cosmetic_rng();
 
     auto* layer = parent->make_child<platform::Control>("RoundCard");
     layer->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);

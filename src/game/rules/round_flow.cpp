@@ -52,7 +52,7 @@ void RoundFlow::_on_player_died() {
     ++state_->score_enemy;
     // Scored and marked at once, so the second died of a double knock-out is ignored.
     state_->round_resetting = true;
-    start_task(_end_round(player(), state_->_match_gen));
+    _end_round(player(), state_->_match_gen);
 }
 
 void RoundFlow::_on_enemy_died() {
@@ -63,45 +63,101 @@ void RoundFlow::_on_enemy_died() {
     }
     ++state_->score_player;
     state_->round_resetting = true;
-    start_task(_end_round(enemy(), state_->_match_gen));
+    _end_round(enemy(), state_->_match_gen);
 }
 
-platform::Task RoundFlow::_end_round(platform::Ref<Fighter> loser_ref, int gen) {
-    // The died listener runs inside the killing hit's take_damage: the sequence starts after it.
-    co_await platform::next_frame();
-    if (generation_changed(gen)) co_return;
-    const Fighter* loser = loser_ref.get();
-    const bool player_won = loser != player();
-    const Fighter* winner = player_won ? player() : enemy();
+void RoundFlow::enter_tree() {
+    step_connection_.disconnect();
+    if (platform::SceneTree* t = tree())
+        step_connection_ = t->physics_step_finished.connect(this, [this] { _advance_round_end(); });
+}
 
-    // 2. The KO moment, its slow motion in real time, then the fall in game time.
-    if (HitFeedback* fb = feedback_.get()) {
-        const glm::vec3 at = loser ? loser->global_position() + glm::vec3(0, 1.0f, 0) : glm::vec3(0, 1.0f, 0);
-        fb->_ko_moment(at);
+void RoundFlow::_end_round(platform::Ref<Fighter> loser_ref, int gen) {
+    round_end_ = RoundEnd{};
+    round_end_.phase = RoundEndPhase::Pending;
+    round_end_.loser = loser_ref;
+    round_end_.gen = gen;
+}
+
+void RoundFlow::_advance_round_end() {
+    platform::SceneTree* t = tree();
+    if (!t) return;
+    if (announce_gen_ >= 0) {
+        const int gen = announce_gen_;
+        announce_gen_ = -1;
+        if (!generation_changed(gen)) {
+            _roll_enemy_style();
+            _announce_enemy_style();
+        }
     }
-    co_await platform::WaitSeconds{HitFeedback::KO_SLOWMO_TIME, {true, true}, true};
-    if (generation_changed(gen)) co_return;
-    co_await platform::wait_seconds(HitFeedback::KO_FALL_TIME);
-    if (generation_changed(gen)) co_return;
+    RoundEnd& r = round_end_;
+    if (r.phase == RoundEndPhase::None) return;
+    if (generation_changed(r.gen)) {
+        r = RoundEnd{};
+        return;
+    }
+    if (t->is_paused()) return;
+    // Sums of step lengths fall a hair short of the time they reach.
+    constexpr double EPSILON = 1e-6;
+    const double real_step = t->physics_step_seconds();
+    switch (r.phase) {
+        case RoundEndPhase::None:
+            return;
+        case RoundEndPhase::Pending: {
+            // 2. The KO moment, its slow motion in real time, then the fall in game time.
+            const Fighter* loser = r.loser.get();
+            r.player_won = loser != player();
+            if (HitFeedback* fb = feedback_.get()) {
+                const glm::vec3 at = loser ? loser->global_position() + glm::vec3(0, 1.0f, 0) : glm::vec3(0, 1.0f, 0);
+                fb->_ko_moment(at);
+            }
+            r.phase = RoundEndPhase::KoMoment;
+            r.left = HitFeedback::KO_SLOWMO_TIME;
+            return;
+        }
+        case RoundEndPhase::KoMoment:
+            r.left -= real_step;
+            if (r.left > EPSILON) return;
+            r.phase = RoundEndPhase::Fall;
+            r.left = HitFeedback::KO_FALL_TIME;
+            return;
+        case RoundEndPhase::Fall: {
+            r.left -= real_step * t->time_scale();
+            if (r.left > EPSILON) return;
+            // 3-5.
+            const Fighter* winner = r.player_won ? player() : enemy();
+            if (HitFeedback* fb = feedback_.get()) fb->splash_screen_ko(winner ? winner->ink_color : NO_INK);
+            if (host_) host_->_refresh_score_hud();
+            const MatchState& s = *state_;
+            r.over = s.score_player >= MatchState::DUEL_POINTS || s.score_enemy >= MatchState::DUEL_POINTS;
+            if (host_) {
+                if (!r.over) host_->play_stinger(r.player_won ? "round_win" : "round_lose");
+                else host_->play_stinger(s.score_player >= MatchState::DUEL_POINTS ? "victory" : "defeat");
+            }
+            // 6. The card, in real time; the round goes on when it has gone (at once without one).
+            _mirror_round_card(r.player_won, r.over);
+            if (_show_round_card_local(r.player_won, s.score_player, s.score_enemy, r.over)) {
+                r.phase = RoundEndPhase::Card;
+                r.left = CARD_POP_TIME + (r.over ? MATCH_CARD_HOLD : ROUND_CARD_HOLD) + CARD_FADE_TIME;
+                return;
+            }
+            _finish_round_end();
+            return;
+        }
+        case RoundEndPhase::Card:
+            r.left -= real_step;
+            if (r.left > EPSILON) return;
+            _finish_round_end();
+            return;
+    }
+}
 
-    // 3-5.
-    if (HitFeedback* fb = feedback_.get()) fb->splash_screen_ko(winner ? winner->ink_color : NO_INK);
-    if (host_) host_->_refresh_score_hud();
+void RoundFlow::_finish_round_end() {
+    const RoundEnd r = round_end_;
+    round_end_ = RoundEnd{};
     MatchState& s = *state_;
-    const bool over = s.score_player >= MatchState::DUEL_POINTS || s.score_enemy >= MatchState::DUEL_POINTS;
-    if (host_) {
-        if (!over) host_->play_stinger(player_won ? "round_win" : "round_lose");
-        else host_->play_stinger(s.score_player >= MatchState::DUEL_POINTS ? "victory" : "defeat");
-    }
-
-    // 6. The card.
-    _mirror_round_card(player_won, over);
-    if (auto card = _show_round_card_local(player_won, s.score_player, s.score_enemy, over))
-        co_await platform::tween_finished(card);
-    if (generation_changed(gen)) co_return;
-
     // 7. The match is over.
-    if (over) {
+    if (r.over) {
         const bool player_has_won = s.score_player >= MatchState::DUEL_POINTS;
         if (host_) host_->record_match_result(player_has_won ? 1 : -1);
         _zero_scores();
@@ -112,10 +168,10 @@ platform::Task RoundFlow::_end_round(platform::Ref<Fighter> loser_ref, int gen) 
         } else {
             _offline_match_over(player_has_won ? "YOU WIN!" : "THE RIVAL WINS");
         }
-        co_return;
+        return;
     }
     // 8. The next round.
-    _reset_fighters_for_round(loser_ref.get());
+    _reset_fighters_for_round(r.loser.get());
     _free_combat_fx();
     for (Fighter* f : {player(), enemy()})
         if (f) f->invuln = ROUND_INVULN;
@@ -133,6 +189,9 @@ void RoundFlow::_zero_scores() {
 void RoundFlow::_begin_new_match_generation() {
     if (!state_) return;
     ++state_->_match_gen;
+    // The match's own numbers start afresh from the tree's seed: the same seed, the same match.
+    if (platform::SceneTree* t = tree())
+        t->rng().set_seed(t->seed() ^ (0x9e3779b97f4a7c15ULL * static_cast<uint64_t>(state_->_match_gen)));
     // A hit-stop or slow motion of the old match no longer holds the time.
     if (time_) time_->end_match_requests();
     state_->round_resetting = false;
@@ -152,7 +211,7 @@ void RoundFlow::restart_match() {
     if (time_) time_->clear();
     state_->score_player = state_->score_enemy = 0;
     state_->match_time = 0.0;
-    if (state_->_offline_solo()) start_task(_announce_after_frame(state_->_match_gen));
+    if (state_->_offline_solo()) announce_gen_ = state_->_match_gen;
     state_->match_started = true;
     if (host_) {
         host_->set_crosshair_visible(true);
@@ -164,13 +223,6 @@ void RoundFlow::restart_match() {
         host_->clear_ink_marks();
         host_->_reset_wells();
     }
-}
-
-platform::Task RoundFlow::_announce_after_frame(int gen) {
-    co_await platform::next_frame();
-    if (generation_changed(gen)) co_return;
-    _roll_enemy_style();
-    _announce_enemy_style();
 }
 
 void RoundFlow::return_to_main_menu() {

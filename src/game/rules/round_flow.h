@@ -12,6 +12,7 @@
 
 #include "platform/core/node.h"
 #include "platform/core/ref.h"
+#include "platform/core/signal.h"
 #include "platform/core/task.h"
 #include "platform/core/value.h"
 #include "platform/assets/texture.h"
@@ -38,6 +39,8 @@ class RoundFlow : public platform::Node {
 public:
     static constexpr double ROUND_CARD_HOLD = 1.05;  // s
     static constexpr double MATCH_CARD_HOLD = 1.6;   // s
+    static constexpr double CARD_POP_TIME = 0.18;    // s the card and its splat take to pop in
+    static constexpr double CARD_FADE_TIME = 0.22;   // s
     static constexpr float ROUND_INVULN = 1.1f;      // s, both fighters after a round
     static constexpr float RESPAWN_INVULN = 0.8f;    // s
     static constexpr double STYLE_BANNER_TIME = 0.54;  // s
@@ -53,9 +56,14 @@ public:
     // ---- knock-outs
     void _on_player_died();
     void _on_enemy_died();
-    // The duel's round end for the knocked-out fighter. It begins once the killing hit's call has
-    // returned, so the attacker's own follow-up never meets a fighter already reset.
-    platform::Task _end_round(platform::Ref<Fighter> loser, int match_gen);
+    // The duel's round end for the knocked-out fighter: state that the end of every fixed step moves
+    // on (the KO moment's slow motion and the card in the steps' real time, the fall in game time), so
+    // the next round starts on the same step however the frames fall. It begins once the killing
+    // step is over, so the attacker's own follow-up never meets a fighter already reset.
+    void _end_round(platform::Ref<Fighter> loser, int match_gen);
+    void _advance_round_end();
+    bool round_end_running() const { return round_end_.phase != RoundEndPhase::None; }
+    void enter_tree() override;
 
     // ---- matches
     void _begin_new_match_generation();
@@ -114,7 +122,21 @@ private:
     bool generation_changed(int gen) const;
     void _zero_scores();
     const std::shared_ptr<platform::Font>& brush_font();
-    platform::Task _announce_after_frame(int match_gen);
+    void _finish_round_end();
+
+    enum class RoundEndPhase { None, Pending, KoMoment, Fall, Card };
+    struct RoundEnd {
+        RoundEndPhase phase = RoundEndPhase::None;
+        platform::Ref<Fighter> loser;
+        int gen = 0;
+        double left = 0.0;  // s of the phase
+        bool player_won = false;
+        bool over = false;
+    };
+    RoundEnd round_end_;
+    platform::Connection step_connection_;
+    // The rival's style is rolled and announced at the end of the step after a restart.
+    int announce_gen_ = -1;
 
     RulesHost* host_ = nullptr;
     MatchState* state_ = nullptr;

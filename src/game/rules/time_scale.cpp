@@ -16,7 +16,7 @@ TimeScale::TimeScale() : platform::Node("TimeScale") {
 int TimeScale::request(double scale, bool match_bound) {
     if (!std::isfinite(scale)) return NO_TOKEN;
     const int token = ++last_token_;
-    requests_.push_back({token, std::clamp(scale, 0.0, REST), match_bound});
+    requests_.push_back({token, std::clamp(scale, 0.0, REST), match_bound, false, 0.0});
     apply();
     return token;
 }
@@ -28,13 +28,26 @@ int TimeScale::request_for(double scale, double seconds, bool match_bound) {
         release(token);
         return NO_TOKEN;
     }
-    start_task(_release_after(token, seconds));
+    requests_.back().timed = true;
+    requests_.back().real_left = seconds;
     return token;
 }
 
-platform::Task TimeScale::_release_after(int token, double seconds) {
-    co_await platform::WaitSeconds{seconds, {true, true}, true};
-    release(token);
+void TimeScale::physics_process(double) {
+    const platform::SceneTree* t = tree();
+    if (!t) return;
+    // A hair of slack: a sum of step lengths falls just short of the time it reaches.
+    constexpr double EPSILON = 1e-6;
+    const double step = t->physics_step_seconds();
+    bool ended = false;
+    for (Request& r : requests_) {
+        if (!r.timed) continue;
+        r.real_left -= step;
+        if (r.real_left <= EPSILON) ended = true;
+    }
+    if (!ended) return;
+    std::erase_if(requests_, [EPSILON](const Request& r) { return r.timed && r.real_left <= EPSILON; });
+    apply();
 }
 
 void TimeScale::release(int token) {

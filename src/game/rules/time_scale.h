@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/core/node.h"
-#include "platform/core/task.h"
 
 namespace vantrel {
 
@@ -21,6 +20,8 @@ public:
     // request also ends with the match (end_match_requests). A scale that is not a number asks nothing.
     int request(double scale, bool match_bound = true);
     // The same, ending by itself after `seconds` of real time (counted while the game is paused too).
+    // The time is counted by the fixed steps (each is one step's length of real time, whatever the
+    // scale), so the request ends on the same step however many steps a frame holds.
     int request_for(double scale, double seconds, bool match_bound = true);
     // Ends one request; a token already ended (or never given) changes nothing.
     void release(int token);
@@ -35,15 +36,17 @@ public:
     double scale() const;
 
     void enter_tree() override { apply(); }
+    void physics_process(double delta) override;
 
 private:
     struct Request {
         int token;
         double scale;
         bool match_bound;
+        bool timed;        // ends by itself after real_left
+        double real_left;  // s of real time
     };
     void apply();
-    platform::Task _release_after(int token, double seconds);
 
     std::vector<Request> requests_;
     int last_token_ = NO_TOKEN;

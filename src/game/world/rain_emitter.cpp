@@ -41,7 +41,7 @@ int RainEmitter::live_drops() const {
 }
 
 void RainEmitter::spawn(Drop& d) {
-    platform::Random& rng = tree()->rng();
+    platform::Random& rng = tree()->cosmetic_rng();
     auto range = [&](float h) { return static_cast<float>(rng.randf_range(-h, h)); };
     d.position = emitter_position_ + glm::vec3(range(BOX_HALF_EXTENTS.x), range(BOX_HALF_EXTENTS.y),
                                                range(BOX_HALF_EXTENTS.z));

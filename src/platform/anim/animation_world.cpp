@@ -19,8 +19,24 @@ void AnimationWorld::attach(SceneTree& tree) {
     if (tree_ == &tree) return;
     frame_connection_.disconnect();
     tree_ = &tree;
-    SceneTree* t = &tree;
-    frame_connection_ = tree.process_frame_finished.connect([this, t] { update(t->process_delta()); });
+    connect_clock();
+}
+
+void AnimationWorld::connect_clock() {
+    frame_connection_.disconnect();
+    SceneTree* t = tree_;
+    if (!t) return;
+    if (driven_by_steps_)
+        frame_connection_ =
+            t->physics_step_finished.connect([this, t] { update(t->physics_step_seconds() * t->time_scale()); });
+    else
+        frame_connection_ = t->process_frame_finished.connect([this, t] { update(t->process_delta()); });
+}
+
+void AnimationWorld::set_driven_by_steps(bool on) {
+    if (on == driven_by_steps_) return;
+    driven_by_steps_ = on;
+    connect_clock();
 }
 
 void AnimationWorld::update(double delta) {

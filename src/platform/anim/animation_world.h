@@ -37,6 +37,12 @@ public:
     void set_followed_bones_only(bool only);
     bool followed_bones_only() const { return followed_bones_only_; }
 
+    // On: the animation advances at the end of every fixed step by the step's scaled time instead of
+    // after every frame, so a bone the step reads (a weapon tip a strike follows) stands where the
+    // steps alone put it, however the frames fall; drawn poses then move at the step rate.
+    void set_driven_by_steps(bool on);
+    bool driven_by_steps() const { return driven_by_steps_; }
+
     const std::vector<ClipPlayer*>& players() const { return players_; }
     const std::vector<Skeleton3D*>& skeletons() const { return skeletons_; }
     uint64_t updates() const { return updates_; }
@@ -50,6 +56,7 @@ public:
 
 private:
     void attach(SceneTree& tree);
+    void connect_clock();
     void compact();
     SceneTree* tree_ = nullptr;
     Connection frame_connection_;
@@ -60,6 +67,7 @@ private:
     bool poses_wanted_ = true;
     bool palettes_wanted_ = true;
     bool followed_bones_only_ = false;
+    bool driven_by_steps_ = false;
     uint64_t updates_ = 0;
 };
 

@@ -36,4 +36,20 @@ private:
     int64_t usec_;
 };
 
+// Real time as the fixed steps count it: each step is one step's length of real time later, whatever
+// the time scale (the steps run at a fixed real rate; only their delta is scaled). A run driven by it
+// reads the same times at the same steps however many steps a frame holds, so a headless or test
+// run is reproducible while a double tap still works under a hit-stop or slow motion.
+class StepClock : public Clock {
+public:
+    explicit StepClock(int64_t start_msec = 0) : nsec_(start_msec * 1000000) {}
+    int64_t ticks_msec() const override { return nsec_ / 1000000; }
+    int64_t ticks_usec() const override { return nsec_ / 1000; }
+    // One fixed step at `ticks_per_second` has passed.
+    void step(int ticks_per_second) { nsec_ += 1000000000 / (ticks_per_second > 0 ? ticks_per_second : 60); }
+
+private:
+    int64_t nsec_;
+};
+
 }  // namespace platform

@@ -17,6 +17,8 @@ public:
     int randi_range(int lo, int hi);            // [lo, hi], both ends included
     bool chance(double p) { return randf() < p; }
     double randfn(double mean = 0.0, double deviation = 1.0);  // normal distribution
+    // Where the sequence stands (two generators at the same point give the same numbers from here).
+    uint64_t state() const { return state_ ^ (inc_ * 0x9e3779b97f4a7c15ULL); }
 
 private:
     uint64_t state_ = 0;

@@ -87,9 +87,22 @@ int SceneTree::advance_frame(double real_delta) {
     return steps;
 }
 
+void SceneTree::set_seed(uint64_t seed) {
+    seed_ = seed;
+    rng_.set_seed(seed);
+    cosmetic_rng_.set_seed(seed ^ 0x2545f4914f6cdd1dULL);
+}
+
+void SceneTree::use_step_clock(int64_t start_msec) {
+    step_clock_ = std::make_unique<StepClock>(start_msec);
+    clock_ = step_clock_.get();
+}
+
 void SceneTree::physics_step() {
     in_physics_ = true;
     ++physics_frames_;
+    // The step's real time has passed when it begins.
+    if (step_clock_ && clock_ == step_clock_.get()) step_clock_->step(physics_ticks_);
     if (full_walk_) {
         for (Node3D* n : spatials_) n->_capture_previous();
     }

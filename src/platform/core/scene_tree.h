@@ -100,8 +100,18 @@ public:
     Clock& clock() const { return *clock_; }
     // The tree does not own an injected clock; null restores the real one.
     void set_clock(Clock* clock) { clock_ = clock ? clock : &steady_clock_; }
+    // The tree's own StepClock from here on, starting at `start_msec` and moved by every fixed step:
+    // the simulated real time of a headless run or a test.
+    void use_step_clock(int64_t start_msec = 0);
+    bool uses_step_clock() const { return clock_ == step_clock_.get(); }
     int64_t ticks_msec() const { return clock_->ticks_msec(); }
+    // Two generators: rng() for what changes the match (decisions, rolls, where ink lands), and
+    // cosmetic_rng() for what only looks or sounds different (rain, drips, ribbons, pitch jitter), so
+    // the theme, the quality or what is drawn never moves the match's numbers. set_seed seeds both.
     Random& rng() { return rng_; }
+    Random& cosmetic_rng() { return cosmetic_rng_; }
+    void set_seed(uint64_t seed);
+    uint64_t seed() const { return seed_; }
 
     std::shared_ptr<SceneTreeTimer> create_timer(double seconds, TimerOptions options = {});
     std::shared_ptr<SceneTreeTimer> create_timer_bound(double seconds, const Node* owner, TimerOptions options = {});
@@ -266,8 +276,11 @@ private:
     uint64_t process_frames_ = 0;
     uint64_t physics_frames_ = 0;
     SteadyClock steady_clock_;
+    std::unique_ptr<StepClock> step_clock_;
     Clock* clock_ = &steady_clock_;
     Random rng_;
+    Random cosmetic_rng_{0x2545f4914f6cdd1dULL};
+    uint64_t seed_ = 0x853c49e6748fea9bULL;
 };
 
 }  // namespace platform
