@@ -108,11 +108,13 @@ void GlRenderer::ensure_shadow_map(int size) {
 std::optional<Image> GlRenderer::capture_frame() {
     if (!frame_valid_ || !frame_.fbo) return std::nullopt;
     Image img;
-    img.width = frame_.size.x;
-    img.height = frame_.size.y;
+    img.width = presented_direct_ ? window_size_.x : frame_.size.x;
+    img.height = presented_direct_ ? window_size_.y : frame_.size.y;
     img.channels = 4;
     img.pixels.resize(static_cast<size_t>(img.width) * img.height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    // A frame drawn into the window is read from its back buffer (good until the swap).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, presented_direct_ ? 0 : frame_.fbo);
+    if (presented_direct_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

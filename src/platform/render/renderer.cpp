@@ -7,6 +7,29 @@ namespace platform {
 
 Renderer::~Renderer() = default;
 
+const char* frame_pass_name(FramePass p) {
+    static constexpr const char* NAMES[FRAME_PASS_COUNT] = {
+        "shadow", "opaque", "outlines", "transparent", "sky", "screen_filter", "ui", "upscale", "present"};
+    const int i = static_cast<int>(p);
+    return i >= 0 && i < FRAME_PASS_COUNT ? NAMES[i] : "?";
+}
+
+double FramePassTimes::total() const {
+    double t = 0.0;
+    for (double v : ms)
+        t += v;
+    return t;
+}
+
+std::string FramePassTimes::summary() const {
+    std::string out;
+    for (int i = 0; i < FRAME_PASS_COUNT; ++i) {
+        if (i) out += ' ';
+        out += strformat("%s %.2f", frame_pass_name(static_cast<FramePass>(i)), ms[static_cast<size_t>(i)]);
+    }
+    return out;
+}
+
 void add_list_stats(const DrawList& list, RenderStats& stats) {
     stats.visible_instances += list.visible_instances;
     stats.culled_instances += list.culled_instances;
