@@ -1,14 +1,14 @@
 // The duel frame at each graphics level on the OpenGL backend (SDL's offscreen driver: Mesa's software
 // rasteriser on a machine without a GPU) at 1280x720: Main after START MATCH with the level applied,
 // the rival's AI playing and the player walking a circle, the busiest effect burst renewed in front
-// of the camera, and 1,280 ink marks on the floor and walls. Timed: the draw of the frame, the swap
+// of the camera (fx 1), and 1,280 ink marks on the floor and walls (marks). Timed: the draw of the frame, the swap
 // and a finish (the fixed step and the frame's update untimed).
 //
 // Each iteration draws the frame twice, interleaved: with the faster paths ("new", the timed one),
 // and with the former ones switched back on ("old_ms": outlines in registration order, four shadow
-// taps everywhere, the frame target copied to the window). Counters: both medians in ms, and the GPU
-// time of each pass of the new frame (ms summed over the rasteriser's threads, so they add up to
-// more than the frame's wall time on a many-threaded software rasteriser).
+// taps everywhere, the frame target copied to the window). Counters: both medians in ms, and the
+// mean time of each pass of the new frame, "gpu_*" (on a software rasteriser the timer finishes the
+// work at each change of pass, so these add up to a little more than the untimed frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -71,6 +71,8 @@ void fill_marks(Main* main, int marks) {
 
 void BM_LevelFrameGl(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
+    const bool effects = state.range(1) != 0;
+    const int marks = static_cast<int>(state.range(2));
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     const std::string old_root = platform::resource_root();
     platform::set_resource_root(VANTREL_SOURCE_DIR);
@@ -99,7 +101,7 @@ void BM_LevelFrameGl(benchmark::State& state) {
             tree.advance_frame(1.0 / 60.0);
         main->quality_override = level;
         main->apply_graphics_quality();
-        fill_marks(main, 1280);
+        fill_marks(main, marks);
         for (int i = 0; i < 30; ++i)
             tree.advance_frame(1.0 / 60.0);
         platform::Renderer& r = gl.renderer();
@@ -132,7 +134,7 @@ void BM_LevelFrameGl(benchmark::State& state) {
             t += 1.0 / 60.0;
             main->player->set_global_position(centre + glm::vec3(std::cos(t) * 1.5f, 0.0f, std::sin(t) * 1.5f) -
                                               glm::vec3(1.5f, 0, 0));
-            if (frame++ % 12 == 0)
+            if (frame++ % 12 == 0 && effects)
                 main->effects->spawn_ultimate_cannon_impact(main->player->global_position() + glm::vec3(0, 0, 3),
                                                             main->player->ink_color);
             tree.advance_frame(1.0 / 60.0);
@@ -142,9 +144,11 @@ void BM_LevelFrameGl(benchmark::State& state) {
             for (int k = 0; k < 2; ++k) {
                 const bool is_new = (k == 0) == new_first;
                 world.frame_options = is_new ? fast : slow;
-                (is_new ? a : b) = draw(is_new);
+                (is_new ? a : b) = draw(false);
             }
             world.frame_options = fast;
+            // The split by pass from a third, untimed frame: timing passes costs the frame a little.
+            if (frame % 3 == 0) draw(true);
             new_ms.push_back(a * 1000.0);
             old_ms.push_back(b * 1000.0);
             state.SetIterationTime(a);
@@ -166,10 +170,12 @@ void BM_LevelFrameGl(benchmark::State& state) {
     platform::set_resource_root(old_root);
 }
 BENCHMARK(BM_LevelFrameGl)
-    ->ArgName("level")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"level", "fx", "marks"})
+    ->Args({0, 1, 1280})
+    ->Args({1, 1, 1280})
+    ->Args({2, 1, 1280})
+    ->Args({1, 0, 1280})
+    ->Args({1, 1, 0})
     ->Iterations(60)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

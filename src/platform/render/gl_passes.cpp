@@ -32,6 +32,8 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
     }
     if (sun && sun->shadow_enabled && shadow_size_ != world.directional_shadow_size())
         ensure_shadow_map(world.directional_shadow_size());
+    else if (shadow_map_ && (!sun || !sun->shadow_enabled))
+        drop_shadow_maps();
     glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo());
     glViewport(0, 0, window_size_.x, window_size_.y);
     glDisable(GL_SCISSOR_TEST);

@@ -111,6 +111,8 @@ bool GlRenderer::init(std::string* error) {
     if (!scene_program(0, nullptr)) return fail(first_error_);
 
     if (const GLubyte* name = glGetString(GL_RENDERER)) device_name_ = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+        if (device_name_.find(soft) != std::string::npos) timer_.set_finish_probe(true);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
     max_texture_size_ = std::max(max_texture_size_, 1024);
     glGenVertexArrays(1, &empty_vao_);

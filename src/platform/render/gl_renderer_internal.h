@@ -239,8 +239,15 @@ GLuint make_color_texture(glm::ivec2 size, GLuint existing = 0);
 // GPU time by pass: one GL_TIME_ELAPSED query runs at a time; entering another pass ends it and starts
 // the next (a pass entered several times in a frame adds up). A frame's queries are read back
 // SLOTS frames later, when the driver has long finished them.
+//
+// A software rasteriser (llvmpipe) draws a whole batch of passes at once on all its threads when it
+// flushes, and its timer queries then tell the passes of one batch apart poorly: there the timer
+// finishes the work at every change of pass and reads the wall clock instead (which costs the frame
+// some of its parallelism, so the passes add up to a little more than an untimed frame).
 class PassTimer {
 public:
+    void set_finish_probe(bool on) { finish_probe_ = on; }
+    bool finish_probe() const { return finish_probe_; }
     void set_enabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }
     void begin_frame(uint64_t serial);
@@ -255,6 +262,9 @@ private:
         std::vector<std::pair<GLuint, int>> queries;  // query and its pass, in order
     };
     void collect(Slot& s);
+    void probe_switch(int next);
+    bool finish_probe_ = false;
+    int64_t probe_start_ns_ = 0;
     std::array<Slot, SLOTS> slots_{};
     Slot* slot_ = nullptr;
     std::vector<GLuint> free_;
@@ -313,6 +323,8 @@ private:
     bool ensure_target(Target& t, glm::ivec2 size, int samples);
     void drop_stale_targets(const RenderWorld& world);
     void ensure_shadow_map(int size);
+    // Frees both depth maps (a sun without shadows needs neither); made again when shadows return.
+    void drop_shadow_maps();
 
     // the passes (gl_passes.cpp)
     void draw_sky(const RenderWorld& world, const ViewSetup& view, bool behind_depth);

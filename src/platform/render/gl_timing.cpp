@@ -1,4 +1,6 @@
 // GPU time by pass with GL timer queries.
+#include <chrono>
+
 #include "platform/render/gl_renderer_internal.h"
 
 namespace platform::gl {
@@ -9,9 +11,25 @@ void PassTimer::begin_frame(uint64_t serial) {
         return;
     }
     slot_ = &slots_[serial % SLOTS];
-    collect(*slot_);
+    if (!finish_probe_) collect(*slot_);
     frame_open_ = true;
     active_ = -1;
+    if (finish_probe_) probe_switch(-1);
+}
+
+namespace {
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+void PassTimer::probe_switch(int next) {
+    glFinish();
+    const int64_t now = now_ns();
+    if (active_ >= 0) sum_ns_[static_cast<size_t>(active_)] += static_cast<double>(now - probe_start_ns_);
+    probe_start_ns_ = now;
+    active_ = next;
 }
 
 void PassTimer::collect(Slot& s) {
@@ -30,6 +48,10 @@ void PassTimer::enter(FramePass p) {
     if (!slot_ || !frame_open_) return;
     const int i = static_cast<int>(p);
     if (i == active_) return;
+    if (finish_probe_) {
+        probe_switch(i);
+        return;
+    }
     if (active_ >= 0) glEndQuery(GL_TIME_ELAPSED);
     GLuint q = 0;
     if (!free_.empty()) {
@@ -45,7 +67,12 @@ void PassTimer::enter(FramePass p) {
 
 void PassTimer::end_frame() {
     if (!slot_ || !frame_open_) return;
-    if (active_ >= 0) glEndQuery(GL_TIME_ELAPSED);
+    if (finish_probe_) {
+        probe_switch(-1);
+        ++frames_;
+    } else if (active_ >= 0) {
+        glEndQuery(GL_TIME_ELAPSED);
+    }
     active_ = -1;
     frame_open_ = false;
 }

@@ -135,6 +135,8 @@ public:
 
     // The frame's faster paths (see FrameOptions).
     FrameOptions frame_options;
+    // The name the drawing renderer's driver gives itself, set by its first frame (empty headless).
+    std::string renderer_name;
 
     const std::vector<VisualInstance3D*>& instances() const { return instances_; }
     const std::vector<Camera3D*>& cameras() const { return cameras_; }

@@ -79,6 +79,7 @@ void Renderer::draw_frame(SceneTree& tree, double fraction, glm::ivec2 target_si
     MainViewport& main = world.main_viewport();
     if (target_size.x > 0 && target_size.y > 0) main.set_size(target_size);
     time_ += tree.real_process_delta();
+    if (world.renderer_name.empty()) world.renderer_name = device_name();
     begin_frame(world, main.size());
     // Sub-viewports first: the main view's canvas may show their pictures this same frame.
     for (size_t i = 0; i < world.sub_viewports().size(); ++i) {
