@@ -24,6 +24,7 @@
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
+#include "gl_bench.h"
 #include "platform/assets/image.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"
@@ -49,43 +50,13 @@ void old_paths(platform::FrameOptions& o) {
     o.direct_present = false;
 }
 
-void fill_marks(Main* main, int marks) {
-    main->ink->set_max_ink_marks(marks);
-    platform::Random rng(5);
-    const glm::vec4 inks[2] = {main->player->ink_color, main->enemy->ink_color};
-    for (int i = 0; i < 40000 && static_cast<int>(main->ink->store().size()) < marks; ++i) {
-        const glm::vec3 p(static_cast<float>(rng.randf_range(-22, 22)), 0.4f,
-                          static_cast<float>(rng.randf_range(-17, 17)));
-        const glm::vec4& c = inks[i & 1];
-        if (i % 5 == 0) {
-            const glm::vec3 from = p + glm::vec3(0, 1.0f, 0);
-            const glm::vec3 toward = std::abs(p.x) > std::abs(p.z) * 1.3f ? glm::vec3(p.x > 0 ? 1 : -1, 0, 0)
-                                                                           : glm::vec3(0, 0, p.z > 0 ? 1 : -1);
-            if (auto hit = main->ink->_raycast_world(from, from + toward * 30.0f))
-                main->ink->paint_ink(hit->position, hit->normal, c, 0.9f);
-        } else {
-            main->ink->paint_floor_cluster(p, c, 0.6f, 6);
-        }
-    }
-}
-
 void BM_LevelFrameGl(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const bool effects = state.range(1) != 0;
     const int marks = static_cast<int>(state.range(2));
-    ::setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string old_root = platform::resource_root();
-    platform::set_resource_root(VANTREL_SOURCE_DIR);
-    test_support::GlTestWindow gl;
-    test_support::GlTestWindow::Options o;
-    o.title = "level bench";
-    o.size = {1280, 720};
-    o.driver = nullptr;
-    if (!gl.open(o)) {
-        state.SkipWithError(gl.error().c_str());
-        platform::set_resource_root(old_root);
-        return;
-    }
+    GlBenchWindow window(state, "level bench");
+    if (!window.ok()) return;
+    test_support::GlTestWindow& gl = window.gl;
     const fs::path dir = fs::temp_directory_path() / "vantrel_level_frame_bench";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -101,7 +72,8 @@ void BM_LevelFrameGl(benchmark::State& state) {
             tree.advance_frame(1.0 / 60.0);
         main->quality_override = level;
         main->apply_graphics_quality();
-        fill_marks(main, marks);
+        main->ink->set_max_ink_marks(std::max(marks, 1));
+        spread_ink_marks(*main, marks);
         for (int i = 0; i < 30; ++i)
             tree.advance_frame(1.0 / 60.0);
         platform::Renderer& r = gl.renderer();
@@ -167,7 +139,6 @@ void BM_LevelFrameGl(benchmark::State& state) {
         tree.clear_root();
     }
     fs::remove_all(dir);
-    platform::set_resource_root(old_root);
 }
 BENCHMARK(BM_LevelFrameGl)
     ->ArgNames({"level", "fx", "marks"})

@@ -125,6 +125,10 @@ int main(int argc, char** argv) {
     if (opt.quality >= 0) {
         main->quality_override = opt.quality;
         main->apply_graphics_quality();
+    } else if (!opt.screenshot.empty()) {
+        // A screenshot's frames run on a fixed clock: they say nothing of this machine's speed, so the
+        // automatic level neither measures them nor remembers anything.
+        main->quality_override = main->resolved_graphics_quality();
     }
     if (opt.manga) main->_set_manga_filter(true);
     if (opt.screenshot.empty() && opt.frame_times) {

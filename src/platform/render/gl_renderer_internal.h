@@ -242,8 +242,9 @@ GLuint make_color_texture(glm::ivec2 size, GLuint existing = 0);
 //
 // A software rasteriser (llvmpipe) draws a whole batch of passes at once on all its threads when it
 // flushes, and its timer queries then tell the passes of one batch apart poorly: there the timer
-// finishes the work at every change of pass and reads the wall clock instead (which costs the frame
-// some of its parallelism, so the passes add up to a little more than an untimed frame).
+// finishes the work at every change of pass and reads the wall clock instead, in one frame of every
+// PROBE_EVERY (such a frame loses some of its parallelism, so its passes add up to a little more
+// than an untimed frame).
 class PassTimer {
 public:
     void set_finish_probe(bool on) { finish_probe_ = on; }
@@ -258,6 +259,7 @@ public:
 
 private:
     static constexpr int SLOTS = 4;
+    static constexpr uint64_t PROBE_EVERY = 8;
     struct Slot {
         std::vector<std::pair<GLuint, int>> queries;  // query and its pass, in order
     };

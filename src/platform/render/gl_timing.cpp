@@ -10,6 +10,11 @@ void PassTimer::begin_frame(uint64_t serial) {
         slot_ = nullptr;
         return;
     }
+    // Finishing every pass slows the frame it times: one frame in PROBE_EVERY is timed that way.
+    if (finish_probe_ && serial % PROBE_EVERY != 0) {
+        slot_ = nullptr;
+        return;
+    }
     slot_ = &slots_[serial % SLOTS];
     if (!finish_probe_) collect(*slot_);
     frame_open_ = true;
