@@ -92,6 +92,8 @@ int AutoQuality::on_match_frame(double seconds) {
 
 void AutoQuality::settle() {
     settled_ = true;
+    static constexpr const char* NAMES[LEVELS] = {"low", "medium", "high"};
+    platform::log_info(std::string("graphics: the automatic level settled on ") + NAMES[level_] + " for " + renderer_);
     if (path_.empty()) return;
     const std::string tmp = path_ + ".tmp";
     platform::FileResult w = platform::os::write_text_file(tmp, memory_text(renderer_, level_));
