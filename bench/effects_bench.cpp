@@ -16,6 +16,7 @@
 #include "game/fighter/fighter.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
+#include "gl_bench.h"
 #include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
 #include "platform/render/render_world.h"
@@ -105,19 +106,9 @@ void BM_EffectsMatchFrameNull(benchmark::State& state) {
 BENCHMARK(BM_EffectsMatchFrameNull)->ArgName("fx")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_EffectsMatchFrameGl(benchmark::State& state) {
-        ::setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string old_root = platform::resource_root();
-    platform::set_resource_root(VANTREL_SOURCE_DIR);
-    test_support::GlTestWindow gl;
-    test_support::GlTestWindow::Options o;
-    o.title = "bench";
-    o.size = {1280, 720};
-    o.driver = nullptr;
-    if (!gl.open(o)) {
-        state.SkipWithError(gl.error().c_str());
-        platform::set_resource_root(old_root);
-        return;
-    }
+    GlBenchWindow window(state, "bench");
+    if (!window.ok()) return;
+    test_support::GlTestWindow& gl = window.gl;
     const fs::path dir = fs::temp_directory_path() / "vantrel_effects_gl_bench";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -147,7 +138,6 @@ void BM_EffectsMatchFrameGl(benchmark::State& state) {
         tree.clear_root();
     }
     fs::remove_all(dir);
-    platform::set_resource_root(old_root);
 }
 BENCHMARK(BM_EffectsMatchFrameGl)->ArgName("fx")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "game/world/arena_builder.h"
+#include "gl_bench.h"
 #include "platform/assets/image.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_tree.h"
@@ -123,23 +124,7 @@ void BM_InkArenaFrame(benchmark::State& state) {
         main->start_quick_duel();
         tree.service<platform::RenderWorld>().main_viewport().set_size({1280, 720});
         main->ink->set_max_ink_marks(InkStore::CAPACITY);
-        platform::Random rng(5);
-        const glm::vec4 inks[2] = {main->player->ink_color, main->enemy->ink_color};
-        for (int i = 0; i < 20000 && main->ink->store().size() < marks; ++i) {
-            const glm::vec3 p(static_cast<float>(rng.randf_range(-22, 22)), 0.4f,
-                              static_cast<float>(rng.randf_range(-17, 17)));
-            const glm::vec4& c = inks[i & 1];
-            if (i % 5 == 0) {
-                // A wall splat: a chest-height ray toward the nearest outer wall.
-                const glm::vec3 from = p + glm::vec3(0, 1.0f, 0);
-                const glm::vec3 toward = std::abs(p.x) > std::abs(p.z) * 1.3f ? glm::vec3(p.x > 0 ? 1 : -1, 0, 0)
-                                                                               : glm::vec3(0, 0, p.z > 0 ? 1 : -1);
-                if (auto hit = main->ink->_raycast_world(from, from + toward * 30.0f))
-                    main->ink->paint_ink(hit->position, hit->normal, c, 0.9f);
-            } else {
-                main->ink->paint_floor_cluster(p, c, 0.6f, 6);
-            }
-        }
+        spread_ink_marks(*main, marks);
         for (int i = 0; i < 30; ++i) tree.advance_frame(1.0 / 60.0);  // growth done, uploads made
         std::unique_ptr<platform::Renderer> null_renderer;
         platform::Renderer* r = gl_backend ? &gl.renderer() : (null_renderer = platform::make_null_renderer()).get();

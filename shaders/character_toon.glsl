@@ -17,7 +17,8 @@ vec3 shift_hue(vec3 c, float turns) {
 void fragment_main() {
     vec3 base = texture(albedo_tex, UV).rgb * ALBEDO;
     base = clamp(shift_hue(base, hue_shift), 0.0, 1.0);
-    float ndl = dot(NORMAL, sun_vector()) * sun_shadow();
+    float ndl = dot(NORMAL, sun_vector());
+    ndl *= sun_shadow_facing(ndl);
     float band = ndl > 0.35 ? 1.0 : (ndl > -0.1 ? 0.72 : 0.5);
     vec3 lit = base * (ambient_light() + sun_color() * band);
     float rim = pow(1.0 - clamp(dot(NORMAL, VIEW), 0.0, 1.0), 3.0) * 0.35;

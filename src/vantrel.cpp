@@ -8,7 +8,8 @@
 //                       side (so the camera sees both), facing it
 //   --plain-frame       draw the frame the plain way (every piece on its own, a shadow box following the
 //                       camera drawn whole each frame, the view copied to the window): for comparing
-//   --frame-times       print the mean frame time in the window every 5 seconds
+//   --frame-times       print the mean frame time in the window every 5 seconds, with the GPU time
+//                       of each pass
 //   --quality Q         graphics quality 0 (low), 1 (medium) or 2 (high) for this run, whatever the settings say
 //   --night             the night theme for this run
 //   --manga             the manga filter on for this run
@@ -102,8 +103,11 @@ int main(int argc, char** argv) {
     if (opt.plain_frame) {
         platform::FrameOptions& f = app.tree().service<platform::RenderWorld>().frame_options;
         f.static_batching = f.fitted_shadows = f.keep_static_shadows = f.direct_main_view = f.sky_after_opaque =
-            false;
+            f.outlines_last = f.fast_shadow_lookup = false;
     }
+    // Played in a window, nobody reads the frame back: it is drawn straight into the window.
+    if (opt.screenshot.empty() && !opt.plain_frame)
+        app.tree().service<platform::RenderWorld>().frame_options.direct_present = true;
     auto* main = app.tree().set_root(std::move(root));
     if (opt.start_match && main->match_flow) {
         main->match_flow->start_match();
@@ -121,6 +125,10 @@ int main(int argc, char** argv) {
     if (opt.quality >= 0) {
         main->quality_override = opt.quality;
         main->apply_graphics_quality();
+    } else if (!opt.screenshot.empty()) {
+        // A screenshot's frames run on a fixed clock: they say nothing of this machine's speed, so the
+        // automatic level neither measures them nor remembers anything.
+        main->quality_override = main->resolved_graphics_quality();
     }
     if (opt.manga) main->_set_manga_filter(true);
     if (opt.screenshot.empty() && opt.frame_times) {
@@ -128,6 +136,7 @@ int main(int argc, char** argv) {
         using clock = std::chrono::steady_clock;
         auto last = clock::now(), report = last;
         int frames = 0;
+        if (platform::Renderer* r = app.render_backend()) r->set_pass_timing(true);
         for (;;) {
             const auto now = clock::now();
             const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
@@ -138,6 +147,12 @@ int main(int argc, char** argv) {
             if (since >= 5.0) {
                 std::fprintf(stderr, "VANTREL: %.1f ms a frame (%.1f fps) over %d frames\n", 1000.0 * since / frames,
                              frames / since, frames);
+                if (platform::Renderer* r = app.render_backend()) {
+                    const platform::FramePassTimes pt = r->take_pass_times();
+                    if (pt.frames)
+                        std::fprintf(stderr, "VANTREL: GPU ms a frame: %s (sum %.2f)\n", pt.summary().c_str(),
+                                     pt.total());
+                }
                 report = clock::now();
                 frames = 0;
             }

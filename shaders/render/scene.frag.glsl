@@ -33,6 +33,7 @@ uniform sampler2DShadow u_shadow_map;
 uniform mat4 u_shadow_matrix;
 uniform float u_shadow_bias;
 uniform float u_shadow_texel;
+uniform bool u_shadow_fast;  // one filtered tap, four only on a shadow's edge
 
 uniform int u_light_count;
 uniform vec4 u_light_position[MAX_LIGHTS];  // xyz, range
@@ -75,13 +76,26 @@ float shadow_factor(vec3 world, vec3 n) {
     vec4 p = u_shadow_matrix * vec4(world + n * u_shadow_bias, 1.0);
     vec3 c = p.xyz / p.w * 0.5 + 0.5;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float z = c.z - 0.0005;
+    if (u_shadow_fast) {
+        // One tap filters the four nearest texels: wholly lit or wholly shadowed there, the wider
+        // filter would say the same but at the very rim, so only a shadow's edge pays for it.
+        float one = texture(u_shadow_map, vec3(c.xy, z));
+        if (one <= 0.0 || one >= 1.0) return one;
+    }
     float s = 0.0;
     for (int dx = -1; dx <= 1; dx += 2)
         for (int dy = -1; dy <= 1; dy += 2)
-            s += texture(u_shadow_map, vec3(c.xy + vec2(dx, dy) * 0.5 * u_shadow_texel, c.z - 0.0005));
+            s += texture(u_shadow_map, vec3(c.xy + vec2(dx, dy) * 0.5 * u_shadow_texel, z));
     return s * 0.25;
 }
 float sun_shadow() { return shadow_factor(WORLD_POSITION, NORMAL); }
+// The shadow for a face whose normal meets the sun at `ndl`: a face turned away from it lies in its
+// own shadow and needs no lookup (without shadow maps nothing is shadowed).
+float sun_shadow_facing(float ndl) {
+    if (!u_shadow_enabled || !u_sun_enabled) return 1.0;
+    return ndl > 0.0 ? sun_shadow() : 0.0;
+}
 
 vec4 sample_albedo(sampler2D t) {
 #ifdef TRIPLANAR
@@ -120,15 +134,19 @@ vec3 shade(vec3 albedo) {
     float shininess = mix(256.0, 4.0, clamp(ROUGHNESS, 0.0, 1.0));
     if (u_sun_enabled) {
         vec3 l = -normalize(u_sun_direction);
-        float sh = u_receive_shadows ? shadow_factor(WORLD_POSITION, n) : 1.0;
-        float d = diffuse_term(dot(n, l)) * sh;
-        light += albedo * u_sun_color * d;
+        float ndl = dot(n, l);
+        float d = diffuse_term(ndl);
         vec3 h = normalize(l + v);
 #ifdef TOON
-        specular += u_sun_color * step(0.5, pow(max(dot(n, h), 0.0), shininess)) * u_specular * sh;
+        float sp = step(0.5, pow(max(dot(n, h), 0.0), shininess)) * u_specular;
 #else
-        specular += u_sun_color * pow(max(dot(n, h), 0.0), shininess) * u_specular * 0.5 * sh * step(0.0, dot(n, l));
+        float sp = pow(max(dot(n, h), 0.0), shininess) * u_specular * 0.5 * step(0.0, ndl);
 #endif
+        // The shadow only scales the sun's light: where there is none (a face turned away from it)
+        // the lookup is skipped.
+        float sh = u_receive_shadows && (d > 0.0 || sp > 0.0) ? shadow_factor(WORLD_POSITION, n) : 1.0;
+        light += albedo * u_sun_color * (d * sh);
+        specular += u_sun_color * (sp * sh);
     }
     for (int i = 0; i < u_light_count && i < MAX_LIGHTS; ++i) {
         vec3 to = u_light_position[i].xyz - WORLD_POSITION;

@@ -71,6 +71,13 @@ TEST_F(FighterBrushTest, TheBrushSoaksKiAndDripsWhileResting) {
     ASSERT_NE(body, nullptr);
     ASSERT_NE(outline, nullptr);
     EXPECT_FALSE(outline->cast_shadow);
+    // The held brush is turned with 12 sides, small on screen as it is: 132 rings of 13 vertices and
+    // 131 x 12 x 2 triangles, and its outline draws the same mesh.
+    ASSERT_NE(body->mesh, nullptr);
+    const auto& held = body->mesh->surface(0).arrays;
+    EXPECT_EQ(held.positions.size(), 132u * 13u);
+    EXPECT_EQ(held.indices.size(), 131u * 12u * 2u * 3u);
+    EXPECT_EQ(outline->mesh, body->mesh);
     EXPECT_FLOAT_EQ(body->scale().x, f->_brush_scale());
     ASSERT_EQ(f->brush().bristle_materials.size(), 1u);
     const auto& m = f->brush().bristle_materials.front();

@@ -108,7 +108,7 @@ TEST_F(RenderWorldTest, TransparentSortsByPriorityThenBackToFrontWithSortOffset)
     EXPECT_TRUE(list.opaque.empty());
 }
 
-TEST_F(RenderWorldTest, OpaqueByPriorityThenRegistrationAndPassesFollowTheirSurface) {
+TEST_F(RenderWorldTest, OpaqueByPriorityThenRegistrationWithOutlinesLast) {
     auto toon = std::make_shared<ToonMaterial>();
     toon->set_outline(0.05f);
     auto first = add_box({1, 0, 0}, toon);
@@ -120,11 +120,23 @@ TEST_F(RenderWorldTest, OpaqueByPriorityThenRegistrationAndPassesFollowTheirSurf
     ASSERT_EQ(list.opaque.size(), 4u);
     EXPECT_EQ(list.opaque[0].owner, first);
     EXPECT_EQ(list.opaque[0].pass, 0);
-    EXPECT_EQ(list.opaque[1].owner, first);  // the outline pass right after its surface
+    EXPECT_FALSE(list.opaque[0].outline);
+    EXPECT_EQ(list.opaque[1].owner, third);
+    EXPECT_NE(list.opaque[1].material, nullptr);  // no material at all still draws (plain white)
+    // The outline pass after every other item of its priority: it fails the depth test behind them.
+    EXPECT_EQ(list.opaque[2].owner, first);
+    EXPECT_EQ(list.opaque[2].pass, 1);
+    EXPECT_TRUE(list.opaque[2].outline);
+    EXPECT_EQ(list.opaque[2].material, toon->next_pass.get());
+    EXPECT_EQ(list.opaque[3].owner, second);  // a higher priority still comes after it
+
+    // The former order: each outline right after its surface.
+    world().frame_options.outlines_last = false;
+    list = draw();
+    ASSERT_EQ(list.opaque.size(), 4u);
+    EXPECT_EQ(list.opaque[1].owner, first);
     EXPECT_EQ(list.opaque[1].pass, 1);
-    EXPECT_EQ(list.opaque[1].material, toon->next_pass.get());
     EXPECT_EQ(list.opaque[2].owner, third);
-    EXPECT_NE(list.opaque[2].material, nullptr);  // no material at all still draws (plain white)
     EXPECT_EQ(list.opaque[3].owner, second);
 }
 

@@ -113,7 +113,7 @@ std::shared_ptr<platform::Mesh> FighterBrush::_build_lathe_mesh(const std::vecto
 void FighterBrush::_build_procedural_brush(platform::Node3D& pivot) {
     platform::ShaderPtr body_shader = platform::load_shader(BODY_SHADER);
     platform::ShaderPtr outline_shader = platform::load_shader(OUTLINE_SHADER);
-    std::shared_ptr<platform::Mesh> mesh = _build_lathe_mesh(_procedural_brush_profile(), PBRUSH_SEGMENTS);
+    std::shared_ptr<platform::Mesh> mesh = _build_lathe_mesh(_procedural_brush_profile(), PBRUSH_HELD_SEGMENTS);
     const float scale = f_._brush_scale();
     platform::MaterialPtr body_material;
     if (body_shader) {

@@ -34,6 +34,10 @@ public:
     static constexpr float PBRUSH_HEAD_X = 0.9f;
     static constexpr float PBRUSH_TIP_X = 1.44f;
     static constexpr int PBRUSH_SEGMENTS = 28;
+    // Segments of the brush a fighter holds: a hand's width on screen, where 12 sides read as round
+    // (a 12-gon strays 3.4 % of the radius from the circle, under a pixel at the duel camera) for
+    // 3,144 triangles instead of 28 sides' 7,336, body and outline each.
+    static constexpr int PBRUSH_HELD_SEGMENTS = 12;
 
     explicit FighterBrush(Fighter& fighter) : f_(fighter) {}
 

@@ -16,6 +16,7 @@
 #include "game/rules/match_results.h"
 #include "game/shell/key_bindings.h"
 #include "game/world/arena_builder.h"
+#include "game/world/auto_quality.h"
 #include "platform/anim/animation_world.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/log.h"

@@ -57,6 +57,7 @@ class SymbolPad;
 class VirtualStick;
 class KeyBindings;
 class ArenaBuilder;
+class AutoQuality;
 class TimeScale;
 class HitFeedback;
 class RoundFlow;
@@ -254,8 +255,15 @@ public:
     // "night" exactly gives the night (sky, light, the neon signs and the rain), anything else the day.
     void set_arena_theme(const std::string& theme);
     // The level in force, 0..2: the setting "graphics_quality", automatic (negative, or no store) being
-    // 1 on mobile platforms and 2 elsewhere.
+    // 1 on mobile platforms and elsewhere the level measured for this machine's renderer (see
+    // AutoQuality), 2 until a renderer has drawn.
     int resolved_graphics_quality() const override;
+    // Where the automatic level is remembered, beside the settings file.
+    static constexpr const char* AUTO_QUALITY_FILE = "graphics_auto.json";
+    // Each frame: while "graphics_quality" is automatic, begins on the renderer's level and measures
+    // the first match's frames until the level settles.
+    void _update_auto_quality();
+    const AutoQuality* auto_quality() const { return _auto_quality.get(); }
     // A level given on the command line holds for the whole run over the setting (-1: none).
     int quality_override = -1;
     // Render scale, multisampling, shadows, the ink budget, the small decor and the night's rain and
@@ -432,6 +440,7 @@ private:
     platform::Random world_rng_;
     std::unique_ptr<KeyBindings> key_bindings_;
     std::unique_ptr<ArenaBuilder> arena_;
+    std::unique_ptr<AutoQuality> _auto_quality;
     std::unique_ptr<InkHost> ink_host_;
     std::unique_ptr<EffectHost> effect_host_;
     std::unique_ptr<GameHud> hud_;

@@ -5,9 +5,13 @@
 
 #include "game/fighter/fighter.h"
 #include "game/main/main.h"
+#include "game/menus/match_flow.h"
 #include "game/shell/camera_rig.h"
+#include "game/shell/settings_manager.h"
 #include "game/world/arena_builder.h"
+#include "game/world/auto_quality.h"
 #include "platform/core/scene_tree.h"
+#include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/render/camera3d.h"
 #include "platform/render/light3d.h"
@@ -46,8 +50,31 @@ void Main::set_arena_theme(const std::string& theme) {
 int Main::resolved_graphics_quality() const {
     if (quality_override >= 0) return clamp_level(quality_override);
     const int64_t q = platform::value::to_int(_setting("graphics_quality", -1), -1);
-    if (q < 0) return platform::os::is_mobile() ? 1 : DEFAULT_GRAPHICS_QUALITY;
+    if (q < 0) {
+        if (platform::os::is_mobile()) return 1;
+        if (_auto_quality && _auto_quality->level() >= 0) return _auto_quality->level();
+        return DEFAULT_GRAPHICS_QUALITY;
+    }
     return clamp_level(q);
+}
+
+void Main::_update_auto_quality() {
+    if (quality_override >= 0 || !settings || platform::os::is_mobile()) return;
+    // A level picked in SETTINGS stays as picked.
+    if (platform::value::to_int(_setting("graphics_quality", -1), -1) >= 0) return;
+    platform::SceneTree* t = tree();
+    if (!t) return;
+    if (!_auto_quality) {
+        const std::string& name = t->service<platform::RenderWorld>().renderer_name;
+        if (name.empty()) return;  // nothing draws (headless): automatic stays the desktop's level
+        _auto_quality = std::make_unique<AutoQuality>(platform::os::parent_folder(settings->SETTINGS_PATH) + "/" +
+                                                      AUTO_QUALITY_FILE);
+        _auto_quality->begin(name);
+        apply_graphics_quality();
+        return;
+    }
+    if (_auto_quality->settled() || !match_started || (match_flow && match_flow->is_pause_overlay_open())) return;
+    if (_auto_quality->on_match_frame(t->real_process_delta()) >= 0) apply_graphics_quality();
 }
 
 void Main::apply_graphics_quality() {

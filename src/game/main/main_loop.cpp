@@ -15,6 +15,7 @@
 namespace vantrel {
 
 void Main::process(double delta) {
+    _update_auto_quality();
     _update_touch_attacks(delta);
     _update_training(delta);
     _update_rain_position();

@@ -104,6 +104,10 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         e->died.connect(main, [&r] { ++r.kos[0]; });
         p->died.connect(main, [&r] { ++r.kos[1]; });
         const int64_t marks_before = main->ink ? main->ink->store().remembered() : 0;
+        // No renderer draws the runner's tree, presented or not: the skinning palettes, which only
+        // drawing reads, are never written (the poses, and the bones that are followed, still are).
+        platform::AnimationWorld& anim = platform::AnimationWorld::of(*tree);
+        anim.set_palettes_wanted(false);
         if (!o.presented) {
             // Nothing is drawn or seen: the interface lays out nothing, the view does not follow the
             // player, the effects and the ink write no instances and the fighters' billboards are not
@@ -111,8 +115,6 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
             // hangs in the hand, and a strike follows its tip; the other bones and the skinning
             // palettes, which only drawing reads, are left alone.
             platform::Gui::of(*tree).set_shown(false);
-            platform::AnimationWorld& anim = platform::AnimationWorld::of(*tree);
-            anim.set_palettes_wanted(false);
             anim.set_followed_bones_only(true);
             tree->set_interpolation_wanted(false);
             if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);

@@ -14,10 +14,14 @@ namespace platform::gl {
 
 void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
     ++frame_serial_;
+    timer_.begin_frame(frame_serial_);
+    timer_.enter(FramePass::Opaque);
     window_size_ = glm::max(target_size, glm::ivec2(1));
     ensure_target(frame_, window_size_, 0);
     drop_stale_targets(world);
     env_ = world.environment() ? world.environment().get() : &default_env_;
+    shadow_fast_ = world.frame_options.fast_shadow_lookup;
+    present_direct_ = world.frame_options.direct_present;
     // The sun is the same for every view; point lights are chosen per view (set_view_lights).
     const DirectionalLight3D* sun = world.sun();
     sun_on_ = sun != nullptr;
@@ -28,11 +32,13 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
     }
     if (sun && sun->shadow_enabled && shadow_size_ != world.directional_shadow_size())
         ensure_shadow_map(world.directional_shadow_size());
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    else if (shadow_map_ && (!sun || !sun->shadow_enabled))
+        drop_shadow_maps();
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo());
     glViewport(0, 0, window_size_.x, window_size_.y);
     glDisable(GL_SCISSOR_TEST);
     // The main view covers the whole frame target (drawn into it or copied over it) before the canvas.
-    if (!world.frame_options.direct_main_view) {
+    if (!world.frame_options.direct_main_view && !present_direct_) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -308,6 +314,7 @@ void GlRenderer::render_shadow_map(const RenderWorld& world, const DrawList& lis
     const ViewSetup* saved = view_;
     view_ = &sv;
     ++view_stamp_;
+    timer_.enter(FramePass::Shadow);
     glViewport(0, 0, shadow_size_, shadow_size_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -359,8 +366,8 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
     for (const auto& sm : vp.screen_shaders)
         screen_passes = screen_passes || (sm && sm->shader && sm->shader->kind() == ShaderKind::Screen &&
                                           screen_program(*sm->shader));
-    const bool direct = vp.is_main() && world.frame_options.direct_main_view && !screen_passes &&
-                        vp.msaa == Msaa::Off && rsize == window_size_;
+    const bool direct = vp.is_main() && world.frame_options.direct_main_view && !present_direct_ &&
+                        !screen_passes && vp.msaa == Msaa::Off && rsize == window_size_;
     Target& t = direct ? frame_ : targets_[&vp];
     if (!direct) ensure_target(t, rsize, static_cast<int>(vp.msaa));
     RenderStats& stats = vp._stats();
@@ -374,6 +381,7 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
     }
     ++view_stamp_;
 
+    timer_.enter(FramePass::Opaque);
     glBindFramebuffer(GL_FRAMEBUFFER, t.msaa_fbo ? t.msaa_fbo : t.fbo);
     glViewport(0, 0, rsize.x, rsize.y);
     glDisable(GL_SCISSOR_TEST);
@@ -387,27 +395,58 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
     // A sky drawn last fills every pixel the opaque objects leave: its colour needs no clear.
     glClear((sky_last ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (view) {
-        if (sky && !sky_last) draw_sky(world, *view, false);
-        for (const DrawItem& d : list.opaque)
+        if (sky && !sky_last) {
+            timer_.enter(FramePass::Sky);
+            draw_sky(world, *view, false);
+        }
+        for (const DrawItem& d : list.opaque) {
+            timer_.enter(d.outline ? FramePass::Outlines : FramePass::Opaque);
             draw_item(d, false, stats);
-        if (sky_last) draw_sky(world, *view, true);
+        }
+        if (sky_last) {
+            timer_.enter(FramePass::Sky);
+            draw_sky(world, *view, true);
+        }
+        timer_.enter(FramePass::Transparent);
         for (const DrawItem& d : list.transparent)
             draw_item(d, false, stats);
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    if (t.msaa_fbo) {
+    timer_.enter(FramePass::Upscale);
+    // A multisampled main view at window size with no screen shader resolves straight to where it is
+    // shown, without the copy through its own picture.
+    const bool resolve_to_frame = t.msaa_fbo && vp.is_main() && !screen_passes && rsize == window_size_ &&
+                                  world.frame_options.direct_main_view && resolve_to_frame_works_;
+    if (resolve_to_frame) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msaa_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_fbo());
+        if (present_direct_ && !resolve_to_frame_checked_) {
+            // The window's own buffer may differ from ours in format, which a resolve does not allow:
+            // try once, and copy through the picture from then on if the driver refuses.
+            while (glGetError() != GL_NO_ERROR) {
+            }
+        }
+        glBlitFramebuffer(0, 0, rsize.x, rsize.y, 0, 0, rsize.x, rsize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (present_direct_ && !resolve_to_frame_checked_) {
+            resolve_to_frame_checked_ = true;
+            resolve_to_frame_works_ = glGetError() == GL_NO_ERROR;
+        }
+    }
+    if (t.msaa_fbo && !(resolve_to_frame && resolve_to_frame_works_)) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msaa_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
         glBlitFramebuffer(0, 0, rsize.x, rsize.y, 0, 0, rsize.x, rsize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    const bool shown = resolve_to_frame && resolve_to_frame_works_;
     // Screen shaders: each reads the picture so far and writes the next one.
     GLuint picture = t.color;
     for (const auto& sm : vp.screen_shaders) {
         if (!sm || !sm->shader || sm->shader->kind() != ShaderKind::Screen) continue;
         Program* p = screen_program(*sm->shader);
         if (!p) continue;
+        timer_.enter(FramePass::ScreenFilter);
         if (!t.post_fbo) {
             glGenFramebuffers(1, &t.post_fbo);
             t.post_color = make_color_texture(rsize);
@@ -430,10 +469,11 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
         picture = into_post ? t.post_color : t.color;
     }
     // To where the picture is shown.
-    if (direct) {
+    timer_.enter(FramePass::Upscale);
+    if (direct || shown) {
         // Already there.
     } else if (vp.is_main()) {
-        copy_texture(picture, frame_.fbo, window_size_);
+        copy_texture(picture, frame_fbo(), window_size_);
     } else {
         auto& sub = static_cast<SubViewport&>(vp);
         const TexturePtr& tex = sub.texture();
@@ -451,12 +491,13 @@ void GlRenderer::draw_viewport(RenderWorld& world, Viewport& vp, const ViewSetup
         copy_texture(picture, out_fbo_, vp.size(), true);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo());
     glViewport(0, 0, window_size_.x, window_size_.y);
 }
 
 void GlRenderer::draw_canvas(const CanvasMesh& mesh, glm::ivec2 size) {
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    timer_.enter(FramePass::Ui);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_fbo());
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -505,11 +546,16 @@ void GlRenderer::draw_canvas(const CanvasMesh& mesh, glm::ivec2 size) {
 }
 
 void GlRenderer::end_frame() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, window_size_.x, window_size_.y, 0, 0, window_size_.x, window_size_.y,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    timer_.enter(FramePass::Present);
+    if (!present_direct_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, window_size_.x, window_size_.y, 0, 0, window_size_.x, window_size_.y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    presented_direct_ = present_direct_;
+    timer_.end_frame();
     frame_valid_ = true;
     // A GL error means a bug here, not bad input: say so once, with the first code seen.
     GLenum e = glGetError();

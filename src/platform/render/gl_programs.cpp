@@ -60,6 +60,7 @@ const char* const UNIFORM_NAMES[U_COUNT] = {
     "u_shadow_matrix",
     "u_shadow_bias",
     "u_shadow_texel",
+    "u_shadow_fast",
     "u_light_count",
     "u_light_position",
     "u_light_color",
@@ -300,6 +301,7 @@ void GlRenderer::set_view_uniforms(Program& p) {
     glUniformMatrix4fv(L[U_SHADOW_MATRIX], 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
     glUniform1f(L[U_SHADOW_BIAS], shadow_bias_);
     glUniform1f(L[U_SHADOW_TEXEL], shadow_size_ > 0 ? 1.0f / static_cast<float>(shadow_size_) : 0.0f);
+    glUniform1i(L[U_SHADOW_FAST], shadow_fast_);
     glUniform1i(L[U_LIGHT_COUNT], light_count_);
     glUniform4fv(L[U_LIGHT_POSITION], MAX_LIGHTS, glm::value_ptr(light_pos_[0]));
     glUniform4fv(L[U_LIGHT_COLOR], MAX_LIGHTS, glm::value_ptr(light_color_[0]));

@@ -53,6 +53,7 @@ GlRenderer::~GlRenderer() {
         glDeleteProgram(p.id);
     for (auto& [k, t] : targets_)
         t.destroy();
+    timer_.destroy();
     frame_.destroy();
     GLuint progs[] = {sky_program_, copy_program_, canvas_program_};
     for (GLuint p : progs)
@@ -109,6 +110,9 @@ bool GlRenderer::init(std::string* error) {
     // The plain variant must build, or nothing would draw: find out now rather than every frame.
     if (!scene_program(0, nullptr)) return fail(first_error_);
 
+    if (const GLubyte* name = glGetString(GL_RENDERER)) device_name_ = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+        if (device_name_.find(soft) != std::string::npos) timer_.set_finish_probe(true);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
     max_texture_size_ = std::max(max_texture_size_, 1024);
     glGenVertexArrays(1, &empty_vao_);

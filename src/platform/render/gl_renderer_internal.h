@@ -141,6 +141,7 @@ enum Uni {
     U_SHADOW_MATRIX,
     U_SHADOW_BIAS,
     U_SHADOW_TEXEL,
+    U_SHADOW_FAST,
     U_LIGHT_COUNT,
     U_LIGHT_POSITION,
     U_LIGHT_COLOR,
@@ -233,6 +234,49 @@ void make_depth_map(GLuint& map, GLuint& fbo, int size);
 // An RGBA8 colour texture of `size`, linear and clamped; storage given anew to `existing` when there is one.
 GLuint make_color_texture(glm::ivec2 size, GLuint existing = 0);
 
+// ---------------------------------------------------------------- pass timing
+
+// GPU time by pass: one GL_TIME_ELAPSED query runs at a time; entering another pass ends it and starts
+// the next (a pass entered several times in a frame adds up). A frame's queries are read back
+// SLOTS frames later, when the driver has long finished them.
+//
+// A software rasteriser (llvmpipe) draws a whole batch of passes at once on all its threads when it
+// flushes, and its timer queries then tell the passes of one batch apart poorly: there the timer
+// finishes the work at every change of pass and reads the wall clock instead, in one frame of every
+// PROBE_EVERY (such a frame loses some of its parallelism, so its passes add up to a little more
+// than an untimed frame).
+class PassTimer {
+public:
+    void set_finish_probe(bool on) { finish_probe_ = on; }
+    bool finish_probe() const { return finish_probe_; }
+    void set_enabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
+    void begin_frame(uint64_t serial);
+    void enter(FramePass p);
+    void end_frame();
+    FramePassTimes take();
+    void destroy();
+
+private:
+    static constexpr int SLOTS = 4;
+    static constexpr uint64_t PROBE_EVERY = 8;
+    struct Slot {
+        std::vector<std::pair<GLuint, int>> queries;  // query and its pass, in order
+    };
+    void collect(Slot& s);
+    void probe_switch(int next);
+    bool finish_probe_ = false;
+    int64_t probe_start_ns_ = 0;
+    std::array<Slot, SLOTS> slots_{};
+    Slot* slot_ = nullptr;
+    std::vector<GLuint> free_;
+    int active_ = -1;
+    bool enabled_ = false;
+    bool frame_open_ = false;
+    std::array<double, FRAME_PASS_COUNT> sum_ns_{};
+    uint64_t frames_ = 0;
+};
+
 // ---------------------------------------------------------------- the backend
 
 class GlRenderer : public Renderer {
@@ -242,6 +286,11 @@ public:
     bool init(std::string* error);
     const char* backend_name() const override { return "gl"; }
     std::optional<Image> capture_frame() override;
+    void set_pass_timing(bool on) override { timer_.set_enabled(on); }
+    bool pass_timing() const override { return timer_.enabled(); }
+    FramePassTimes take_pass_times() override { return timer_.take(); }
+    void finish() override { glFinish(); }
+    std::string device_name() const override { return device_name_; }
 
     // Called through the resources' release hooks while this renderer is the live one.
     void release_mesh(uint32_t h);
@@ -276,6 +325,8 @@ private:
     bool ensure_target(Target& t, glm::ivec2 size, int samples);
     void drop_stale_targets(const RenderWorld& world);
     void ensure_shadow_map(int size);
+    // Frees both depth maps (a sun without shadows needs neither); made again when shadows return.
+    void drop_shadow_maps();
 
     // the passes (gl_passes.cpp)
     void draw_sky(const RenderWorld& world, const ViewSetup& view, bool behind_depth);
@@ -322,6 +373,11 @@ private:
     bool sun_on_ = false, shadow_on_ = false;
     glm::vec3 sun_dir_{0, -1, 0}, sun_color_{0};
     float shadow_bias_ = 0.03f;
+    bool shadow_fast_ = true;
+    // The frame drawn straight into the window (FrameOptions::direct_present) instead of our target.
+    bool present_direct_ = false, presented_direct_ = false;
+    bool resolve_to_frame_checked_ = false, resolve_to_frame_works_ = true;
+    GLuint frame_fbo() const { return present_direct_ ? 0 : frame_.fbo; }
     glm::mat4 shadow_matrix_{1.0f};
     int light_count_ = 0;
     std::vector<const Light3D*> view_lights_;
@@ -330,6 +386,8 @@ private:
     uint64_t frame_serial_ = 0;
     std::string first_error_;
     std::unordered_set<uint64_t> warned_params_;
+    PassTimer timer_;
+    std::string device_name_;
 };
 
 }  // namespace platform::gl

@@ -81,7 +81,10 @@ void GlRenderer::drop_stale_targets(const RenderWorld& world) {
 void make_depth_map(GLuint& map, GLuint& fbo, int size) {
     if (!map) glGenTextures(1, &map);
     glBindTexture(GL_TEXTURE_2D, map);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // 16 bits: the shadow box is some tens of metres deep, so a step is under a millimetre, and the
+    // live map and its kept copy (both at 4096 on the highest level) take half the memory of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -105,14 +108,27 @@ void GlRenderer::ensure_shadow_map(int size) {
     mover_rects_.clear();
 }
 
+void GlRenderer::drop_shadow_maps() {
+    GLuint maps[] = {shadow_map_, static_shadow_map_};
+    glDeleteTextures(2, maps);
+    GLuint fbos[] = {shadow_fbo_, static_shadow_fbo_};
+    glDeleteFramebuffers(2, fbos);
+    shadow_map_ = static_shadow_map_ = shadow_fbo_ = static_shadow_fbo_ = 0;
+    shadow_size_ = 0;
+    static_shadow_valid_ = false;
+    mover_rects_.clear();
+}
+
 std::optional<Image> GlRenderer::capture_frame() {
     if (!frame_valid_ || !frame_.fbo) return std::nullopt;
     Image img;
-    img.width = frame_.size.x;
-    img.height = frame_.size.y;
+    img.width = presented_direct_ ? window_size_.x : frame_.size.x;
+    img.height = presented_direct_ ? window_size_.y : frame_.size.y;
     img.channels = 4;
     img.pixels.resize(static_cast<size_t>(img.width) * img.height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    // A frame drawn into the window is read from its back buffer (good until the swap).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, presented_direct_ ? 0 : frame_.fbo);
+    if (presented_direct_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

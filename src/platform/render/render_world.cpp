@@ -30,6 +30,15 @@ bool casts_shadow(const Material& m) {
     return true;
 }
 
+// An inverted hull: the material shows only the far side of its mesh.
+bool is_outline(const Material& m) {
+    if (m.kind() == Material::Kind::Shader) {
+        const auto& s = static_cast<const ShaderMaterial&>(m);
+        return s.shader && s.shader->options().cull == CullMode::Front;
+    }
+    return static_cast<const StandardMaterial3D&>(m).cull_mode == CullMode::Front;
+}
+
 template <class T>
 void remove_indexed(std::vector<T*>& list, T* item) {
     size_t i = item->_render_index;
@@ -224,6 +233,7 @@ void RenderWorld::add_items(VisualInstance3D* v, const glm::mat4& model, double 
             item.depth = depth - v->sort_offset;
             item.priority = m->render_priority;
             item.pass = pass;
+            item.outline = is_outline(*m);
             item.serial = v->_render_serial;
             if (view_items) (m->is_transparent() ? out.transparent : out.opaque).push_back(item);
             if (shadow_items && pass == 0 && v->cast_shadow && casts_shadow(*m))
@@ -311,8 +321,12 @@ void RenderWorld::build_draw_list(const ViewSetup& view, double fraction, DrawLi
     } else {
         static_shadow_size_ = 0;  // drawn again when keeping comes back
     }
-    auto opaque_less = [](const DrawItem& a, const DrawItem& b) {
+    // Outlines after the rest: most of a hull lies behind what it outlines and fails the depth test
+    // there instead of being shaded and then drawn over (the picture is the same either way).
+    const bool outlines_last = frame_options.outlines_last;
+    auto opaque_less = [outlines_last](const DrawItem& a, const DrawItem& b) {
         if (a.priority != b.priority) return a.priority < b.priority;
+        if (outlines_last && a.outline != b.outline) return b.outline;
         if (a.serial != b.serial) return a.serial < b.serial;
         if (a.surface != b.surface) return a.surface < b.surface;
         return a.pass < b.pass;

@@ -29,6 +29,7 @@ struct DrawItem {
     double depth = 0.0;  // view depth minus the sort offset
     int priority = 0;
     int pass = 0;  // 0 for the surface's material, 1.. for its next passes
+    bool outline = false;  // an inverted hull: front faces culled (drawn after the other opaque items)
     uint64_t serial = 0;
 };
 
@@ -101,6 +102,14 @@ struct FrameOptions {
     bool direct_main_view = true;
     // The sky is drawn after the opaque objects where nothing was drawn (depth test at the far plane).
     bool sky_after_opaque = true;
+    // Outline hulls draw after every other opaque item of their priority (off: in registration order).
+    bool outlines_last = true;
+    // The shadow lookup takes one filtered tap and four only on a shadow's edge (off: four everywhere).
+    bool fast_shadow_lookup = true;
+    // The frame is drawn straight into the window instead of a target of its own that is then copied
+    // there. The frame can then be read back only until the swap, so this stays off unless asked (the
+    // game's interactive run asks; tests and screenshots read the frame after it is shown).
+    bool direct_present = false;
 };
 
 // Where a node is drawn at the frame's interpolation fraction. A node that has not lived through a
@@ -126,6 +135,8 @@ public:
 
     // The frame's faster paths (see FrameOptions).
     FrameOptions frame_options;
+    // The name the drawing renderer's driver gives itself, set by its first frame (empty headless).
+    std::string renderer_name;
 
     const std::vector<VisualInstance3D*>& instances() const { return instances_; }
     const std::vector<Camera3D*>& cameras() const { return cameras_; }

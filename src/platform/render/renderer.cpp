@@ -7,6 +7,29 @@ namespace platform {
 
 Renderer::~Renderer() = default;
 
+const char* frame_pass_name(FramePass p) {
+    static constexpr const char* NAMES[FRAME_PASS_COUNT] = {
+        "shadow", "opaque", "outlines", "transparent", "sky", "screen_filter", "ui", "upscale", "present"};
+    const int i = static_cast<int>(p);
+    return i >= 0 && i < FRAME_PASS_COUNT ? NAMES[i] : "?";
+}
+
+double FramePassTimes::total() const {
+    double t = 0.0;
+    for (double v : ms)
+        t += v;
+    return t;
+}
+
+std::string FramePassTimes::summary() const {
+    std::string out;
+    for (int i = 0; i < FRAME_PASS_COUNT; ++i) {
+        if (i) out += ' ';
+        out += strformat("%s %.2f", frame_pass_name(static_cast<FramePass>(i)), ms[static_cast<size_t>(i)]);
+    }
+    return out;
+}
+
 void add_list_stats(const DrawList& list, RenderStats& stats) {
     stats.visible_instances += list.visible_instances;
     stats.culled_instances += list.culled_instances;
@@ -56,6 +79,7 @@ void Renderer::draw_frame(SceneTree& tree, double fraction, glm::ivec2 target_si
     MainViewport& main = world.main_viewport();
     if (target_size.x > 0 && target_size.y > 0) main.set_size(target_size);
     time_ += tree.real_process_delta();
+    if (world.renderer_name.empty()) world.renderer_name = device_name();
     begin_frame(world, main.size());
     // Sub-viewports first: the main view's canvas may show their pictures this same frame.
     for (size_t i = 0; i < world.sub_viewports().size(); ++i) {

@@ -3,6 +3,7 @@
 // logic (which viewports draw, their cameras, culled and sorted draw lists, the canvas batches and
 // the statistics): the OpenGL 3.3 one draws them, the null one only records them, so headless runs
 // see the same counts a window would.
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,31 @@
 #include "platform/assets/texture.h"
 
 namespace platform {
+
+// The parts of a frame that the GPU time is split into.
+enum class FramePass : int {
+    Shadow,        // the sun's shadow map
+    Opaque,        // opaque surfaces (and the clears)
+    Outlines,      // inverted-hull outlines (front faces culled)
+    Transparent,   // blended surfaces: ink marks, effects
+    Sky,           // the sky behind everything
+    ScreenFilter,  // screen shaders (the manga filter)
+    Ui,            // the canvas over the 3D picture
+    Upscale,       // multisample resolve and the copy of a view's picture to where it is shown
+    Present,       // the frame target to the window
+    Count
+};
+constexpr int FRAME_PASS_COUNT = static_cast<int>(FramePass::Count);
+const char* frame_pass_name(FramePass p);
+
+// Mean GPU milliseconds a frame of each pass, over `frames` frames.
+struct FramePassTimes {
+    std::array<double, FRAME_PASS_COUNT> ms{};
+    uint64_t frames = 0;
+    double total() const;
+    // "shadow 1.2 opaque 5.0 ...": every pass, in order.
+    std::string summary() const;
+};
 
 class Renderer {
 public:
@@ -34,6 +60,17 @@ public:
     // Seconds of frames drawn so far: the TIME of shaders.
     double time() const { return time_; }
     uint64_t frames_drawn() const { return frames_; }
+
+    // GPU time of each pass (timer queries, read back a few frames later). Off until asked: the
+    // queries cost a little. take_pass_times gives the means since the last take and starts again;
+    // a backend without timers gives no frames.
+    virtual void set_pass_timing(bool on) { (void)on; }
+    virtual bool pass_timing() const { return false; }
+    virtual FramePassTimes take_pass_times() { return {}; }
+    // Waits for the frames drawn so far to finish (timing from outside).
+    virtual void finish() {}
+    // The name the driver gives its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty without one.
+    virtual std::string device_name() const { return {}; }
 
 protected:
     virtual void begin_frame(RenderWorld& world, glm::ivec2 target_size) = 0;
