@@ -195,6 +195,7 @@ void Main::_spawn_fighters() {
     // The camera, behind the player, looking toward +z until a round reset turns it.
     auto rig = std::make_unique<VantrelCameraRig>();
     rig->set_target(player);
+    rig->avoid_bodies.push_back(enemy->ref_as<platform::Node3D>());
     rig->settings = settings;
     rig->set_far_camera(platform::value::to_bool(_setting("camera_far", false), false));
     rig->set_position(player->position() + glm::vec3(0, ArenaBuilder::CAMERA_START_HEIGHT, 0));
