@@ -235,6 +235,7 @@ public:
     // A fighter put back on its spawn turns toward its rival and, while the camera behind it has less
     // than 3.4 m of room, walks out in clear 0.5 m steps (at most 8).
     void _face_out_of_spawn(Fighter* fighter, const Fighter* rival) override;
+    void _give_rival_weapons(const std::string& melee_id, const std::string& gun_id) override;
     // The free distance behind a fighter for its camera (at most the close boom + 0.3 m): the shorter
     // of two rising rays backward from 1.6 m and 1.0 m up.
     float _camera_room_behind(const Fighter* fighter, const glm::vec3& facing) const;

@@ -153,6 +153,10 @@ void Main::_on_world_setting_changed(const std::string& setting_name, const Valu
     }
 }
 
+void Main::_give_rival_weapons(const std::string& melee_id, const std::string& gun_id) {
+    if (enemy) enemy->set_weapon(melee_id, gun_id);
+}
+
 // ---------------------------------------------------------------- grips
 
 std::string Main::_grip_character_id() const {
