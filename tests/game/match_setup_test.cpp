@@ -553,3 +553,45 @@ TEST_F(MatchSetupTest, TheRivalsRolledWeaponIsHeld) {
         }
     }
 }
+
+// ---------------------------------------------------------------- the settings file, as the game uses it
+
+// A saved binding no key can honour (a key code of 1e300) gives the action its default, and the file is
+// corrected to what the game uses instead of keeping the binding for ever.
+TEST_F(MatchSetupTest, ABindingThatCannotBeHonouredFallsBackAndTheFileIsCorrected) {
+    {
+        std::ofstream out(dir / "settings.cfg");
+        out << "[settings]\nkeybinds={\"jump\":[\"key\",1e300]}\n";
+    }
+    Main* main = started();
+    EXPECT_EQ(main->get_binding_text("jump"), "SPACE");
+    EXPECT_FALSE(stored(main, "keybinds").contains("jump"));
+    VantrelSettings again((dir / "settings.cfg").string());
+    again.load_settings();
+    EXPECT_FALSE(again.values["keybinds"].contains("jump")) << again.values["keybinds"].dump();
+}
+
+// A save that fails says so on screen once (the log has every one), over menus and pauses, for a while.
+TEST_F(MatchSetupTest, AFailedSaveIsShownOnScreenOnce) {
+    { std::ofstream(dir / "plain_file") << "x"; }
+    tree = std::make_unique<platform::SceneTree>();
+    Main* main = tree->set_root(std::make_unique<Main>((dir / "plain_file" / "settings.cfg").string()));
+    frames(2);
+    auto notices = [&] {
+        int n = 0;
+        for (const auto& c : main->children()) n += c->name().starts_with("SettingsNotice") && !c->is_queued_for_deletion() ? 1 : 0;
+        return n;
+    };
+    main->settings->set_value("arena", "night");
+    ASSERT_NE(main->settings_notice(), nullptr);
+    EXPECT_EQ(main->settings_notice()->text().rfind("SETTINGS NOT SAVED", 0), 0u);
+    main->settings->set_value("arena", "day");
+    EXPECT_EQ(notices(), 1);
+    tree->set_paused(true);
+    run(6.0);
+    EXPECT_EQ(main->settings_notice(), nullptr) << "gone after a few seconds, paused or not";
+    tree->set_paused(false);
+    main->settings->set_value("arena", "night");
+    frames(1);
+    EXPECT_EQ(notices(), 0) << "said once";
+}

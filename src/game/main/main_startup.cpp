@@ -36,6 +36,7 @@ void Main::_startup() {
     settings->setting_changed.connect(this, [this](const std::string& name, const platform::Value& value) {
         _on_world_setting_changed(name, value);
     });
+    settings->save_failed.connect(this, [this](const std::string& text) { _show_settings_notice(text); });
 
     // 3-4. Online client, local relay and host finder, idle until asked.
     network_client = make_child<VantrelMultiplayerClient>();
