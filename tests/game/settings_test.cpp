@@ -64,6 +64,15 @@ public:
 
     std::string settings_path() const { return dir.file(VantrelSettings::SETTINGS_FILE_NAME); }
 
+    // The settings file and its temporary copy as a case has them (nullopt: none), and nothing else.
+    void lay_files(const std::optional<std::string>& file, const std::optional<std::string>& copy) {
+        std::error_code ec;
+        fs::remove_all(settings_path(), ec);
+        fs::remove_all(settings_path() + ".tmp", ec);
+        if (file) write_all(settings_path(), *file);
+        if (copy) write_all(settings_path() + ".tmp", *copy);
+    }
+
     // A settings file whose [settings] section holds these lines.
     void write_settings(const std::string& lines) { write_all(settings_path(), "[settings]\n" + lines); }
 
@@ -338,12 +347,8 @@ TEST_F(SettingsTest, AFileThatGivesNothingIsKeptBesideItAndTheCopyIsRead) {
     const std::string backup = settings_path() + ".unreadable";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        std::error_code ec;
-        fs::remove_all(settings_path(), ec);
-        fs::remove_all(settings_path() + ".tmp", ec);
+        lay_files(c.file, c.copy);
         write_all(backup, "an older backup");
-        if (c.file) write_all(settings_path(), *c.file);
-        if (c.copy) write_all(settings_path() + ".tmp", *c.copy);
 
         platform::LogCapture log;
         VantrelSettings* store = add_store();
@@ -406,11 +411,8 @@ TEST_F(SettingsTest, TornAndDamagedFilesAreReadAsWellAsTheyCanAndKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         std::error_code ec;
-        fs::remove_all(settings_path(), ec);
-        fs::remove_all(settings_path() + ".tmp", ec);
+        lay_files(c.file, c.copy);
         fs::remove_all(backup, ec);
-        write_all(settings_path(), c.file);
-        if (c.copy) write_all(settings_path() + ".tmp", *c.copy);
 
         platform::LogCapture log;
         VantrelSettings* store = add_store();
