@@ -52,7 +52,7 @@ gtest_discover_tests(vantrel_tests
 # Every other test keeps the check, and the null backend runs the same render code under it.
 set(VANTREL_GL_TEST_ENV ${VANTREL_TEST_ENV})
 list(TRANSFORM VANTREL_GL_TEST_ENV REPLACE "detect_leaks=1" "detect_leaks=0")
-set(VANTREL_GL_TESTS "^(GlFeatureTest|GlRenderTest|UiScreenshot|ArenaLookTest|FighterLookTest|AnimModelLook|EffectsLookTest|AppWindowTest|MainWindowTest|MenuWindowTest|HudWindowTest)\\.")
+set(VANTREL_GL_TESTS "^(GlFeatureTest|GlRenderTest|UiScreenshot|ArenaLookTest|FighterLookTest|AnimModelLook|FighterBrushLook|EffectsLookTest|AppWindowTest|MainWindowTest|MenuWindowTest|HudWindowTest)\\.")
 # Tests with a window on the test X server run one at a time: a window that opens takes the keyboard
 # focus from another (there is no window manager), and the mouse tests need theirs to keep it.
 set(VANTREL_X11_TESTS "^(MainWindowTest\\.|AppWindowTest\\.|HudWindowTest\\.|.*UnderXvfb$)")

@@ -224,22 +224,25 @@ TEST_F(CameraRigTest, BoomShortensAgainstAWallBehind) {
     far->queue_free();
     frames(120);
 
-    // A wall right behind (its face 0.4 m from the pivot): the margin would leave the camera inside the
-    // fighter's head. The boom keeps the ball's own clearance instead (it touches at 0.2 m; 0.02 m is
-    // kept free), and the camera rises by 0.15 x (1 - 0.18 / 1) = 0.123 m toward the head; the body
-    // fades, short of gone, and comes back whole when the wall is gone.
+    // A wall right behind (its face 0.4 m from the pivot), wide and high: straight back the camera
+    // would sit in the fighter's head. The boom swings round over a shoulder and rises, beside the wall,
+    // looking down at the fighter: the lens stays out of the body, the head in the middle of the view,
+    // the body whole; with the wall gone the camera comes back behind.
     StaticBody3D* near = add_wall({0, 1.4f, 0.45f}, {8, 8, 0.1f});
-    frames(2);
-    EXPECT_NEAR(rig->boom_now(), 0.18f, 0.005f);
-    EXPECT_NEAR(rig->short_boom_raise(), 0.123f, 0.003f);
+    frames(30);
+    EXPECT_GE(std::abs(rig->framing_swing()), 60.0f * 3.14159265f / 180.0f);
+    EXPECT_GT(rig->framing_rise(), 0.0f);
     const glm::vec3 eye = rig->camera()->global_position();
-    EXPECT_NEAR(eye.z, 0.18f, 0.005f);
-    EXPECT_NEAR(eye.y - pivot.y, 0.123f, 0.003f);
-    EXPECT_GT(dummy->fade, 0.5f);
-    EXPECT_LE(dummy->fade, VantrelCameraRig::CAMERA_FADE_MAX);
+    EXPECT_LE(eye.z, 0.4f - rig->lens_clearance());
+    EXPECT_GE(rig->body_clearance(eye), rig->lens_clearance());
+    EXPECT_GT(eye.y, pivot.y) << "it looks down at the fighter";
+    const glm::vec3 head = dummy->global_position() + glm::vec3(0, 1.52f, 0);
+    EXPECT_GT(glm::dot(glm::normalize(head - eye), rig->get_aim_direction()), std::cos(0.2f));
+    EXPECT_EQ(dummy->fade, 0.0f);
     near->queue_free();
     frames(200);
     EXPECT_NEAR(rig->boom_now(), 4.9f, 0.05f);
+    EXPECT_EQ(rig->framing_swing(), 0.0f);
     EXPECT_EQ(dummy->fade, 0.0f);
 }
 
@@ -256,11 +259,11 @@ TEST_F(CameraRigTest, ThePivotStaysOutOfALowCeiling) {
     }
 }
 
-// The rig's frame in a tight spot (boom pressed, camera risen, body fading) allocates nothing.
+// The rig's frame in a tight spot (boom pressed, swung over the shoulder) allocates nothing.
 TEST_F(CameraRigTest, ASteadyFrameInATightSpotAllocatesNothing) {
     add_wall({0, 1.4f, 0.45f}, {8, 8, 0.1f});
     frames(10);
-    ASSERT_GT(rig->short_boom_raise(), 0.0f);
+    ASSERT_NE(rig->framing_swing(), 0.0f);
     render_alloc_count::count = 0;
     render_alloc_count::counting = true;
     for (int i = 0; i < 10; ++i)

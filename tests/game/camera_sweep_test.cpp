@@ -1,8 +1,8 @@
 // The camera in tight spots, swept over the whole arena: the fighter walks backwards, sideways and in
 // dashes into every wall and corner a fighter can reach on the ground, under several camera turns and
-// tilts. In every frame the lens stays clear of the arena (no wall cut by the near plane) and the
-// fighter's head is in view: inside the picture, and either in plain sight or with the camera close
-// enough that the body it is pressed into fades.
+// tilts, and with the rival standing right behind it. In every frame the lens stays clear of the arena
+// (no wall cut by the near plane) and out of both fighters' bodies as drawn, and the fighter's head is
+// in view: inside the picture and in plain sight. A body fades only while the lens passes close by.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +28,10 @@ constexpr float DEG = 3.14159265f / 180.0f;
 
 // A fighter's head: the middle of a head at the top of the 1.72 m capsule.
 constexpr float HEAD_HEIGHT = Fighter::CAPSULE_HEIGHT - 0.2f;  // m
+// A body as the models draw it: the capsule and a little more (hair, shoulders, the held arm).
+constexpr float DRAWN_BODY_MARGIN = 0.1f;  // m
+// A body may fade while the lens passes it, never longer.
+constexpr int LONGEST_FADE_FRAMES = 12;  // 0.2 s
 
 // One vertical face of an arena block standing on the floor.
 struct Face {
@@ -127,10 +131,34 @@ protected:
     struct Verdict {
         int frames = 0;
         int lens_in_geometry = 0;
+        int lens_in_body = 0;
         int head_out_of_picture = 0;
         int head_hidden = 0;
         int body_gone = 0;
+        int fade_run = 0, longest_fade = 0;
+        bool failed() const {
+            return lens_in_geometry + lens_in_body + head_out_of_picture + head_hidden + body_gone > 0 ||
+                   longest_fade > LONGEST_FADE_FRAMES;
+        }
+        void add(const Verdict& v) {
+            frames += v.frames;
+            lens_in_geometry += v.lens_in_geometry;
+            lens_in_body += v.lens_in_body;
+            head_out_of_picture += v.head_out_of_picture;
+            head_hidden += v.head_hidden;
+            body_gone += v.body_gone;
+            longest_fade = std::max(longest_fade, v.longest_fade);
+        }
     };
+
+    // Whether the lens ball overlaps a fighter's capsule grown to the body as drawn.
+    static bool lens_in(const Fighter& f, const vec3& eye, float lens, float fraction) {
+        const vec3 feet = f.interpolated_global_transform(fraction).origin;
+        const vec3 a = feet + vec3(0, Fighter::CAPSULE_RADIUS, 0);
+        const vec3 b = feet + vec3(0, Fighter::CAPSULE_HEIGHT - Fighter::CAPSULE_RADIUS, 0);
+        const float t = std::clamp(glm::dot(eye - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+        return glm::distance(eye, a + (b - a) * t) < Fighter::CAPSULE_RADIUS + DRAWN_BODY_MARGIN + lens;
+    }
 
     void check_frame(Verdict& v) {
         platform::Camera3D* cam = rig->camera();
@@ -147,6 +175,8 @@ protected:
         q.collision_mask = WORLD_LAYER;
         ++v.frames;
         if (!physics->intersect_sphere(q).empty()) ++v.lens_in_geometry;
+        const float fraction = w.tree.physics_interpolation_fraction();
+        if (lens_in(*player, eye, lens, fraction) || (rival && lens_in(*rival, eye, lens, fraction))) ++v.lens_in_body;
 
         const vec3 head =
             player->interpolated_global_transform(w.tree.physics_interpolation_fraction()).origin +
@@ -162,18 +192,37 @@ protected:
         ray.to = head;
         ray.collision_mask = WORLD_LAYER;
         ray.exclude.push_back(player);
-        if (physics->intersect_ray(ray) && glm::distance(eye, head) > VantrelCameraRig::CAMERA_FADE_DISTANCE)
-            ++v.head_hidden;
-        // A body the camera presses into fades; it never disappears.
+        if (physics->intersect_ray(ray)) ++v.head_hidden;
+        // A body the lens passes fades for a moment; it never disappears.
         if (!player->body_root() || !player->body_root()->is_visible_in_tree() || most_faded(*player->body_root()) >= 1.0f)
             ++v.body_gone;
+        float faded = most_faded(*player->body_root());
+        if (rival && rival->body_root()) faded = std::max(faded, most_faded(*rival->body_root()));
+        v.fade_run = faded > 0.0f ? v.fade_run + 1 : 0;
+        v.longest_fade = std::max(v.longest_fade, v.fade_run);
+    }
+
+    // The rival stands `behind` metres behind the player's start, in the camera's way (where it fits).
+    void place_rival(const vec3& start, float yaw, float behind) {
+        if (!rival) {
+            rival = w.fighter("Enemy", start, true);
+            rig->avoid_bodies.push_back(rival->ref_as<platform::Node3D>());
+        }
+        const vec3 back(std::sin(yaw), 0.0f, std::cos(yaw));
+        vec3 at = start + back * behind;
+        if (behind <= 0.0f || !room_at(at)) at = vec3(0, 0, -40);  // out of the way, off the floor's edge
+        rival->velocity = vec3(0.0f);
+        rival->set_position(at);
+        rival->reset_physics_interpolation();
     }
 
     // Places the fighter at `start` with the camera settled behind it at `yaw`/`pitch`, holds `key`
     // (dashing after a few frames when asked) and checks every frame.
-    Verdict run(const vec3& start, float yaw, float pitch, const char* action, bool dash, int frames) {
+    Verdict run(const vec3& start, float yaw, float pitch, const char* action, bool dash, int frames,
+                float rival_behind = 0.0f) {
         for (const char* a : {"move_forward", "move_back", "move_right"})
             w.release(a);
+        place_rival(start, yaw, rival_behind);
         player->velocity = vec3(0.0f);
         player->dash_cd = 0.0f;
         player->set_position(start);
@@ -195,6 +244,7 @@ protected:
 
     FighterWorldFixture w{true};
     Fighter* player = nullptr;
+    Fighter* rival = nullptr;
     VantrelCameraRig* rig = nullptr;
     platform::PhysicsWorld* physics = nullptr;
     std::vector<Face> faces;
@@ -219,9 +269,55 @@ TEST_F(CameraInTightSpots, ForwardThenBackIntoTheSpawnCorner) {
     // Back past the spawn it slides along the alley wall and ends pressed into the south wall.
     EXPECT_GT(player->global_position().z, 17.84f - Fighter::CAPSULE_RADIUS - 0.05f);
     EXPECT_EQ(v.lens_in_geometry, 0);
+    EXPECT_EQ(v.lens_in_body, 0);
     EXPECT_EQ(v.head_out_of_picture, 0);
     EXPECT_EQ(v.head_hidden, 0);
     EXPECT_EQ(v.body_gone, 0);
+    EXPECT_LE(v.longest_fade, LONGEST_FADE_FRAMES);
+    // Pressed into the corner, the camera has swung over a shoulder and risen.
+    EXPECT_GT(std::abs(rig->framing_swing()) + rig->framing_rise(), 0.2f);
+}
+
+// The rival in the camera's way: standing at several distances behind the player in the open, and
+// walking across behind it. The lens never enters it, and the player's head stays in view.
+TEST_F(CameraInTightSpots, TheLensKeepsOutOfTheRival) {
+    const vec3 open(0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(room_at(open));
+    Verdict total;
+    for (float behind : {0.8f, 1.4f, 2.2f, 3.0f, 4.2f}) {
+        for (const CameraAngle& a : {ANGLES[0], ANGLES[1], ANGLES[2]}) {
+            SCOPED_TRACE(behind);
+            const Verdict v = run(open, 0.0f, a.pitch, "move_right", false, 1, behind);
+            total.add(v);
+            Verdict still;
+            for (int i = 0; i < 40; ++i) {
+                w.step();
+                check_frame(still);
+            }
+            total.add(still);
+        }
+    }
+    // Walking across the boom, one metre and then two behind the player.
+    for (float behind : {1.0f, 2.0f}) {
+        run(open, 0.0f, -0.22f, "move_right", false, 1, 0.0f);
+        w.release("move_right");
+        rival->set_position(open + vec3(-3.0f, 0.0f, behind));
+        rival->reset_physics_interpolation();
+        rival->ai().idle = true;
+        Verdict v;
+        for (int i = 0; i < 120; ++i) {
+            rival->velocity = vec3(3.0f, rival->velocity.y, 0.0f);
+            rival->set_position(rival->position() + vec3(3.0f / 60.0f, 0, 0));
+            w.step();
+            check_frame(v);
+        }
+        total.add(v);
+    }
+    EXPECT_EQ(total.lens_in_body, 0);
+    EXPECT_EQ(total.lens_in_geometry, 0);
+    EXPECT_EQ(total.head_out_of_picture, 0);
+    EXPECT_EQ(total.head_hidden, 0);
+    EXPECT_EQ(total.body_gone, 0);
 }
 
 TEST_P(CameraSweep, TheLensStaysOutOfWallsAndTheFighterInView) {
@@ -265,29 +361,30 @@ TEST_P(CameraSweep, TheLensStaysOutOfWallsAndTheFighterInView) {
         }
         if (!room_at(start)) continue;
         ++cases;
-        const Verdict v = run(start, yaw_for_forward(turned(forward, a.turn_deg)), a.pitch, action, dash, frames);
-        total.frames += v.frames;
-        total.lens_in_geometry += v.lens_in_geometry;
-        total.head_out_of_picture += v.head_out_of_picture;
-        total.head_hidden += v.head_hidden;
-        total.body_gone += v.body_gone;
-        if (v.lens_in_geometry + v.head_out_of_picture + v.head_hidden + v.body_gone > 0) {
+        // Every third case has the rival standing a step behind the player, in the camera's way.
+        const float rival_behind = i % 3 == 1 ? 1.3f : 0.0f;
+        const Verdict v =
+            run(start, yaw_for_forward(turned(forward, a.turn_deg)), a.pitch, action, dash, frames, rival_behind);
+        total.add(v);
+        if (v.failed()) {
             ++failed;
             if (failed <= 6) {
-                char line[256];
+                char line[320];
                 std::snprintf(line, sizeof line,
-                              "  %s side (%.2f, %.2f) facing (%.0f, %.0f), turn %.0f, pitch %.2f: lens in a wall "
-                              "%d, head out of the picture %d, head hidden %d, body gone %d of %d frames\n",
+                              "  %s side (%.2f, %.2f) facing (%.0f, %.0f), turn %.0f, pitch %.2f%s: lens in a wall "
+                              "%d, in a body %d, head out of the picture %d, head hidden %d, body gone %d, "
+                              "longest fade %d of %d frames\n",
                               f.body.c_str(), at.x, at.z, f.normal.x, f.normal.z, a.turn_deg, a.pitch,
-                              v.lens_in_geometry, v.head_out_of_picture, v.head_hidden, v.body_gone, v.frames);
+                              rival_behind > 0.0f ? ", rival behind" : "", v.lens_in_geometry, v.lens_in_body,
+                              v.head_out_of_picture, v.head_hidden, v.body_gone, v.longest_fade, v.frames);
                 first_failures += line;
             }
         }
     }
-    std::printf("camera sweep, %s: %d cases, %d failed; frames %d: lens in a wall %d, head out of the picture %d, "
-                "head hidden %d, body gone %d\n",
-                move_name(move), cases, failed, total.frames, total.lens_in_geometry, total.head_out_of_picture,
-                total.head_hidden, total.body_gone);
+    std::printf("camera sweep, %s: %d cases, %d failed; frames %d: lens in a wall %d, in a body %d, head out of "
+                "the picture %d, head hidden %d, body gone %d, longest fade %d\n",
+                move_name(move), cases, failed, total.frames, total.lens_in_geometry, total.lens_in_body,
+                total.head_out_of_picture, total.head_hidden, total.body_gone, total.longest_fade);
     EXPECT_GT(cases, 60) << "most sides have room in front of them";
     EXPECT_EQ(failed, 0) << first_failures;
 }

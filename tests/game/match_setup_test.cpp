@@ -12,9 +12,13 @@
 #include <thread>
 
 #include "game/fighter/fighter.h"
+#include "game/menus/match_flow.h"
+#include "platform/ui/button.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
+#include "game/shell/weapon_roster.h"
+#include "platform/render/material.h"
 #include "main_test_world.h"
 #include "platform/input/input_events.h"
 #include "platform/os/files.h"
@@ -414,3 +418,178 @@ TEST_F(MatchSetupTest, SwitchingThePaletteOffAgainAgainstTheAiRestoresThePickedC
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the weapon in the hand
+
+namespace {
+
+platform::ShaderMaterial* blade_material(Fighter& f) {
+    if (f.weapon().weapon_materials().empty()) return nullptr;
+    return dynamic_cast<platform::ShaderMaterial*>(f.weapon().weapon_materials().front().get());
+}
+
+bool brush_shown(Fighter& f) {
+    platform::Node3D* pivot = f.brush().brush_root();
+    auto* body = pivot ? pivot->find_child_as<platform::Node3D>("ProceduralBrush") : nullptr;
+    return body && body->is_visible();
+}
+
+}  // namespace
+
+// A weapon picked in the fighter select is the one the player holds and fights with: its blade in the
+// hand in place of the brush, the tip marker at the blade's tip, its stats and its swing sound; the
+// neon switch and an ink change show on it at once, and picking the brush again brings the brush back.
+TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
+    Main* main = started();
+    Fighter& p = *main->player;
+    ASSERT_NE(p.brush().brush_root(), nullptr) << "the player's body has a hand";
+    struct Pick {
+        int steps;  // presses of the weapon row's next arrow from the brush
+        const char* id;
+        float tip;    // m, grip to tip: the row's length x (1 - grip)
+        float speed;  // the row's attack speed
+        float pitch;  // the swing sound's pitch
+    } picks[] = {{1, "katana", 1.5f * (1 - 0.17f), 1.18f, 1.14f},
+                 {2, "demon", 1.7f * (1 - 0.15f), 0.92f, 0.9f},
+                 {3, "scythe", 2.0f * (1 - 0.22f), 0.84f, 0.8f}};
+    std::vector<float> pitches;
+    p.network_visual_event.connect(main, [&](const Value& ev) {
+        const std::string path = platform::value::get_string(ev, "path");
+        if (path.find("combo_1") != std::string::npos)
+            pitches.push_back(static_cast<float>(platform::value::to_double(ev["pitch"], 0.0)));
+    });
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.id);
+        main->match_flow->_show_character_select();
+        frames(2);
+        // The row shows the saved weapon: step round to the brush first.
+        for (int i = 0; i < 4 && platform::value::to_string(stored(main, "weapon")) != "brush"; ++i)
+            main->match_flow->_select_weapon_next->press();
+        for (int i = 0; i < pick.steps; ++i) main->match_flow->_select_weapon_next->press();
+        main->match_flow->_select_fight_button->press();
+        frames(4);
+        ASSERT_EQ(p.weapon_id, pick.id);
+        EXPECT_FLOAT_EQ(p.weapon_stat(&WeaponEntry::speed), pick.speed);
+        platform::Node3D* blade = p.weapon().weapon_root();
+        ASSERT_NE(blade, nullptr);
+        EXPECT_EQ(blade->name(), std::string("Weapon_") + pick.id);
+        EXPECT_EQ(blade->parent(), p.brush().brush_root()) << "hung in the hand";
+        EXPECT_TRUE(blade->is_visible());
+        EXPECT_GT(blade->child_count(), 0) << "the model's meshes";
+        EXPECT_FALSE(brush_shown(p));
+        ASSERT_NE(p.presentation().brush_tip, nullptr);
+        EXPECT_NEAR(p.presentation().brush_tip->position().x, pick.tip, 1e-4f);
+        // Neon and ink, at once.
+        platform::ShaderMaterial* m = blade_material(p);
+        ASSERT_NE(m, nullptr);
+        EXPECT_FLOAT_EQ(m->shader_parameter_float("ink_look", -1.0f), 1.0f);
+        main->settings->set_value("neon_weapons", true);
+        EXPECT_FLOAT_EQ(m->shader_parameter_float("ink_look", -1.0f), 0.0f);
+        main->settings->set_value("neon_weapons", false);
+        EXPECT_FLOAT_EQ(m->shader_parameter_float("ink_look", -1.0f), 1.0f);
+        p.set_ink_color(ORANGE);
+        const auto* c = std::get_if<glm::vec4>(m->shader_parameter("ink_color"));
+        ASSERT_NE(c, nullptr);
+        expect_color(*c, p.ink_color);
+        // The first combo hit's swing sound takes the weapon's pitch.
+        run(1.5);
+        pitches.clear();
+        p.do_attack();
+        ASSERT_FALSE(pitches.empty());
+        EXPECT_NEAR(pitches.front(), pick.pitch, 1e-5f);
+        run(1.5);
+    }
+    // The brush again: the blade goes, the brush and its tip come back.
+    main->match_flow->_show_character_select();
+    frames(2);
+    for (int i = 0; i < 4 && platform::value::to_string(stored(main, "weapon")) != "brush"; ++i)
+        main->match_flow->_select_weapon_next->press();
+    main->match_flow->_select_fight_button->press();
+    frames(4);
+    EXPECT_EQ(p.weapon_id, "brush");
+    EXPECT_EQ(p.weapon().weapon_root(), nullptr);
+    EXPECT_TRUE(brush_shown(p));
+    EXPECT_NEAR(p.presentation().brush_tip->position().x, FighterBrush::PBRUSH_TIP_X * p._brush_scale(), 1e-4f);
+}
+
+// The same ids change nothing; a gun left out keeps the gun; unknown ids take the first rows; a
+// character change builds the blade again in the new hand.
+TEST_F(MatchSetupTest, SetWeaponKeepsWhatItMayAndRebuildsForANewBody) {
+    Main* main = started();
+    Fighter& p = *main->player;
+    p.set_weapon("demon", "pistol");
+    platform::Node3D* blade = p.weapon().weapon_root();
+    ASSERT_NE(blade, nullptr);
+    p.set_weapon("demon", "pistol");
+    EXPECT_EQ(p.weapon().weapon_root(), blade) << "nothing rebuilt";
+    p.set_weapon("katana");
+    EXPECT_EQ(p.gun_id, "pistol");
+    EXPECT_EQ(p.weapon_id, "katana");
+    EXPECT_EQ(p.weapon().weapon_root()->name(), "Weapon_katana");
+    p.set_weapon("trident", "bazooka");
+    EXPECT_EQ(p.weapon_id, "brush");
+    EXPECT_EQ(p.gun_id, "blaster");
+    EXPECT_EQ(p.weapon().weapon_root(), nullptr);
+    p.set_weapon("scythe");
+    p.set_character(p.character_id == "kid" ? "ryker" : "kid");
+    ASSERT_NE(p.weapon().weapon_root(), nullptr);
+    EXPECT_EQ(p.weapon().weapon_root()->parent(), p.brush().brush_root());
+    EXPECT_FALSE(brush_shown(p));
+    EXPECT_NEAR(p.presentation().brush_tip->position().x, 2.0f * (1 - 0.22f), 1e-4f);
+}
+
+// The AI rival's weapon roll reaches its hand.
+TEST_F(MatchSetupTest, TheRivalsRolledWeaponIsHeld) {
+    Main* main = started();
+    Fighter& e = *main->enemy;
+    for (int i = 0; i < 12; ++i) {
+        main->prepare_new_match(true);
+        frames(1);
+        EXPECT_EQ(e.weapon_id, WeaponRoster::get_entry(e.weapon_id).id);
+        if (e.brush().brush_root()) {
+            EXPECT_EQ(e.weapon().weapon_root() != nullptr, e.weapon_id != "brush") << e.weapon_id;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the settings file, as the game uses it
+
+// A saved binding no key can honour (a key code of 1e300) gives the action its default, and the file is
+// corrected to what the game uses instead of keeping the binding for ever.
+TEST_F(MatchSetupTest, ABindingThatCannotBeHonouredFallsBackAndTheFileIsCorrected) {
+    {
+        std::ofstream out(dir / "settings.cfg");
+        out << "[settings]\nkeybinds={\"jump\":[\"key\",1e300]}\n";
+    }
+    Main* main = started();
+    EXPECT_EQ(main->get_binding_text("jump"), "SPACE");
+    EXPECT_FALSE(stored(main, "keybinds").contains("jump"));
+    VantrelSettings again((dir / "settings.cfg").string());
+    again.load_settings();
+    EXPECT_FALSE(again.values["keybinds"].contains("jump")) << again.values["keybinds"].dump();
+}
+
+// A save that fails says so on screen once (the log has every one), over menus and pauses, for a while.
+TEST_F(MatchSetupTest, AFailedSaveIsShownOnScreenOnce) {
+    { std::ofstream(dir / "plain_file") << "x"; }
+    tree = std::make_unique<platform::SceneTree>();
+    Main* main = tree->set_root(std::make_unique<Main>((dir / "plain_file" / "settings.cfg").string()));
+    frames(2);
+    auto notices = [&] {
+        int n = 0;
+        for (const auto& c : main->children()) n += c->name().starts_with("SettingsNotice") && !c->is_queued_for_deletion() ? 1 : 0;
+        return n;
+    };
+    main->settings->set_value("arena", "night");
+    ASSERT_NE(main->settings_notice(), nullptr);
+    EXPECT_EQ(main->settings_notice()->text().rfind("SETTINGS NOT SAVED", 0), 0u);
+    main->settings->set_value("arena", "day");
+    EXPECT_EQ(notices(), 1);
+    tree->set_paused(true);
+    run(6.0);
+    EXPECT_EQ(main->settings_notice(), nullptr) << "gone after a few seconds, paused or not";
+    tree->set_paused(false);
+    main->settings->set_value("arena", "night");
+    frames(1);
+    EXPECT_EQ(notices(), 0) << "said once";
+}

@@ -64,6 +64,15 @@ public:
 
     std::string settings_path() const { return dir.file(VantrelSettings::SETTINGS_FILE_NAME); }
 
+    // The settings file and its temporary copy as a case has them (nullopt: none), and nothing else.
+    void lay_files(const std::optional<std::string>& file, const std::optional<std::string>& copy) {
+        std::error_code ec;
+        fs::remove_all(settings_path(), ec);
+        fs::remove_all(settings_path() + ".tmp", ec);
+        if (file) write_all(settings_path(), *file);
+        if (copy) write_all(settings_path() + ".tmp", *copy);
+    }
+
     // A settings file whose [settings] section holds these lines.
     void write_settings(const std::string& lines) { write_all(settings_path(), "[settings]\n" + lines); }
 
@@ -336,12 +345,8 @@ TEST_F(SettingsTest, AFileThatGivesNothingIsKeptBesideItAndTheCopyIsRead) {
     const std::string backup = settings_path() + ".unreadable";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        std::error_code ec;
-        fs::remove_all(settings_path(), ec);
-        fs::remove_all(settings_path() + ".tmp", ec);
+        lay_files(c.file, c.copy);
         write_all(backup, "an older backup");
-        if (c.file) write_all(settings_path(), *c.file);
-        if (c.copy) write_all(settings_path() + ".tmp", *c.copy);
 
         platform::LogCapture log;
         VantrelSettings* store = add_store();
@@ -360,6 +365,73 @@ TEST_F(SettingsTest, AFileThatGivesNothingIsKeptBesideItAndTheCopyIsRead) {
         const Value now = reloaded();
         EXPECT_EQ(now["arena"], c.arena);
         EXPECT_EQ(now["gun"], "rail");
+        tree.root()->remove_child(store);
+    }
+}
+
+// Files a save was cut off in, or that hold something the game cannot use. A file that stops inside a
+// value, with a whole copy beside it, is a torn save: the copy is the newer one and is read. Whenever a
+// line or an entry is left out (or the file is torn), the file as it was is kept beside the new one by
+// the first save, and the log says so; a file the game could use whole is kept by nobody.
+TEST_F(SettingsTest, TornAndDamagedFilesAreReadAsWellAsTheyCanAndKept) {
+    const std::string whole_copy = "[settings]\narena=\"dusk\"\ncharacter=\"kid\"\n";
+    struct Case {
+        const char* label;
+        std::string file;
+        std::optional<std::string> copy;
+        const char* arena;      // what loading gives
+        const char* character;
+        int played;             // the statistics record's "played", 0 when it is empty
+        bool kept;              // the first save keeps the file as it was beside the new one
+        const char* logged;     // a fragment of what the log says when loading or keeping
+    };
+    const Case cases[] = {
+        {"torn inside its last value, with a whole copy", "[settings]\narena=\"night\"\ncharacter=\"ki",
+         whole_copy, "dusk", "kid", 0, true, "stops inside a value"},
+        {"torn, and the copy torn too", "[settings]\narena=\"night\"\ncharacter=\"ki",
+         std::string("[settings]\narena=\"dusk\"\ncharac"), "night", "nova", 0, true, "left out"},
+        {"torn, with no copy", "[settings]\narena=\"night\"\ncharacter=\"ki", std::nullopt, "night", "nova", 0,
+         true, "left out"},
+        {"cut inside its statistics", "[settings]\ncharacter=\"kid\"\nstats={\"played\":12,\"wi", std::nullopt,
+         "day", "kid", 0, true, "left out"},
+        {"one statistics line broken in the middle", "[settings]\nstats={\"played\":12,\"wi\ncharacter=\"kid\"\n",
+         whole_copy, "day", "kid", 0, true, "line 2"},
+        {"a value of the wrong kind", "[settings]\narena=7\ncharacter=\"kid\"\n", std::nullopt, "day", "kid", 0,
+         true, "the entry arena cannot be used"},
+        {"a name that is no setting", "[settings]\nrelay_url=\"wss://example.org\"\narena=\"night\"\n",
+         std::nullopt, "night", "nova", 0, true, "the entry relay_url cannot be used"},
+        {"a whole file with a clamped number", "[settings]\narena=\"night\"\nai_difficulty=7\n"
+         "stats={\"played\":3}\n", whole_copy, "night", "nova", 3, false, nullptr},
+        {"a whole file without its last line break", "[settings]\narena=\"night\"", whole_copy, "night", "nova", 0,
+         false, nullptr},
+    };
+    const std::string backup = settings_path() + ".unreadable";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::error_code ec;
+        lay_files(c.file, c.copy);
+        fs::remove_all(backup, ec);
+
+        platform::LogCapture log;
+        VantrelSettings* store = add_store();
+        EXPECT_EQ(store->get_value("arena"), c.arena);
+        EXPECT_EQ(store->get_value("character"), c.character);
+        EXPECT_EQ(platform::value::to_int(store->get_value("stats").value("played", Value(0)), 0), c.played);
+        store->set_value("weapon", "katana");
+        EXPECT_EQ(fs::exists(backup), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(read_all(backup), c.file) << "the file as it was";
+            EXPECT_TRUE(log.contains(c.logged));
+            EXPECT_TRUE(log.contains("kept it as " + backup));
+        }
+        // The new file holds what the game uses, whole.
+        const Value now = reloaded();
+        EXPECT_EQ(now["arena"], c.arena);
+        EXPECT_EQ(now["character"], c.character);
+        EXPECT_EQ(now["weapon"], "katana");
+        fs::remove_all(backup, ec);
+        store->set_value("weapon", "demon");
+        EXPECT_FALSE(fs::exists(backup)) << "kept once, by the first save";
         tree.root()->remove_child(store);
     }
 }
@@ -530,12 +602,16 @@ TEST_F(SettingsTest, InAFolderThatCannotBeWrittenEverySaveWarnsAndTheValuesStay)
         SCOPED_TRACE(c.folder);
         const std::string path = c.folder + "/" + VantrelSettings::SETTINGS_FILE_NAME;
         VantrelSettings* store = add_store(path);
+        std::vector<std::string> told;
+        store->save_failed.connect([&told](const std::string& text) { told.push_back(text); });
         platform::LogCapture log;
         store->set_value("arena", "night");
         store->set_value("ui_volume", 0.5, false);
         store->save_if_dirty();
         store->reset_to_defaults();
         EXPECT_EQ(log.warnings(), std::vector<std::string>(3, c.warning));
+        ASSERT_EQ(told.size(), 1u) << "the player is told once, the log every time";
+        EXPECT_EQ(told[0].rfind("SETTINGS NOT SAVED", 0), 0u);
         EXPECT_EQ(store->get_value("arena"), "night");
         EXPECT_TRUE(store->has_pending_changes());
         EXPECT_FALSE(platform::os::file_exists(path + ".tmp"));

@@ -27,6 +27,7 @@
 #include "game/fighter/fighter_brush.h"
 #include "game/fighter/fighter_presentation.h"
 #include "game/fighter/fighter_status.h"
+#include "game/fighter/fighter_weapon.h"
 #include "game/shell/aim_target.h"
 #include "game/shell/weapon_roster.h"
 #include "game/world/collision_layers.h"
@@ -94,7 +95,8 @@ public:
     platform::Ref<VantrelCameraRig> camera_rig;
     glm::vec4 ink_color{0.12f, 0.2f, 0.92f, 1.0f};
     std::string character_id = "nova";
-    std::string weapon_id = "brush";
+    std::string weapon_id = "brush";  // always a melee id of the weapon roster (set_weapon)
+    std::string gun_id = "blaster";   // always a gun id of the weapon roster
     bool abilities_enabled = false;
     bool wells_mode = false;
     bool turf_mode = false;
@@ -138,6 +140,8 @@ public:
     const FighterInput& input() const { return input_; }
     FighterLocomotion& locomotion() { return locomotion_; }
     const FighterLocomotion& locomotion() const { return locomotion_; }
+    FighterWeapon& weapon() { return weapon_; }
+    const FighterWeapon& weapon() const { return weapon_; }
     FighterBrush& brush() { return brush_; }
     const FighterBrush& brush() const { return brush_; }
     FighterAnimation& animation() { return animation_; }
@@ -365,9 +369,9 @@ public:
     void _gun_trigger(bool /*held*/) {}
     // The weapon choice (melee id, gun id; an empty gun keeps the current one), the splash-mode switch
     // and the weapon's ink and neon look: the held weapons and the gun fill these in.
-    void set_weapon(const std::string& /*melee*/, const std::string& /*gun*/ = {}) {}
+    void set_weapon(const std::string& melee, const std::string& gun = {}) { weapon_.set_weapon(melee, gun); }
     void set_splash_mode(bool /*on*/) {}
-    void refresh_weapon_look() {}
+    void refresh_weapon_look() { weapon_.refresh_weapon_look(); }
     bool _release_ink_dragon(const glm::vec3& /*point*/) { return false; }
     bool special_ready() const { return false; }
     // What the reticle shows while aiming: shots left and of a full load, the aiming time (or gun ink)
@@ -387,6 +391,7 @@ private:
     FighterPresentation presentation_{*this};
     FighterAnimation animation_{*this};
     FighterBrush brush_{*this};
+    FighterWeapon weapon_{*this};
     FighterMelee melee_{*this};
     FighterDamage damage_{*this};
     FighterCharge charge_{*this};

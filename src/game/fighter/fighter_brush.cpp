@@ -101,7 +101,9 @@ std::shared_ptr<platform::Mesh> FighterBrush::_build_lathe_mesh(const std::vecto
         for (int j = 0; j < S; ++j) {
             const uint32_t a0 = static_cast<uint32_t>(i * (S + 1) + j), a1 = a0 + 1;
             const uint32_t b0 = a0 + static_cast<uint32_t>(S + 1), b1 = b0 + 1;
-            a.indices.insert(a.indices.end(), {a0, b0, a1, a1, b0, b1});
+            // Counter-clockwise seen from outside, as every mesh here: a ring's next segment before
+            // the next ring.
+            a.indices.insert(a.indices.end(), {a0, a1, b0, a1, b1, b0});
         }
     }
     auto mesh = std::make_shared<platform::Mesh>();

@@ -12,6 +12,7 @@ void Fighter::_build_visuals() {
     if (!presentation_.has_body()) {
         presentation_._build_body();
         brush_._build_brush();
+        weapon_._refresh_weapon_visual();
     }
     if (!_capsule_built) {
         add_shape(platform::Shape3D::capsule(CAPSULE_RADIUS, CAPSULE_HEIGHT),
@@ -54,6 +55,7 @@ void Fighter::set_character(const std::string& new_id) {
     presentation_.reset_clip();
     presentation_._build_body();
     brush_._build_brush();
+    weapon_._refresh_weapon_visual();
     _setup_animation_player();
     _play_animation("idle", 0.0f, 1.0f, true);
     presentation_._apply_ink_color();
@@ -64,6 +66,7 @@ void Fighter::set_character(const std::string& new_id) {
 void Fighter::set_ink_color(const glm::vec4& color) {
     ink_color = CharacterRoster::shown_ink(color, WorldLooks::of(this));
     presentation_._apply_ink_color();
+    weapon_.refresh_weapon_look();
 }
 
 void Fighter::set_ai_style(const std::string& style) {

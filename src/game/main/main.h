@@ -127,6 +127,7 @@ public:
     LanBrowser* lan_browser = nullptr;
     MatchFlow* match_flow = nullptr;
     platform::CanvasLayer* ui_layer = nullptr;
+    platform::Ref<platform::Label> _settings_notice;
     SymbolPad* symbol_pad = nullptr;
     VirtualStick* left_stick = nullptr;
     std::vector<platform::Control*> _mobile_gameplay_controls;
@@ -225,6 +226,11 @@ public:
     // A fighter put back on its spawn turns toward its rival and, while the camera behind it has less
     // than 3.4 m of room, walks out in clear 0.5 m steps (at most 8).
     void _face_out_of_spawn(Fighter* fighter, const Fighter* rival) override;
+    void _give_rival_weapons(const std::string& melee_id, const std::string& gun_id) override;
+    // A line over everything for a few seconds, in menus, pauses and play alike (a settings save that
+    // failed). The label shown now, if any.
+    void _show_settings_notice(const std::string& text);
+    platform::Label* settings_notice() const { return _settings_notice.get(); }
     // The free distance behind a fighter for its camera (at most the close boom + 0.3 m): the shorter
     // of two rising rays backward from 1.6 m and 1.0 m up.
     float _camera_room_behind(const Fighter* fighter, const glm::vec3& facing) const;

@@ -11,6 +11,7 @@
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "platform/ui/basic_controls.h"
+#include "platform/core/tween.h"
 #include "platform/ui/canvas_layer.h"
 
 namespace vantrel {
@@ -128,6 +129,34 @@ void Main::_on_world_setting_changed(const std::string& setting_name, const Valu
         for (Fighter* f : {player, enemy})
             if (f) f->refresh_weapon_look();
     }
+}
+
+void Main::_give_rival_weapons(const std::string& melee_id, const std::string& gun_id) {
+    if (enemy) enemy->set_weapon(melee_id, gun_id);
+}
+
+void Main::_show_settings_notice(const std::string& text) {
+    constexpr double NOTICE_TIME = 5.0;  // s, real time, paused or not
+    constexpr int NOTICE_LAYER = 120;    // over the menus and the pause screen
+    auto* layer = make_child<platform::CanvasLayer>("SettingsNotice", NOTICE_LAYER);
+    layer->set_process_mode(platform::ProcessMode::Always);
+    auto* label = layer->make_child<platform::Label>("Notice", text);
+    label->set_font_size(22);
+    label->set_font_color({0.06f, 0.05f, 0.08f, 1.0f});
+    label->set_outline(5, {1, 1, 1, 1});
+    label->set_horizontal_alignment(platform::HAlign::Center);
+    label->set_vertical_alignment(platform::VAlign::Center);
+    label->set_mouse_filter(platform::MouseFilter::Ignore);
+    label->set_anchors(0.0f, 0.05f, 1.0f, 0.05f);
+    label->set_offsets(0.0f, -20.0f, 0.0f, 20.0f);
+    _settings_notice = label;
+    auto tw = label->create_tween();
+    tw->set_ignore_time_scale(true).set_pause_mode(platform::TweenPauseMode::Process);
+    tw->tween_interval(NOTICE_TIME);
+    const platform::Ref<platform::CanvasLayer> gone = layer;
+    tw->tween_callback([gone] {
+        if (platform::CanvasLayer* l = gone.get()) l->queue_free();
+    });
 }
 
 }  // namespace vantrel

@@ -38,6 +38,7 @@ void Main::_startup() {
     settings->setting_changed.connect(this, [this](const std::string& name, const platform::Value& value) {
         _on_world_setting_changed(name, value);
     });
+    settings->save_failed.connect(this, [this](const std::string& text) { _show_settings_notice(text); });
 
     // 3-4. Online client, local relay and host finder, idle until asked.
     network_client = make_child<VantrelMultiplayerClient>();
@@ -184,6 +185,7 @@ void Main::_spawn_fighters() {
     // The camera, behind the player, looking toward +z until a round reset turns it.
     auto rig = std::make_unique<VantrelCameraRig>();
     rig->set_target(player);
+    rig->avoid_bodies.push_back(enemy->ref_as<platform::Node3D>());
     rig->settings = settings;
     rig->set_far_camera(platform::value::to_bool(_setting("camera_far", false), false));
     rig->set_position(player->position() + glm::vec3(0, ArenaBuilder::CAMERA_START_HEIGHT, 0));

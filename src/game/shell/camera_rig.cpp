@@ -152,12 +152,16 @@ std::optional<VantrelCameraRig::RayHit> VantrelCameraRig::world_ray(
 }
 
 VantrelCameraRig::BoomFit VantrelCameraRig::sweep_boom(float wanted, float radius) const {
-    if (!tree() || !pivot_ || wanted <= 0.0f) return {wanted, wanted};
+    if (!pivot_) return {wanted, wanted};
+    const Transform3D pxf = pivot_->global_transform();
+    return sweep_along(pxf.origin, glm::normalize(pxf.basis[2]), wanted, radius);
+}
+
+VantrelCameraRig::BoomFit VantrelCameraRig::sweep_along(const glm::vec3& from, const glm::vec3& back, float wanted,
+                                                        float radius) const {
+    if (!tree() || wanted <= 0.0f) return {wanted, wanted};
     auto* world = tree()->find_service<platform::PhysicsWorld>();
     if (!world) return {wanted, wanted};
-    const Transform3D pxf = pivot_->global_transform();
-    const glm::vec3 from = pxf.origin;
-    const glm::vec3 back = glm::normalize(pxf.basis[2]);
     platform::SphereCastQuery& q = sphere_query_;
     q.radius = radius;
     q.from = from;
@@ -196,8 +200,122 @@ void VantrelCameraRig::_place_pivot(glm::vec3 pos, const glm::vec3& wanted, floa
     const glm::vec3 inside = target_render_position() + glm::vec3(0, BODY_CENTRE_HEIGHT, 0);
     pos = inside + (pos - inside) * clear_fraction(inside, pos, lens + CLEARANCE_GAP);
     set_global_transform(Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0))), pos));
-    pivot_->set_transform(
-        Transform3D(glm::mat3(glm::rotate(glm::mat4(1.0f), pitch, glm::vec3(1, 0, 0))), glm::vec3(0)));
+    pivot_->set_transform(Transform3D(pivot_turn(swing_, rise_), glm::vec3(0)));
+}
+
+glm::mat3 VantrelCameraRig::pivot_turn(float swing, float rise) const {
+    const float tilt = std::clamp(pitch - rise, TILT_MIN, PITCH_MAX);
+    return glm::mat3(glm::rotate(glm::mat4(1.0f), swing, glm::vec3(0, 1, 0))) *
+           glm::mat3(glm::rotate(glm::mat4(1.0f), tilt, glm::vec3(1, 0, 0)));
+}
+
+float VantrelCameraRig::framed_length(float swing, float rise) const {
+    // A swung boom is held close: over the shoulder, not across the arena.
+    const float amount = std::clamp(std::max(std::abs(swing) / 0.6f, rise / 0.45f), 0.0f, 1.0f);
+    return glm::mix(boom_length_, std::min(boom_length_, SWUNG_BOOM), amount);
+}
+
+float VantrelCameraRig::clearance_from(const platform::Node3D& body, const glm::vec3& eye) const {
+    const double fraction = tree() ? tree()->physics_interpolation_fraction() : 1.0;
+    const glm::vec3 feet = &body == get_target() ? target_render_position()
+                                                 : body.interpolated_global_transform(fraction).origin;
+    const glm::vec3 a = feet + glm::vec3(0, FIGHTER_CAPSULE_RADIUS, 0);
+    const glm::vec3 b = feet + glm::vec3(0, FIGHTER_CAPSULE_HEIGHT - FIGHTER_CAPSULE_RADIUS, 0);
+    const float t = std::clamp(glm::dot(eye - a, b - a) / std::max(glm::dot(b - a, b - a), 1e-6f), 0.0f, 1.0f);
+    return glm::distance(eye, a + (b - a) * t) - (FIGHTER_CAPSULE_RADIUS + BODY_DRAWN_MARGIN);
+}
+
+float VantrelCameraRig::body_clearance(const glm::vec3& eye) const {
+    float clear = 1e9f;
+    if (platform::Node3D* t = get_target()) clear = clearance_from(*t, eye);
+    for (const auto& ref : avoid_bodies)
+        if (platform::Node3D* b = ref.get(); b && b != get_target() && b->is_inside_tree())
+            clear = std::min(clear, clearance_from(*b, eye));
+    return clear;
+}
+
+namespace {
+
+// The swings (degrees, + toward the rig's right) and rises (rad; a negative rise lowers a camera that
+// looks steeply down) a tight spot tries, cheapest first: over either shoulder, rising as they go
+// round; beside the fighter; straight up over the head for a dead end; lower beside it under a
+// ceiling; and last, from the front.
+struct FramingTry {
+    float swing_deg;
+    float rise;
+};
+constexpr FramingTry FRAMING_TRIES[] = {{0, 0.45f},   {35, 0.3f},    {-35, 0.3f},  {60, 0.4f},   {-60, 0.4f},
+                                        {90, 0.45f},  {-90, 0.45f},  {0, 0.95f},   {60, -0.35f}, {-60, -0.35f},
+                                        {90, -0.3f},  {-90, -0.3f},  {125, 0.5f},  {-125, 0.5f}, {125, -0.3f},
+                                        {-125, -0.3f}, {180, 0.3f}};
+constexpr float SIDE_SWITCH_COST = 0.6f;
+constexpr float KEEP_BONUS = 0.15f;
+constexpr float LOWER_COST = 3.0f;  // per rad: a lower camera is for under a ceiling only
+
+}  // namespace
+
+VantrelCameraRig::FramingFit VantrelCameraRig::try_framing(const Framing& framing, const glm::vec3& head,
+                                                           float lens) const {
+    const Transform3D rig = global_transform();
+    const glm::vec3 back = glm::normalize(rig.basis * pivot_turn(framing.swing, framing.rise) * glm::vec3(0, 0, 1));
+    const BoomFit fit = sweep_along(rig.origin, back, framed_length(framing.swing, framing.rise), lens);
+    FramingFit out;
+    out.length = fit.length < SHORT_BOOM ? std::max(fit.length, std::min(fit.contact - CLEARANCE_GAP, SHORT_BOOM))
+                                         : fit.length;
+    const glm::vec3 eye = rig.origin + back * out.length;
+    out.body_clear = body_clearance(eye) >= lens;
+    out.clear = out.body_clear && !world_ray(eye, head);
+    return out;
+}
+
+// Straight back while the boom has room; pressed short (or in a body), the cheapest swing and rise that
+// gives the boom room with the head in sight and every body clear of the lens, keeping to the side it
+// took; failing that the longest boom that sees the head, then the longest that keeps out of the bodies.
+// The swing eases there, and jumps there when the way round would pass through a body (or `snap`).
+void VantrelCameraRig::_choose_framing(const glm::vec3& head, float lens, float dt, bool snap) {
+    const bool swung = framing_target_.swing != 0.0f || framing_target_.rise != 0.0f;
+    const FramingFit straight = try_framing({}, head, lens);
+    const float need = std::min(swung ? TIGHT_BOOM_RETURN : TIGHT_BOOM, boom_length_);
+    Framing target;
+    if (!(straight.clear && straight.length >= need - 1e-3f)) {
+        const float enough = std::min(SWUNG_BOOM_MIN, boom_length_);
+        // Tiers: 0 long enough with the head in sight (cheapest wins), 1 the head in sight, 2 out of the
+        // bodies (longest wins in both).
+        int best_tier = 3;
+        float best_score = 1e9f;
+        Framing best = framing_target_;
+        auto consider = [&](const Framing& f, const FramingFit& fit, float cost) {
+            if (!fit.body_clear) return;
+            const int tier = fit.clear ? (fit.length >= enough - 1e-3f ? 0 : 1) : 2;
+            const float score = tier == 0 ? cost : -fit.length;
+            if (tier < best_tier || (tier == best_tier && score < best_score)) {
+                best_tier = tier;
+                best_score = score;
+                best = f;
+            }
+        };
+        consider({}, straight, 0.0f);
+        for (const FramingTry& t : FRAMING_TRIES) {
+            const Framing f{t.swing_deg * 3.14159265f / 180.0f, t.rise};
+            float cost = std::abs(t.swing_deg) / 90.0f + (f.rise >= 0.0f ? f.rise : -LOWER_COST * f.rise);
+            if (framing_target_.swing * f.swing < 0.0f) cost += SIDE_SWITCH_COST;
+            if (f.swing == framing_target_.swing && f.rise == framing_target_.rise) cost -= KEEP_BONUS;
+            consider(f, try_framing(f, head, lens), cost);
+        }
+        target = best;
+    }
+    framing_target_ = target;
+    const float k = snap ? 1.0f : ease_pow(0.002f, dt);
+    swing_ += (target.swing - swing_) * k;
+    rise_ += (target.rise - rise_) * k;
+    if (std::abs(swing_ - target.swing) + std::abs(rise_ - target.rise) < 1e-3f) {
+        swing_ = target.swing;
+        rise_ = target.rise;
+    } else if (!try_framing({swing_, rise_}, head, lens).body_clear) {
+        swing_ = target.swing;
+        rise_ = target.rise;
+    }
+    pivot_->set_transform(Transform3D(pivot_turn(swing_, rise_), glm::vec3(0)));
 }
 
 // The boom as the sweep gives it, then what a tight spot needs: pressed short, it gives up the margin
@@ -205,14 +323,14 @@ void VantrelCameraRig::_place_pivot(glm::vec3 pos, const glm::vec3& wanted, floa
 // it comes in further when a wall stands between the camera and the fighter's head; and short, it
 // rises toward the head, so that the head stays in the picture and the view clears it.
 void VantrelCameraRig::_fit_boom(const glm::vec3& head, float lens) {
-    const BoomFit fit = sweep_boom(boom_length_, lens);
+    const BoomFit fit = sweep_boom(framed_length(swing_, rise_), lens);
     if (fit.length < SHORT_BOOM)
         boom_now_ = std::max(fit.length, std::min(fit.contact - CLEARANCE_GAP, SHORT_BOOM));
     else
         boom_now_ = fit.length;
     const Transform3D pxf = pivot_->global_transform();
     if (auto hit = world_ray(head, pxf.xform({0, 0, boom_now_})))
-        boom_now_ = std::min(boom_now_, std::max(hit->distance - VIEW_WALL_MARGIN, CAMERA_FADE_FULL));
+        boom_now_ = std::min(boom_now_, std::max(hit->distance - VIEW_WALL_MARGIN, MIN_SIGHT_BOOM));
     raise_now_ = 0.0f;
     glm::vec3 end(0, 0, boom_now_);
     if (boom_now_ < SHORT_BOOM) {
@@ -232,18 +350,25 @@ float VantrelCameraRig::lens_clearance() const {
     return glm::length(glm::vec3(half_h * aspect, half_h, camera_->near));
 }
 
-// The nearer the camera comes to the body's axis, the more the body fades.
-void VantrelCameraRig::_update_camera_fade(platform::Node3D& target) {
-    auto* body = dynamic_cast<AimTarget*>(&target);
-    if (!body || !camera_) return;
-    const glm::vec3 base = target_render_position();
-    const glm::vec3 a = base + glm::vec3(0, BODY_AXIS_BOTTOM, 0), b = base + glm::vec3(0, height, 0);
+// A lens passing close by a body as drawn fades that body; one it never comes near stays whole.
+void VantrelCameraRig::_update_camera_fade() {
+    if (!camera_) return;
     const glm::vec3 eye = camera_->global_position();
-    const float t = std::clamp(glm::dot(eye - a, b - a) / std::max(glm::dot(b - a, b - a), 1e-6f), 0.0f, 1.0f);
-    const float d = glm::distance(eye, a + (b - a) * t);
-    fade_now_ = CAMERA_FADE_MAX *
-                std::clamp((CAMERA_FADE_DISTANCE - d) / (CAMERA_FADE_DISTANCE - CAMERA_FADE_FULL), 0.0f, 1.0f);
-    body->set_camera_fade(fade_now_);
+    const float lens = lens_clearance();
+    auto fade_for = [&](platform::Node3D& body) {
+        const float d = clearance_from(body, eye) - lens;
+        return CAMERA_FADE_MAX * std::clamp(1.0f - d / CAMERA_FADE_DISTANCE, 0.0f, 1.0f);
+    };
+    fade_now_ = 0.0f;
+    if (platform::Node3D* t = get_target()) {
+        fade_now_ = fade_for(*t);
+        if (auto* body = dynamic_cast<AimTarget*>(t)) body->set_camera_fade(fade_now_);
+    }
+    for (const auto& ref : avoid_bodies) {
+        platform::Node3D* b = ref.get();
+        if (!b || b == get_target() || !b->is_inside_tree()) continue;
+        if (auto* body = dynamic_cast<AimTarget*>(b)) body->set_camera_fade(fade_for(*b));
+    }
 }
 
 glm::vec2 VantrelCameraRig::clamp_offset_to_walls(const glm::vec2& offset) const {
@@ -351,11 +476,19 @@ void VantrelCameraRig::process(double delta) {
     const float boom_target =
         aiming ? std::min(distance, CANNON_AIM_ARM) * (zoomed ? 0.82f : 1.0f) : distance;
     boom_length_ += (boom_target - boom_length_) * ease_pow(0.0025f, dt);
+    const glm::vec3 head = target_render_position() + glm::vec3(0, HEAD_HEIGHT, 0);
+    _choose_framing(head, lens, dt);
     _fit_boom(wanted, lens);
     // A boom pressed short this frame leaves less room for the pivot to trail: it catches up now and
     // the boom is fitted again from there.
     if (glm::distance(global_position(), wanted) > max_follow_lag() + 1e-4f) {
         _place_pivot(global_position(), wanted, lens);
+        _fit_boom(wanted, lens);
+    }
+    // The lens never rests in a body: where the boom's last fit (a wall before the head, the rise, the
+    // pivot catching up) leaves it in one, the framing is chosen again at once.
+    if (body_clearance(boom_end_->global_position()) < lens) {
+        _choose_framing(head, lens, dt, true);
         _fit_boom(wanted, lens);
     }
 
@@ -408,8 +541,8 @@ void VantrelCameraRig::process(double delta) {
     lens_offset_ = clamp_offset_to_walls(lens_offset_);
     camera_->set_position({lens_offset_.x, lens_offset_.y, 0.0f});
 
-    // 13. A body the camera is pressed into fades.
-    _update_camera_fade(*t);
+    // 13. A body the lens passes close by fades.
+    _update_camera_fade();
 }
 
 void VantrelCameraRig::unhandled_input(platform::InputEvent& event) {

@@ -52,12 +52,23 @@ public:
     static constexpr float FOLLOW_LAG_PER_BOOM = 0.3f;    // m of lag per m of boom
     static constexpr float BODY_CENTRE_HEIGHT = 1.0f;     // m above the target: inside its body
     static constexpr float CLEARANCE_GAP = 0.02f;         // m kept between a ball that stops and what stopped it
-    // A camera nearer than CAMERA_FADE_DISTANCE to the followed body's axis fades the body, by
-    // CAMERA_FADE_MAX from CAMERA_FADE_FULL inward: it never quite disappears.
-    static constexpr float CAMERA_FADE_DISTANCE = 1.0f;   // m
-    static constexpr float CAMERA_FADE_FULL = 0.4f;       // m
+    // Over the shoulder. A boom pressed shorter than TIGHT_BOOM straight back (or one that would put
+    // the lens in a fighter's body) swings toward the open side and rises, the camera still looking at
+    // the pivot, so it looks down on the fighter's head and shoulders from beside it. The boom then
+    // reaches at most SWUNG_BOOM; it swings back once the straight boom has TIGHT_BOOM_RETURN again.
+    static constexpr float TIGHT_BOOM = 1.7f;         // m
+    static constexpr float TIGHT_BOOM_RETURN = 2.1f;  // m
+    static constexpr float SWUNG_BOOM = 2.2f;         // m
+    static constexpr float SWUNG_BOOM_MIN = 1.1f;     // m a swung boom should reach to be chosen
+    static constexpr float TILT_MIN = -1.25f;         // rad, the steepest look down with the rise
+    static constexpr float HEAD_HEIGHT = 1.52f;       // m above the target: the middle of the head
+    static constexpr float MIN_SIGHT_BOOM = 0.4f;     // m, the shortest a wall before the head makes the boom
+    // A fighter's body as drawn: its capsule and what the model shows beyond it (hair, shoulders).
+    static constexpr float BODY_DRAWN_MARGIN = 0.12f;  // m
+    // A lens that comes within CAMERA_FADE_DISTANCE of a body as drawn (only while passing by it)
+    // fades that body, by CAMERA_FADE_MAX once it touches: it never quite disappears.
+    static constexpr float CAMERA_FADE_DISTANCE = 0.15f;  // m beyond the lens's own clearance
     static constexpr float CAMERA_FADE_MAX = 0.9f;
-    static constexpr float BODY_AXIS_BOTTOM = 0.3f;       // m above the target
 
     VantrelCameraRig();
     ~VantrelCameraRig() override;
@@ -77,6 +88,9 @@ public:
     float shake_strength = 0.0f;
     float impact_fov_boost = 0.0f;  // degrees
     glm::vec2 impact_punch{0.0f};
+
+    // The other bodies the lens keeps out of (the rival); the target is always one.
+    std::vector<platform::Ref<platform::Node3D>> avoid_bodies;
 
     void set_target(platform::Node3D* t);
     platform::Node3D* get_target() const { return target_ref_.get(); }
@@ -110,6 +124,12 @@ public:
     float boom_now() const { return boom_now_; }
     float short_boom_raise() const { return raise_now_; }
     float camera_fade() const { return fade_now_; }
+    // The over-the-shoulder swing (rad about the vertical, + toward the rig's right) and rise (rad
+    // of extra downward look) in use now.
+    float framing_swing() const { return swing_; }
+    float framing_rise() const { return rise_; }
+    // How far the lens's centre is from the nearest body as drawn (target and avoid_bodies), m.
+    float body_clearance(const glm::vec3& eye) const;
     // How far from any geometry the lens must stay: the distance from the eye to the near plane's
     // corners at the current field of view and view shape.
     float lens_clearance() const;
@@ -131,9 +151,27 @@ private:
         float contact;  // where the swept sphere first touches (the wanted length when nothing does)
     };
     BoomFit sweep_boom(float wanted, float radius) const;
+    BoomFit sweep_along(const glm::vec3& from, const glm::vec3& back, float wanted, float radius) const;
+    // The pivot's turn for a swing and rise, and the boom length wanted with it.
+    glm::mat3 pivot_turn(float swing, float rise) const;
+    float framed_length(float swing, float rise) const;
+    // The lens centre's distance from one body as drawn, m (negative inside).
+    float clearance_from(const platform::Node3D& body, const glm::vec3& eye) const;
     // How far a ball of `radius` gets from `from` toward `to` (the fraction of the way, 0..1).
     float clear_fraction(const glm::vec3& from, const glm::vec3& to, float radius) const;
-    void _update_camera_fade(platform::Node3D& target);
+    void _update_camera_fade();
+    struct Framing {
+        float swing = 0.0f, rise = 0.0f;
+    };
+    // How long a boom of this swing and rise can be, and whether the camera there keeps clear of the
+    // bodies and sees the head.
+    struct FramingFit {
+        float length = 0.0f;
+        bool body_clear = false;  // the lens out of every body
+        bool clear = false;       // and the head in sight
+    };
+    FramingFit try_framing(const Framing& framing, const glm::vec3& head, float lens) const;
+    void _choose_framing(const glm::vec3& head, float lens, float dt, bool snap = false);
     float max_follow_lag() const;
     void _place_pivot(glm::vec3 pos, const glm::vec3& wanted, float lens);
     void _fit_boom(const glm::vec3& head, float lens);
@@ -158,6 +196,8 @@ private:
     float boom_now_ = CLOSE_DISTANCE;
     float raise_now_ = 0.0f;
     float fade_now_ = 0.0f;
+    float swing_ = 0.0f, rise_ = 0.0f;
+    Framing framing_target_;
     bool zoomed_last_frame_ = false;
     float ko_amount_ = 0.0f;
     int64_t ko_start_msec_ = 0;

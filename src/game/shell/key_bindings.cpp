@@ -230,8 +230,7 @@ void KeyBindings::reset_keybinds() {
     save_keybinds();
 }
 
-void KeyBindings::save_keybinds() {
-    if (!set_value) return;
+Value KeyBindings::custom_keybinds() const {
     Value custom = Value::object();
     for (const auto& a : REBINDABLE_ACTIONS()) {
         const Value current = get_binding(a);
@@ -239,7 +238,12 @@ void KeyBindings::save_keybinds() {
         const Value def = it != default_binds_.end() ? it->second : Value::array();
         if (current != def) custom[a] = current;
     }
-    set_value("keybinds", custom);
+    return custom;
+}
+
+void KeyBindings::save_keybinds() {
+    if (!set_value) return;
+    set_value("keybinds", custom_keybinds());
 }
 
 void KeyBindings::apply_saved_keybinds() {
@@ -260,6 +264,9 @@ void KeyBindings::apply_saved_keybinds() {
             if (it != default_binds_.end() && is_valid_binding(it->second)) take_binding(name, it->second);
         }
     }
+    // A saved binding that could not be honoured as it stands (a key code no key has, an action that
+    // is not the player's) is written back as what the game now uses, not kept in the file for ever.
+    if (set_value && custom_keybinds() != saved) save_keybinds();
 }
 
 }  // namespace vantrel

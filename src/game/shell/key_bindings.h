@@ -61,6 +61,8 @@ private:
     // Gives the action this binding; a rebindable action holding it takes the action's old one.
     void take_binding(const std::string& action, const platform::Value& wanted);
     void save_keybinds();
+    // The bindings that differ from the defaults, as the settings keep them.
+    platform::Value custom_keybinds() const;
 
     platform::Input& input_;
     std::map<std::string, platform::Value> default_binds_;

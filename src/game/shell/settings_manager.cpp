@@ -242,11 +242,16 @@ bool is_ink_index_key(const std::string& name) {
 }  // namespace
 
 Value VantrelSettings::checked_value(const std::string& setting_name, const Value& loaded,
-                                     const Value& fallback) const {
-    if (is_grip_name(setting_name)) return is_valid_grip(loaded) ? loaded : fallback;
+                                     const Value& fallback, bool* left_out) const {
+    // What the file held and the game cannot use: its value falls back, and the file as it was is kept.
+    auto dropped = [left_out](Value v) {
+        if (left_out) *left_out = true;
+        return v;
+    };
+    if (is_grip_name(setting_name)) return is_valid_grip(loaded) ? loaded : dropped(fallback);
 
     if (value::is_number(fallback)) {
-        if (!value::is_finite_number(loaded)) return fallback;
+        if (!value::is_finite_number(loaded)) return dropped(fallback);
         double d = loaded.get<double>();
         if (is_ink_index_key(setting_name))
             d = std::clamp(d, 0.0, double(CharacterRoster::INK_COLOR_COUNT - 1));
@@ -261,40 +266,59 @@ Value VantrelSettings::checked_value(const std::string& setting_name, const Valu
     }
 
     if (fallback.is_object()) {
-        if (!loaded.is_object()) return Value::object();
+        if (!loaded.is_object()) return dropped(Value::object());
         if (setting_name == "stats")
-            return is_valid_stats(loaded, MAX_STATS_DEPTH) ? loaded : Value::object();
+            return is_valid_stats(loaded, MAX_STATS_DEPTH) ? loaded : dropped(Value::object());
         if (setting_name == "keybinds") {
             Value kept = Value::object();
             platform::KeyIndex kept_index;
-            for (const auto& [action, binding] : loaded.items())
-                if (is_valid_keybind(binding)) kept_index.set(kept, action, binding);
+            for (const auto& [action, binding] : loaded.items()) {
+                if (is_valid_keybind(binding))
+                    kept_index.set(kept, action, binding);
+                else if (left_out)
+                    *left_out = true;
+            }
             return kept;
         }
         return loaded;
     }
 
-    return loaded.type() == fallback.type() ? loaded : fallback;
+    return loaded.type() == fallback.type() ? loaded : dropped(fallback);
 }
 
 namespace {
 
 // One file read for its [settings] entries. `entries` is null when it gave none: `reason` then says
-// why, and is empty when the file is simply not there.
+// why, and is empty when the file is simply not there. `torn` marks a file that stops inside its last
+// line (a save cut off while writing it).
 struct SettingsRead {
     platform::ConfigFile file;
     std::vector<std::string> skipped;
     Value* entries = nullptr;
     std::string reason;
+    bool torn = false;
+    bool complete() const { return entries && skipped.empty() && !torn; }
 };
 
 void read_settings(const std::string& path, const char* section, size_t max_bytes, SettingsRead* out) {
     using platform::ConfigFile;
-    // A line that cannot be read costs only that entry, never the whole file.
-    platform::FileResult r = out->file.load(path, ConfigFile::BadLines::Skip, &out->skipped, max_bytes);
+    std::string text;
+    platform::FileResult r = platform::os::read_text_file(path, &text, max_bytes);
     if (!r) {
         if (r.error != platform::FileError::NotFound) out->reason = r.message;
         return;
+    }
+    // A line that cannot be read costs only that entry, never the whole file.
+    r = out->file.parse(text, ConfigFile::BadLines::Skip, &out->skipped);
+    if (!r) {
+        out->reason = r.message;
+        return;
+    }
+    if (!text.empty() && text.back() != '\n') {
+        const size_t start = text.find_last_of('\n');
+        const std::string_view last = std::string_view(text).substr(start == std::string::npos ? 0 : start + 1);
+        ConfigFile line;
+        out->torn = !line.parse(last, ConfigFile::BadLines::Refuse);
     }
     Value* entries = out->file.section_entries(section);
     if (!entries || entries->empty()) {
@@ -309,6 +333,7 @@ void read_settings(const std::string& path, const char* section, size_t max_byte
 void VantrelSettings::load_settings() {
     _unreadable_path.clear();
     _unreadable_reason.clear();
+    _unreadable_in_part = false;
     SettingsRead main_file;
     read_settings(SETTINGS_PATH, SECTION, MAX_FILE_BYTES, &main_file);
     SettingsRead tmp_file;
@@ -332,6 +357,18 @@ void VantrelSettings::load_settings() {
             _unreadable_path = SETTINGS_TMP_PATH;
             _unreadable_reason = tmp_file.reason;
         }
+    } else if (main_file.torn) {
+        // A file that stops inside a value was cut off while being written: a whole copy beside it is the
+        // newer save (the rename that would have replaced the file never came).
+        read_settings(SETTINGS_TMP_PATH, SECTION, MAX_FILE_BYTES, &tmp_file);
+        if (tmp_file.complete()) {
+            used = &tmp_file;
+            used_path = SETTINGS_TMP_PATH;
+            _unreadable_path = SETTINGS_PATH;
+            _unreadable_reason = "it stops inside a value; the copy beside it is the newer save";
+            platform::log_info(platform::strformat("Settings file %s stops inside a value: reading %s instead.",
+                                                   SETTINGS_PATH.c_str(), SETTINGS_TMP_PATH.c_str()));
+        }
     }
     if (!used->entries) return;
 
@@ -345,12 +382,28 @@ void VantrelSettings::load_settings() {
         platform::log_info(platform::strformat("Settings file %s: %zu more lines left out.", used_path.c_str(),
                                                skipped.size() - MAX_LOGGED_LINES));
 
+    size_t left_out = skipped.size();
     for (auto& [name, loaded] : used->entries->items()) {
+        bool dropped = false;
         if (const Value* current = _index.find(values, name)) {
-            store(name, checked_value(name, loaded, *current));
+            store(name, checked_value(name, loaded, *current, &dropped));
         } else if (is_grip_name(name) && is_valid_grip(loaded)) {
             store(name, std::move(loaded));
+        } else {
+            dropped = true;
         }
+        if (dropped) {
+            ++left_out;
+            if (left_out - skipped.size() <= MAX_LOGGED_LINES)
+                platform::log_info(platform::strformat("Settings file %s: the entry %s cannot be used (left out).",
+                                                       used_path.c_str(), name.c_str()));
+        }
+    }
+    // What was left out stays in the file as it was, kept beside the new one by the first save.
+    if (left_out > 0 && _unreadable_path.empty()) {
+        _unreadable_path = used_path;
+        _unreadable_reason = platform::strformat("%zu of its lines or entries could not be used", left_out);
+        _unreadable_in_part = true;
     }
 }
 
@@ -364,7 +417,8 @@ bool VantrelSettings::keep_unreadable_file() {
         return false;
     }
     if (kept)
-        platform::log_warn(platform::strformat("Settings file %s could not be read (%s); kept it as %s.",
+        platform::log_warn(platform::strformat(_unreadable_in_part ? "Settings file %s was read in part (%s); kept it as %s."
+                                                                   : "Settings file %s could not be read (%s); kept it as %s.",
                                                _unreadable_path.c_str(), _unreadable_reason.c_str(),
                                                SETTINGS_UNREADABLE_PATH.c_str()));
     _unreadable_path.clear();
@@ -377,7 +431,7 @@ bool VantrelSettings::save_settings() {
     for (const auto& [name, v] : values.items())
         file.set_value(SECTION, name, v);
 
-    if (!keep_unreadable_file()) return false;
+    if (!keep_unreadable_file()) return save_failed_once(SETTINGS_UNREADABLE_PATH);
     platform::FileResult written = file.save(SETTINGS_TMP_PATH);
     if (!written) {
         // The data folder may be missing because it could not be made: say which and why.
@@ -386,23 +440,31 @@ bool VantrelSettings::save_settings() {
         if (!made) {
             platform::log_warn(platform::strformat("Settings not saved: the folder %s could not be created (%s).",
                                                    folder.c_str(), made.message.c_str()));
-            return false;
+            return save_failed_once(made.message);
         }
         written = file.save(SETTINGS_TMP_PATH);
     }
     if (!written) {
         platform::log_warn(platform::strformat("Settings not saved: writing %s failed (%s).",
                                                SETTINGS_TMP_PATH.c_str(), written.message.c_str()));
-        return false;
+        return save_failed_once(written.message);
     }
     platform::FileResult renamed = platform::os::rename_file(SETTINGS_TMP_PATH, SETTINGS_PATH);
     if (!renamed) {
         platform::log_warn(platform::strformat("Settings not saved: replacing %s failed (%s).",
                                                SETTINGS_PATH.c_str(), renamed.message.c_str()));
-        return false;
+        return save_failed_once(renamed.message);
     }
     _unsaved = false;
     return true;
+}
+
+bool VantrelSettings::save_failed_once(const std::string& why) {
+    if (!_save_failure_announced) {
+        _save_failure_announced = true;
+        save_failed.emit("SETTINGS NOT SAVED: " + why);
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- tree

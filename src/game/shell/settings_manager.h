@@ -65,11 +65,15 @@ public:
     void vibrate(int duration_msec = DEFAULT_VIBRATION_MSEC);
 
     platform::Signal<const std::string&, const platform::Value&> setting_changed;
+    // The first save of the run that fails, with a line for the player (every failure is logged).
+    platform::Signal<const std::string&> save_failed;
 
     // ---- the file
     // Reads the settings file (or the temporary copy), checking every entry; needs no tree. A file
-    // that exists but gives nothing (unreadable, garbage, no [settings] entries) is noted, and the
-    // first save keeps it as SETTINGS_UNREADABLE_PATH before replacing it.
+    // that stops inside a value with a whole copy beside it is a torn save: the copy is read. A file
+    // that gives nothing (unreadable, garbage, no [settings] entries), that was torn, or of which a line
+    // or an entry had to be left out is noted, and the first save keeps it as SETTINGS_UNREADABLE_PATH
+    // before replacing it.
     void load_settings();
     // Writes every value; false (with a warning in the log) when the file could not be written.
     bool save_settings();
@@ -95,8 +99,10 @@ private:
     void apply_setting(const std::string& setting_name, const platform::Value& value);
     void apply_bus_volume(const char* bus, const platform::Value& value);
     // The loaded value checked against the setting's current one, which is the fallback.
+    // `left_out` is set when the file's value cannot be used at all (or, for a map, in part).
     platform::Value checked_value(const std::string& setting_name, const platform::Value& loaded,
-                                  const platform::Value& fallback) const;
+                                  const platform::Value& fallback, bool* left_out = nullptr) const;
+    bool save_failed_once(const std::string& why);
 
     // Keeps the file that did not load beside the settings, before a save replaces it; false when
     // that failed (the save must not go on and destroy it).
@@ -109,6 +115,8 @@ private:
     // The file that exists but did not load, and why; empty once kept (or when there is none).
     std::string _unreadable_path;
     std::string _unreadable_reason;
+    bool _unreadable_in_part = false;  // it was read, but lines or entries were left out
+    bool _save_failure_announced = false;
 };
 
 }  // namespace vantrel
