@@ -224,6 +224,7 @@ public:
     void return_to_main_menu() override;
     void open_support_mail() override;
     void _set_local_gameplay_input_enabled(bool enabled) override;
+    std::string pad_button_label(int device, PadPosition position) const override;
     bool is_match_started() const override { return match_started; }
     bool is_online_mode() const override { return online_mode; }
     bool is_local_versus() const override { return local_versus; }

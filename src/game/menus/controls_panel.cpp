@@ -100,7 +100,7 @@ void MatchFlow::_build_controls_panel() {
     card->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
 
     auto* title = _controls_panel->make_child<platform::Label>("Title", "CONTROLS");
-    place(title, 24.0f, 44.0f, MENU_PANEL_SIZE.x - 48.0f, 48.0f);
+    place(title, 24.0f, framed_title_top(MENU_PANEL_SIZE.y), MENU_PANEL_SIZE.x - 48.0f, FRAMED_TITLE_HEIGHT);
     title->set_horizontal_alignment(platform::HAlign::Center);
     title->set_font_size(34);
     title->set_font_color(NEAR_BLACK);

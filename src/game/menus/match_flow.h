@@ -58,6 +58,11 @@ public:
     static constexpr float MENU_ROW = 58.0f;       // px between the main menu's rows
     static constexpr float PAUSE_ROW = 68.0f;      // px between the pause menu's rows
     static constexpr float PAD_PRESS_AXIS = 0.6f;  // stick travel that counts as a press on a menu
+    // Every screen is laid out for this window size and drawn scaled to fit the real window, keeping
+    // its aspect: the full-screen roots stretch to the window's shape, the panels keep their proportions.
+    static constexpr glm::vec2 DESIGN_SIZE{1280.0f, 720.0f};
+    // The layer's scale for a window of this size (1 for an unknown size).
+    static float fit_scale(glm::vec2 window_size);
     static constexpr const char* MENU_SPLASH_TEXTURE = "assets/ui/menu_splash.png";
     static constexpr const char* LOGO_TEXTURE = "assets/ui/logo_vantrel.png";
     static constexpr const char* CONTROL_SWASH_LEFT_TEXTURE = "assets/ui/control_swash_left.png";
@@ -414,6 +419,8 @@ private:
     void _confirm_versus_pick();
     bool _hints_enabled() const;
     void _update_mouse_capture();
+    // The layer's scale follows the window's size.
+    void _fit_to_window();
     void _inkify_one(platform::Control* c);
     // A controller press that only places the focus on a menu (the hook before the controls).
     bool _focus_first_on_press(platform::InputEvent& event);

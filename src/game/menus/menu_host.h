@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/input/pad_labels.h"
 #include "game/rules/game_mode.h"
 #include "platform/core/value.h"
 
@@ -32,7 +33,7 @@ public:
     virtual void start_quick_duel() {}
     // The intro's GO has handed control to the fighters: the match runs from now.
     virtual void on_match_control_started() {}
-    // A fresh match at once, without a countdown (the pause menu's RESTART MATCH).
+    // A fresh match through the countdown (the pause menu's RESTART MATCH).
     virtual void restart_match() {}
     // A new match against a new rival, through the countdown (the match-over panel's REMATCH).
     virtual void offline_rematch() {}
@@ -83,9 +84,9 @@ public:
     virtual void set_touch_layout(const std::string& /*layout*/) {}
 
     // ---- controllers
-    // The label printed on a controller's button at `position` ("bottom", "right", "left", "top", "l1",
-    // "r1", "r3", "start") in that controller's family; empty while the host cannot name it.
-    virtual std::string pad_button_label(int /*device*/, const std::string& /*position*/) const { return {}; }
+    // The label printed on a controller's button at `position` in that controller's family; empty while
+    // the host cannot name it.
+    virtual std::string pad_button_label(int /*device*/, PadPosition /*position*/) const { return {}; }
 
     // ---- the camera, for labels placed beside a fighter
     // The flat right direction of the camera that views fighter `index` (0 the player, 1 the local

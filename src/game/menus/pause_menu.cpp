@@ -123,18 +123,16 @@ void MatchFlow::_resume_game() {
 }
 
 // Offline only: its button is hidden online.
+// A fresh match through the countdown: the crosshair, the touch controls and the pointer come back at
+// its GO, as at the start of any match.
 void MatchFlow::_restart_match() {
     if (tree()) tree()->set_paused(false);
     if (_pause_root) _pause_root->hide();
     MenuHost* h = host();
-    if (h) h->set_music_ducked(false);
-    if (mobile_ && _mobile_pause_button) _mobile_pause_button->show();
     if (h) {
-        h->set_crosshair_visible(true);
-        h->set_mobile_gameplay_visible(true);
+        h->set_music_ducked(false);
         h->restart_match();
     }
-    set_controls_visible(true);
     _update_mouse_capture();
 }
 

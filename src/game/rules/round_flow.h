@@ -61,6 +61,7 @@ public:
     // ---- matches
     void _begin_new_match_generation();
     void _free_combat_fx();
+    // A fresh match through the countdown, a new rival style offline (the pause menu's RESTART MATCH).
     void restart_match();
     void return_to_main_menu();
     void prepare_new_match(bool roll_rival);
@@ -71,7 +72,8 @@ public:
     // ---- the rival
     void _roll_enemy_style();
     void _roll_enemy_weapon();
-    void _announce_enemy_style();
+    // The banner naming the rival's style after `prefix` ("RIVAL // ", "NEXT RIVAL // ").
+    void _announce_enemy_style(const std::string& prefix);
 
     // ---- respawn
     void _reset_fighters_for_round(Fighter* loser = nullptr);
@@ -115,7 +117,6 @@ private:
     bool generation_changed(int gen) const;
     void _zero_scores();
     const std::shared_ptr<platform::Font>& brush_font();
-    platform::Task _announce_after_frame(int match_gen);
 
     RulesHost* host_ = nullptr;
     MatchState* state_ = nullptr;
