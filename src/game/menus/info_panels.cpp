@@ -60,8 +60,9 @@ constexpr float BACK_TOP = framed_content_bottom(MENU_PANEL_SIZE.y) - BACK_HEIGH
 constexpr float CONTENT_GAP = 10.0f;
 constexpr float SCROLL_BOTTOM = BACK_TOP - CONTENT_GAP;
 
-// A strip's text starts 10 px in and is 24 px narrower than the strip, clear of the pill's brush tail.
-constexpr float STRIP_TEXT_LEFT = 10.0f, STRIP_TEXT_INSET = 24.0f;
+// A strip's text starts 10 px in and is 24 px narrower than the strip; the pill's brush tail takes the
+// last 34 px, so a strip made to fit its text ends that far past it.
+constexpr float STRIP_TEXT_LEFT = 10.0f, STRIP_TEXT_INSET = 24.0f, STRIP_TAIL = 34.0f;
 
 void place(platform::Control* c, float x, float y, float w, float h) {
     c->set_anchors(0.0f, 0.0f, 0.0f, 0.0f);
@@ -198,7 +199,7 @@ void MatchFlow::_show_howto_tab(int index) {
     for (const HowtoEntry& e : tabs[size_t(index)].entries) {
         Row r{_expand_keys(mobile_ ? e.touch_key : e.desktop_key),
               _expand_keys(mobile_ && e.has_touch_text() ? e.touch_text : e.desktop_text)};
-        key_width = std::max(key_width, std::ceil(key_font->string_width(r.key, HOWTO_KEY_SIZE)) + STRIP_TEXT_INSET + 2.0f);
+        key_width = std::max(key_width, std::ceil(key_font->string_width(r.key, HOWTO_KEY_SIZE)) + STRIP_TEXT_LEFT + STRIP_TAIL);
         rows.push_back(std::move(r));
     }
     key_width = std::min(key_width, HOWTO_KEY_MAX_WIDTH);
