@@ -50,11 +50,11 @@ struct TestHudHost : HudHost {
     bool is_drawing_pad_open() const override { return pad_open; }
     HintDevice _hint_device(int) const override { return device; }
     std::string touch_layout() const override { return layout; }
-    std::string get_binding_text(const std::string& action) const override {
-        return action == "attack" ? "LMB" : action == "heavy_attack" ? "RMB" : "?";
+    std::string get_binding_text(Action action) const override {
+        return action == Action::Attack ? "LMB" : action == Action::HeavyAttack ? "RMB" : "?";
     }
-    std::string _pad_button_label(int, const std::string& face) const override {
-        return face == "left" ? "X" : face == "top" ? "Y" : "?";
+    std::string _pad_button_label(int, PadPosition position) const override {
+        return position == PadPosition::Left ? "X" : position == PadPosition::Top ? "Y" : "?";
     }
 };
 

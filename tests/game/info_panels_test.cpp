@@ -34,8 +34,8 @@ public:
                                             {"heavy_attack", "RMB"}};
     std::string layout = "tap";
     int mails = 0;
-    std::string get_binding_text(const std::string& a) const override {
-        auto it = keys.find(a);
+    std::string get_binding_text(Action a) const override {
+        auto it = keys.find(std::string(action_name(a)));
         return it == keys.end() ? "" : it->second;
     }
     std::string touch_layout() const override { return layout; }

@@ -64,8 +64,8 @@ public:
     void return_to_main_menu() override { calls.push_back("return_to_main_menu"); }
     void set_crosshair_visible(bool v) override { calls.push_back(v ? "crosshair on" : "crosshair off"); }
     void _close_symbols() override {}
-    std::string get_binding_text(const std::string& action) const override {
-        auto it = bindings.find(action);
+    std::string get_binding_text(Action action) const override {
+        auto it = bindings.find(std::string(action_name(action)));
         return it == bindings.end() ? std::string() : it->second;
     }
     bool camera_flat_right(int index, glm::vec3& out) const override {

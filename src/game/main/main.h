@@ -181,8 +181,8 @@ public:
     void _capture_default_binds();
     void _apply_saved_keybinds();
     platform::Value get_binding(const std::string& action) const;
-    std::string get_binding_text(const std::string& action) const override;
-    void set_keybind(const std::string& action, const platform::Value& binding) override;
+    std::string get_binding_text(Action action) const override;
+    void set_keybind(Action action, const platform::Value& binding) override;
     void reset_keybinds() override;
     KeyBindings* key_bindings() const { return key_bindings_.get(); }
 

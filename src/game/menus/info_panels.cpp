@@ -106,16 +106,6 @@ platform::TextureRect* add_strip(platform::Control* parent, const std::string& t
     return strip;
 }
 
-std::string binding_text_of(const MenuHost* host, const std::string& action) {
-    std::string t = host ? host->get_binding_text(action) : std::string();
-    if (t.empty()) {
-        // Without the host's key names the action's own name stands in, upper case.
-        t = action;
-        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    }
-    return t;
-}
-
 const Value& sub_map(const Value& map, const char* key) {
     static const Value empty = Value::object();
     const Value* v = platform::value::find(map, key);
@@ -129,7 +119,7 @@ const Value& sub_map(const Value& map, const char* key) {
 std::string MatchFlow::_expand_keys(const std::string& text) const {
     MenuHost* h = host();
     const bool buttons = mobile_ && h && h->touch_layout() == "buttons";
-    return expand_action_keys(text, mobile_, buttons, [h](const char* action) { return binding_text_of(h, action); });
+    return expand_action_keys(text, mobile_, buttons, [this](Action action) { return _binding_label(action); });
 }
 
 // ------------------------------------------------------------------ how to play

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/input/input_action.h"
+
 namespace vantrel {
 
 // One how-to row: the key strip's text on desktop and in touch mode, the explanation on desktop and
@@ -27,22 +29,29 @@ struct HowtoTab {
 const std::vector<HowtoTab>& howto_content();
 
 struct TouchName {
-    const char* action;
+    Action action;
     const char* name;
 };
-// The ten actions in the order their placeholders are replaced, with their touch-mode words.
-inline constexpr std::array<TouchName, 10> TOUCH_NAMES{{
-    {"move_forward", "UP"},
-    {"move_back", "DOWN"},
-    {"move_left", "LEFT"},
-    {"move_right", "RIGHT"},
-    {"jump", "JUMP"},
-    {"sneak", "HOLD STICK"},
-    {"charge", "HOLD RUNE"},
-    {"skill", "RUNE"},
-    {"attack", "TAP"},
-    {"heavy_attack", "SPLASH"},
+// The rebindable actions, in their order (the order their placeholders are replaced), with their
+// touch-mode words. A placeholder is the action's name in braces: "{jump}".
+inline constexpr std::array<TouchName, REBINDABLE_ACTIONS.size()> TOUCH_NAMES{{
+    {Action::MoveForward, "UP"},
+    {Action::MoveBack, "DOWN"},
+    {Action::MoveLeft, "LEFT"},
+    {Action::MoveRight, "RIGHT"},
+    {Action::Jump, "JUMP"},
+    {Action::Sneak, "HOLD STICK"},
+    {Action::Charge, "HOLD RUNE"},
+    {Action::Skill, "RUNE"},
+    {Action::Attack, "TAP"},
+    {Action::HeavyAttack, "SPLASH"},
 }};
+constexpr bool touch_names_follow_rebindable_actions() {
+    for (std::size_t i = 0; i < REBINDABLE_ACTIONS.size(); ++i)
+        if (TOUCH_NAMES[i].action != REBINDABLE_ACTIONS[i]) return false;
+    return true;
+}
+static_assert(touch_names_follow_rebindable_actions(), "one touch word per rebindable action, in their order");
 inline constexpr const char* TOUCH_ATTACK_BUTTONS = "ATTACK";  // "attack" in the "buttons" layout
 
 // The credit lines, row 1 first.
@@ -73,11 +82,11 @@ std::string expand_action_keys(std::string text, bool touch, bool buttons_layout
             text.replace(at, from.size(), to);
     };
     for (const TouchName& t : TOUCH_NAMES) {
-        const std::string placeholder = std::string("{") + t.action + "}";
+        const std::string placeholder = "{" + std::string(action_name(t.action)) + "}";
         if (text.find(placeholder) == std::string::npos) continue;
         std::string with;
         if (touch)
-            with = buttons_layout && std::string_view(t.action) == "attack" ? TOUCH_ATTACK_BUTTONS : t.name;
+            with = buttons_layout && t.action == Action::Attack ? TOUCH_ATTACK_BUTTONS : t.name;
         else
             with = binding_text(t.action);
         replace_all(placeholder, with);

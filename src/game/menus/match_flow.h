@@ -16,12 +16,15 @@
 // It reaches the game only through its MenuHost; the fighters and the settings store it holds directly.
 #include <cstdint>
 #include <map>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "game/input/input_action.h"
 #include "platform/assets/font.h"
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
@@ -210,20 +213,33 @@ public:
 
     // ---- controls (controls_panel.cpp)
     struct ControlRow {
-        const char* action;
+        Action action;
         const char* label;
     };
-    static const ControlRow CONTROL_ROWS[10];
+    // One row per rebindable action, in their order (checked below the class).
+    static constexpr std::array<ControlRow, REBINDABLE_ACTIONS.size()> CONTROL_ROWS{{
+        {Action::MoveForward, "Move forward"},
+        {Action::MoveBack, "Move back"},
+        {Action::MoveLeft, "Move left"},
+        {Action::MoveRight, "Move right"},
+        {Action::Jump, "Jump / hover"},
+        {Action::Sneak, "Sneak  (tap twice: dash)"},
+        {Action::Charge, "Charge Ki"},
+        {Action::Skill, "Runes"},
+        {Action::Attack, "Attack  (hold: charge)"},
+        {Action::HeavyAttack, "Jump attack"},
+    }};
     static constexpr const char* PRESS_A_KEY = "PRESS A KEY...";
     void _build_controls_panel();
     void _show_controls_panel();
     void _hide_controls_panel();
-    void _begin_rebind(const std::string& action);
+    void _begin_rebind(Action action);
     void _cancel_rebind();
     void _reset_controls();
     // The capture, offered every input event first; true when the event was used.
     bool _rebind_input(platform::InputEvent& event);
-    std::string _binding_label(const std::string& action) const;
+    // The action's binding text from the host; its name in upper case when the host cannot name it.
+    std::string _binding_label(Action action) const;
     void _refresh_control_labels();
     // The keys the game keeps for itself (the manga look, the far camera, the debug editor, the training
     // reset): a binding there would make one press do two things. Empty when the key is free.
@@ -383,8 +399,8 @@ public:
     platform::Button* _settings_back_button = nullptr;
     int64_t _reset_armed_until_msec = 0;
     int _reset_arming = 0;  // counts the armings, so a leftover timer knows it is one
-    std::map<std::string, platform::Button*> _control_key_buttons;
-    std::string _rebinding_action;
+    std::map<Action, platform::Button*> _control_key_buttons;
+    std::optional<Action> _rebinding_action;  // the row waiting for its new key or button
     // The reserved key a capture refused, shown in the waiting row until the next key.
     std::string _rebind_refused_key;
     platform::Button* _controls_back_button = nullptr;
@@ -439,5 +455,12 @@ private:
     std::string _mode_hint_state;
     std::vector<platform::Ref<platform::Label3D>> _side_counts;
 };
+
+constexpr bool control_rows_follow_rebindable_actions() {
+    for (std::size_t i = 0; i < REBINDABLE_ACTIONS.size(); ++i)
+        if (MatchFlow::CONTROL_ROWS[i].action != REBINDABLE_ACTIONS[i]) return false;
+    return true;
+}
+static_assert(control_rows_follow_rebindable_actions(), "the controls panel lists the rebindable actions in order");
 
 }  // namespace vantrel

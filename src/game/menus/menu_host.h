@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/input/input_action.h"
 #include "game/input/pad_labels.h"
 #include "game/rules/game_mode.h"
 #include "platform/core/value.h"
@@ -73,10 +74,10 @@ public:
     virtual void set_rune_press_time(double /*seconds*/) {}
 
     // ---- key bindings, as the controls panel and the hint bar show and change them
-    // The display text of an action's binding ("heavy_attack" -> "RMB").
-    virtual std::string get_binding_text(const std::string& /*action*/) const { return {}; }
+    // The display text of an action's binding (Action::HeavyAttack -> "RMB").
+    virtual std::string get_binding_text(Action /*action*/) const { return {}; }
     // binding: ["key", code] or ["mouse", button index].
-    virtual void set_keybind(const std::string& /*action*/, const platform::Value& /*binding*/) {}
+    virtual void set_keybind(Action /*action*/, const platform::Value& /*binding*/) {}
     // Every rebindable action back to its default, saved at once.
     virtual void reset_keybinds() {}
     // The touch layout: "tap" or "buttons".
