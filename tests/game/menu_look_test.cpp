@@ -120,6 +120,17 @@ TEST_F(MenuLookTest, EveryFramedScreenKeepsItsTitleAndLowestButtonsOffTheFrame) 
     auto child = [](Control* parent, const char* name) { return parent->find_child_as<Control>(name, false); };
     auto action = [](Control* panel) { return std::vector<Control*>{panel->find_child_as<Control>("Action", false)}; };
     const Screen screens[] = {
+        // The logo is art of its own, drawn over the frame: only the buttons are held to the frame.
+        {"main_menu", [] {}, [&] { return flow._menu_root; }, [] { return static_cast<Control*>(nullptr); },
+         [&] { return std::vector<Control*>{flow._main_page->find_child_as<Control>("CREDITS", false)}; }},
+        {"pause",
+         [&] {
+             flow.start_match();
+             for (int i = 0; i < 240 && !main->match_started; ++i) frames(1);
+             flow._pause_game();
+         },
+         [&] { return flow._pause_root; }, [&] { return child(flow._pause_root, "Title"); },
+         [&] { return std::vector<Control*>{flow._pause_main_menu}; }},
         {"stats", [&] { flow._show_stats(); }, [&] { return flow._stats_panel; },
          [&] { return child(flow._stats_panel, "Title"); }, [&] { return action(flow._stats_panel); }},
         {"howto", [&] { flow._show_howto(); }, [&] { return flow._howto_panel; },
@@ -161,7 +172,6 @@ TEST_F(MenuLookTest, EveryFramedScreenKeepsItsTitleAndLowestButtonsOffTheFrame) 
         Control* frame = framed->find_child_as<Control>("Frame", false);
         Control* title = s.title();
         ASSERT_NE(frame, nullptr);
-        ASSERT_NE(title, nullptr);
         const platform::Image full = draw();
         save(std::string("menu_look_") + s.name, full);
 
@@ -171,14 +181,16 @@ TEST_F(MenuLookTest, EveryFramedScreenKeepsItsTitleAndLowestButtonsOffTheFrame) 
         const Box ink = changed(full, no_frame);
         EXPECT_GT(ink.count, 2000) << "the frame shows";
 
-        title->hide();
-        const platform::Image no_title = draw();
-        title->show();
-        const Box letters = changed(full, no_title);
-        EXPECT_GT(letters.count, 150) << "the title shows";
-        // No frame ink among the title's letters or within 2 px of them.
-        EXPECT_EQ(count_in(full, no_frame, letters, 2), 0)
-            << "title at rows " << letters.y0 << ".." << letters.y1 << ", frame ink from row " << ink.y0;
+        if (title) {
+            title->hide();
+            const platform::Image no_title = draw();
+            title->show();
+            const Box letters = changed(full, no_title);
+            EXPECT_GT(letters.count, 150) << "the title shows";
+            // No frame ink among the title's letters or within 2 px of them.
+            EXPECT_EQ(count_in(full, no_frame, letters, 2), 0)
+                << "title at rows " << letters.y0 << ".." << letters.y1 << ", frame ink from row " << ink.y0;
+        }
 
         for (Control* b : s.bottom()) {
             ASSERT_NE(b, nullptr);

@@ -37,8 +37,9 @@ void MatchFlow::_build_pause_menu() {
 
     auto* title = _pause_root->make_child<platform::Label>("Title", "PAUSED");
     title->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
-    title->set_offsets(-PAUSE_CARD.x * 0.5f, -PAUSE_CARD.y * 0.5f + 28.0f, PAUSE_CARD.x * 0.5f,
-                       -PAUSE_CARD.y * 0.5f + 88.0f);
+    // Below the card's top stroke, by the rule of every framed panel.
+    const float title_top = -PAUSE_CARD.y * 0.5f + framed_title_top(PAUSE_CARD.y);
+    title->set_offsets(-PAUSE_CARD.x * 0.5f, title_top, PAUSE_CARD.x * 0.5f, title_top + 60.0f);
     title->set_horizontal_alignment(platform::HAlign::Center);
     title->set_font_size(38);
     title->set_font_color(NEAR_BLACK);
