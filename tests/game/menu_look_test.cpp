@@ -70,6 +70,13 @@ protected:
         EXPECT_TRUE(shot && shot->width == W && shot->height == H);
         return shot ? *shot : platform::Image{};
     }
+    // The picture drawn with `part` hidden.
+    platform::Image without(Control* part) {
+        part->hide();
+        platform::Image image = draw();
+        part->show();
+        return image;
+    }
     // The pixels where two pictures differ clearly.
     static Box changed(const platform::Image& a, const platform::Image& b) {
         Box box;
@@ -175,17 +182,12 @@ TEST_F(MenuLookTest, EveryFramedScreenKeepsItsTitleAndLowestButtonsOffTheFrame) 
         const platform::Image full = draw();
         save(std::string("menu_look_") + s.name, full);
 
-        frame->hide();
-        const platform::Image no_frame = draw();
-        frame->show();
+        const platform::Image no_frame = without(frame);
         const Box ink = changed(full, no_frame);
         EXPECT_GT(ink.count, 2000) << "the frame shows";
 
         if (title) {
-            title->hide();
-            const platform::Image no_title = draw();
-            title->show();
-            const Box letters = changed(full, no_title);
+            const Box letters = changed(full, without(title));
             EXPECT_GT(letters.count, 150) << "the title shows";
             // No frame ink among the title's letters or within 2 px of them.
             EXPECT_EQ(count_in(full, no_frame, letters, 2), 0)
@@ -195,10 +197,7 @@ TEST_F(MenuLookTest, EveryFramedScreenKeepsItsTitleAndLowestButtonsOffTheFrame) 
         for (Control* b : s.bottom()) {
             ASSERT_NE(b, nullptr);
             SCOPED_TRACE(b->name());
-            b->hide();
-            const platform::Image no_button = draw();
-            b->show();
-            const Box pill = changed(full, no_button);
+            const Box pill = changed(full, without(b));
             EXPECT_GT(pill.count, 1000) << "the button shows";
             EXPECT_EQ(count_in(full, no_frame, pill, 2), 0)
                 << "button at rows " << pill.y0 << ".." << pill.y1 << ", frame ink to row " << ink.y1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/action_texts.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
 #include "game/shell/key_bindings.h"
@@ -469,11 +470,11 @@ TEST_F(SettingsPanelTest, TheControlsPanelListsTheTenActionsWithTheirBindings) {
         {"attack", "LMB"},     {"heavy_attack", "RMB"}};
     ASSERT_EQ(flow->_control_key_buttons.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(action_name(MatchFlow::CONTROL_ROWS[i].action), expected[i].first);
+        EXPECT_EQ(action_name(ACTION_TEXTS[i].action), expected[i].first);
         EXPECT_EQ(row_text(expected[i].first), expected[i].second) << expected[i].first;
     }
-    EXPECT_STREQ(MatchFlow::CONTROL_ROWS[5].label, "Sneak  (tap twice: dash)");
-    EXPECT_STREQ(MatchFlow::CONTROL_ROWS[8].label, "Attack  (hold: charge)");
+    EXPECT_STREQ(ACTION_TEXTS[5].control_label, "Sneak  (tap twice: dash)");
+    EXPECT_STREQ(ACTION_TEXTS[8].control_label, "Attack  (hold: charge)");
     // A press of a controller's first button focuses the panel's own first key button.
     PadButtonEvent down;
     down.device = 1;

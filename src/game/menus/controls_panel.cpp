@@ -5,6 +5,7 @@
 // The capture sees every input event before the interface does. It starts when a key button is
 // pressed, which happens as the click is let go (or at once for Enter or a controller's A), so the
 // press that chose the row is never taken as its binding.
+#include "game/menus/action_texts.h"
 #include "game/menus/ink_kit.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
@@ -102,9 +103,9 @@ void MatchFlow::_build_controls_panel() {
     help->set_mouse_filter(platform::MouseFilter::Ignore);
 
     float y = FIRST_ROW_TOP;
-    for (const ControlRow& row : CONTROL_ROWS) {
+    for (const ActionText& row : ACTION_TEXTS) {
         const std::string name(action_name(row.action));
-        auto* label = _controls_panel->make_child<platform::Label>("Label_" + name, row.label);
+        auto* label = _controls_panel->make_child<platform::Label>("Label_" + name, row.control_label);
         place(label, LABEL_LEFT, y, KEY_BUTTON_RIGHT - KEY_BUTTON_WIDTH - LABEL_LEFT - 10.0f, ROW_HEIGHT);
         label->set_vertical_alignment(platform::VAlign::Center);
         label->set_font_size(17);

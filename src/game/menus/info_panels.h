@@ -1,12 +1,12 @@
 #pragma once
-// The data of the information panels over the main menu: the how-to tabs and rows, the words that
-// stand for each action in touch mode, and the credit lines.
+// The data of the information panels over the main menu: the how-to tabs and rows, the credit lines,
+// and the key expansion (the words each action stands for in touch mode are in action_texts.h).
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/input/input_action.h"
+#include "game/menus/action_texts.h"
 
 namespace vantrel {
 
@@ -28,31 +28,6 @@ struct HowtoTab {
 // The five tabs in order: BASICS, MOVE, COMBAT, RUNES, HUD.
 const std::vector<HowtoTab>& howto_content();
 
-struct TouchName {
-    Action action;
-    const char* name;
-};
-// The rebindable actions, in their order (the order their placeholders are replaced), with their
-// touch-mode words. A placeholder is the action's name in braces: "{jump}".
-inline constexpr std::array<TouchName, REBINDABLE_ACTIONS.size()> TOUCH_NAMES{{
-    {Action::MoveForward, "UP"},
-    {Action::MoveBack, "DOWN"},
-    {Action::MoveLeft, "LEFT"},
-    {Action::MoveRight, "RIGHT"},
-    {Action::Jump, "JUMP"},
-    {Action::Sneak, "HOLD STICK"},
-    {Action::Charge, "HOLD RUNE"},
-    {Action::Skill, "RUNE"},
-    {Action::Attack, "TAP"},
-    {Action::HeavyAttack, "SPLASH"},
-}};
-constexpr bool touch_names_follow_rebindable_actions() {
-    for (std::size_t i = 0; i < REBINDABLE_ACTIONS.size(); ++i)
-        if (TOUCH_NAMES[i].action != REBINDABLE_ACTIONS[i]) return false;
-    return true;
-}
-static_assert(touch_names_follow_rebindable_actions(), "one touch word per rebindable action, in their order");
-inline constexpr const char* TOUCH_ATTACK_BUTTONS = "ATTACK";  // "attack" in the "buttons" layout
 
 // The credit lines, row 1 first.
 inline constexpr std::array<const char*, 12> CREDIT_ROWS{
@@ -81,12 +56,12 @@ std::string expand_action_keys(std::string text, bool touch, bool buttons_layout
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
             text.replace(at, from.size(), to);
     };
-    for (const TouchName& t : TOUCH_NAMES) {
+    for (const ActionText& t : ACTION_TEXTS) {
         const std::string placeholder = "{" + std::string(action_name(t.action)) + "}";
         if (text.find(placeholder) == std::string::npos) continue;
         std::string with;
         if (touch)
-            with = buttons_layout && t.action == Action::Attack ? TOUCH_ATTACK_BUTTONS : t.name;
+            with = buttons_layout && t.action == Action::Attack ? TOUCH_ATTACK_BUTTONS : t.touch_name;
         else
             with = binding_text(t.action);
         replace_all(placeholder, with);

@@ -16,7 +16,6 @@
 // It reaches the game only through its MenuHost; the fighters and the settings store it holds directly.
 #include <cstdint>
 #include <map>
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -212,23 +211,6 @@ public:
     static std::string setting_value_text(const std::string& setting, double value);
 
     // ---- controls (controls_panel.cpp)
-    struct ControlRow {
-        Action action;
-        const char* label;
-    };
-    // One row per rebindable action, in their order (checked below the class).
-    static constexpr std::array<ControlRow, REBINDABLE_ACTIONS.size()> CONTROL_ROWS{{
-        {Action::MoveForward, "Move forward"},
-        {Action::MoveBack, "Move back"},
-        {Action::MoveLeft, "Move left"},
-        {Action::MoveRight, "Move right"},
-        {Action::Jump, "Jump / hover"},
-        {Action::Sneak, "Sneak  (tap twice: dash)"},
-        {Action::Charge, "Charge Ki"},
-        {Action::Skill, "Runes"},
-        {Action::Attack, "Attack  (hold: charge)"},
-        {Action::HeavyAttack, "Jump attack"},
-    }};
     static constexpr const char* PRESS_A_KEY = "PRESS A KEY...";
     void _build_controls_panel();
     void _show_controls_panel();
@@ -455,12 +437,5 @@ private:
     std::string _mode_hint_state;
     std::vector<platform::Ref<platform::Label3D>> _side_counts;
 };
-
-constexpr bool control_rows_follow_rebindable_actions() {
-    for (std::size_t i = 0; i < REBINDABLE_ACTIONS.size(); ++i)
-        if (MatchFlow::CONTROL_ROWS[i].action != REBINDABLE_ACTIONS[i]) return false;
-    return true;
-}
-static_assert(control_rows_follow_rebindable_actions(), "the controls panel lists the rebindable actions in order");
 
 }  // namespace vantrel
