@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
     platform::AppConfig config;
     config.title = "VANTREL";
     config.data_folder_name = "vantrel";
+    // Below this the menus, drawn at 5/8 of their size, would be too small to read.
+    config.min_width = 800;
+    config.min_height = 450;
     config.allow_offscreen = !opt.screenshot.empty();
     std::string error;
     if (!app.init(config, &error)) {

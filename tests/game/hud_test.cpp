@@ -50,11 +50,11 @@ struct TestHudHost : HudHost {
     bool is_drawing_pad_open() const override { return pad_open; }
     HintDevice _hint_device(int) const override { return device; }
     std::string touch_layout() const override { return layout; }
-    std::string get_binding_text(const std::string& action) const override {
-        return action == "attack" ? "LMB" : action == "heavy_attack" ? "RMB" : "?";
+    std::string get_binding_text(Action action) const override {
+        return action == Action::Attack ? "LMB" : action == Action::HeavyAttack ? "RMB" : "?";
     }
-    std::string _pad_button_label(int, const std::string& face) const override {
-        return face == "left" ? "X" : face == "top" ? "Y" : "?";
+    std::string _pad_button_label(int, PadPosition position) const override {
+        return position == PadPosition::Left ? "X" : position == PadPosition::Top ? "Y" : "?";
     }
 };
 
@@ -420,7 +420,20 @@ TEST_F(ResultsGameTest, OnlyOfflineSoloAndOnlineMatchesAreRecordedOnlineUnderOnl
     results._on_remote_match_result(Value{{"kind", "match_result"}, {"result", 1}});
     results._on_remote_match_result(Value{{"kind", "match_result"}, {"result", "x"}});
     EXPECT_EQ(stats()["modes"]["online"], Value::parse(R"({"played":2,"wins":1})"));
-    EXPECT_EQ(results.stats_summary(), "1 wins  -  0 losses  -  streak 1 (best 1)");
+    EXPECT_EQ(results.stats_summary(), "1 win  -  0 losses  -  streak 1 (best 1)");
+    // One win and one loss read in the singular, every other count in the plural.
+    struct Summary {
+        const char* record;
+        const char* text;
+    } summaries[] = {
+        {R"({"wins":1,"losses":1,"streak":0,"best_streak":1})", "1 win  -  1 loss  -  streak 0 (best 1)"},
+        {R"({"wins":2,"losses":0,"streak":2,"best_streak":2})", "2 wins  -  0 losses  -  streak 2 (best 2)"},
+        {R"({"wins":0,"losses":3})", "0 wins  -  3 losses  -  streak 0 (best 0)"},
+    };
+    for (const Summary& c : summaries) {
+        main->settings->set_value("stats", Value::parse(c.record));
+        EXPECT_EQ(results.stats_summary(), c.text) << c.record;
+    }
     state.local_versus = true;
     state._versus_tally = {3, 2};
     EXPECT_EQ(results.stats_summary(), "This session:  P1 3  -  2 P2");
@@ -447,7 +460,7 @@ TEST_F(ResultsGameTest, TheDuelsEndRecordsItsResultAndTheMatchOverShowsTheSummar
     EXPECT_EQ(s["wins"], 1);
     EXPECT_EQ(s["modes"]["duel"]["wins"], 1);
     EXPECT_EQ(s["fighters"][p->character_id]["wins"], 1);
-    EXPECT_NE(main->match_flow->_match_over_info->text().find("1 wins  -  0 losses  -  streak 1 (best 1)"),
+    EXPECT_NE(main->match_flow->_match_over_info->text().find("1 win  -  0 losses  -  streak 1 (best 1)"),
               std::string::npos);
     // The band shows the zeroed points; the crosshair has gone with the match and stays hidden when
     // asked for between matches.

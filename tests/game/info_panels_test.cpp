@@ -34,8 +34,8 @@ public:
                                             {"heavy_attack", "RMB"}};
     std::string layout = "tap";
     int mails = 0;
-    std::string get_binding_text(const std::string& a) const override {
-        auto it = keys.find(a);
+    std::string get_binding_text(Action a) const override {
+        auto it = keys.find(std::string(action_name(a)));
         return it == keys.end() ? "" : it->second;
     }
     std::string touch_layout() const override { return layout; }
@@ -183,6 +183,10 @@ TEST_F(InfoPanelsTest, StatsRowsReadTheRecordAndTheFavouriteIsTheFirstOfATie) {
     s = stats();
     EXPECT_EQ(s.at("FAVOURITE"), "RYKER  (3 matches)");
     EXPECT_EQ(rows(flow->_stats_rows).size(), 11u) << "the old rows are gone";
+    // A single match in the singular.
+    store->set_value("stats", Value{{"played", 1}, {"fighters", {{"nova", bucket(1, 1, 0)}}}});
+    flow->_hide_stats();
+    EXPECT_EQ(stats().at("FAVOURITE"), "NOVA  (1 match)");
 }
 
 // ------------------------------------------------------------------ how to play
@@ -257,6 +261,39 @@ TEST_F(InfoPanelsTest, KeyExpansionOnDesktopAndInTouchMode) {
     // Without key names from the host, the action names stand in.
     host->keys.clear();
     EXPECT_EQ(flow->_expand_keys("{jump}"), "JUMP");
+}
+
+// Every key strip holds its whole text ("SHIFT on your ink", the arrow keys joined): none is cut, and the
+// explanation beside it starts after the strip.
+TEST_F(InfoPanelsTest, EveryHowtoKeyStripFitsItsText) {
+    for (bool arrows : {false, true}) {
+        SCOPED_TRACE(arrows ? "arrow keys" : "default keys");
+        build(false);
+        if (arrows) {
+            host->keys["move_forward"] = "UP";
+            host->keys["move_left"] = "LEFT";
+            host->keys["move_back"] = "DOWN";
+            host->keys["move_right"] = "RIGHT";
+            host->keys["sneak"] = "SHIFT";
+        }
+        for (int tab = 0; tab < 5; ++tab) {
+            howto_rows(tab);
+            Gui::of(*tree).update();
+            for (const auto& n : flow->_howto_page->children()) {
+                auto* row = dynamic_cast<Control*>(n.get());
+                if (!row || !row->is_visible() || row->is_queued_for_deletion()) continue;
+                auto* strip = row->find_child_as<TextureRect>("Strip", false);
+                auto* text = row->find_child_as<Label>("Text", false);
+                ASSERT_TRUE(strip && text);
+                auto* key = strip->find_child_as<Label>("Text", false);
+                ASSERT_NE(key, nullptr);
+                const float need = key->get_theme_font()->string_width(key->text(), key->get_theme_font_size());
+                EXPECT_LE(need, key->size().x) << "tab " << tab << ": \"" << key->text() << "\" is cut";
+                EXPECT_LE(strip->position().x + strip->size().x, text->position().x) << key->text();
+                EXPECT_LE(text->position().x + text->size().x, row->size().x + 1.0f) << key->text();
+            }
+        }
+    }
 }
 
 TEST_F(InfoPanelsTest, TouchModeShowsTouchKeysAndTouchTexts) {

@@ -99,17 +99,30 @@ TEST_F(MainPauseTest, AnOfflinePauseFreezesTheWorldAndResumeGoesOnExactly) {
     EXPECT_TRUE(platform::Input::of(*tree).is_mouse_captured());
 }
 
-TEST_F(MainPauseTest, RestartStartsAFreshMatchAtOnce) {
+TEST_F(MainPauseTest, RestartStartsAFreshMatchThroughTheCountdown) {
     Main* main = busy_match();
     const int gen = main->_match_gen;
     esc();
     main->match_flow->_restart_match();
     EXPECT_FALSE(tree->is_paused());
-    EXPECT_TRUE(main->match_started) << "no countdown";
     EXPECT_GT(main->_match_gen, gen);
     EXPECT_EQ(main->match_time, 0.0);
     EXPECT_EQ(main->enemy->hp, main->enemy->max_hp);
+    // 3, 2, 1 (0.42 s each), GO and 0.34 s later the fighters move: nobody acts during the count.
+    EXPECT_FALSE(main->match_started) << "the countdown starts the match";
+    EXPECT_EQ(main->match_flow->countdown_text(), "3");
+    EXPECT_FALSE(main->player->input_enabled);
+    EXPECT_FALSE(main->enemy->input_enabled);
+    EXPECT_FALSE(esc()) << "a countdown cannot be paused";
+    run(1.0);
+    EXPECT_EQ(main->match_flow->countdown_text(), "1");
+    EXPECT_FALSE(main->player->input_enabled);
+    run(0.4);
+    EXPECT_EQ(main->match_flow->countdown_text(), "GO!");
+    run(0.3);
+    EXPECT_TRUE(main->match_started);
     EXPECT_TRUE(main->player->input_enabled);
+    EXPECT_TRUE(main->enemy->input_enabled);
     frames(200);
     EXPECT_EQ(main->enemy->hp, main->enemy->max_hp) << "the old match's get-up was abandoned";
     EXPECT_GT(main->match_time, 3.0);
@@ -134,7 +147,7 @@ TEST_F(MainPauseTest, MainMenuLeavesTheMatchAndRematchCountsDownAgain) {
     main->match_flow->start_match();
     frames(120);
     main->match_started = false;
-    main->match_flow->offline_show_match_over("YOU WIN!", "1 wins  -  0 losses  -  streak 1 (best 1)");
+    main->match_flow->offline_show_match_over("YOU WIN!", "1 win  -  0 losses  -  streak 1 (best 1)");
     EXPECT_FALSE(esc());
     EXPECT_FALSE(start_button());
     frames(2);

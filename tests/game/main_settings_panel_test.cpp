@@ -80,12 +80,12 @@ TEST_F(MainSettingsPanelTest, F3ShowsInThePanelAndIsNeverBound) {
     EXPECT_EQ(flow._setting_toggles.at("camera_far")->text(), "ON");
     // While a row waits, F3 neither binds nor switches the camera.
     flow._controls_button->press();
-    flow._control_key_buttons.at("jump")->press();
+    flow._control_key_buttons.at(vantrel::Action::Jump)->press();
     key(platform::key::F3, platform::keycode::F3);
     EXPECT_TRUE(main->camera_rig->is_far_camera());
     EXPECT_EQ(main->settings->get_value("camera_far"), Value(true));
-    EXPECT_EQ(main->get_binding_text("jump"), "SPACE");
-    EXPECT_EQ(flow._control_key_buttons.at("jump")->text(), "F3 IS RESERVED");
+    EXPECT_EQ(main->get_binding_text(vantrel::Action::Jump), "SPACE");
+    EXPECT_EQ(flow._control_key_buttons.at(vantrel::Action::Jump)->text(), "F3 IS RESERVED");
     // Open, the toggle follows F3 as well.
     flow._hide_controls_panel();
     key(platform::key::F3, platform::keycode::F3);
@@ -99,9 +99,9 @@ TEST_F(MainSettingsPanelTest, WhatThePanelsChangeIsKeptByTheNextRun) {
     flow._setting_toggles.at("neon_weapons")->press();
     flow._difficulty_button->press();
     flow._controls_button->press();
-    flow._control_key_buttons.at("jump")->press();
+    flow._control_key_buttons.at(vantrel::Action::Jump)->press();
     key(platform::key::F, platform::keycode::F);
-    EXPECT_EQ(flow._control_key_buttons.at("jump")->text(), "F");
+    EXPECT_EQ(flow._control_key_buttons.at(vantrel::Action::Jump)->text(), "F");
     flow._hide_controls_panel();
     flow._close_settings();
 
@@ -110,9 +110,9 @@ TEST_F(MainSettingsPanelTest, WhatThePanelsChangeIsKeptByTheNextRun) {
     EXPECT_EQ(next._setting_sliders.at("master_volume").value_label->text(), "40%");
     EXPECT_EQ(next._setting_toggles.at("neon_weapons")->text(), "ON");
     EXPECT_EQ(next._difficulty_button->text(), "HARD");
-    EXPECT_EQ(again->get_binding_text("jump"), "F");
+    EXPECT_EQ(again->get_binding_text(vantrel::Action::Jump), "F");
     next._controls_button->press();
-    EXPECT_EQ(next._control_key_buttons.at("jump")->text(), "F");
+    EXPECT_EQ(next._control_key_buttons.at(vantrel::Action::Jump)->text(), "F");
 }
 
 }  // namespace

@@ -563,7 +563,10 @@ TEST_F(MatchFlowTest, AStandardizedPanelKeepsItsContentAroundTheCentre) {
     auto* background = static_cast<Control*>(panel->child(0));
     EXPECT_EQ(background->size(), glm::vec2(720, 680)) << "the background stretches with the panel";
     auto* title = static_cast<Control*>(panel->child(1));
-    EXPECT_EQ(title->position(), glm::vec2(24, 30));
+    // Across the whole panel, 2 px below the frame's top stroke (its ink ends at 38/512 of the panel's
+    // height).
+    EXPECT_FLOAT_EQ(title->position().x, 24.0f);
+    EXPECT_NEAR(title->position().y, 680.0f * 38.0f / 512.0f + 2.0f, 0.01f);
     EXPECT_FLOAT_EQ(title->size().x, 672.0f);
 }
 
@@ -636,7 +639,8 @@ TEST_F(MatchFlowTest, ResumeAndRestartBringThePlayBack) {
     host->calls.clear();
     button(flow->_pause_root, "RESTART MATCH")->press();
     EXPECT_EQ(host->calls,
-              (std::vector<std::string>{"unduck", "crosshair on", "touch on", "restart_match", "sound ui_click -8"}));
+              (std::vector<std::string>{"unduck", "restart_match", "sound ui_click -8"}))
+        << "the crosshair and the touch controls come back with the countdown's GO";
     EXPECT_FALSE(tree->is_paused());
     EXPECT_EQ(screen(), "play");
 }

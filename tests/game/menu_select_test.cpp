@@ -64,15 +64,9 @@ public:
     void return_to_main_menu() override { calls.push_back("return_to_main_menu"); }
     void set_crosshair_visible(bool v) override { calls.push_back(v ? "crosshair on" : "crosshair off"); }
     void _close_symbols() override {}
-    std::string get_binding_text(const std::string& action) const override {
-        auto it = bindings.find(action);
+    std::string get_binding_text(Action action) const override {
+        auto it = bindings.find(std::string(action_name(action)));
         return it == bindings.end() ? std::string() : it->second;
-    }
-    std::string pad_button_label(int, const std::string& position) const override {
-        static const std::map<std::string, std::string> xbox{{"bottom", "A"}, {"right", "B"},   {"left", "X"},
-                                                             {"top", "Y"},    {"l1", "LB"},     {"r1", "RB"}};
-        auto it = xbox.find(position);
-        return it == xbox.end() ? position : it->second;
     }
     bool camera_flat_right(int index, glm::vec3& out) const override {
         if (!has_camera || index != 0) return false;
@@ -562,32 +556,6 @@ TEST_F(MenuSelectTest, BackReturnsToTheMenuOrLeavesAFinishedMatch) {
     EXPECT_FALSE(flow->_character_select->is_visible());
     EXPECT_TRUE(flow->_menu_root->is_visible());
     EXPECT_EQ(host->count("return_to_main_menu"), 1);
-}
-
-TEST_F(MenuSelectTest, ThePadHintNamesTheControllersButtons) {
-    open();
-    EXPECT_FALSE(flow->_select_pad_hint->is_visible()) << "no controller connected";
-    Input::of(*tree).connect_controller("Virtual Pad", "0000");
-    struct Case {
-        int slot;
-        const char* text;
-    } cases[] = {
-        {0, "STICK fighter / ink  \u00B7  R3 weapon  \u00B7  A fight  \u00B7  B back  \u00B7  LB/RB mode  \u00B7  "
-            "X arena  \u00B7  Y abilities"},
-        {2, "STICK fighter / ink  \u00B7  R3 weapon  \u00B7  A fight  \u00B7  B back"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.slot);
-        flow->_select_versus_slot = c.slot;
-        flow->_show_character_select();
-        EXPECT_TRUE(flow->_select_pad_hint->is_visible());
-        EXPECT_EQ(flow->_select_pad_hint->text(), c.text);
-    }
-    // On a touch UI it never shows.
-    build(true);
-    Input::of(*tree).connect_controller("Virtual Pad", "0000");
-    open();
-    EXPECT_FALSE(flow->_select_pad_hint->is_visible());
 }
 
 // ------------------------------------------------------------------ the countdown

@@ -178,12 +178,17 @@ TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     EXPECT_EQ(focused(), "RESTART MATCH");
     press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(app.tree().is_paused());
-    EXPECT_TRUE(main->match_started);
     EXPECT_LT(main->match_time, 0.5) << "a fresh match, its clock from 0";
+    EXPECT_EQ(flow().countdown_text(), "3") << "RESTART MATCH counts down like any match";
+    EXPECT_FALSE(main->match_started);
+    shot("pad_3b_restart_count_3");
+    for (int i = 0; i < 180 && !main->match_started; ++i)
+        frames(1);
+    EXPECT_TRUE(main->match_started);
 
     // The end of a match, as the round flow hands it over.
     main->match_started = false;
-    flow().offline_show_match_over("YOU WIN!", "1 wins  -  0 losses  -  streak 1 (best 1)");
+    flow().offline_show_match_over("YOU WIN!", "1 win  -  0 losses  -  streak 1 (best 1)");
     shot("pad_4_match_over");
     press(SDL_CONTROLLER_BUTTON_START);
     press(SDL_CONTROLLER_BUTTON_B);

@@ -7,6 +7,7 @@
 
 #include "main_test_world.h"
 #include "game/fighter/fighter.h"
+#include "game/hud/game_hud.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
@@ -146,6 +147,25 @@ TEST_F(RoundFlowTest, ARestartDuringTheSlowMotionAbandonsTheRoundEnd) {
     EXPECT_EQ(main->score_player, 0);
     EXPECT_DOUBLE_EQ(tree->time_scale(), 1.0) << "the old slow motion does not come back";
     EXPECT_TRUE(main->match_started);
+}
+
+// RESTART MATCH rolls the new rival before the score band is refreshed: the rival's badge shows the new
+// style's ink at once and keeps it, through the countdown and into play.
+TEST_F(RoundFlowTest, RestartRollsANewRivalWhoseBadgeTakesItsInkThenCountsDown) {
+    ASSERT_NE(main->hud(), nullptr);
+    ASSERT_NE(main->hud()->_score_enemy_back, nullptr);
+    auto badge = [&] { return glm::vec3(main->hud()->_score_enemy_back->self_modulate()); };
+    for (int restart = 0; restart < 4; ++restart) {
+        const std::string before = e->ai_style;
+        main->match_flow->_pause_game();
+        main->match_flow->_restart_match();
+        EXPECT_NE(e->ai_style, before) << "restart " << restart << ": a new rival style";
+        EXPECT_EQ(badge(), glm::vec3(e->ink_color)) << "restart " << restart;
+        EXPECT_EQ(main->match_flow->countdown_text(), "3");
+        run(2.0);
+        EXPECT_TRUE(main->match_started);
+        EXPECT_EQ(badge(), glm::vec3(e->ink_color)) << "restart " << restart << ", in play";
+    }
 }
 
 TEST_F(RoundFlowTest, ThreePointsEndTheMatchWithTheMatchCardThenTheMatchOverPanel) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/action_texts.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
 #include "game/shell/key_bindings.h"
@@ -54,10 +55,10 @@ public:
         calls.push_back("sound " + s + " " + std::to_string(int(db)));
     }
     void _close_symbols() override {}
-    std::string get_binding_text(const std::string& a) const override { return bindings.get_binding_text(a); }
-    void set_keybind(const std::string& a, const Value& b) override {
-        calls.push_back("set_keybind " + a + " " + b.dump());
-        bindings.set_keybind(a, b);
+    std::string get_binding_text(Action a) const override { return bindings.get_binding_text(action_string(a)); }
+    void set_keybind(Action a, const Value& b) override {
+        calls.push_back("set_keybind " + action_string(a) + " " + b.dump());
+        bindings.set_keybind(action_string(a), b);
     }
     void reset_keybinds() override {
         calls.push_back("reset_keybinds");
@@ -171,7 +172,7 @@ public:
     Label* row_value(const std::string& setting) { return flow->_setting_sliders.at(setting).value_label; }
     HSlider* slider(const std::string& setting) { return flow->_setting_sliders.at(setting).slider; }
     Button* toggle(const std::string& setting) { return flow->_setting_toggles.at(setting); }
-    Button* key_button(const std::string& action) { return flow->_control_key_buttons.at(action); }
+    Button* key_button(const std::string& action) { return flow->_control_key_buttons.at(*action_from_name(action)); }
     std::string row_text(const std::string& action) { return key_button(action)->text(); }
     std::string bound(const std::string& action) { return host->bindings.get_binding_text(action); }
     // The labels of the settings panel's rows, top to bottom.
@@ -469,11 +470,11 @@ TEST_F(SettingsPanelTest, TheControlsPanelListsTheTenActionsWithTheirBindings) {
         {"attack", "LMB"},     {"heavy_attack", "RMB"}};
     ASSERT_EQ(flow->_control_key_buttons.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(MatchFlow::CONTROL_ROWS[i].action, expected[i].first);
+        EXPECT_EQ(action_name(ACTION_TEXTS[i].action), expected[i].first);
         EXPECT_EQ(row_text(expected[i].first), expected[i].second) << expected[i].first;
     }
-    EXPECT_STREQ(MatchFlow::CONTROL_ROWS[5].label, "Sneak  (tap twice: dash)");
-    EXPECT_STREQ(MatchFlow::CONTROL_ROWS[8].label, "Attack  (hold: charge)");
+    EXPECT_STREQ(ACTION_TEXTS[5].control_label, "Sneak  (tap twice: dash)");
+    EXPECT_STREQ(ACTION_TEXTS[8].control_label, "Attack  (hold: charge)");
     // A press of a controller's first button focuses the panel's own first key button.
     PadButtonEvent down;
     down.device = 1;
@@ -495,7 +496,7 @@ TEST_F(SettingsPanelTest, TheClickThatChoosesARowIsNotItsNewBinding) {
     EXPECT_EQ(bound("move_forward"), "LMB");
     EXPECT_EQ(row_text("move_forward"), "LMB");
     EXPECT_EQ(row_text("attack"), "W") << "attack took move forward's old key";
-    EXPECT_EQ(flow->_rebinding_action, "");
+    EXPECT_FALSE(flow->_rebinding_action);
     EXPECT_EQ(host->calls.back(), "sound ui_click -8");
 
     // The same by keyboard: Enter on a focused row starts the wait and is not taken either.
@@ -539,7 +540,7 @@ TEST_F(SettingsPanelTest, CapturedKeysAndButtons) {
         key_button(c.action)->press();
         ASSERT_EQ(row_text(c.action), "PRESS A KEY...");
         c.input(*this);
-        EXPECT_EQ(flow->_rebinding_action, "") << "the capture ended";
+        EXPECT_FALSE(flow->_rebinding_action) << "the capture ended";
         for (const auto& [action, text] : c.after) {
             EXPECT_EQ(bound(action), text) << action;
             EXPECT_EQ(row_text(action), text) << action << " row shows it at once";
@@ -574,7 +575,7 @@ TEST_F(SettingsPanelTest, TheGamesOwnKeysAreRefusedWithAWordInTheRow) {
         EXPECT_EQ(row_text("jump"), c.shown);
         EXPECT_EQ(bound("jump"), "SPACE");
         EXPECT_FALSE(host->called_prefix("set_keybind"));
-        EXPECT_EQ(flow->_rebinding_action, "jump") << "still waiting";
+        EXPECT_EQ(flow->_rebinding_action, Action::Jump) << "still waiting";
         tap_key(key::G, keycode::G);
         EXPECT_EQ(bound("jump"), "G");
         EXPECT_EQ(row_text("jump"), "G");
@@ -614,7 +615,7 @@ TEST_F(SettingsPanelTest, WhatACaptureIgnoresAndWhatEndsIt) {
     EXPECT_TRUE(flow->_settings_panel->is_visible());
     EXPECT_TRUE(flow->_settings_card->is_visible());
     EXPECT_EQ(bound("jump"), "SPACE");
-    EXPECT_EQ(flow->_rebinding_action, "");
+    EXPECT_FALSE(flow->_rebinding_action);
 
     // A click on DEFAULTS cancels and restores the defaults.
     flow->_controls_button->press();

@@ -126,6 +126,33 @@ TEST(AppWindowTest, FullscreenCoversTheScreenWithoutABorderAndComesBack) {
     }
 }
 
+// A window given a smallest size cannot be made smaller: asked for 400 x 300 it stays at its minimum.
+TEST(AppWindowTest, AWindowKeepsItsMinimumSize) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    platform::App app;
+    platform::AppConfig config;
+    config.title = "minimum size";
+    config.width = 960;
+    config.height = 540;
+    config.min_width = 800;
+    config.min_height = 450;
+    std::string error;
+    if (!app.init(config, &error)) GTEST_SKIP() << error;
+    app.tree().set_root(std::make_unique<platform::Node>("Root"));
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 400, 300);
+    app.iterate(1.0 / 60.0);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(glm::ivec2(w, h), glm::ivec2(800, 450));
+    SDL_SetWindowSize(window, 900, 540);
+    app.iterate(1.0 / 60.0);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(glm::ivec2(w, h), glm::ivec2(900, 540)) << "above the minimum the window takes any size";
+}
+
 // Without a display that answers, the message names the display the environment gave, or says none
 // was given.
 TEST(AppWindowTest, ADisplayThatDoesNotAnswerIsNamed) {

@@ -283,8 +283,8 @@ void GameHud::_update_cannon_reticles() {
 std::string GameHud::_special_hint_text(int index) const {
     const HintDevice device = host_ ? host_->_hint_device(index) : HintDevice::Keyboard;
     if (device == HintDevice::Touch) return "SPLASH: INK DRAGON!";
-    const std::string key = device == HintDevice::Controller ? host_->_pad_button_label(index, "top")
-                                                              : (host_ ? host_->get_binding_text("heavy_attack") : "");
+    const std::string key = device == HintDevice::Controller ? host_->_pad_button_label(index, PadPosition::Top)
+                                                              : (host_ ? host_->get_binding_text(Action::HeavyAttack) : "");
     return formatted("%s: INK DRAGON!", key);
 }
 
@@ -296,10 +296,10 @@ std::string GameHud::_cannon_hint_text(int index, bool cannon) const {
         return formatted("%s: %s   HOLD SPLASH: ZOOM", fire, verb);
     }
     if (device == HintDevice::Controller)
-        return formatted("%s: %s   HOLD %s: ZOOM", host_->_pad_button_label(index, "left"), verb,
-                         host_->_pad_button_label(index, "top"));
-    return formatted("%s: %s   HOLD %s: ZOOM", host_ ? host_->get_binding_text("attack") : "", verb,
-                     host_ ? host_->get_binding_text("heavy_attack") : "");
+        return formatted("%s: %s   HOLD %s: ZOOM", host_->_pad_button_label(index, PadPosition::Left), verb,
+                         host_->_pad_button_label(index, PadPosition::Top));
+    return formatted("%s: %s   HOLD %s: ZOOM", host_ ? host_->get_binding_text(Action::Attack) : "", verb,
+                     host_ ? host_->get_binding_text(Action::HeavyAttack) : "");
 }
 
 }  // namespace vantrel

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "game/input/input_action.h"
+#include "game/input/pad_labels.h"
 #include "platform/assets/font.h"
 
 namespace platform {
@@ -25,10 +27,10 @@ public:
     // ---- input devices and their labels
     // The device of the player at `index` (0 the player, 1 the rival in local versus).
     virtual HintDevice _hint_device(int /*index*/) const { return HintDevice::Keyboard; }
-    // The display text of an action's key binding ("heavy_attack" -> "RMB").
-    virtual std::string get_binding_text(const std::string& /*action*/) const { return {}; }
-    // The label of a controller's face button ("left", "top") for the player at `index`.
-    virtual std::string _pad_button_label(int /*index*/, const std::string& /*face*/) const { return {}; }
+    // The display text of an action's key binding (Action::HeavyAttack -> "RMB").
+    virtual std::string get_binding_text(Action /*action*/) const { return {}; }
+    // The label of a controller's button (the left or top face button) for the player at `index`.
+    virtual std::string _pad_button_label(int /*index*/, PadPosition /*position*/) const { return {}; }
     // The touch layout: "tap" or "buttons".
     virtual std::string touch_layout() const { return "tap"; }
 

@@ -176,8 +176,8 @@ public:
     void _capture_default_binds();
     void _apply_saved_keybinds();
     platform::Value get_binding(const std::string& action) const;
-    std::string get_binding_text(const std::string& action) const override;
-    void set_keybind(const std::string& action, const platform::Value& binding) override;
+    std::string get_binding_text(Action action) const override;
+    void set_keybind(Action action, const platform::Value& binding) override;
     void reset_keybinds() override;
     KeyBindings* key_bindings() const { return key_bindings_.get(); }
 
@@ -215,6 +215,7 @@ public:
     void return_to_main_menu() override;
     void open_support_mail() override;
     void _set_local_gameplay_input_enabled(bool enabled) override;
+    std::string pad_button_label(int device, PadPosition position) const override;
     bool is_match_started() const override { return match_started; }
     bool is_online_mode() const override { return online_mode; }
     bool is_local_versus() const override { return local_versus; }

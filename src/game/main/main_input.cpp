@@ -36,11 +36,11 @@ void Main::_apply_saved_keybinds() {
 Value Main::get_binding(const std::string& action) const {
     return key_bindings_ ? key_bindings_->get_binding(action) : Value::array();
 }
-std::string Main::get_binding_text(const std::string& action) const {
-    return key_bindings_ ? key_bindings_->get_binding_text(action) : "-";
+std::string Main::get_binding_text(Action action) const {
+    return key_bindings_ ? key_bindings_->get_binding_text(action_string(action)) : "-";
 }
-void Main::set_keybind(const std::string& action, const Value& binding) {
-    if (key_bindings_) key_bindings_->set_keybind(action, binding);
+void Main::set_keybind(Action action, const Value& binding) {
+    if (key_bindings_) key_bindings_->set_keybind(action_string(action), binding);
     // The hint bar names the keys in force, whoever changed them.
     if (match_flow) match_flow->_refresh_hint_keys();
 }

@@ -1,16 +1,25 @@
 // What the menu layer asks of Main beyond the match rules (restart, rematch and the way back to the
-// menu are the round flow's, main_rules.cpp): local control and the bug-report mail.
+// menu are the round flow's, main_rules.cpp): local control, controller labels and the bug-report mail.
 #include "game/fighter/fighter.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_tree.h"
+#include "platform/input/input.h"
 #include "platform/os/system.h"
 
 namespace vantrel {
 
 void Main::_set_local_gameplay_input_enabled(bool enabled) {
     if (player) player->set_input_enabled(enabled);
+}
+
+// The family comes from the controller's name; a device that is no controller (the keyboard, every pad
+// merged) reads as the default layout.
+std::string Main::pad_button_label(int device, PadPosition position) const {
+    PadFamily family = PadFamily::Xbox;
+    if (device >= 0 && tree()) family = pad_family_of_name(platform::Input::of(*tree()).controller_name(device));
+    return std::string(pad_label(family, position));
 }
 
 std::string Main::support_mail_subject() {

@@ -381,13 +381,13 @@ void MatchFlow::_refresh_select_pad_hint() {
     const std::vector<int> pads = platform::Input::of(*tree()).connected_controllers();
     if (pads.empty()) return;
     const int device = pads.front();
-    auto label = [h, device](const char* position) { return h->pad_button_label(device, position); };
-    const std::string bottom = label("bottom"), right = label("right");
+    auto label = [h, device](PadPosition position) { return h->pad_button_label(device, position); };
+    const std::string bottom = label(PadPosition::Bottom), right = label(PadPosition::Right);
     if (bottom.empty() || right.empty()) return;  // the host cannot name this controller's buttons
     std::string text = "STICK fighter / ink  \u00B7  R3 weapon  \u00B7  " + bottom + " fight  \u00B7  " + right + " back";
     if (_select_versus_slot != 2)
-        text += "  \u00B7  " + label("l1") + "/" + label("r1") + " mode  \u00B7  " + label("left") + " arena  \u00B7  " +
-                label("top") + " abilities";
+        text += "  \u00B7  " + label(PadPosition::L1) + "/" + label(PadPosition::R1) + " mode  \u00B7  " +
+                label(PadPosition::Left) + " arena  \u00B7  " + label(PadPosition::Top) + " abilities";
     _select_pad_hint->set_text(text);
     _select_pad_hint->show();
 }

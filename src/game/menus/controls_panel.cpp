@@ -5,6 +5,7 @@
 // The capture sees every input event before the interface does. It starts when a key button is
 // pressed, which happens as the click is let go (or at once for Enter or a controller's A), so the
 // press that chose the row is never taken as its binding.
+#include "game/menus/action_texts.h"
 #include "game/menus/ink_kit.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
@@ -18,18 +19,6 @@ namespace vantrel {
 
 using namespace ink_ui;
 
-const MatchFlow::ControlRow MatchFlow::CONTROL_ROWS[10] = {
-    {"move_forward", "Move forward"},
-    {"move_back", "Move back"},
-    {"move_left", "Move left"},
-    {"move_right", "Move right"},
-    {"jump", "Jump / hover"},
-    {"sneak", "Sneak  (tap twice: dash)"},
-    {"charge", "Charge Ki"},
-    {"skill", "Runes"},
-    {"attack", "Attack  (hold: charge)"},
-    {"heavy_attack", "Jump attack"},
-};
 
 namespace {
 
@@ -100,7 +89,7 @@ void MatchFlow::_build_controls_panel() {
     card->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
 
     auto* title = _controls_panel->make_child<platform::Label>("Title", "CONTROLS");
-    place(title, 24.0f, 44.0f, MENU_PANEL_SIZE.x - 48.0f, 48.0f);
+    place(title, 24.0f, framed_title_top(MENU_PANEL_SIZE.y), MENU_PANEL_SIZE.x - 48.0f, FRAMED_TITLE_HEIGHT);
     title->set_horizontal_alignment(platform::HAlign::Center);
     title->set_font_size(34);
     title->set_font_color(NEAR_BLACK);
@@ -114,17 +103,18 @@ void MatchFlow::_build_controls_panel() {
     help->set_mouse_filter(platform::MouseFilter::Ignore);
 
     float y = FIRST_ROW_TOP;
-    for (const ControlRow& row : CONTROL_ROWS) {
-        auto* label = _controls_panel->make_child<platform::Label>(std::string("Label_") + row.action, row.label);
+    for (const ActionText& row : ACTION_TEXTS) {
+        const std::string name(action_name(row.action));
+        auto* label = _controls_panel->make_child<platform::Label>("Label_" + name, row.control_label);
         place(label, LABEL_LEFT, y, KEY_BUTTON_RIGHT - KEY_BUTTON_WIDTH - LABEL_LEFT - 10.0f, ROW_HEIGHT);
         label->set_vertical_alignment(platform::VAlign::Center);
         label->set_font_size(17);
         label->set_font_color(ROW_TEXT);
         label->set_mouse_filter(platform::MouseFilter::Ignore);
-        auto* key = _controls_panel->make_child<platform::Button>(std::string("Key_") + row.action, "");
+        auto* key = _controls_panel->make_child<platform::Button>("Key_" + name, "");
         place(key, KEY_BUTTON_RIGHT - KEY_BUTTON_WIDTH, y, KEY_BUTTON_WIDTH, ROW_HEIGHT);
         key->set_font_size(16);
-        const std::string action = row.action;
+        const Action action = row.action;
         key->pressed.connect(this, [this, action] { _begin_rebind(action); });
         _control_key_buttons[action] = key;
         y += ROW_STEP;
@@ -146,7 +136,7 @@ void MatchFlow::_build_controls_panel() {
 
 void MatchFlow::_show_controls_panel() {
     if (!_controls_panel) return;
-    _rebinding_action.clear();
+    _rebinding_action.reset();
     _rebind_refused_key.clear();
     _refresh_control_labels();
     // The settings panel's own rows go while the controls cover them, so neither the pointer nor a
@@ -156,39 +146,40 @@ void MatchFlow::_show_controls_panel() {
 }
 
 void MatchFlow::_hide_controls_panel() {
-    const bool was_waiting = !_rebinding_action.empty();
-    _rebinding_action.clear();
+    const bool was_waiting = _rebinding_action.has_value();
+    _rebinding_action.reset();
     _rebind_refused_key.clear();
     if (was_waiting) _refresh_control_labels();
     if (_controls_panel) _controls_panel->hide();
     if (_settings_card) _settings_card->show();
 }
 
-void MatchFlow::_begin_rebind(const std::string& action) {
+void MatchFlow::_begin_rebind(Action action) {
     _rebinding_action = action;
     _rebind_refused_key.clear();
     _refresh_control_labels();
 }
 
 void MatchFlow::_cancel_rebind() {
-    _rebinding_action.clear();
+    _rebinding_action.reset();
     _rebind_refused_key.clear();
     _refresh_control_labels();
 }
 
 void MatchFlow::_reset_controls() {
-    _rebinding_action.clear();
+    _rebinding_action.reset();
     _rebind_refused_key.clear();
     if (MenuHost* h = host()) h->reset_keybinds();
     _refresh_control_labels();
 }
 
-std::string MatchFlow::_binding_label(const std::string& action) const {
+std::string MatchFlow::_binding_label(Action action) const {
     if (const MenuHost* h = host()) {
         std::string text = h->get_binding_text(action);
         if (!text.empty()) return text;
     }
-    std::string upper = action;
+    // Without the host's key names the action's own name stands in, upper case.
+    std::string upper(action_name(action));
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return upper;
@@ -209,7 +200,7 @@ void MatchFlow::_refresh_control_labels() {
 
 bool MatchFlow::_rebind_input(platform::InputEvent& event) {
     using namespace platform;
-    if (_rebinding_action.empty()) return false;
+    if (!_rebinding_action) return false;
     Value binding;
     if (auto* pad = event_as<PadButtonEvent>(event)) {
         if (!pad->pressed || pad->button != PadButton::Right) return false;
@@ -247,8 +238,8 @@ bool MatchFlow::_rebind_input(platform::InputEvent& event) {
         return false;
     }
     event.handled = true;
-    const std::string action = _rebinding_action;
-    _rebinding_action.clear();
+    const Action action = *_rebinding_action;
+    _rebinding_action.reset();
     _rebind_refused_key.clear();
     if (MenuHost* h = host()) h->set_keybind(action, binding);
     _ui_sound("ui_click", -8.0);

@@ -203,14 +203,14 @@ void ControlHintBar::_set_badge(Hint& h, const std::string& key_text, float key_
     place(h.action, label_x, (ROW_HEIGHT - 52.0f) * 0.5f, ROW_WIDTH - 12.0f - label_x, 52.0f);
 }
 
-void ControlHintBar::_refresh_hint_keys(const std::function<std::string(const std::string&)>& binding_text) {
+void ControlHintBar::_refresh_hint_keys(const std::function<std::string(Action)>& binding_text) {
     if (!binding_text) return;
-    const std::string move = binding_text("move_forward") + binding_text("move_left") + binding_text("move_back") +
-                             binding_text("move_right");
+    const std::string move = binding_text(Action::MoveForward) + binding_text(Action::MoveLeft) +
+                             binding_text(Action::MoveBack) + binding_text(Action::MoveRight);
     const std::pair<const char*, std::string> wanted[] = {
-        {"skill", binding_text("skill")},   {"jump", binding_text("jump")},
-        {"move", move},                     {"attack", binding_text("attack")},
-        {"heavy", binding_text("heavy_attack")},
+        {"skill", binding_text(Action::Skill)},   {"jump", binding_text(Action::Jump)},
+        {"move", move},                           {"attack", binding_text(Action::Attack)},
+        {"heavy", binding_text(Action::HeavyAttack)},
     };
     for (const auto& [name, text] : wanted) {
         for (auto& [n, h] : hints_)

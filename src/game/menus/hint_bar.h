@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/input/input_action.h"
 #include "platform/assets/font.h"
 #include "platform/assets/texture.h"
 #include "platform/ui/control.h"
@@ -58,7 +59,7 @@ public:
     bool is_built() const { return !hints_.empty(); }
 
     // The badges from the bindings; `binding_text` gives an action's text. Every row but "look".
-    void _refresh_hint_keys(const std::function<std::string(const std::string&)>& binding_text);
+    void _refresh_hint_keys(const std::function<std::string(Action)>& binding_text);
     // "normal", "splash" or "dragon": the action texts and the skill row that go with the state.
     void apply_mode_state(const std::string& state);
     // Every row 14 px outward and fully transparent, ready to slide in.

@@ -34,16 +34,16 @@ constexpr glm::vec2 CENTER_PANEL_BUILT{480.0f, 300.0f};  // the kit's centre pan
 // The how-to page: tab buttons under the title, the rows' scroll area below them.
 constexpr float TAB_TOP = 92.0f, TAB_HEIGHT = 40.0f, TAB_GAP = 8.0f;
 constexpr float CONTENT_LEFT = 38.0f, CONTENT_WIDTH = 640.0f;
-constexpr float SCROLL_TOP = 144.0f, SCROLL_BOTTOM = 586.0f;
+constexpr float SCROLL_TOP = 144.0f;
 constexpr float HOWTO_KEY_WIDTH = 122.0f, HOWTO_KEY_HEIGHT = 30.0f, HOWTO_KEY_GAP = 8.0f;
-constexpr float HOWTO_TEXT_WIDTH = 502.0f;
+constexpr float HOWTO_KEY_MAX_WIDTH = 300.0f;  // the explanations keep at least 322 px
 constexpr int HOWTO_TEXT_SIZE = 13, HOWTO_KEY_SIZE = 11;
 constexpr float HOWTO_MIN_ROW = 34.0f, HOWTO_ROW_PAD = 8.0f, HOWTO_ROW_GAP = 8.0f;
 constexpr float HOWTO_BAND_ALPHA = 0.16f;
 
 // The stats rows.
 constexpr float STATS_TOP = 96.0f, STATS_KEY_WIDTH = 190.0f, STATS_KEY_GAP = 16.0f;
-constexpr float STATS_SUMMARY_HEIGHT = 40.0f, STATS_ROW_HEIGHT = 30.0f, STATS_ROW_GAP = 6.0f;
+constexpr float STATS_SUMMARY_HEIGHT = 40.0f, STATS_ROW_HEIGHT = 28.0f, STATS_ROW_GAP = 6.0f;
 constexpr float STATS_GROUP_GAP = 14.0f;
 constexpr int STATS_KEY_SIZE = 15, STATS_VALUE_SIZE = 15;
 
@@ -54,7 +54,15 @@ constexpr int CREDIT_TEXT_SIZE = 14;
 constexpr float LICENSES_BUTTON_TOP = 512.0f;
 
 constexpr int LICENSE_TEXT_SIZE = 12;
-constexpr float BACK_WIDTH = 240.0f, BACK_HEIGHT = 52.0f, BACK_BOTTOM_MARGIN = 28.0f;
+constexpr float BACK_WIDTH = 240.0f, BACK_HEIGHT = 52.0f;
+// BACK ends above the frame's bottom stroke; the panel's content ends a gap above BACK.
+constexpr float BACK_TOP = framed_content_bottom(MENU_PANEL_SIZE.y) - BACK_HEIGHT;
+constexpr float CONTENT_GAP = 10.0f;
+constexpr float SCROLL_BOTTOM = BACK_TOP - CONTENT_GAP;
+
+// A strip's text starts 10 px in and is 24 px narrower than the strip; the pill's brush tail takes the
+// last 34 px, so a strip made to fit its text ends that far past it.
+constexpr float STRIP_TEXT_LEFT = 10.0f, STRIP_TEXT_INSET = 24.0f, STRIP_TAIL = 34.0f;
 
 void place(platform::Control* c, float x, float y, float w, float h) {
     c->set_anchors(0.0f, 0.0f, 0.0f, 0.0f);
@@ -74,8 +82,7 @@ void free_rows(platform::Control* holder) {
 void lay_out_info_panel(platform::Control* panel) {
     if (auto* body = panel->find_child_as<platform::Label>("Body", false)) body->hide();
     if (auto* back = panel->find_child_as<platform::Button>("Action", false))
-        place(back, (MENU_PANEL_SIZE.x - BACK_WIDTH) * 0.5f, MENU_PANEL_SIZE.y - BACK_HEIGHT - BACK_BOTTOM_MARGIN,
-              BACK_WIDTH, BACK_HEIGHT);
+        place(back, (MENU_PANEL_SIZE.x - BACK_WIDTH) * 0.5f, BACK_TOP, BACK_WIDTH, BACK_HEIGHT);
 }
 
 // A dark brush-bar strip holding one line of white text, cut off where it does not fit.
@@ -89,8 +96,7 @@ platform::TextureRect* add_strip(platform::Control* parent, const std::string& t
     strip->set_mouse_filter(platform::MouseFilter::Ignore);
     place(strip, pos.x, pos.y, extent.x, extent.y);
     auto* label = strip->make_child<platform::Label>("Text", text);
-    // Inside the pill, clear of its trailing brush tail.
-    place(label, 10.0f, 0.0f, std::max(0.0f, extent.x - 24.0f), extent.y);
+    place(label, STRIP_TEXT_LEFT, 0.0f, std::max(0.0f, extent.x - STRIP_TEXT_INSET), extent.y);
     label->set_vertical_alignment(platform::VAlign::Center);
     label->set_clip_text(true);
     label->set_font_size(size);
@@ -98,16 +104,6 @@ platform::TextureRect* add_strip(platform::Control* parent, const std::string& t
     if (font) label->set_font(font);
     label->set_mouse_filter(platform::MouseFilter::Ignore);
     return strip;
-}
-
-std::string binding_text_of(const MenuHost* host, const std::string& action) {
-    std::string t = host ? host->get_binding_text(action) : std::string();
-    if (t.empty()) {
-        // Without the host's key names the action's own name stands in, upper case.
-        t = action;
-        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    }
-    return t;
 }
 
 const Value& sub_map(const Value& map, const char* key) {
@@ -123,7 +119,7 @@ const Value& sub_map(const Value& map, const char* key) {
 std::string MatchFlow::_expand_keys(const std::string& text) const {
     MenuHost* h = host();
     const bool buttons = mobile_ && h && h->touch_layout() == "buttons";
-    return expand_action_keys(text, mobile_, buttons, [h](const char* action) { return binding_text_of(h, action); });
+    return expand_action_keys(text, mobile_, buttons, [this](Action action) { return _binding_label(action); });
 }
 
 // ------------------------------------------------------------------ how to play
@@ -181,12 +177,28 @@ void MatchFlow::_show_howto_tab(int index) {
                 "normal", _ink_button_style(int(i) == index ? UI_ACCENT : DARK_PILL));
 
     const platform::FontPtr body = _ink_font_body ? _ink_font_body : platform::Font::default_font();
+    const platform::FontPtr key_font = _ink_font_title ? _ink_font_title : platform::Font::default_font();
     const float page_width = CONTENT_WIDTH - 10.0f;
-    float y = 0.0f;
+    struct Row {
+        std::string key, text;
+    };
+    std::vector<Row> rows;
+    // The key column is as wide as the tab's widest key text (inside the strip's margins), so no key is
+    // cut; the explanations take the rest of the row.
+    float key_width = HOWTO_KEY_WIDTH;
     for (const HowtoEntry& e : tabs[size_t(index)].entries) {
-        const std::string text = _expand_keys(mobile_ && e.has_touch_text() ? e.touch_text : e.desktop_text);
-        const std::string key = _expand_keys(mobile_ ? e.touch_key : e.desktop_key);
-        const float text_height = body->wrapped_height(text, HOWTO_TEXT_SIZE, HOWTO_TEXT_WIDTH - 4.0f);
+        Row r{_expand_keys(mobile_ ? e.touch_key : e.desktop_key),
+              _expand_keys(mobile_ && e.has_touch_text() ? e.touch_text : e.desktop_text)};
+        key_width = std::max(key_width, std::ceil(key_font->string_width(r.key, HOWTO_KEY_SIZE)) + STRIP_TEXT_LEFT + STRIP_TAIL);
+        rows.push_back(std::move(r));
+    }
+    key_width = std::min(key_width, HOWTO_KEY_MAX_WIDTH);
+    const float text_width = page_width - key_width - HOWTO_KEY_GAP;
+    float y = 0.0f;
+    for (const Row& r : rows) {
+        const std::string& text = r.text;
+        const std::string& key = r.key;
+        const float text_height = body->wrapped_height(text, HOWTO_TEXT_SIZE, text_width - 4.0f);
         const float h = std::max(HOWTO_MIN_ROW, text_height + HOWTO_ROW_PAD);
 
         auto* row = _howto_page->make_child<platform::Control>("Row");
@@ -196,10 +208,9 @@ void MatchFlow::_show_howto_tab(int index) {
         band->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
         band->set_mouse_filter(platform::MouseFilter::Pass);
         platform::TextureRect* strip = add_strip(row, key, _ink_font_title, HOWTO_KEY_SIZE,
-                                                 {0.0f, (h - HOWTO_KEY_HEIGHT) * 0.5f},
-                                                 {HOWTO_KEY_WIDTH, HOWTO_KEY_HEIGHT});
+                                                 {0.0f, (h - HOWTO_KEY_HEIGHT) * 0.5f}, {key_width, HOWTO_KEY_HEIGHT});
         auto* label = row->make_child<platform::Label>("Text", text);
-        place(label, HOWTO_KEY_WIDTH + HOWTO_KEY_GAP, 0.0f, HOWTO_TEXT_WIDTH, h);
+        place(label, key_width + HOWTO_KEY_GAP, 0.0f, text_width, h);
         label->set_autowrap(true);
         label->set_vertical_alignment(platform::VAlign::Center);
         label->set_font(body);
@@ -280,8 +291,8 @@ void MatchFlow::_fill_stats_rows() {
     char buf[160];
     std::string favourite_text = "-";
     if (favourite) {
-        std::snprintf(buf, sizeof buf, "%s  (%lld matches)", favourite->name.c_str(),
-                      static_cast<long long>(favourite_played));
+        std::snprintf(buf, sizeof buf, "%s  (%lld %s)", favourite->name.c_str(),
+                      static_cast<long long>(favourite_played), favourite_played == 1 ? "match" : "matches");
         favourite_text = buf;
     }
 
@@ -332,6 +343,7 @@ void MatchFlow::_fill_stats_rows() {
 
 void MatchFlow::_build_credit_rows() {
     if (!_credits_panel) return;
+    lay_out_info_panel(_credits_panel);
     float y = CREDIT_TOP;
     for (size_t i = 0; i < CREDIT_ROWS.size(); ++i) {
         if (i == 3 || i == 7) y += CREDIT_GROUP_GAP;  // rows 4 and 8 start a group

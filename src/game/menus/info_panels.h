@@ -1,10 +1,12 @@
 #pragma once
-// The data of the information panels over the main menu: the how-to tabs and rows, the words that
-// stand for each action in touch mode, and the credit lines.
+// The data of the information panels over the main menu: the how-to tabs and rows, the credit lines,
+// and the key expansion (the words each action stands for in touch mode are in action_texts.h).
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/menus/action_texts.h"
 
 namespace vantrel {
 
@@ -26,24 +28,6 @@ struct HowtoTab {
 // The five tabs in order: BASICS, MOVE, COMBAT, RUNES, HUD.
 const std::vector<HowtoTab>& howto_content();
 
-struct TouchName {
-    const char* action;
-    const char* name;
-};
-// The ten actions in the order their placeholders are replaced, with their touch-mode words.
-inline constexpr std::array<TouchName, 10> TOUCH_NAMES{{
-    {"move_forward", "UP"},
-    {"move_back", "DOWN"},
-    {"move_left", "LEFT"},
-    {"move_right", "RIGHT"},
-    {"jump", "JUMP"},
-    {"sneak", "HOLD STICK"},
-    {"charge", "HOLD RUNE"},
-    {"skill", "RUNE"},
-    {"attack", "TAP"},
-    {"heavy_attack", "SPLASH"},
-}};
-inline constexpr const char* TOUCH_ATTACK_BUTTONS = "ATTACK";  // "attack" in the "buttons" layout
 
 // The credit lines, row 1 first.
 inline constexpr std::array<const char*, 12> CREDIT_ROWS{
@@ -72,12 +56,12 @@ std::string expand_action_keys(std::string text, bool touch, bool buttons_layout
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
             text.replace(at, from.size(), to);
     };
-    for (const TouchName& t : TOUCH_NAMES) {
-        const std::string placeholder = std::string("{") + t.action + "}";
+    for (const ActionText& t : ACTION_TEXTS) {
+        const std::string placeholder = "{" + std::string(action_name(t.action)) + "}";
         if (text.find(placeholder) == std::string::npos) continue;
         std::string with;
         if (touch)
-            with = buttons_layout && std::string_view(t.action) == "attack" ? TOUCH_ATTACK_BUTTONS : t.name;
+            with = buttons_layout && t.action == Action::Attack ? TOUCH_ATTACK_BUTTONS : t.touch_name;
         else
             with = binding_text(t.action);
         replace_all(placeholder, with);

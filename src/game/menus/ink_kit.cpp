@@ -225,10 +225,11 @@ void MatchFlow::_standardize_center_panel(platform::Control* panel, glm::vec2 ol
             c->set_offset(s, c->offset(s) + g * (1.0f - 2.0f * c->anchor(s)));
         }
     }
+    // The title across the whole panel, inside the frame's top stroke.
     if (auto* title = dynamic_cast<platform::Control*>(panel->child(1))) {
         title->set_anchors(0.0f, 0.0f, 0.0f, 0.0f);
-        const float h = title->offset(UiSide::Bottom) - title->offset(UiSide::Top);
-        title->set_offsets(24.0f, 30.0f, MENU_PANEL_SIZE.x - 24.0f, 30.0f + h);
+        const float top = framed_title_top(MENU_PANEL_SIZE.y);
+        title->set_offsets(24.0f, top, MENU_PANEL_SIZE.x - 24.0f, top + FRAMED_TITLE_HEIGHT);
     }
 }
 

@@ -29,6 +29,21 @@ inline constexpr const char* INK_PILL_TEXTURE = "assets/ui/pad/brush_bar.png";
 inline constexpr const char* INK_FONT_TITLE = "assets/ui/fonts/DejaVuSans-BoldOblique.ttf";
 inline constexpr const char* INK_FONT_BODY = "assets/ui/fonts/DejaVuSans-Bold.ttf";
 
+// The brushed frame is drawn stretched over its panel. Its strokes lie within these shares of the panel's
+// height from the top and bottom edges (on the 512-pixel texture no ink of the top stroke lies below
+// row 37, none of the bottom one above row 479).
+inline constexpr float FRAME_TOP_STROKE = 38.0f / 512.0f;
+inline constexpr float FRAME_BOTTOM_STROKE = 33.0f / 512.0f;
+// The one layout rule of a framed panel: its title label starts a gap below the top stroke and its
+// lowest buttons end a gap above the bottom stroke.
+inline constexpr float FRAME_TITLE_GAP = 2.0f;    // px (the label's leading adds to it)
+inline constexpr float FRAME_BOTTOM_GAP = 10.0f;  // px
+inline constexpr float FRAMED_TITLE_HEIGHT = 40.0f;  // px
+constexpr float framed_title_top(float panel_height) { return panel_height * FRAME_TOP_STROKE + FRAME_TITLE_GAP; }
+constexpr float framed_content_bottom(float panel_height) {
+    return panel_height * (1.0f - FRAME_BOTTOM_STROKE) - FRAME_BOTTOM_GAP;
+}
+
 // Whether a rectangle of this colour becomes a sheet of paper in the restyle pass.
 constexpr bool is_paper_color(const glm::vec4& c) {
     const float brightest = c.r > c.g ? (c.r > c.b ? c.r : c.b) : (c.g > c.b ? c.g : c.b);

@@ -140,15 +140,9 @@ void MatchFlow::_build_credits_panel() {
     panel->set_name("Credits");
     panel->set_offsets(-CREDITS_BUILT.x * 0.5f, -CREDITS_BUILT.y * 0.5f, CREDITS_BUILT.x * 0.5f,
                        CREDITS_BUILT.y * 0.5f);
-    if (auto* body = dynamic_cast<platform::Control*>(panel->child(2))) body->hide();
-    // The title across the built width; the BACK button at the bottom edge.
-    if (auto* title = dynamic_cast<platform::Control*>(panel->child(1)))
-        title->set_offsets(24.0f, 30.0f, CREDITS_BUILT.x - 24.0f, 84.0f);
-    if (auto* back = panel->find_child_as<platform::Button>("Action", false)) {
-        const float x = (CREDITS_BUILT.x - 240.0f) * 0.5f, y = CREDITS_BUILT.y - 52.0f - 28.0f;
-        back->set_offsets(x, y, x + 240.0f, y + 52.0f);
+    // Standardized like the other information panels; its rows lay out its title and BACK.
+    if (auto* back = panel->find_child_as<platform::Button>("Action", false))
         back->pressed.connect(this, [this] { _hide_credits(); });
-    }
     _standardize_center_panel(panel.get(), CREDITS_BUILT);
     panel->hide();
     _credits_panel = _menu_root->add_child(std::move(panel));

@@ -2,6 +2,8 @@
 // the per-frame guard of an online pause and the small helpers every screen uses.
 #include "game/menus/match_flow.h"
 
+#include <algorithm>
+
 #include "game/fighter/fighter.h"
 #include "game/menus/hint_bar.h"
 #include "game/menus/menu_host.h"
@@ -32,6 +34,7 @@ void MatchFlow::setup(MenuHost* host, platform::Node* host_node, Fighter* player
     settings_ = settings;
     set_layer(LAYER);
     set_process_while_paused(true);
+    _fit_to_window();
 
     _swash_left = platform::load_texture(CONTROL_SWASH_LEFT_TEXTURE);
     _swash_right = platform::load_texture(CONTROL_SWASH_RIGHT_TEXTURE);
@@ -75,6 +78,17 @@ void MatchFlow::setup(MenuHost* host, platform::Node* host_node, Fighter* player
 }
 
 // ------------------------------------------------------------------ helpers
+
+float MatchFlow::fit_scale(glm::vec2 window_size) {
+    if (!(window_size.x > 0.0f && window_size.y > 0.0f)) return 1.0f;
+    return std::min(window_size.x / DESIGN_SIZE.x, window_size.y / DESIGN_SIZE.y);
+}
+
+void MatchFlow::_fit_to_window() {
+    if (!tree()) return;
+    const float s = fit_scale(platform::Gui::of(*tree()).viewport_size());
+    if (scale() != glm::vec2(s)) set_scale(glm::vec2(s));
+}
 
 void MatchFlow::set_fighters_input(bool enabled) {
     for (Fighter* f : {player_.get(), enemy_.get()})
@@ -291,6 +305,7 @@ void MatchFlow::unhandled_input(platform::InputEvent& event) {
 // ------------------------------------------------------------------ every frame
 
 void MatchFlow::process(double) {
+    _fit_to_window();
     if (_howto_first_run_pending) {
         _howto_first_run_pending = false;
         if (_menu_root && _menu_root->is_visible()) _show_howto();

@@ -17,11 +17,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "game/input/input_action.h"
 #include "platform/assets/font.h"
 #include "platform/core/ref.h"
 #include "platform/core/task.h"
@@ -58,6 +60,11 @@ public:
     static constexpr float MENU_ROW = 58.0f;       // px between the main menu's rows
     static constexpr float PAUSE_ROW = 68.0f;      // px between the pause menu's rows
     static constexpr float PAD_PRESS_AXIS = 0.6f;  // stick travel that counts as a press on a menu
+    // Every screen is laid out for this window size and drawn scaled to fit the real window, keeping
+    // its aspect: the full-screen roots stretch to the window's shape, the panels keep their proportions.
+    static constexpr glm::vec2 DESIGN_SIZE{1280.0f, 720.0f};
+    // The layer's scale for a window of this size (1 for an unknown size).
+    static float fit_scale(glm::vec2 window_size);
     static constexpr const char* MENU_SPLASH_TEXTURE = "assets/ui/menu_splash.png";
     static constexpr const char* LOGO_TEXTURE = "assets/ui/logo_vantrel.png";
     static constexpr const char* CONTROL_SWASH_LEFT_TEXTURE = "assets/ui/control_swash_left.png";
@@ -207,21 +214,17 @@ public:
     static std::string setting_value_text(const std::string& setting, double value);
 
     // ---- controls (controls_panel.cpp)
-    struct ControlRow {
-        const char* action;
-        const char* label;
-    };
-    static const ControlRow CONTROL_ROWS[10];
     static constexpr const char* PRESS_A_KEY = "PRESS A KEY...";
     void _build_controls_panel();
     void _show_controls_panel();
     void _hide_controls_panel();
-    void _begin_rebind(const std::string& action);
+    void _begin_rebind(Action action);
     void _cancel_rebind();
     void _reset_controls();
     // The capture, offered every input event first; true when the event was used.
     bool _rebind_input(platform::InputEvent& event);
-    std::string _binding_label(const std::string& action) const;
+    // The action's binding text from the host; its name in upper case when the host cannot name it.
+    std::string _binding_label(Action action) const;
     void _refresh_control_labels();
     // The keys the game keeps for itself (the manga look, the far camera, the debug editor, the training
     // reset): a binding there would make one press do two things. Empty when the key is free.
@@ -381,8 +384,8 @@ public:
     platform::Button* _settings_back_button = nullptr;
     int64_t _reset_armed_until_msec = 0;
     int _reset_arming = 0;  // counts the armings, so a leftover timer knows it is one
-    std::map<std::string, platform::Button*> _control_key_buttons;
-    std::string _rebinding_action;
+    std::map<Action, platform::Button*> _control_key_buttons;
+    std::optional<Action> _rebinding_action;  // the row waiting for its new key or button
     // The reserved key a capture refused, shown in the waiting row until the next key.
     std::string _rebind_refused_key;
     platform::Button* _controls_back_button = nullptr;
@@ -417,6 +420,8 @@ private:
     void _confirm_versus_pick();
     bool _hints_enabled() const;
     void _update_mouse_capture();
+    // The layer's scale follows the window's size.
+    void _fit_to_window();
     void _inkify_one(platform::Control* c);
     // A controller press that only places the focus on a menu (the hook before the controls).
     bool _focus_first_on_press(platform::InputEvent& event);

@@ -88,8 +88,8 @@ void MatchFlow::_refresh_hint_keys() {
     const MenuHost* h = host();
     if (!_hint_bar || !h) return;
     // A host that cannot name bindings leaves the built-in texts.
-    if (h->get_binding_text("jump").empty()) return;
-    _hint_bar->_refresh_hint_keys([h](const std::string& action) { return h->get_binding_text(action); });
+    if (h->get_binding_text(Action::Jump).empty()) return;
+    _hint_bar->_refresh_hint_keys([this](Action action) { return _binding_label(action); });
 }
 
 void MatchFlow::_prepare_control_reveal() {

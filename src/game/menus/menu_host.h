@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "game/input/input_action.h"
+#include "game/input/pad_labels.h"
 #include "game/rules/game_mode.h"
 #include "platform/core/value.h"
 
@@ -32,7 +34,7 @@ public:
     virtual void start_quick_duel() {}
     // The intro's GO has handed control to the fighters: the match runs from now.
     virtual void on_match_control_started() {}
-    // A fresh match at once, without a countdown (the pause menu's RESTART MATCH).
+    // A fresh match through the countdown (the pause menu's RESTART MATCH).
     virtual void restart_match() {}
     // A new match against a new rival, through the countdown (the match-over panel's REMATCH).
     virtual void offline_rematch() {}
@@ -72,10 +74,10 @@ public:
     virtual void set_rune_press_time(double /*seconds*/) {}
 
     // ---- key bindings, as the controls panel and the hint bar show and change them
-    // The display text of an action's binding ("heavy_attack" -> "RMB").
-    virtual std::string get_binding_text(const std::string& /*action*/) const { return {}; }
+    // The display text of an action's binding (Action::HeavyAttack -> "RMB").
+    virtual std::string get_binding_text(Action /*action*/) const { return {}; }
     // binding: ["key", code] or ["mouse", button index].
-    virtual void set_keybind(const std::string& /*action*/, const platform::Value& /*binding*/) {}
+    virtual void set_keybind(Action /*action*/, const platform::Value& /*binding*/) {}
     // Every rebindable action back to its default, saved at once.
     virtual void reset_keybinds() {}
     // The touch layout: "tap" or "buttons".
@@ -83,9 +85,9 @@ public:
     virtual void set_touch_layout(const std::string& /*layout*/) {}
 
     // ---- controllers
-    // The label printed on a controller's button at `position` ("bottom", "right", "left", "top", "l1",
-    // "r1", "r3", "start") in that controller's family; empty while the host cannot name it.
-    virtual std::string pad_button_label(int /*device*/, const std::string& /*position*/) const { return {}; }
+    // The label printed on a controller's button at `position` in that controller's family; empty while
+    // the host cannot name it.
+    virtual std::string pad_button_label(int /*device*/, PadPosition /*position*/) const { return {}; }
 
     // ---- the camera, for labels placed beside a fighter
     // The flat right direction of the camera that views fighter `index` (0 the player, 1 the local

@@ -37,8 +37,9 @@ void MatchFlow::_build_pause_menu() {
 
     auto* title = _pause_root->make_child<platform::Label>("Title", "PAUSED");
     title->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
-    title->set_offsets(-PAUSE_CARD.x * 0.5f, -PAUSE_CARD.y * 0.5f + 28.0f, PAUSE_CARD.x * 0.5f,
-                       -PAUSE_CARD.y * 0.5f + 88.0f);
+    // Below the card's top stroke, by the rule of every framed panel.
+    const float title_top = -PAUSE_CARD.y * 0.5f + framed_title_top(PAUSE_CARD.y);
+    title->set_offsets(-PAUSE_CARD.x * 0.5f, title_top, PAUSE_CARD.x * 0.5f, title_top + 60.0f);
     title->set_horizontal_alignment(platform::HAlign::Center);
     title->set_font_size(38);
     title->set_font_color(NEAR_BLACK);
@@ -123,18 +124,16 @@ void MatchFlow::_resume_game() {
 }
 
 // Offline only: its button is hidden online.
+// A fresh match through the countdown: the crosshair, the touch controls and the pointer come back at
+// its GO, as at the start of any match.
 void MatchFlow::_restart_match() {
     if (tree()) tree()->set_paused(false);
     if (_pause_root) _pause_root->hide();
     MenuHost* h = host();
-    if (h) h->set_music_ducked(false);
-    if (mobile_ && _mobile_pause_button) _mobile_pause_button->show();
     if (h) {
-        h->set_crosshair_visible(true);
-        h->set_mobile_gameplay_visible(true);
+        h->set_music_ducked(false);
         h->restart_match();
     }
-    set_controls_visible(true);
     _update_mouse_capture();
 }
 

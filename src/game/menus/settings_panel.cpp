@@ -22,7 +22,6 @@ using namespace ink_ui;
 
 namespace {
 
-constexpr float PANEL_TITLE_TOP = 44.0f;   // below the frame's top stroke
 constexpr float FIRST_ROW_TOP = 100.0f;    // px below the panel's top edge
 constexpr float ROW_STEP = 30.0f;          // px between rows
 constexpr float ROW_HEIGHT = 26.0f;
@@ -102,7 +101,7 @@ void MatchFlow::_build_settings_panel() {
     card->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
 
     auto* title = _settings_card->make_child<platform::Label>("Title", "SETTINGS");
-    place(title, 24.0f, PANEL_TITLE_TOP, MENU_PANEL_SIZE.x - 48.0f, 48.0f);
+    place(title, 24.0f, framed_title_top(MENU_PANEL_SIZE.y), MENU_PANEL_SIZE.x - 48.0f, FRAMED_TITLE_HEIGHT);
     title->set_horizontal_alignment(platform::HAlign::Center);
     title->set_font_size(34);
     title->set_font_color(NEAR_BLACK);

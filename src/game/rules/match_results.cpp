@@ -95,9 +95,11 @@ std::string MatchResults::stats_summary() const {
     }
     if (!settings_) return {};
     const Value record = settings_->get_value(SETTING, Value::object());
-    std::snprintf(text, sizeof text, "%d wins  -  %d losses  -  streak %d (best %d)",
-                  static_cast<int>(counter(record, "wins")), static_cast<int>(counter(record, "losses")),
-                  static_cast<int>(counter(record, "streak")), static_cast<int>(counter(record, "best_streak")));
+    const int64_t wins = counter(record, "wins"), losses = counter(record, "losses");
+    std::snprintf(text, sizeof text, "%lld %s  -  %lld %s  -  streak %lld (best %lld)", static_cast<long long>(wins),
+                  wins == 1 ? "win" : "wins", static_cast<long long>(losses), losses == 1 ? "loss" : "losses",
+                  static_cast<long long>(counter(record, "streak")),
+                  static_cast<long long>(counter(record, "best_streak")));
     return text;
 }
 

@@ -82,14 +82,6 @@ void RoundFlow::_end_round(platform::Ref<Fighter> loser_ref, int gen) {
 void RoundFlow::_advance_round_end() {
     platform::SceneTree* t = tree();
     if (!t) return;
-    if (announce_gen_ >= 0) {
-        const int gen = announce_gen_;
-        announce_gen_ = -1;
-        if (!generation_changed(gen)) {
-            _roll_enemy_style();
-            _announce_enemy_style();
-        }
-    }
     RoundEnd& r = round_end_;
     if (r.phase == RoundEndPhase::None) return;
     if (generation_changed(r.gen)) {
@@ -203,26 +195,17 @@ void RoundFlow::_free_combat_fx() {
         t->for_each_in_group(COMBAT_FX_GROUP, [](platform::Node* n) { n->queue_free(); });
 }
 
+// The pause menu's restart: a fresh match through the countdown, as a rematch starts. The new rival is
+// rolled before the score badges are refreshed, so the rival's badge takes the new style's colour.
 void RoundFlow::restart_match() {
     if (!state_) return;
-    _begin_new_match_generation();
     if (platform::SceneTree* t = tree()) t->set_paused(false);
     if (host_) host_->_hide_drawing_pad();
     if (time_) time_->clear();
-    state_->score_player = state_->score_enemy = 0;
-    state_->match_time = 0.0;
-    if (state_->_offline_solo()) announce_gen_ = state_->_match_gen;
-    state_->match_started = true;
-    if (host_) {
-        host_->set_crosshair_visible(true);
-        host_->set_mobile_gameplay_visible(true);
-        host_->_refresh_score_hud();
-    }
-    _reset_fighters_for_round(nullptr);
-    if (host_) {
-        host_->clear_ink_marks();
-        host_->_reset_wells();
-    }
+    state_->match_started = false;  // the countdown's GO starts it
+    prepare_new_match(true);
+    if (state_->_offline_solo()) _announce_enemy_style("RIVAL // ");
+    if (host_) host_->start_intro();
 }
 
 void RoundFlow::return_to_main_menu() {
@@ -267,9 +250,8 @@ void RoundFlow::offline_rematch() {
     prepare_new_match(true);
     if (state_ && state_->local_versus) {
         _show_round_banner("REMATCH", STYLE_BANNER_TIME, STYLE_BANNER_SIZE);
-    } else if (const Fighter* e = enemy()) {
-        _show_round_banner("NEXT RIVAL // " + std::string(ai_style_entry(e->ai_style).display_name),
-                           STYLE_BANNER_TIME, STYLE_BANNER_SIZE);
+    } else {
+        _announce_enemy_style("NEXT RIVAL // ");
     }
     if (host_) host_->start_intro();
 }
@@ -323,10 +305,10 @@ void RoundFlow::_roll_enemy_weapon() {
     if (host_) host_->_give_rival_weapons(m.id, g.id);
 }
 
-void RoundFlow::_announce_enemy_style() {
+void RoundFlow::_announce_enemy_style(const std::string& prefix) {
     const Fighter* e = enemy();
-    if (!e || !state_ || !state_->match_started) return;
-    _show_round_banner("RIVAL // " + std::string(ai_style_entry(e->ai_style).display_name), STYLE_BANNER_TIME,
+    if (!e || !state_) return;
+    _show_round_banner(prefix + std::string(ai_style_entry(e->ai_style).display_name), STYLE_BANNER_TIME,
                        STYLE_BANNER_SIZE);
 }
 

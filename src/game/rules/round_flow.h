@@ -68,6 +68,7 @@ public:
     // ---- matches
     void _begin_new_match_generation();
     void _free_combat_fx();
+    // A fresh match through the countdown, a new rival style offline (the pause menu's RESTART MATCH).
     void restart_match();
     void return_to_main_menu();
     void prepare_new_match(bool roll_rival);
@@ -78,7 +79,8 @@ public:
     // ---- the rival
     void _roll_enemy_style();
     void _roll_enemy_weapon();
-    void _announce_enemy_style();
+    // The banner naming the rival's style after `prefix` ("RIVAL // ", "NEXT RIVAL // ").
+    void _announce_enemy_style(const std::string& prefix);
 
     // ---- respawn
     void _reset_fighters_for_round(Fighter* loser = nullptr);
@@ -135,8 +137,6 @@ private:
     };
     RoundEnd round_end_;
     platform::Connection step_connection_;
-    // The rival's style is rolled and announced at the end of the step after a restart.
-    int announce_gen_ = -1;
 
     RulesHost* host_ = nullptr;
     MatchState* state_ = nullptr;

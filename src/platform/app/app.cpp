@@ -159,6 +159,8 @@ bool App::init(const AppConfig& config, std::string* error) {
         if (error) *error = std::string("the window could not be opened (") + SDL_GetError() + ")";
         return false;
     }
+    if (config.min_width > 0 && config.min_height > 0)
+        SDL_SetWindowMinimumSize(window_, config.min_width, config.min_height);
     x11::watch_window(window_);
     gl_context_ = SDL_GL_CreateContext(window_);
     if (!gl_context_) {

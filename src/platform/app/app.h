@@ -27,6 +27,9 @@ struct AppConfig {
     int height = 720;
     bool headless = false;
     bool resizable = true;
+    // The smallest size the player may drag the window to (0: no limit).
+    int min_width = 0;
+    int min_height = 0;
     // Accept SDL's offscreen video driver (rendering tests and screenshots without a display).
     bool allow_offscreen = false;
 };
