@@ -11,6 +11,7 @@
 #include <string>
 
 #include "net_fixture.h"
+#include "platform/input/input.h"
 #include "platform/net/websocket_server.h"
 
 using namespace net_test;
@@ -204,6 +205,57 @@ TEST_F(ClientTest, TheRelaySettingPointsTheClientElsewhereOutsideARoom) {
     p->client->set_default_url("");
     EXPECT_EQ(p->client->server_url, url()) << "in a room the address stays";
     EXPECT_EQ(p->client->default_url, std::string(VantrelMultiplayerClient::DEFAULT_URL));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClientInputCapture, FreshPressesMovesAndSprintFromKeysTouchAndPad) {
+    NetWorld world;
+    Player& p = world.add_player("ws://127.0.0.1:9/vantrel/ws");
+    platform::Input& input = platform::Input::of(world.tree);
+    for (vantrel::Action a : VantrelMultiplayerClient::INPUT_ACTIONS) input.add_action(vantrel::action_string(a));
+    input.action_press("jump");
+    input.action_press("move_forward");
+    world.tree.advance_frame(1.0 / 60.0);
+    Value first = p.client->capture_local_input();
+    Value second = p.client->capture_local_input();
+    EXPECT_EQ(first["pressed"]["jump"], true);
+    EXPECT_EQ(first["just"]["jump"], true);
+    EXPECT_EQ(second["pressed"]["jump"], true);
+    EXPECT_EQ(second["just"]["jump"], false) << "held, not pressed again";
+    EXPECT_EQ(first["pressed"].size(), 10u) << "the ten input actions, no skill";
+    EXPECT_FALSE(first["pressed"].contains("skill"));
+    EXPECT_EQ(platform::value::to_vec2(first["move"]), glm::vec2(0, -1));
+    EXPECT_EQ(first["client_time"], world.clock.ticks_msec());
+
+    struct Case {
+        glm::vec2 touch;
+        const char* pad;
+        glm::vec2 move;
+        bool sprint;
+    } cases[] = {
+        {{0, 0}, R"({"move":[0.3,0]})", {0, -1}, false},              // shorter than the keys' move
+        {{0.05f, 0}, "{}", {0, -1}, false},                           // a touch under 0.08 is ignored
+        {{0.95f, 0}, "{}", {0.95f, 0}, true},                         // a long touch replaces it, sprinting
+        {{0, 0}, R"({"move":[1,1],"sprint":true})", {1, 1}, true},    // a longer pad move wins
+    };
+    for (const Case& c : cases) {
+        Value s = p.client->capture_local_input(c.touch, false, false, false, {0, 0, -1}, {1, 0, 0}, {0, 0, -1},
+                                                Value::parse(c.pad));
+        const auto move = platform::value::to_vec2(s["move"]);
+        ASSERT_TRUE(move) << c.pad;
+        EXPECT_NEAR(move->x, c.move.x, 1e-5) << c.pad;
+        EXPECT_NEAR(move->y, c.move.y, 1e-5) << c.pad;
+        EXPECT_EQ(s["sprint"], c.sprint) << c.pad;
+    }
+    // Touch holds and the pad's pressed actions count as held.
+    Value held = p.client->capture_local_input({0, 0}, true, true, false, {0, 0, -1}, {1, 0, 0}, {0, 0, -1},
+                                               Value::parse(R"({"pressed":{"dash":true}})"));
+    EXPECT_EQ(held["pressed"]["charge"], true);
+    EXPECT_EQ(held["pressed"]["sneak"], true);
+    EXPECT_EQ(held["just"]["dash"], true);
 }
 
 }  // namespace

@@ -5,15 +5,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "net_fixture.h"
+#include "support/relay_process.h"
 #include "support/test_pki.h"
 
 using namespace net_test;
@@ -241,47 +240,21 @@ TEST_F(OnlineRelayTest, TlsWithACertificateTheClientVerifies) {
 }
 
 TEST(VantrelRelayProgram, ServesRoomsUntilAskedToStop) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::execl(VANTREL_RELAY_EXE, "vantrel_relay", "--port", "0", "--bind", "127.0.0.1", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE* text = ::fdopen(out[0], "r");
-    char line[256] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, text), nullptr);
-    unsigned port = 0;
-    ASSERT_EQ(std::sscanf(line, "vantrel_relay: listening on 127.0.0.1 port %u", &port), 1) << line;
-
+    relay_process::RelayProcess relay;
+    ASSERT_TRUE(relay.start());
     NetWorld world;
-    Player& host = world.add_player("ws://127.0.0.1:" + std::to_string(port) + "/vantrel/ws");
+    Player& host = world.add_player("ws://127.0.0.1:" + std::to_string(relay.port) + "/vantrel/ws");
     host.client->create_room();
     EXPECT_TRUE(world.pump_until([&] { return host.log.count("room_created") == 1; })) << host.log.events.size();
     EXPECT_EQ(host.client->room_code.size(), 4u);
-
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const int status = relay.stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::fclose(text);
     EXPECT_TRUE(world.pump_until([&] { return host.log.has("disconnected"); }));
-
-    // Bad command lines are refused with a usage text.
-    for (const char* bad : {"--port", "--port=5", "99999"}) {
-        const pid_t p = ::fork();
-        if (p == 0) {
-            ::execl(VANTREL_RELAY_EXE, "vantrel_relay", "--port", bad, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int st = 0;
-        ::waitpid(p, &st, 0);
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2) << bad;
-    }
+    // Command lines it cannot use are refused with a usage text.
+    EXPECT_EQ(relay_process::exit_code_for("--port", "--port=5"), 2);
+    EXPECT_EQ(relay_process::exit_code_for("--port", "99999"), 2);
+    EXPECT_EQ(relay_process::exit_code_for("--tls-cert", "cert.pem"), 2);
+    EXPECT_EQ(relay_process::exit_code_for("--colour", "blue"), 2);
 }
 
 }  // namespace

@@ -335,3 +335,22 @@ TEST_F(LanRelayTest, HostingIsForThisDeviceOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LanRelayCap, ConnectionsPastTheCapAreRefused) {
+    NetWorld world;
+    auto* lan = world.root->make_child<vantrel::LanServer>();
+    world.relay = std::make_unique<LanRelay>(*lan);
+    std::vector<platform::WebSocketClient*> held;
+    for (size_t i = 0; i < vantrel::LanServer::MAX_CONNECTIONS; ++i) {
+        held.push_back(&world.add_raw(world.relay->url()));
+        ASSERT_TRUE(world.open(*held.back())) << i;
+    }
+    platform::WebSocketClient& extra = world.add_raw(world.relay->url());
+    ASSERT_TRUE(world.pump_until([&] { return extra.state() == WebSocketState::Closed; }));
+    EXPECT_EQ(lan->clients().size(), vantrel::LanServer::MAX_CONNECTIONS);
+    for (auto* c : held) EXPECT_EQ(c->state(), WebSocketState::Open);
+}
+
+}  // namespace
