@@ -8,10 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "net_fixture.h"
+#include "game/shell/settings_manager.h"
 #include "platform/input/input.h"
+#include "support/temp_dir.h"
 #include "platform/net/websocket_server.h"
 
 using namespace net_test;
@@ -256,6 +259,32 @@ TEST(ClientInputCapture, FreshPressesMovesAndSprintFromKeysTouchAndPad) {
     EXPECT_EQ(held["pressed"]["charge"], true);
     EXPECT_EQ(held["pressed"]["sneak"], true);
     EXPECT_EQ(held["just"]["dash"], true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RelayUrlSetting, OnlyAWebSocketAddressIsKept) {
+    test_support::TempDir dir{"vantrel-relay-url"};
+    struct Case {
+        const char* stored;  // as written in the file
+        const char* kept;
+    } cases[] = {
+        {R"("wss://relay.example.org/vantrel/ws")", "wss://relay.example.org/vantrel/ws"},
+        {R"("ws://192.168.1.20:28443/vantrel/ws")", "ws://192.168.1.20:28443/vantrel/ws"},
+        {R"("")", ""},
+        {R"("http://relay.example.org/")", ""},
+        {R"("wss://a b/vantrel/ws")", ""},
+        {"7", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("settings.cfg");
+        std::ofstream(path) << "[settings]\nrelay_url=" << c.stored << "\n";
+        vantrel::VantrelSettings settings(path);
+        settings.load_settings();
+        EXPECT_EQ(settings.get_value("relay_url"), c.kept) << c.stored;
+    }
 }
 
 }  // namespace

@@ -116,8 +116,12 @@ std::optional<RelayMessage> read_message(std::string_view text, bool from_client
         case RelayPayload::Code: {
             const Value* code = member(*in, "code");
             if (from_client) {
+                // Control characters become blanks before the trim, and the cut is trimmed again, so
+                // a code read twice stays the same.
                 out["code"] = code && code->is_string()
-                                  ? clean_text(clean_room_code(code->get_ref<const std::string&>()), MAX_ROOM_CODE_CHARS)
+                                  ? clean_room_code(clean_text(
+                                        clean_room_code(clean_text(code->get_ref<const std::string&>(), 64)),
+                                        MAX_ROOM_CODE_CHARS))
                                   : std::string();
             } else if (code && code->is_string()) {
                 std::string cleaned = clean_room_code(code->get_ref<const std::string&>());
