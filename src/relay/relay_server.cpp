@@ -248,8 +248,8 @@ void RelayServer::forward(Connection& c, const RelayMessage& message) {
     ConnectionId to = 0;
     if (sender == RelaySender::Guest && c.role == OnlineRole::Guest) to = room.host;
     else if (sender == RelaySender::Host && c.role == OnlineRole::Host) to = room.guest;
-    if (to == 0) return;
-    send(to, message.body);
+    if (to == 0 || server_->state(to) != WebSocketState::Open) return;
+    server_->send_text(to, message.text);
     ++stats_.forwarded;
 }
 

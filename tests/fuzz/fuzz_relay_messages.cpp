@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "game/net/relay_protocol.h"
+#include "platform/net/json_codec.h"
 
 using namespace vantrel;
 
@@ -27,18 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!m) return 0;
     const RelayTypeInfo& info = relay_type_info(m->type);
     check(info.sender != RelaySender::Relay, "a relay-only type was taken from a client");
-    check(m->body.is_object() && m->body.begin().key() == "type", "the rebuilt message does not start with its type");
-    check(m->body["type"] == info.name, "the rebuilt type is not the one read");
+    // What goes on is JSON within the message limits, starting with its type, with only its type's keys.
+    std::optional<platform::Value> out = platform::decode_json_object(m->text, relay_json_limits());
+    check(out.has_value(), "what a relay would pass on is not JSON it can read");
+    check(out->begin().key() == "type" && (*out)["type"] == info.name, "the rebuilt message does not start with its type");
     const size_t keys = info.payload == RelayPayload::None ? 1 : info.payload == RelayPayload::Cast ? 3 : 2;
-    check(m->body.size() == keys, "the rebuilt message has keys its type does not have");
+    check(out->size() == keys, "the rebuilt message has keys its type does not have");
+    if (info.payload == RelayPayload::Object) check((*out)[std::string(info.key)].is_object(), "a payload that is no object");
     if (info.payload == RelayPayload::Cast) {
-        const double a = m->body["accuracy"].get<double>();
+        const double a = (*out)["accuracy"].get<double>();
         check(a >= 0.0 && a <= 1.0, "an accuracy outside 0..1 went on");
-        check(m->body["symbol"].is_string(), "a symbol that is not text went on");
+        check((*out)["symbol"].is_string(), "a symbol that is not text went on");
     }
-    const std::string again_text = platform::encode_json(m->body);
-    std::optional<RelayMessage> again = read_client_message(again_text);
+    // Whatever the scan passes, the full reader would take too (the scan is never the laxer one).
+    check(platform::decode_json_object(text, relay_json_limits()).has_value(), "the scan took text the decoder refuses");
+    std::optional<RelayMessage> again = read_client_message(m->text);
     check(again.has_value(), "a rebuilt message does not read back");
-    check(again->body == m->body, "reading a rebuilt message changes it");
+    check(again->text == m->text, "reading a rebuilt message changes it");
     return 0;
 }

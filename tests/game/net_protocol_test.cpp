@@ -55,6 +55,20 @@ TEST(RelayProtocol, ARelayTakesOnlyClientTypesRebuiltFromTheirPayload) {
         {R"({"type":"state","state":{"d":)" + nested(30) + "}}", "keep"},
         {R"({"type":"state","state":{"d":)" + nested(31) + "}}", nullptr},  // 33 levels deep
         {R"({"type":"state","state":{"s":")" + std::string(64 * 1024, 'x') + "\"}}", nullptr},
+        {R"( { "type" : "rune_failed" , "x" : [ 1 ] } )", R"({"type":"rune_failed"})"},
+        {R"({"type":"state","state":{"s":"\u00e9\ud83d\ude00 \n"}})", R"({"type":"state","state":{"s":"\u00e9\ud83d\ude00 \n"}})"},
+        {R"({"type":"state","state":{"s":"\ud83d"}})", nullptr},           // a lone surrogate
+        {R"({"type":"state","state":{"s":"\ude00"}})", nullptr},
+        {"{\"type\":\"state\",\"state\":{\"s\":\"\xC3\"}}", nullptr},  // broken UTF-8
+        {"{\"type\":\"state\",\"state\":{\"s\":\"a\tb\"}}", nullptr},   // a raw control character
+        {R"({"type":"state","state":{"n":01}})", nullptr},
+        {R"({"type":"state","state":{"n":1.}})", nullptr},
+        {R"({"type":"state","state":{"n":-1.5e+3}})", R"({"type":"state","state":{"n":-1.5e+3}})"},
+        {R"({"type":"state","state":{"a":1,}})", nullptr},
+        {R"({"type":"state","state":{"a":tru}})", nullptr},
+        {R"({"type":"state","state":{}} x)", nullptr},
+        {R"({"type":"state","type":"input","state":{}})", R"({"type":"input","state":{}})"},  // the last one counts
+        {R"({"type":"state","state":{},"state":{"b":1}})", R"({"type":"state","state":{"b":1}})"},
     };
     for (const Case& c : cases) {
         std::optional<RelayMessage> m = read_client_message(c.text);
@@ -65,8 +79,8 @@ TEST(RelayProtocol, ARelayTakesOnlyClientTypesRebuiltFromTheirPayload) {
             EXPECT_TRUE(m.has_value()) << shown;
         } else {
             ASSERT_TRUE(m.has_value()) << shown;
-            EXPECT_EQ(m->body, Value::parse(c.rebuilt)) << shown;
-            EXPECT_EQ(platform::encode_json(m->body), platform::encode_json(Value::parse(c.rebuilt))) << "key order";
+            EXPECT_EQ(m->text, c.rebuilt) << shown;
+            EXPECT_TRUE(platform::decode_json_object(m->text)) << "what goes on is JSON: " << shown;
         }
     }
 }

@@ -174,8 +174,10 @@ void LanServer::_handle(ConnectionId from, const RelayMessage& message) {
         default: {
             // Role-bound types go only from their own role, only to the other side.
             const RelaySender sender = relay_type_info(message.type).sender;
-            if (sender == RelaySender::Guest && from == guest_) _reply(host_, m);
-            else if (sender == RelaySender::Host && from == host_) _reply(guest_, m);
+            ConnectionId to = 0;
+            if (sender == RelaySender::Guest && from == guest_) to = host_;
+            else if (sender == RelaySender::Host && from == host_) to = guest_;
+            if (to != 0 && server_->state(to) == WebSocketState::Open) server_->send_text(to, message.text);
             break;
         }
     }

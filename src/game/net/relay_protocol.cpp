@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace vantrel {
 
@@ -94,6 +95,237 @@ bool take_object(const Value& in, std::string_view key, Value& out) {
     return true;
 }
 
+
+// A strict reader of JSON text that checks it whole (grammar, UTF-8, surrogate pairs, the limits of
+// relay_json_limits) without building anything, and notes where each top-level member's key and value
+// lie. The relays use it for the messages they pass on every frame, so that a state message costs a
+// pass over its bytes instead of a tree built and written out again.
+class JsonScan {
+public:
+    struct Member {
+        std::string_view key;  // raw, between the quotes
+        std::string_view value;
+    };
+
+    explicit JsonScan(std::string_view text) : s_(text) {}
+
+    // The text is one object within the limits; its members are in `members`.
+    bool object_members() {
+        if (s_.size() > MAX_RELAY_MESSAGE_BYTES) return false;
+        skip_ws();
+        if (!object(0, true)) return false;
+        skip_ws();
+        return i_ == s_.size();
+    }
+    std::vector<Member> members;
+
+private:
+    bool at(char c) const { return i_ < s_.size() && s_[i_] == c; }
+    unsigned char peek() const { return i_ < s_.size() ? static_cast<unsigned char>(s_[i_]) : 0; }
+    void skip_ws() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
+    }
+    bool count() { return ++values_ <= MAX_VALUES; }
+
+    bool value(int depth) {
+        if (!count()) return false;
+        switch (peek()) {
+            case '{': return object(depth, false);
+            case '[': return array(depth);
+            case '"': return string();
+            case 't': return literal("true");
+            case 'f': return literal("false");
+            case 'n': return literal("null");
+            default: return number();
+        }
+    }
+    bool literal(std::string_view word) {
+        if (s_.substr(i_, word.size()) != word) return false;
+        i_ += word.size();
+        return true;
+    }
+    bool digits() {
+        const size_t start = i_;
+        while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+        return i_ > start;
+    }
+    bool number() {
+        if (at('-')) ++i_;
+        if (at('0')) {
+            ++i_;
+        } else if (peek() >= '1' && peek() <= '9') {
+            digits();
+        } else {
+            return false;
+        }
+        if (at('.')) {
+            ++i_;
+            if (!digits()) return false;
+        }
+        if (at('e') || at('E')) {
+            ++i_;
+            if (at('+') || at('-')) ++i_;
+            if (!digits()) return false;
+        }
+        return true;
+    }
+    int hex4() {
+        if (i_ + 4 > s_.size()) return -1;
+        int v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = s_[i_ + size_t(k)];
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0) return -1;
+            v = v * 16 + d;
+        }
+        i_ += 4;
+        return v;
+    }
+    bool string() {
+        ++i_;  // the opening quote
+        while (i_ < s_.size()) {
+            const unsigned char c = peek();
+            if (c == '"') {
+                ++i_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                ++i_;
+                const unsigned char e = peek();
+                ++i_;
+                if (e == 'u') {
+                    const int u = hex4();
+                    if (u < 0 || (u >= 0xDC00 && u <= 0xDFFF)) return false;
+                    if (u >= 0xD800 && u <= 0xDBFF) {
+                        if (!(at('\\') && i_ + 1 < s_.size() && s_[i_ + 1] == 'u')) return false;
+                        i_ += 2;
+                        const int low = hex4();
+                        if (low < 0xDC00 || low > 0xDFFF) return false;
+                    }
+                } else if (std::string_view("\"\\/bfnrt").find(static_cast<char>(e)) == std::string_view::npos || e == 0) {
+                    return false;
+                }
+                continue;
+            }
+            if (c < 0x80) {
+                ++i_;
+                continue;
+            }
+            size_t k = i_;
+            if (next_char(s_, k) == 0xFFFD && !(k - i_ == 3 && s_.substr(i_, 3) == "\xEF\xBF\xBD")) return false;
+            i_ = k;
+        }
+        return false;
+    }
+    bool array(int depth) {
+        if (++depth > MAX_RELAY_NESTING) return false;
+        ++i_;
+        skip_ws();
+        if (at(']')) {
+            ++i_;
+            return true;
+        }
+        while (true) {
+            skip_ws();
+            if (!value(depth)) return false;
+            skip_ws();
+            if (at(']')) {
+                ++i_;
+                return true;
+            }
+            if (!at(',')) return false;
+            ++i_;
+        }
+    }
+    bool object(int depth, bool top) {
+        if (!at('{')) return false;
+        if (top && !count()) return false;
+        if (++depth > MAX_RELAY_NESTING) return false;
+        ++i_;
+        skip_ws();
+        if (at('}')) {
+            ++i_;
+            return true;
+        }
+        size_t n = 0;
+        while (true) {
+            skip_ws();
+            if (!at('"') || ++n > MAX_MEMBERS) return false;
+            const size_t key_start = i_ + 1;
+            if (!string()) return false;
+            const std::string_view key = s_.substr(key_start, i_ - 1 - key_start);
+            skip_ws();
+            if (!at(':')) return false;
+            ++i_;
+            skip_ws();
+            const size_t value_start = i_;
+            if (!value(depth)) return false;
+            if (top) members.push_back({key, s_.substr(value_start, i_ - value_start)});
+            skip_ws();
+            if (at('}')) {
+                ++i_;
+                return true;
+            }
+            if (!at(',')) return false;
+            ++i_;
+        }
+    }
+
+    static constexpr size_t MAX_MEMBERS = 256;
+    static constexpr size_t MAX_VALUES = 16384;
+    std::string_view s_;
+    size_t i_ = 0;
+    size_t values_ = 0;
+};
+
+// The messages a relay passes on every frame (a side's object payload, or none): checked by the scan
+// and rebuilt as text from the type and the payload's checked text. Nothing when the text is no such
+// message (the caller then reads it the long way, which also refuses what the scan refused).
+std::optional<RelayMessage> read_forwarded(std::string_view text) {
+    JsonScan scan(text);
+    if (!scan.object_members()) return std::nullopt;
+    const JsonScan::Member* type_member = nullptr;
+    for (const JsonScan::Member& m : scan.members) {
+        if (m.key != "type") continue;
+        if (type_member) return std::nullopt;  // the long way decides what a repeated key means
+        type_member = &m;
+    }
+    if (!type_member || type_member->value.size() < 2 || type_member->value.front() != '"') return std::nullopt;
+    std::optional<RelayType> type = relay_type_from_name(type_member->value.substr(1, type_member->value.size() - 2));
+    if (!type) return std::nullopt;
+    const RelayTypeInfo& info = relay_type_info(*type);
+    const bool side = info.sender == RelaySender::Host || info.sender == RelaySender::Guest;
+    if (!side || (info.payload != RelayPayload::Object && info.payload != RelayPayload::None)) return std::nullopt;
+    std::string_view payload = "{}";
+    if (info.payload == RelayPayload::Object) {
+        const JsonScan::Member* found = nullptr;
+        for (const JsonScan::Member& m : scan.members) {
+            if (m.key != info.key) continue;
+            if (found) return std::nullopt;
+            found = &m;
+        }
+        if (found) {
+            if (found->value.front() != '{') return std::nullopt;  // a payload of the wrong kind
+            payload = found->value;
+        }
+    }
+    RelayMessage msg{*type, Value::object(), {}};
+    msg.body["type"] = std::string(info.name);
+    msg.text.reserve(payload.size() + 40);
+    msg.text += "{\"type\":\"";
+    msg.text += info.name;
+    msg.text += '"';
+    if (info.payload == RelayPayload::Object) {
+        msg.text += ",\"";
+        msg.text += info.key;
+        msg.text += "\":";
+        msg.text += payload;
+    }
+    msg.text += '}';
+    return msg;
+}
+
 std::optional<RelayMessage> read_message(std::string_view text, bool from_client) {
     std::optional<Value> in = platform::decode_json_object(text, relay_json_limits());
     if (!in) return std::nullopt;
@@ -105,7 +337,7 @@ std::optional<RelayMessage> read_message(std::string_view text, bool from_client
     // A relay takes every type but its own; a client takes the relay's own and the forwarded ones.
     if (from_client ? info.sender == RelaySender::Relay : info.sender == RelaySender::Anyone) return std::nullopt;
 
-    RelayMessage msg{*type, Value::object()};
+    RelayMessage msg{*type, Value::object(), {}};
     Value& out = msg.body;
     out["type"] = std::string(info.name);
     switch (info.payload) {
@@ -164,7 +396,13 @@ std::optional<RelayMessage> read_message(std::string_view text, bool from_client
 
 }  // namespace
 
-std::optional<RelayMessage> read_client_message(std::string_view text) { return read_message(text, true); }
+std::optional<RelayMessage> read_client_message(std::string_view text) {
+    if (std::optional<RelayMessage> forwarded = read_forwarded(text)) return forwarded;
+    std::optional<RelayMessage> msg = read_message(text, true);
+    if (msg) msg->text = platform::encode_json(msg->body);
+    return msg;
+}
+
 std::optional<RelayMessage> read_relay_message(std::string_view text) { return read_message(text, false); }
 
 Value make_relay_message(RelayType type, const Value& payload) {
