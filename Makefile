@@ -12,7 +12,7 @@ deps:
 
 build-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(RELEASE_DIR) --target vantrel -j $(JOBS)
+	cmake --build $(RELEASE_DIR) --target vantrel vantrel_relay -j $(JOBS)
 
 run: build-release
 	./$(RELEASE_DIR)/vantrel

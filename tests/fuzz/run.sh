@@ -11,7 +11,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?build directory}" && pwd)"
 mode="${2:-replay}"
 seconds="${3:-60}"
-targets="${TARGETS:-config_file settings key_bindings json_codec fighter_input websocket_server}"
+targets="${TARGETS:-config_file settings key_bindings json_codec fighter_input websocket_server relay_messages client_messages lan_beacon}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "main_test_world.h"
+#include "online_link.h"
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
@@ -197,13 +198,14 @@ TEST_F(MainTest, F3TogglesTheFarCameraAndSavesIt) {
 TEST_F(MainTest, GuestSendsNeutralInputWhilePausedAndHostPacesStates) {
     Main* main = start();
     run(0.05);
+    ASSERT_TRUE(online_test::open_link(*main->lan_server, *main->network_client));
     main->online_mode = true;
     main->match_started = true;
     main->online_role = OnlineRole::Host;
-    main->network_client->role = OnlineRole::Host;
+    const size_t sent_before = main->network_client->sent_count();
     for (int i = 0; i < 60; ++i)
         tree->physics_step();
-    EXPECT_EQ(main->network_client->sent_count(), 20u);
+    EXPECT_EQ(main->network_client->sent_count(), sent_before + 20u);
     EXPECT_EQ(main->network_client->last_sent()["type"], "state");
 
     main->online_role = OnlineRole::Guest;
@@ -212,7 +214,7 @@ TEST_F(MainTest, GuestSendsNeutralInputWhilePausedAndHostPacesStates) {
     const auto& sent = main->network_client->last_sent();
     EXPECT_EQ(sent["type"], "input");
     for (const char* key : {"move", "camera_forward", "camera_right", "aim", "pressed", "just", "sprint"})
-        EXPECT_TRUE(sent["payload"].contains(key)) << key;
+        EXPECT_TRUE(sent["state"].contains(key)) << key;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "game/main/main.h"
 #include "game/net/multiplayer_client.h"
+#include "online_link.h"
 #include "platform/assets/image.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/scene_tree.h"
@@ -160,17 +161,18 @@ TEST_F(MusicTest, StingerDipsTheMusicForItsLength) {
 
 TEST_F(MusicTest, StingerRules) {
     // Unknown names play nothing and send nothing.
+    ASSERT_TRUE(online_test::open_link(*main->lan_server, *main->network_client));
     main->online_mode = true;
     main->online_role = OnlineRole::Host;
-    main->network_client->role = OnlineRole::Host;
+    const size_t sent_before = main->network_client->sent_count();
     main->play_stinger("fanfare");
     EXPECT_FALSE(main->music().sting_player()->is_playing());
-    EXPECT_EQ(main->network_client->sent_count(), 0u);
+    EXPECT_EQ(main->network_client->sent_count(), sent_before);
     // The host sends the guest the opposite stinger.
     main->play_stinger("round_win");
-    EXPECT_EQ(main->network_client->last_sent()["payload"]["name"], "round_lose");
+    EXPECT_EQ(main->network_client->last_sent()["event"]["name"], "round_lose");
     main->play_stinger("defeat");  // no file here, but the mirror still goes out
-    EXPECT_EQ(main->network_client->last_sent()["payload"]["name"], "victory");
+    EXPECT_EQ(main->network_client->last_sent()["event"]["name"], "victory");
     // In local versus a lost round sounds like a won one.
     main->online_mode = false;
     main->local_versus = true;

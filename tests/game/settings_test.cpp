@@ -102,13 +102,13 @@ public:
 TEST_F(SettingsTest, StartsWithEveryDefaultInTableOrder) {
     VantrelSettings store(settings_path());
     EXPECT_EQ(store.name(), "SettingsManager");
-    ASSERT_EQ(store.values.size(), 37u);
+    ASSERT_EQ(store.values.size(), 38u);
     std::vector<std::string> names;
     for (const auto& [name, v] : store.values.items())
         names.push_back(name);
     EXPECT_EQ(names.front(), "master_volume");
     EXPECT_EQ(names[17], "grip_nova");
-    EXPECT_EQ(names.back(), "neon_weapons");
+    EXPECT_EQ(names.back(), "relay_url");
     expect_same(store.get_value("mouse_sensitivity"), 1.0);
     expect_same(store.get_value("graphics_quality"), -1);
     expect_same(store.get_value("grip_nova"), Value::array({-80.0, -108.0, 0.0, 0.0}));
@@ -281,7 +281,7 @@ TEST_F(SettingsTest, NamesThatAreNoSettingsVanishAndExtraGripsStayOnTheNextSave)
     EXPECT_EQ(text.find("volume_boost"), std::string::npos) << text;
     EXPECT_EQ(text.find("[other]"), std::string::npos) << text;
     // The extra grip comes after every setting of the table.
-    EXPECT_NE(text.find("neon_weapons=false\ngrip_zed=[1.0,2.0,3.0,4.0]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("relay_url=\"\"\ngrip_zed=[1.0,2.0,3.0,4.0]\n"), std::string::npos) << text;
     EXPECT_EQ(reloaded()["ai_difficulty"], 2);
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/fighter/fighter.h"
 #include "game/main/main.h"
+#include "game/net/multiplayer_client.h"
 #include "game/rules/round_flow.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/character_roster.h"
@@ -128,6 +129,8 @@ void Main::_on_world_setting_changed(const std::string& setting_name, const Valu
     } else if (setting_name == "neon_weapons") {
         for (Fighter* f : {player, enemy})
             if (f) f->refresh_weapon_look();
+    } else if (setting_name == "relay_url") {
+        if (network_client) network_client->set_default_url(platform::value::to_string(value));
     }
 }
 

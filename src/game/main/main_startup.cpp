@@ -42,6 +42,7 @@ void Main::_startup() {
 
     // 3-4. Online client, local relay and host finder, idle until asked.
     network_client = make_child<VantrelMultiplayerClient>();
+    network_client->set_default_url(platform::value::to_string(settings->get_value("relay_url", "")));
     lan_server = make_child<LanServer>();
     lan_browser = make_child<LanBrowser>();
     auto* c = network_client;

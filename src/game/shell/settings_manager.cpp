@@ -60,6 +60,7 @@ const Value& VantrelSettings::DEFAULTS() {
         v["p2_weapon"] = "brush";
         v["p2_gun"] = "blaster";
         v["neon_weapons"] = false;
+        v["relay_url"] = "";  // "": the game's built-in online relay
         return v;
     }();
     return defaults;
@@ -234,6 +235,18 @@ const VantrelSettings::Range* range_of(const std::string& name) {
     return nullptr;
 }
 
+// "" or a ws:// or wss:// address without blanks or control characters; the client checks the rest
+// when it connects.
+bool is_relay_url(const Value& v) {
+    if (!v.is_string()) return false;
+    const std::string& url = v.get_ref<const std::string&>();
+    if (url.empty()) return true;
+    constexpr size_t MAX_URL_CHARS = 512;
+    if (url.size() > MAX_URL_CHARS) return false;
+    if (url.rfind("ws://", 0) != 0 && url.rfind("wss://", 0) != 0) return false;
+    return std::all_of(url.begin(), url.end(), [](unsigned char c) { return c > 0x20 && c < 0x7f; });
+}
+
 bool is_ink_index_key(const std::string& name) {
     const auto& keys = VantrelSettings::INK_INDEX_KEYS();
     return std::find(keys.begin(), keys.end(), name) != keys.end();
@@ -282,6 +295,8 @@ Value VantrelSettings::checked_value(const std::string& setting_name, const Valu
         }
         return loaded;
     }
+
+    if (setting_name == "relay_url") return is_relay_url(loaded) ? loaded : dropped(fallback);
 
     return loaded.type() == fallback.type() ? loaded : dropped(fallback);
 }

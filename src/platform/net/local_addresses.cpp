@@ -5,6 +5,10 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 namespace platform {
 
 std::vector<LocalAddress> local_addresses() {
@@ -39,6 +43,34 @@ std::vector<std::string> local_ipv4_addresses() {
         if (!a.ipv6) out.push_back(a.address);
     }
     return out;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::string default_route_interface_from_table(const std::string& route_table) {
+    std::istringstream in(route_table);
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string iface, destination, gateway, flags_text, refcnt, use, metric, mask;
+        if (!(fields >> iface >> destination >> gateway >> flags_text >> refcnt >> use >> metric >> mask)) continue;
+        if (destination != "00000000" || mask != "00000000") continue;
+        unsigned long flags = std::strtoul(flags_text.c_str(), nullptr, 16);
+        constexpr unsigned long ROUTE_UP = 0x1;
+        if (flags & ROUTE_UP) return iface;
+    }
+    return "";
+}
+
+std::string default_route_interface() {
+    std::ifstream file("/proc/net/route");
+    if (!file) return "";
+    std::stringstream text;
+    text << file.rdbuf();
+    return default_route_interface_from_table(text.str());
 }
 
 }  // namespace platform

@@ -14,24 +14,54 @@ namespace {
 using PlainSession = SessionImpl<beast::tcp_stream>;
 using TlsSession = SessionImpl<beast::ssl_stream<beast::tcp_stream>>;
 
+namespace http = boost::beast::http;
+
 template <class S>
-void websocket_accept(const std::shared_ptr<S>& s) {
-    s->ws.async_accept([s](beast::error_code ec) {
+void websocket_accept(const std::shared_ptr<S>& s, const std::string& path) {
+    auto opened = [s](beast::error_code ec) {
         if (s->state != WebSocketState::Connecting) return;
         if (ec) s->failed("WebSocket handshake", ec);
         else s->opened();
-    });
+    };
+    if (path.empty()) {
+        s->ws.async_accept(opened);
+        return;
+    }
+    // The request is read first so that its path can be checked before the upgrade.
+    struct Request {
+        beast::flat_buffer buffer;
+        http::request<http::empty_body> message;
+    };
+    auto req = std::make_shared<Request>();
+    http::async_read(s->ws.next_layer(), req->buffer, req->message,
+                     [s, req, path, opened](beast::error_code ec, size_t) {
+                         if (s->state != WebSocketState::Connecting) return;
+                         if (ec) {
+                             s->failed("HTTP request", ec);
+                             return;
+                         }
+                         std::string_view target(req->message.target().data(), req->message.target().size());
+                         target = target.substr(0, target.find('?'));
+                         if (target != path || !websocket::is_upgrade(req->message)) {
+                             s->abort("not a WebSocket request for " + path);
+                             return;
+                         }
+                         s->ws.async_accept(req->message, [req, opened](beast::error_code ec2) { opened(ec2); });
+                     });
 }
 
-void start_accept(const std::shared_ptr<PlainSession>& s) { websocket_accept(s); }
+void start_accept(const std::shared_ptr<PlainSession>& s, const std::string& path) { websocket_accept(s, path); }
 
-void start_accept(const std::shared_ptr<TlsSession>& s) {
-    s->ws.next_layer().async_handshake(ssl::stream_base::server, [s](beast::error_code ec) {
+void start_accept(const std::shared_ptr<TlsSession>& s, const std::string& path) {
+    s->ws.next_layer().async_handshake(ssl::stream_base::server, [s, path](beast::error_code ec) {
         if (s->state != WebSocketState::Connecting) return;
         if (ec) s->failed("TLS handshake", ec);
-        else websocket_accept(s);
+        else websocket_accept(s, path);
     });
 }
+
+// Deadlines and keep-alives are looked at this often, not on every poll.
+constexpr std::chrono::milliseconds SWEEP_INTERVAL{20};
 
 }  // namespace
 
@@ -44,6 +74,8 @@ struct WebSocketServer::Impl {
     std::map<ConnectionId, std::shared_ptr<Session>> connections;
     std::vector<std::shared_ptr<Session>> retiring;  // released ids finishing their close
     std::vector<ConnectionId> accepted;
+    std::vector<ConnectionId> active;
+    SteadyTime last_sweep{};
     ConnectionId next_id = 1;
     uint64_t listen_generation = 0;
     uint16_t port = 0;
@@ -68,6 +100,7 @@ struct WebSocketServer::Impl {
         connections.clear();
         retiring.clear();
         accepted.clear();
+        active.clear();
         tls.reset();
         port = 0;
     }
@@ -107,19 +140,20 @@ struct WebSocketServer::Impl {
                 auto s = std::make_shared<TlsSession>(limits, std::move(socket), *tls);
                 s->tls = tls;
                 s->deadline = deadline;
-                start_accept(s);
                 session = s;
+                start_accept(s, options.path);
             } else {
                 auto s = std::make_shared<PlainSession>(limits, std::move(socket));
                 s->deadline = deadline;
-                start_accept(s);
                 session = s;
+                start_accept(s, options.path);
             }
         } catch (const std::exception&) {
             return;
         }
         session->remote_address = remote;
         ConnectionId id = next_id++;
+        session->on_activity = [this, id] { active.push_back(id); };
         connections.emplace(id, std::move(session));
         accepted.push_back(id);
     }
@@ -187,14 +221,37 @@ void WebSocketServer::poll() {
     Impl& m = *impl_;
     poll_bounded(m.ctx, std::max(1, m.options.max_handlers_per_poll), std::max(0, m.options.poll_budget_usec));
     auto now = std::chrono::steady_clock::now();
-    for (auto& [id, s] : m.connections) s->check_deadline(now);
+    if (now - m.last_sweep < SWEEP_INTERVAL) return;
+    m.last_sweep = now;
+    const std::chrono::milliseconds ping(std::max(0, m.options.ping_interval_msec));
+    const std::chrono::milliseconds silence(std::max(0, m.options.silence_timeout_msec));
+    for (auto& [id, s] : m.connections) {
+        s->check_deadline(now);
+        s->keep_alive(now, ping, silence);
+    }
     for (auto& s : m.retiring) s->check_deadline(now);
     std::erase_if(m.retiring, [](const std::shared_ptr<Session>& s) { return s->state == WebSocketState::Closed; });
+}
+
+void WebSocketServer::wait(int timeout_msec) {
+    Impl& m = *impl_;
+    if (m.ctx.stopped()) m.ctx.restart();
+    m.ctx.run_one_for(std::chrono::milliseconds(std::max(0, timeout_msec)));
+    poll();
 }
 
 std::vector<ConnectionId> WebSocketServer::take_accepted() {
     std::vector<ConnectionId> out;
     out.swap(impl_->accepted);
+    return out;
+}
+
+std::vector<ConnectionId> WebSocketServer::take_active() {
+    std::vector<ConnectionId> out;
+    out.swap(impl_->active);
+    for (ConnectionId id : out) {
+        if (Session* s = impl_->find(id)) s->activity_noted = false;
+    }
     return out;
 }
 
@@ -245,6 +302,7 @@ void WebSocketServer::close(ConnectionId id, int code, std::string_view reason) 
     std::shared_ptr<Session> s = std::move(it->second);
     m.connections.erase(it);
     std::erase(m.accepted, id);
+    s->on_activity = nullptr;
     s->close(code, std::string(reason));
     if (s->state == WebSocketState::Closed) return;
     m.retiring.push_back(std::move(s));

@@ -24,6 +24,13 @@ struct WebSocketServerOptions {
     int close_timeout_msec = 2000;
     int max_handlers_per_poll = 128;          // bounds on the work of one poll():
     int poll_budget_usec = 3000;              //   completions, and time spent on them
+    // Open connections are pinged this often and closed after this long without a sign of life
+    // (a message, a ping or a pong); 0 turns either off.
+    int ping_interval_msec = 0;
+    int silence_timeout_msec = 0;
+    // Not empty: only an opening request for this path (the query aside) is accepted; any other
+    // is hung up on.
+    std::string path;
     // Both set: the listener speaks TLS (wss) with this certificate chain and key, in PEM.
     std::string tls_certificate_pem;
     std::string tls_private_key_pem;
@@ -45,9 +52,15 @@ public:
     uint16_t port() const;
 
     void poll();
+    // Sleeps until some network work is ready or timeout_msec passed, then does it as poll() does.
+    // For a program whose only work is this server; a game polls once a frame instead.
+    void wait(int timeout_msec);
 
     // Connections accepted since the last call, in order; their opening handshake may still run.
     std::vector<ConnectionId> take_accepted();
+    // Connections that opened, received messages or closed since the last call, each once, so a
+    // server with thousands of quiet connections need not visit them all.
+    std::vector<ConnectionId> take_active();
 
     // Closed for an id that was released or never existed.
     WebSocketState state(ConnectionId id) const;

@@ -3,6 +3,7 @@
 // Internal to websocket_client.cpp and websocket_server.cpp (see beast.h).
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ public:
     virtual void abort(std::string why) = 0;
     // Called after the owner took messages, so paused reading can go on.
     virtual void resume_reading() = 0;
+    // Queues a ping behind the messages being written.
+    virtual void ping() = 0;
 
     std::optional<std::string> take() {
         if (inbox.empty()) return std::nullopt;
@@ -65,6 +68,28 @@ public:
         deadline.reset();
     }
 
+    // An open connection is pinged every ping_interval and ended when nothing at all (messages,
+    // pings, pongs) came for silence_limit; zero turns either off.
+    void keep_alive(SteadyTime now, std::chrono::milliseconds ping_interval, std::chrono::milliseconds silence_limit) {
+        if (state != WebSocketState::Open) return;
+        if (silence_limit.count() > 0 && now - last_heard >= silence_limit) {
+            abort("silent for too long");
+            return;
+        }
+        if (ping_interval.count() > 0 && now - last_ping >= ping_interval) {
+            last_ping = now;
+            ping();
+        }
+    }
+
+    // Tells the owner that messages arrived or the state changed; once until the owner clears
+    // `activity_noted`, so a busy connection is listed once per sweep.
+    void note_activity() {
+        if (activity_noted || !on_activity) return;
+        activity_noted = true;
+        on_activity();
+    }
+
     WebSocketState state = WebSocketState::Connecting;
     std::deque<std::string> inbox;
     size_t outbox_bytes = 0;
@@ -74,6 +99,10 @@ public:
     size_t dropped = 0;
     std::string remote_address;
     std::optional<SteadyTime> deadline;
+    SteadyTime last_heard = std::chrono::steady_clock::now();
+    SteadyTime last_ping = last_heard;
+    std::function<void()> on_activity;
+    bool activity_noted = false;
 };
 
 template <class Stream>
@@ -90,6 +119,10 @@ public:
         t.idle_timeout = websocket::stream_base::none();
         t.keep_alive_pings = false;
         ws.set_option(t);
+        // Pings and pongs count as signs of life (the stream answers pings by itself).
+        ws.control_callback([this](websocket::frame_type, beast::string_view) {
+            last_heard = std::chrono::steady_clock::now();
+        });
     }
 
     // The opening handshake finished: messages may flow.
@@ -97,6 +130,8 @@ public:
         if (state != WebSocketState::Connecting) return;
         state = WebSocketState::Open;
         deadline.reset();
+        last_heard = last_ping = std::chrono::steady_clock::now();
+        note_activity();
         do_read();
         do_write();
     }
@@ -154,6 +189,12 @@ public:
 
     void resume_reading() override { do_read(); }
 
+    void ping() override {
+        if (state != WebSocketState::Open) return;
+        ping_pending_ = true;
+        do_write();
+    }
+
     websocket::stream<Stream> ws;
     std::optional<tcp::resolver> resolver;
     std::shared_ptr<ssl::context> tls;  // kept alive as long as the stream uses it
@@ -162,10 +203,12 @@ private:
     void finish(std::string why) {
         state = WebSocketState::Closed;
         deadline.reset();
+        ping_pending_ = false;
         if (error.empty()) error = std::move(why);
         // A write in flight still points into the front message until its handler runs.
-        while (outbox_.size() > (writing_ ? 1u : 0u)) outbox_.pop_back();
+        while (outbox_.size() > (writing_ && !ping_in_flight_ ? 1u : 0u)) outbox_.pop_back();
         outbox_bytes = 0;
+        note_activity();
     }
 
     void do_read() {
@@ -179,6 +222,7 @@ private:
     void on_read(beast::error_code ec) {
         reading_ = false;
         if (state == WebSocketState::Closed) return;
+        last_heard = std::chrono::steady_clock::now();
         if (ec) {
             if (ec == websocket::error::closed) {
                 close_code = ws.reason().code;
@@ -198,6 +242,7 @@ private:
                 ++dropped;
             } else {
                 inbox.push_back(beast::buffers_to_string(buffer_.data()));
+                note_activity();
             }
             buffer_.clear();
             discarding_ = false;
@@ -208,6 +253,22 @@ private:
     void do_write() {
         if (writing_ || close_sent_) return;
         if (state != WebSocketState::Open && state != WebSocketState::Closing) return;
+        if (ping_pending_ && state == WebSocketState::Open) {
+            ping_pending_ = false;
+            writing_ = true;
+            ping_in_flight_ = true;
+            ws.async_ping({}, [self = this->shared_from_this()](beast::error_code ec) {
+                self->writing_ = false;
+                self->ping_in_flight_ = false;
+                if (self->state == WebSocketState::Closed) return;
+                if (ec) {
+                    self->finish(ec.message());
+                    return;
+                }
+                self->do_write();
+            });
+            return;
+        }
         if (outbox_.empty()) {
             if (pending_close_) send_close();
             return;
@@ -250,6 +311,8 @@ private:
     bool writing_ = false;
     bool close_sent_ = false;
     bool discarding_ = false;
+    bool ping_pending_ = false;
+    bool ping_in_flight_ = false;
 };
 
 }  // namespace platform::net_detail
