@@ -1,5 +1,5 @@
 #include "game/fighter/fighter.h"
-#include "game/rules/state_hash.h"
+#include "platform/core/state_hash.h"
 #include "platform/anim/animation_world.h"
 
 #include <algorithm>
@@ -125,7 +125,7 @@ float Fighter::current_pose_delta() const {
     return current_frame_delta();
 }
 
-void Fighter::hash_state(StateHash& h) const {
+void Fighter::hash_state(platform::StateHash& h) const {
     h.add(global_position());
     h.add(velocity);
     h.add(facing_yaw());

@@ -39,6 +39,7 @@
 namespace platform {
 class Mesh;
 class Input;
+class StateHash;
 }  // namespace platform
 
 namespace vantrel {
@@ -193,7 +194,7 @@ public:
     void _nova_crescent(const glm::vec3& forward) { finishers_._nova_crescent(forward); }
     // A timed action started at `serial` is over: cancelled since, the fighter dead or out of the world.
     // Adds the fighter's simulated state (body, stats, timers, the running actions) to a state hash.
-    void hash_state(class StateHash& h) const;
+    void hash_state(platform::StateHash& h) const;
     bool _action_cancelled(int serial) const { return serial != _action_serial || hp <= 0.0f || !is_inside_tree(); }
     // The equipped melee weapon's multiplier (1.0 when its row lacks one).
     float weapon_stat(WeaponEntry::Stat field) const { return WeaponRoster::get_entry(weapon_id).stat(field); }

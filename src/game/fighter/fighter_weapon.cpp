@@ -1,5 +1,7 @@
 #include "game/fighter/fighter_weapon.h"
 
+#include "game/shell/world_looks.h"
+
 #include "game/fighter/fighter.h"
 #include "platform/core/node3d.h"
 #include "platform/render/material.h"
@@ -35,7 +37,7 @@ void FighterWeapon::refresh_weapon_look() {
         auto* shader = dynamic_cast<platform::ShaderMaterial*>(m.get());
         if (!shader) continue;
         shader->set_shader_parameter("ink_color", f_.ink_color);
-        shader->set_shader_parameter("ink_look", WeaponRoster::neon_look ? 0.0f : 1.0f);
+        shader->set_shader_parameter("ink_look", WorldLooks::of(&f_).neon_look ? 0.0f : 1.0f);
     }
 }
 
@@ -53,7 +55,7 @@ void FighterWeapon::_refresh_weapon_visual() {
     }
     const bool wanted = melee_wanted();
     if (wanted && !_weapon_root) {
-        MeleeBuild build = WeaponRoster::build_melee(*_weapon_entry, f_.ink_color);
+        MeleeBuild build = WeaponRoster::build_melee(*_weapon_entry, f_.ink_color, WorldLooks::of(&f_));
         _weapon_tip_distance = build.tip_distance;
         _weapon_materials = std::move(build.ink_materials);
         if (auto* root = dynamic_cast<platform::Node3D*>(build.root.get())) {

@@ -9,7 +9,7 @@
 #include "game/rules/hit_feedback.h"
 #include "game/rules/match_context.h"
 #include "game/rules/round_flow.h"
-#include "game/rules/state_hash.h"
+#include "platform/core/state_hash.h"
 #include "game/rules/time_scale.h"
 #include "game/shell/settings_manager.h"
 #include "platform/audio/audio_player.h"
@@ -104,7 +104,7 @@ void Main::offline_show_match_over(const std::string& headline, const std::strin
 }
 
 uint64_t Main::state_hash() const {
-    StateHash h;
+    platform::StateHash h;
     h.add(score_player);
     h.add(score_enemy);
     h.add(match_time);

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-namespace vantrel {
+namespace platform {
 
 class StateHash {
 public:
@@ -38,4 +38,4 @@ private:
     uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 
-}  // namespace vantrel
+}  // namespace platform
