@@ -398,8 +398,8 @@ TEST_F(SettingsTest, TornAndDamagedFilesAreReadAsWellAsTheyCanAndKept) {
          whole_copy, "day", "kid", 0, true, "line 2"},
         {"a value of the wrong kind", "[settings]\narena=7\ncharacter=\"kid\"\n", std::nullopt, "day", "kid", 0,
          true, "the entry arena cannot be used"},
-        {"a name that is no setting", "[settings]\nrelay_url=\"wss://example.org\"\narena=\"night\"\n",
-         std::nullopt, "night", "nova", 0, true, "the entry relay_url cannot be used"},
+        {"a name that is no setting", "[settings]\nlast_window_size=[800,600]\narena=\"night\"\n",
+         std::nullopt, "night", "nova", 0, true, "the entry last_window_size cannot be used"},
         {"a whole file with a clamped number", "[settings]\narena=\"night\"\nai_difficulty=7\n"
          "stats={\"played\":3}\n", whole_copy, "night", "nova", 3, false, nullptr},
         {"a whole file without its last line break", "[settings]\narena=\"night\"", whole_copy, "night", "nova", 0,
