@@ -562,7 +562,7 @@ TEST_F(MatchSetupTest, ABindingThatCannotBeHonouredFallsBackAndTheFileIsCorrecte
         out << "[settings]\nkeybinds={\"jump\":[\"key\",1e300]}\n";
     }
     Main* main = started();
-    EXPECT_EQ(main->get_binding_text("jump"), "SPACE");
+    EXPECT_EQ(main->get_binding_text(vantrel::Action::Jump), "SPACE");
     EXPECT_FALSE(stored(main, "keybinds").contains("jump"));
     VantrelSettings again((dir / "settings.cfg").string());
     again.load_settings();
