@@ -83,13 +83,14 @@ TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
     main->match_flow->start_match();
     EXPECT_EQ(main->match_flow->countdown_text(), "3");
     EXPECT_FALSE(main->match_flow->_menu_root->is_visible());
-    // 0.42 s between the numbers is 26 frames at 60 per second; GO to control 0.34 s is 21 frames.
+    // The numbers change 0.42, 0.84 and 1.26 s after the start and control comes 0.34 s after GO, at
+    // 1.60 s, each on the first fixed step at or after its time: steps 26, 51, 76 and 96.
     const struct {
         int frame;
         const char* text;
         bool started;
     } timeline[] = {{25, "3", false},   {27, "2", false},   {53, "1", false},
-                    {79, "GO!", false}, {98, "GO!", false}, {100, "", true}};  // GO goes as control comes
+                    {79, "GO!", false}, {95, "GO!", false}, {97, "", true}};  // GO goes as control comes
     int done = 0;
     for (const auto& t : timeline) {
         frames(t.frame - done);

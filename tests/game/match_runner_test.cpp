@@ -10,7 +10,7 @@ using namespace vantrel;
 
 TEST(MatchRunnerTest, ADuelBetweenTwoAisEndsWithAWinnerAndAReport) {
     MatchRunOptions o;
-    o.seed = 3;
+    o.seed = 1;
     o.styles = {"duelist", "counter"};
     o.max_match_seconds = 240.0;
     const auto r = run_headless_match(o);

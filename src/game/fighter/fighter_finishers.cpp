@@ -22,8 +22,23 @@ constexpr float MIN_FINISHER_STEP = 0.0001f;  // s: a stopped clock still creeps
 constexpr const char* COMBO_SOUNDS[3] = {"assets/audio/combo_1.wav", "assets/audio/combo_2.wav",
                                          "assets/audio/combo_3.wav"};
 
+// The slam's instants, in s of scaled time after its lead-in.
+constexpr float LEAP_HOP_AT = 0.25f;
+constexpr float LEAP_DIVE_AT = 0.55f;
+constexpr float LEAP_ARC_AT = 0.63f;
+constexpr float CLASSIC_DIVE_AT = 0.11f;
+constexpr float CLASSIC_ARC_AT = 0.18f;
+constexpr float AIR_SHOT_STRIKE_AT = 0.21f * 1.35f / 1.6f;  // the combo clip's strike moment at speed 1.6
+constexpr float NOVA_CRESCENT_AT = 0.14f;
+// Sums of float steps fall a hair short of the instant they reach.
+constexpr float TIME_EPSILON = 1e-4f;
+
+bool reached(float elapsed, float at) { return elapsed + TIME_EPSILON >= at; }
+
+// A sound's pitch jitter: what only sounds different draws from the cosmetic numbers.
 float random_range(const Fighter& f, double lo, double hi) {
-    return f.tree() ? static_cast<float>(f.tree()->cosmetic_rng().randf_range(lo, hi)) : static_cast<float>((lo + hi) * 0.5);
+    return f.tree() ? static_cast<float>(f.tree()->cosmetic_rng().randf_range(lo, hi))
+                    : static_cast<float>((lo + hi) * 0.5);
 }
 
 // The flat direction from `from` to `to`, or `fallback` when they are closer than `min_length`.
@@ -124,22 +139,6 @@ void FighterFinishers::do_heavy_attack() {
     }
 }
 
-namespace {
-
-// The slam's instants, in s of scaled time after its lead-in.
-constexpr float LEAP_HOP_AT = 0.25f;
-constexpr float LEAP_DIVE_AT = 0.55f;
-constexpr float LEAP_ARC_AT = 0.63f;
-constexpr float CLASSIC_DIVE_AT = 0.11f;
-constexpr float CLASSIC_ARC_AT = 0.18f;
-constexpr float AIR_SHOT_STRIKE_AT = 0.21f * 1.35f / 1.6f;  // the combo clip's strike moment at speed 1.6
-constexpr float NOVA_CRESCENT_AT = 0.14f;
-// Sums of float steps fall a hair short of the instant they reach.
-constexpr float TIME_EPSILON = 1e-4f;
-
-bool reached(float elapsed, float at) { return elapsed + TIME_EPSILON >= at; }
-
-}  // namespace
 
 void FighterFinishers::update_timed_actions(float delta) {
     if (heavy_.active) _advance_heavy(delta);
