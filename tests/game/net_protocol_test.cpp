@@ -63,6 +63,7 @@ TEST(RelayProtocol, ARelayTakesOnlyClientTypesRebuiltFromTheirPayload) {
         {"{\"type\":\"state\",\"state\":{\"s\":\"a\tb\"}}", nullptr},   // a raw control character
         {R"({"type":"state","state":{"n":01}})", nullptr},
         {R"({"type":"state","state":{"n":1.}})", nullptr},
+        {R"({"type":"state","state":{"n":1e999}})", nullptr},  // past a double's range
         {R"({"type":"state","state":{"n":-1.5e+3}})", R"({"type":"state","state":{"n":-1.5e+3}})"},
         {R"({"type":"state","state":{"a":1,}})", nullptr},
         {R"({"type":"state","state":{"a":tru}})", nullptr},

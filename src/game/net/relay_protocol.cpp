@@ -150,6 +150,7 @@ private:
         return i_ > start;
     }
     bool number() {
+        const size_t start = i_;
         if (at('-')) ++i_;
         if (at('0')) {
             ++i_;
@@ -162,10 +163,18 @@ private:
             ++i_;
             if (!digits()) return false;
         }
+        bool exponent = false;
         if (at('e') || at('E')) {
             ++i_;
             if (at('+') || at('-')) ++i_;
             if (!digits()) return false;
+            exponent = true;
+        }
+        // Only an exponent or some 309 digits can leave a double's range, which the decoder refuses.
+        if (exponent || i_ - start > 300) {
+            double d = 0.0;
+            const auto [end, ec] = std::from_chars(s_.data() + start, s_.data() + i_, d);
+            if (ec != std::errc() || end != s_.data() + i_ || !std::isfinite(d)) return false;
         }
         return true;
     }
