@@ -2,7 +2,6 @@
 // ink colour (the body itself is the presentation's).
 #include "game/fighter/fighter.h"
 #include "game/shell/character_roster.h"
-#include "game/fighter/ai_styles.h"
 #include "platform/physics/shape.h"
 
 namespace vantrel {
@@ -20,8 +19,8 @@ void Fighter::_build_visuals() {
 }
 
 void Fighter::apply_character_stats() {
-    // The local AI plays on the base values: its health and damage come from its difficulty.
-    if (is_local_ai()) {
+    // The AI plays on the base values: its health and damage come from its difficulty.
+    if (is_ai_driven()) {
         move_speed = _base_move_speed;
         jump_mult = 1.0f;
         hover_duration = MAX_HOVER_DURATION;
@@ -65,10 +64,9 @@ void Fighter::set_ink_color(const glm::vec4& color) {
     presentation_._apply_ink_color();
 }
 
-void Fighter::set_ai_style(const std::string& style) {
-    const AiStyle& s = ai_style_entry(style);
-    ai_style = std::string(s.id);
-    set_ink_color(s.ink);
+void Fighter::set_ai_style(AiStyle style) {
+    ai_style = style;
+    set_ink_color(ai_style_entry(style).ink);
 }
 
 }  // namespace vantrel
