@@ -24,7 +24,7 @@ void BM_HeadlessDuel(benchmark::State& state) {
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     vantrel::MatchRunOptions o;
     o.presented = state.range(0) != 0;
-    o.styles = {"duelist", "counter"};
+    o.styles = {vantrel::AiStyle::Duelist, vantrel::AiStyle::Counter};
     o.max_match_seconds = 300.0;
     double simulated = 0.0, wall = 0.0, cpu = 0.0, steps = 0.0;
     uint64_t seed = 1;

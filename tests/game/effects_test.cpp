@@ -710,13 +710,18 @@ TEST_F(RibbonTest, DissolveMidpointIsSevenEighthsWideAndThreeQuartersOpaque) {
     r->dissolve_time = 1.0f;
     r->width = 1.0f;
     r->set_path({{0, 1, 0}, {1, 1, 0}, {2, 1, 0}}, {{0, -1, 0}, {0, -1, 0}, {0, -1, 0}});
-    frames(30);  // 0.5 s
-    ASSERT_NEAR(r->dissolve(), 0.5f, 0.02f);
+    // Two quarter-second frames: exactly half way through the dissolve.
+    frames(2, 0.25);
+    ASSERT_NEAR(r->dissolve(), 0.5f, 1e-4f);
     r->rebuild();
+    // What the band is drawn as: each cross-section's two edges 7/8 of the width apart, every vertex
+    // at 3/4 opacity.
     const auto& a = r->mesh->surface(0).arrays;
-    EXPECT_NEAR(a.colors[0].a, 1.0f - r->dissolve() * r->dissolve(), 1e-5f);
-    EXPECT_NEAR(glm::distance(a.positions[0], a.positions[1]), 1.0f - 0.25f * r->dissolve(), 1e-4f);
-    EXPECT_NEAR(1.0f - 0.25f * 0.5f, 0.875f, 1e-6f);
+    ASSERT_GE(a.positions.size(), 6u);
+    ASSERT_EQ(a.colors.size(), a.positions.size());
+    for (size_t i = 0; i + 1 < a.positions.size(); i += 2)
+        EXPECT_NEAR(glm::distance(a.positions[i], a.positions[i + 1]), 0.875f, 1e-3f) << "section " << i / 2;
+    for (size_t i = 0; i < a.colors.size(); ++i) EXPECT_NEAR(a.colors[i].a, 0.75f, 1e-3f) << "vertex " << i;
 }
 
 TEST_F(RibbonTest, ZeroDissolveTimeTakesOneHundredthOfASecond) {

@@ -1,9 +1,12 @@
 // The rival's AI on a headless floor: perception and search, a high rival, a rival above, the punish
 // chances, difficulty and style, obstacle steering, the unstuck run, the wells mode's charge stage,
-// chances under slow time, and a duelist that closes in round cover and lands its hits.
+// chances under slow time, a duelist that closes in round cover and lands its hits, the way round
+// cover, and a quiet duel that the rival ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "fighter_test_world.h"
 #include "game/fighter/ai_styles.h"
@@ -19,7 +22,7 @@ class FighterAiTest : public ::testing::Test, public FighterWorldFixture {
 protected:
     explicit FighterAiTest(bool arena = false) : FighterWorldFixture(arena) {}
     // The AI at the origin facing +z, the player-side rival at `at`, standing still.
-    void duel(const glm::vec3& at, const std::string& style = "duelist") {
+    void duel(const glm::vec3& at, AiStyle style = AiStyle::Duelist) {
         rival = fighter("Player", at);
         ai = fighter("Enemy", {0, 0, 0}, true, "nova", true);
         ai->target = rival;
@@ -98,23 +101,23 @@ TEST_F(FighterAiTest, ARivalOnALedgeGetsAKiJumpAndAirShots) {
 
 TEST_F(FighterAiTest, AMissedAttackIsPunishedWithTheStyleAndSkillChance) {
     struct Case {
-        const char* style;
+        AiStyle style;
         int level;
         float chance;  // base x skill, capped at 1
     };
     const Case cases[] = {
-        {"counter", 2, 1.0f},
-        {"counter", 1, 1.0f},
-        {"counter", 0, 0.85f * 0.7f},
-        {"rune_caster", 0, 0.4f * 0.7f},
-        {"rune_caster", 1, 0.4f * 1.3f},
-        {"rune_caster", 2, 0.4f * 1.75f},
+        {AiStyle::Counter, 2, 1.0f},
+        {AiStyle::Counter, 1, 1.0f},
+        {AiStyle::Counter, 0, 0.85f * 0.7f},
+        {AiStyle::RuneCaster, 0, 0.4f * 0.7f},
+        {AiStyle::RuneCaster, 1, 0.4f * 1.3f},
+        {AiStyle::RuneCaster, 2, 0.4f * 1.75f},
     };
     for (const Case& c : cases) {
         for (const float margin : {-0.01f, 0.01f}) {
             const float r = c.chance + margin;
             if (r >= 1.0f) continue;
-            SCOPED_TRACE(std::string(c.style) + " level " + std::to_string(c.level) + " roll " + std::to_string(r));
+            SCOPED_TRACE(std::string(ai_style_name(c.style)) + " level " + std::to_string(c.level) + " roll " + std::to_string(r));
             duel({0, 0, 2.4f}, c.style);
             ai->set_ai_difficulty(c.level);
             ai->ai().random_source = [r] { return static_cast<double>(r); };
@@ -173,10 +176,12 @@ TEST_F(FighterAiTest, DifficultyRefillsAFullFighterAndOnlyClampsAHurtOne) {
 }
 
 TEST_F(FighterAiTest, AnUnknownStyleIsTheGreenDuelist) {
-    duel({0, 0, 20.0f}, "counter");
+    duel({0, 0, 20.0f}, AiStyle::Counter);
     EXPECT_EQ(ai->get_ai_style_display_name(), "COUNTER FIGHTER");
-    ai->set_ai_style("berserker");
-    EXPECT_EQ(ai->ai_style, "duelist");
+    // A name from outside that is none of the three ids.
+    ASSERT_FALSE(ai_style_from_name("berserker").has_value());
+    ai->set_ai_style(ai_style_or_duelist("berserker"));
+    EXPECT_EQ(ai->ai_style, AiStyle::Duelist);
     EXPECT_EQ(ai->get_ai_style_display_name(), "DUELIST");
     EXPECT_NEAR(ai->ink_color.r, 0.18f, 1e-5f);
     EXPECT_NEAR(ai->ink_color.g, 0.9f, 1e-5f);
@@ -402,7 +407,7 @@ TEST_F(FighterAiArenaTest, ADuelistComesRoundTheCoverAndLandsHits) {
     ai = fighter("Enemy", ArenaBuilder::ENEMY_SPAWN, true, "nova", true);
     ai->target = rival;
     rival->target = ai;
-    ai->set_ai_style("duelist");
+    ai->set_ai_style(AiStyle::Duelist);
     ai->ink = 100.0f;
     rival->invuln = 0.0f;
     const float hp = rival->hp;
@@ -494,4 +499,140 @@ TEST_F(FighterAiTest, TheTurfObjectiveWalksToItsTargetOrYieldsWithoutOne) {
     rival->set_global_position(ai->global_position() + glm::vec3(0, 0, 5.0f));
     step();
     EXPECT_GT(ai->ai().stage, 10);  // past the objectives
+}
+
+// ---------------------------------------------------------------- the way round cover
+
+namespace {
+
+// A small arena for the route: boxes given by their lower and upper corners, a floor at 0.
+struct BoxArena {
+    struct Box {
+        glm::vec3 lo, hi;
+    };
+    std::vector<Box> boxes;
+    FloorRoute route;
+    void learn() {
+        auto down = [this](const glm::vec3& from, float to_y) -> std::optional<FloorRoute::Surface> {
+            float best = -1e9f;
+            for (const Box& b : boxes)
+                if (from.x >= b.lo.x && from.x <= b.hi.x && from.z >= b.lo.z && from.z <= b.hi.z && b.hi.y < from.y &&
+                    b.hi.y > best)
+                    best = b.hi.y;  // a ray from inside a box does not meet it: only tops below the start
+            if (best < -1e8f) best = from.y > 0.0f ? 0.0f : -1e9f;
+            if (best < to_y) return std::nullopt;
+            return FloorRoute::Surface{best, 1.0f};
+        };
+        auto open = [this](const glm::vec3& c, float r) {
+            for (const Box& b : boxes) {
+                const glm::vec3 q = glm::clamp(c, b.lo, b.hi);
+                if (glm::distance(q, c) < r) return false;
+            }
+            return true;
+        };
+        route.learn(down, open);
+    }
+    // Follows the route's steps from `from` at `step` metres a go; the point reached (or where it stopped).
+    glm::vec3 walk(glm::vec3 from, const glm::vec3& goal, std::vector<glm::vec3>* path = nullptr) {
+        for (int i = 0; i < 400; ++i) {
+            const glm::vec3 d = route.next_step(from, goal);
+            if (d == glm::vec3(0.0f)) break;
+            from += d * 0.25f;
+            from.y = ground(from);
+            if (path) path->push_back(from);
+        }
+        return from;
+    }
+    float ground(const glm::vec3& p) const {
+        float h = 0.0f;
+        for (const Box& b : boxes)
+            if (p.x >= b.lo.x && p.x <= b.hi.x && p.z >= b.lo.z && p.z <= b.hi.z && b.hi.y <= p.y + 0.35f)
+                h = std::max(h, b.hi.y);
+        return h;
+    }
+    bool inside_any(const glm::vec3& p) const {
+        for (const Box& b : boxes)
+            if (p.x > b.lo.x && p.x < b.hi.x && p.z > b.lo.z && p.z < b.hi.z && p.y < b.hi.y - 0.01f) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(FloorRouteTest, TheWayGoesRoundALongWallAndOutOfAnAlleyNeverThroughAWall) {
+    struct Case {
+        const char* name;
+        std::vector<BoxArena::Box> boxes;
+        glm::vec3 from, goal;
+    } cases[] = {
+        {"round a thin 10 m wall", {{{-5, 0, -0.17f}, {5, 3, 0.17f}}}, {0, 0, -2}, {0, 0, 2}},
+        {"out of an alley closed at one end",
+         {{{-3, 0, -0.17f}, {-2.66f, 3, 6}}, {{2.66f, 0, -0.17f}, {3, 3, 6}}, {{-3, 0, -0.17f}, {3, 3, 0.17f}}},
+         {0, 0, 1.5f},
+         {0, 0, -3}},
+        {"down from a roof over its edge", {{{-2, 0, -2}, {2, 2.5f, 2}}}, {0, 2.5f, 0}, {6, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxArena a;
+        a.boxes = c.boxes;
+        a.learn();
+        std::vector<glm::vec3> path;
+        const glm::vec3 end = a.walk(c.from, c.goal, &path);
+        EXPECT_LT(glm::distance(glm::vec2(end.x, end.z), glm::vec2(c.goal.x, c.goal.z)), 0.8f);
+        for (const glm::vec3& p : path) ASSERT_FALSE(a.inside_any(p)) << p.x << ", " << p.z;
+    }
+    // A roof with no way up (taller than a stair) is not reached from the floor; off the grid, no way.
+    BoxArena a;
+    a.boxes = {{{-2, 0, -2}, {2, 2.5f, 2}}};
+    a.learn();
+    EXPECT_EQ(a.route.next_step({6, 0, 0}, {0, 2.5f, 0}), glm::vec3(0.0f));
+    EXPECT_EQ(a.route.next_step({60, 0, 0}, {0, 0, 6}), glm::vec3(0.0f));
+}
+
+// A quiet duel (no hit on either fighter) between two styles that never stand to strike: each keeps
+// its own distance until its patience runs out, then closes in and swings; a landed hit restarts the
+// clock. The patience is the style's: counter 4 s, rune caster 5 s.
+TEST_F(FighterAiTest, AQuietDuelEndsWithTheRivalClosingInToStrike) {
+    struct Case {
+        AiStyle style;
+        float patience;
+    } cases[] = {{AiStyle::Counter, 4.0f}, {AiStyle::RuneCaster, 5.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ai_style_name(c.style)));
+        duel({0, 0, 3.6f}, c.style);
+        ai->ink = 100.0f;  // nothing to charge
+        rival->invuln = 100.0f;
+        float first_swing = -1.0f;
+        for (int i = 0; i < static_cast<int>(8.0f / STEP) && first_swing < 0.0f; ++i) {
+            step();
+            if (ai->attack_cd > 0.0f) first_swing = static_cast<float>(i + 1) * STEP;
+        }
+        EXPECT_GT(first_swing, c.patience - 0.05f) << "its own style first";
+        EXPECT_LT(first_swing, c.patience + 3.0f) << "then in to strike";
+        // A hit on either fighter restarts the quiet clock: the style's own play returns.
+        rival->invuln = 0.0f;
+        const float quiet = ai->ai().quiet_time;
+        ai->take_damage(1.0f);
+        step(4);  // the hit's stun (0.04 s) first
+        EXPECT_LT(ai->ai().quiet_time, quiet);
+        EXPECT_LE(ai->ai().quiet_time, 2.0f * STEP);
+        rival->queue_free();
+        ai->queue_free();
+        step();
+    }
+}
+
+// A duelist below 30 % circles at 3.4 x the rival's reach, but not for ever: a quiet 3 s later it
+// closes in again.
+TEST_F(FighterAiTest, ACautiousDuelistCirclesUntilTheDuelGoesQuiet) {
+    duel({0, 0, 3.0f});
+    ai->ink = 100.0f;
+    ai->hp = 0.25f * ai->max_hp;
+    step();
+    EXPECT_NEAR(glm::length(ai->ai().commanded_velocity), 0.55f * ai->move_speed, 0.01f) << "circling";
+    step(static_cast<int>(3.1f / STEP));
+    rival->set_global_position(glm::vec3(ai->global_position().x, 0, ai->global_position().z + 5.0f));
+    step();
+    EXPECT_NEAR(glm::length(ai->ai().commanded_velocity), 0.7f * ai->move_speed, 0.01f) << "closing in";
 }

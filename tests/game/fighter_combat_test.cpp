@@ -133,10 +133,16 @@ TEST_F(FighterCombatTest, HitConeCases) {
         glm::vec3 rival_at;
         bool ai;
         bool hit;
+        bool autopilot = false;  // a player-side fighter the AI drives: the rival's rules
     } cases[] = {
         {"inside the range", {0, 0, 0}, {0, 0, 3.0f}, false, true},
         {"within the player's forgiveness", {0, 0, 0}, {0, 0, 3.35f}, false, true},
+        // The AI's range is 3.1 x its reach 0.97 = 3.007 m, and 0.1 m forgiving.
+        {"within the AI's reach and forgiveness", {0, 0, 0}, {0, 0, 3.08f}, true, true},
+        {"past the AI's reach and forgiveness", {0, 0, 0}, {0, 0, 3.14f}, true, false},
         {"past the AI's forgiveness", {0, 0, 0}, {0, 0, 3.35f}, true, false},
+        {"an autopilot has the AI's cone", {0, 0, 0}, {0, 0, 3.14f}, false, false, true},
+        {"an autopilot within the AI's cone", {0, 0, 0}, {0, 0, 3.08f}, false, true, true},
         {"past every forgiveness", {0, 0, 0}, {0, 0, 3.45f}, false, false},
         {"at the arc's edge", {0, 0, 0}, {1.5f, 0, 1.0f}, false, true},
         {"past the arc's edge", {0, 0, 0}, {1.6f, 0, 1.0f}, false, false},
@@ -151,6 +157,8 @@ TEST_F(FighterCombatTest, HitConeCases) {
     };
     for (const Case& c : cases) {
         me->is_enemy = c.ai;
+        me->autopilot = c.autopilot;
+        me->ai().idle = true;
         rival->is_enemy = !c.ai;
         me->set_global_position(c.me_at);
         me->set_facing_yaw(0.0f);
@@ -173,6 +181,8 @@ TEST_F(FighterCombatTest, TakeDamageRules) {
         bool landed;
         float hp_lost;
         bool knocked_down;
+        float moved = -1.0f;     // m/s the victim's x speed becomes (-1: not watched)
+        bool autopilot = false;  // the victim is a player-side fighter the AI drives
     } cases[] = {
         {"remote copy", false, 78, 0, true, 0, 20, {7, 0, 0}, true, 0, false},
         {"invulnerable", false, 78, 0.5f, false, 0, 20, {7, 0, 0}, false, 0, false},
@@ -185,6 +195,9 @@ TEST_F(FighterCombatTest, TakeDamageRules) {
         {"shield blocks at most 88 %", false, 78, 0, false, 1.0f, 20, {30, 0, 0}, true, 2.4f, true},
         {"a shield leaves nothing of a tiny hit", false, 78, 0, false, 0.5f, 0.015f, {0, 0, 0}, false, 0, false},
         {"against the AI: 82 %, still knocked down", true, 78, 0, false, 0, 10, {7, 0, 0}, true, 8.2f, true},
+        {"against the AI: 88 % of the knockback", true, 78, 0, false, 0, 10, {3, 0, 0}, true, 8.2f, false, 3.0f * 0.88f},
+        {"a plain hit moves by its whole knockback", false, 78, 0, false, 0, 10, {3, 0, 0}, true, 10, false, 3.0f},
+        {"an autopilot against the AI takes the whole hit", true, 78, 0, false, 0, 10, {3, 0, 0}, true, 10, false, 3.0f, true},
     };
     for (const Case& c : cases) {
         FighterWorldFixture w;
@@ -195,6 +208,8 @@ TEST_F(FighterCombatTest, TakeDamageRules) {
         w.settle();
         player->damage_mult = rival->damage_mult = 1.0f;
         Fighter* v = c.victim_is_player ? player : rival;
+        player->autopilot = c.autopilot;
+        player->ai().idle = true;
         v->hp = c.hp;
         v->invuln = c.invuln;
         v->net_predicted = c.remote_copy;
@@ -205,6 +220,130 @@ TEST_F(FighterCombatTest, TakeDamageRules) {
         EXPECT_EQ(v->take_damage(c.amount, c.knock), c.landed) << c.name;
         EXPECT_NEAR(c.hp - v->hp, c.hp_lost, 1e-4f) << c.name;
         EXPECT_EQ(v->is_knocked_down(), c.knocked_down) << c.name;
+        if (c.moved >= 0.0f) {
+            EXPECT_NEAR(v->velocity.x, c.moved, 1e-4f) << c.name;
+        }
+    }
+}
+
+// Each combo tier lands its own damage and knockback; the third knocks down, the katana's lighter
+// knock raised to the 7.0 minimum. A knockdown throws the victim at 1.05 x the knock (8 to 12.5 m/s)
+// and 3.4 + 0.2 x the knock upward (4.6 to 7.2 m/s).
+TEST_F(FighterCombatTest, EachTierLandsItsDamageAndKnockback) {
+    struct Case {
+        const char* weapon;
+        int tier;
+        float damage;
+        float flat_speed;  // of the victim as the hit lands
+        float up_speed;
+        bool knocked_down;
+    } cases[] = {
+        {"brush", 0, 13.0f, 2.8f, 0.0f, false},
+        {"brush", 1, 16.0f, 3.7f, 0.0f, false},
+        {"brush", 2, 26.0f, 8.0f, 3.4f + 0.2f * 7.2f, true},
+        {"katana", 0, 13.0f * 0.88f, 2.8f * 0.85f, 0.0f, false},
+        {"katana", 2, 26.0f * 0.88f, 8.0f, 3.4f + 0.2f * 7.0f, true},
+        {"demon", 2, 26.0f * 1.12f, 7.2f * 1.2f * 1.05f, 3.4f + 0.2f * 7.2f * 1.2f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.weapon) + " tier " + std::to_string(c.tier));
+        FighterWorldFixture w;
+        Fighter* me = w.fighter("Player", {0, 0, 0});
+        Fighter* them = w.fighter("Enemy", {0, 0, 2.0f}, true);
+        me->target = them;
+        them->target = me;
+        w.settle();
+        me->set_facing_yaw(0.0f);
+        me->damage_mult = them->damage_mult = 1.0f;
+        me->weapon_id = c.weapon;
+        // The press that makes this tier: the previous tier's hit with its window still open.
+        me->combo_index = c.tier - 1;
+        me->combo_window = c.tier > 0 ? 1.0f : 0.0f;
+        glm::vec3 at_hit(-1.0f);
+        me->hit_landed.connect(w.world, [&](glm::vec3, glm::vec4, double) { at_hit = them->velocity; });
+        const float hp = them->hp;
+        me->do_attack();
+        ASSERT_EQ(me->combo_index, c.tier);
+        w.step();
+        EXPECT_NEAR(hp - them->hp, c.damage, 1e-3f);
+        EXPECT_NEAR(glm::length(glm::vec2(at_hit.x, at_hit.z)), c.flat_speed, 1e-3f);
+        EXPECT_GT(at_hit.z, 0.0f) << "away from the attacker";
+        EXPECT_NEAR(at_hit.y, c.up_speed, 1e-3f);
+        EXPECT_EQ(them->is_knocked_down(), c.knocked_down);
+    }
+}
+
+TEST_F(FighterCombatTest, AKnockdownThrowsTheVictimByTheKnocksSize) {
+    struct Case {
+        float knock, flat, up;
+    } cases[] = {
+        {7.0f, 8.0f, 4.8f}, {10.0f, 10.5f, 5.4f}, {14.0f, 12.5f, 6.2f}, {20.0f, 12.5f, 7.2f}, {6.8f, 8.0f, 4.76f},
+    };
+    for (const Case& c : cases) {
+        duel(5.0f);
+        ASSERT_TRUE(victim->take_damage(1.0f, {c.knock, 0, 0}));
+        ASSERT_TRUE(victim->is_knocked_down()) << c.knock;
+        EXPECT_NEAR(victim->velocity.x, c.flat, 1e-3f) << c.knock;
+        EXPECT_NEAR(victim->velocity.y, c.up, 1e-3f) << c.knock;
+        EXPECT_NEAR(victim->facing().x, -1.0f, 1e-3f) << "it faces the way the hit came from";
+        attacker->queue_free();
+        victim->queue_free();
+        step();
+    }
+}
+
+// A rival that steps into the cone late is still struck up to the strike window's latest time
+// (tier 0: 0.21 + 0.16 = 0.37, but no later than the cooldown 0.34 - 0.01 = 0.33 s), never after.
+TEST_F(FighterCombatTest, ARivalSteppingInLateIsStruckUntilTheWindowsLatestTime) {
+    struct Case {
+        int steps_before;  // fixed steps of the window before the rival steps in
+        bool struck;
+    } cases[] = {{10, true}, {19, true}, {21, false}, {25, false}};
+    for (const Case& c : cases) {
+        duel(6.0f);  // out of reach
+        give_tip(attacker);
+        const float hp = victim->hp;
+        attacker->do_attack();
+        step(c.steps_before);
+        victim->set_global_position({0, 0, 2.0f});
+        step(20);
+        EXPECT_EQ(victim->hp < hp, c.struck) << "in after " << c.steps_before * STEP << " s";
+        attacker->queue_free();
+        victim->queue_free();
+        step();
+    }
+}
+
+// Who plays by which rules: a human player has its own lunge and dash and takes less from the AI;
+// the local AI and a player-side fighter on autopilot (the headless runner's) both play the rival's.
+TEST_F(FighterCombatTest, ThePlayerTheAiAndAnAutopilotPlayByTheirRules) {
+    struct Case {
+        const char* who;
+        bool enemy;
+        bool autopilot;
+        float lunge;  // m/s of tier 0's lunge
+        float dash;   // m/s at the start of a dash
+    } cases[] = {
+        {"the player", false, false, 6.4f, 18.5f},
+        {"the local AI", true, false, 6.4f * 0.84f, 16.0f},
+        {"an autopilot", false, true, 6.4f * 0.84f, 16.0f},
+    };
+    for (const Case& c : cases) {
+        FighterWorldFixture w;
+        Fighter* me = w.fighter("Me", {0, 0, 0}, c.enemy);
+        Fighter* them = w.fighter("Them", {0, 0, 8.0f}, !c.enemy);
+        me->target = them;
+        them->target = me;
+        me->autopilot = c.autopilot;
+        me->ai().idle = true;
+        w.settle();
+        me->set_facing_yaw(0.0f);
+        me->do_attack();
+        EXPECT_NEAR(me->melee().attack_drive_speed, c.lunge, 1e-4f) << c.who;
+        w.step(60);
+        me->velocity = glm::vec3(0.0f);
+        me->do_dash();
+        EXPECT_NEAR(glm::length(me->_flat_velocity()), c.dash, 1e-3f) << c.who;
     }
 }
 
@@ -253,9 +392,11 @@ TEST_F(FighterCombatTest, KnockdownPhasesTakeTheirTimes) {
     EXPECT_GE(victim->invuln, 0.32f + 2.6f / 2.05f + 0.3f - STEP);
     EXPECT_FALSE(victim->can_act());
     EXPECT_NEAR(steps_until(3), 0.32f, STEP);
+    // With the landing's invulnerability spent, getting up still gives 0.25 s of it.
+    victim->invuln = 0.0f;
     EXPECT_NEAR(steps_until(0), 2.6f / 2.05f * 0.94f, STEP);
     EXPECT_FLOAT_EQ(victim->stun_time, 0.0f);
-    EXPECT_GE(victim->invuln, 0.25f);
+    EXPECT_NEAR(victim->invuln, 0.25f, 1e-5f);
     EXPECT_TRUE(victim->can_act());
 }
 
@@ -302,4 +443,77 @@ TEST_F(FighterCombatTest, HealFullClearsAFightersState) {
     EXPECT_FLOAT_EQ(victim->surge_time, 0.0f);
     EXPECT_FLOAT_EQ(victim->ink, 0.0f);  // out of gun mode ki empties
     EXPECT_TRUE(victim->input_enabled);
+}
+
+// Ryker's shoulder bash: a dash that meets the rival within 1.7 m, no more than about 72 degrees off
+// its way, with a clear line, deals 14 with 9.5 m/s of knockback (a knockdown) and 2 m/s upward, and
+// a heavy hit's 0.16 strength; once a dash, and only with the ability.
+TEST_F(FighterCombatTest, TheShoulderBashStrikesOnceADashWhenTheRivalIsInItsWay) {
+    struct Case {
+        const char* name;
+        glm::vec3 rival_at;
+        bool ability;
+        bool wall;
+        bool struck;
+    } cases[] = {
+        {"ahead", {0, 0, 1.2f}, true, false, true},
+        {"30 degrees off the way", {0.6f, 0, 1.04f}, true, false, true},
+        {"beside", {1.2f, 0, 0.2f}, true, false, false},
+        {"beyond 1.7 m", {0, 0, 1.8f}, true, false, false},
+        {"without the ability", {0, 0, 1.2f}, false, false, false},
+        {"behind a wall", {0, 0, 1.6f}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FighterWorldFixture w;
+        Fighter* me = w.fighter("Player", {0, 0, 0}, false, "ryker");
+        Fighter* them = w.fighter("Enemy", c.rival_at, true);
+        me->target = them;
+        them->target = me;
+        if (c.wall) w.box("Wall", {0, 1.5f, 0.8f}, {4, 3, 0.3f});
+        w.settle();
+        me->_is_vroid_body = true;  // the ability is a roster body's
+        me->abilities_enabled = c.ability;
+        me->damage_mult = them->damage_mult = 1.0f;
+        me->set_facing_yaw(0.0f);
+        me->velocity = glm::vec3(0.0f);
+        double strength = -1.0;
+        me->hit_landed.connect(w.world, [&](glm::vec3, glm::vec4, double s) { strength = s; });
+        const float hp = them->hp;
+        me->do_dash();  // along the facing: +z
+        glm::vec3 thrown(0.0f);
+        me->_update_shoulder_bash();
+        thrown = them->velocity;
+        me->_update_shoulder_bash();  // the same dash: no second strike
+        EXPECT_NEAR(hp - them->hp, c.struck ? 14.0f : 0.0f, 1e-4f);
+        EXPECT_EQ(them->is_knocked_down(), c.struck);
+        if (c.struck) {
+            EXPECT_NEAR(strength, 0.16, 1e-6);
+            // The knockdown's throw from 9.5 m/s: 1.05 x 9.5 along the bash, 3.4 + 0.2 x 9.5 up.
+            EXPECT_NEAR(glm::length(glm::vec2(thrown.x, thrown.z)), 9.5f * 1.05f, 1e-3f);
+            EXPECT_NEAR(thrown.y, 3.4f + 0.2f * 9.5f, 1e-3f);
+        } else {
+            EXPECT_EQ(strength, -1.0);
+        }
+    }
+}
+
+// In play the dash's own steps run the bash: one strike however long the rival stays in front.
+TEST_F(FighterCombatTest, ADashIntoTheRivalBashesItOnce) {
+    attacker = fighter("Player", {0, 0, 0}, false, "ryker");
+    victim = fighter("Enemy", {0, 0, 1.4f}, true);
+    attacker->target = victim;
+    victim->target = attacker;
+    settle();
+    attacker->_is_vroid_body = true;
+    attacker->abilities_enabled = true;
+    attacker->damage_mult = victim->damage_mult = 1.0f;
+    attacker->set_facing_yaw(0.0f);
+    int hits = 0;
+    attacker->hit_landed.connect(world, [&](glm::vec3, glm::vec4, double) { ++hits; });
+    const float hp = victim->hp;
+    attacker->do_dash();
+    step(20);
+    EXPECT_EQ(hits, 1);
+    EXPECT_NEAR(hp - victim->hp, 14.0f, 1e-4f);
 }

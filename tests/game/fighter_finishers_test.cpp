@@ -113,8 +113,11 @@ TEST_F(FinisherTest, TheSlamsSplashByDistanceAndDirection) {
         glm::vec3 from_impact;  // the rival's offset from the impact point 1.25 m ahead
         bool struck;
         float damage;
+        bool by_the_ai = false;  // the local AI slams the player: 31, and the player takes 82 % of it
     } cases[] = {
         {"at the centre", {0, 0, 0}, true, 34.0f},
+        {"the AI's, at the centre", {0, 0, 0}, true, 31.0f * 0.82f, true},
+        {"the AI's, 2 m ahead", {0, 0, 2.0f}, true, 31.0f * (1.0f - 2.0f / 6.2f) * 0.82f, true},
         {"2 m ahead", {0, 0, 2.0f}, true, 34.0f * (1.0f - 2.0f / 6.2f)},
         {"4.55 m ahead", {0, 0, 4.55f}, true, 34.0f * 0.66f},
         {"4.7 m ahead", {0, 0, 4.7f}, false, 0.0f},
@@ -126,8 +129,8 @@ TEST_F(FinisherTest, TheSlamsSplashByDistanceAndDirection) {
     };
     for (const Case& c : cases) {
         FighterWorldFixture w;
-        Fighter* me = w.fighter("Player", {0, 0, 0});
-        Fighter* them = w.fighter("Enemy", glm::vec3(0, 0, 1.25f) + c.from_impact, true);
+        Fighter* me = w.fighter(c.by_the_ai ? "Enemy" : "Player", {0, 0, 0}, c.by_the_ai);
+        Fighter* them = w.fighter(c.by_the_ai ? "Player" : "Enemy", glm::vec3(0, 0, 1.25f) + c.from_impact, !c.by_the_ai);
         me->target = them;
         them->target = me;
         if (std::string(c.name) == "behind a pillar") w.box("Pillar", {0, 1.5f, 3.0f}, {3, 3, 0.4f});
@@ -142,7 +145,8 @@ TEST_F(FinisherTest, TheSlamsSplashByDistanceAndDirection) {
             EXPECT_NEAR(them->_launched_time, 1.5f, 1e-5f) << c.name;
             EXPECT_GE(them->stun_time, 0.85f) << c.name;
             EXPECT_FALSE(them->is_knocked_down()) << c.name;  // thrown up for a juggle, never down
-            EXPECT_GT(them->velocity.y, 10.5f * 0.66f - 0.01f) << c.name;
+            // The player struck by the AI takes 88 % of the throw.
+            EXPECT_GT(them->velocity.y, 10.5f * 0.66f * (c.by_the_ai ? 0.88f : 1.0f) - 0.01f) << c.name;
         }
     }
 }

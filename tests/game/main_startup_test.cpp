@@ -226,16 +226,16 @@ TEST_F(MainTest, InkClashGivesTheRivalAColourApart) {
     Main* main = start();
     struct Case {
         int player_ink;  // index into the ink colours
-        const char* rival_style;
+        AiStyle rival_style;
         bool colorblind;
         glm::vec4 expected;  // the rival's colour after the rule
     } cases[] = {
         // GREEN against the duelist's green: orange, the first fallback far enough away.
-        {1, "duelist", false, {1.0f, 0.373f, 0.122f, 1.0f}},
+        {1, AiStyle::Duelist, false, {1.0f, 0.373f, 0.122f, 1.0f}},
         // ORANGE against the counter style: orange is rejected, blue taken.
-        {2, "counter", false, {0.255f, 0.412f, 0.882f, 1.0f}},
+        {2, AiStyle::Counter, false, {0.255f, 0.412f, 0.882f, 1.0f}},
         // BLUE against the duelist is far enough apart already.
-        {0, "duelist", false, ai_style_entry("duelist").ink},
+        {0, AiStyle::Duelist, false, ai_style_entry(AiStyle::Duelist).ink},
     };
     for (const auto& c : cases) {
         main->tree()->service<WorldLooks>().colorblind = c.colorblind;
@@ -245,16 +245,16 @@ TEST_F(MainTest, InkClashGivesTheRivalAColourApart) {
         main->_resolve_ink_colors();
         EXPECT_EQ(main->player->ink_color, before) << "the player's colour never changes";
         EXPECT_NEAR(glm::distance(main->enemy->ink_color, c.expected), 0.0f, 1e-5)
-            << c.player_ink << " vs " << c.rival_style;
+            << c.player_ink << " vs " << ai_style_name(c.rival_style);
         EXPECT_GE(Main::_hue_distance(main->player->ink_color, main->enemy->ink_color), 0.17f);
     }
     // On the online guest the rule does nothing.
     main->online_mode = true;
     main->online_role = OnlineRole::Guest;
     main->player->set_ink_color(CharacterRoster::ink_color(1));
-    main->enemy->set_ai_style("duelist");
+    main->enemy->set_ai_style(AiStyle::Duelist);
     main->_resolve_ink_colors();
-    EXPECT_EQ(main->enemy->ink_color, ai_style_entry("duelist").ink);
+    EXPECT_EQ(main->enemy->ink_color, ai_style_entry(AiStyle::Duelist).ink);
 }
 
 }  // namespace
@@ -388,9 +388,9 @@ TEST_F(MainTest, TheRivalsStyleFollowsTheStartSeed) {
         m->seed_world(seed);
         return tree->set_root(std::move(m))->enemy->ai_style;
     };
-    std::set<std::string> seen;
+    std::set<AiStyle> seen;
     for (uint64_t seed = 1; seed <= 12; ++seed) {
-        const std::string style = style_for(seed);
+        const AiStyle style = style_for(seed);
         EXPECT_EQ(style_for(seed), style) << "seed " << seed << " picks the same style again";
         seen.insert(style);
     }

@@ -11,7 +11,7 @@ using namespace vantrel;
 TEST(MatchRunnerTest, ADuelBetweenTwoAisEndsWithAWinnerAndAReport) {
     MatchRunOptions o;
     o.seed = 1;
-    o.styles = {"duelist", "counter"};
+    o.styles = {AiStyle::Duelist, AiStyle::Counter};
     o.max_match_seconds = 240.0;
     const auto r = run_headless_match(o);
     ASSERT_TRUE(r.has_value());
@@ -30,6 +30,9 @@ TEST(MatchRunnerTest, ADuelBetweenTwoAisEndsWithAWinnerAndAReport) {
     // Neither AI stood idle with its rival in reach for more than 3 s.
     EXPECT_LT(r->longest_idle_in_reach[0], 3.0);
     EXPECT_LT(r->longest_idle_in_reach[1], 3.0);
+    // Nor did the duel stall: hits kept coming.
+    EXPECT_GT(r->longest_without_hit, 0.0);
+    EXPECT_LT(r->longest_without_hit, 30.0);
     EXPECT_GT(r->steps_per_second, 0.0);
     EXPECT_GT(r->peak_memory_kb, 0);
 
@@ -39,7 +42,7 @@ TEST(MatchRunnerTest, ADuelBetweenTwoAisEndsWithAWinnerAndAReport) {
     EXPECT_EQ(v["scores"][0], r->scores[0]);
     EXPECT_EQ(v["steps"], r->steps);
     for (const char* key : {"mode", "rounds", "match_time", "hits_landed", "kos", "marks_painted", "steps_per_second",
-                            "peak_memory_kb"})
+                            "longest_without_hit", "peak_memory_kb"})
         EXPECT_TRUE(v.contains(key)) << key;
 
     // The same seed plays the same match.
@@ -57,7 +60,7 @@ TEST(MatchRunnerTest, TheUnseenRunPlaysTheMatchAGameOnScreenPlays) {
     for (const uint64_t seed : {5u}) {
         MatchRunOptions o;
         o.seed = seed;
-        o.styles = {"counter", "duelist"};
+        o.styles = {AiStyle::Counter, AiStyle::Duelist};
         o.max_match_seconds = 45.0;
         o.presented = true;
         const auto shown = run_headless_match(o);

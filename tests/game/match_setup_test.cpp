@@ -64,7 +64,20 @@ protected:
         e.repeat = repeat;
         main->unhandled_input(e);
     }
+    // F4: the grip editor opens in a debug build; in a release build the key does nothing at all
+    // (checked here), and the editor's tests are skipped.
+    static bool open_grip_editor(Main* main) {
+        const bool rival_had = main->enemy->input_enabled;
+        press(main, platform::keycode::F4);
+        if (platform::os::is_debug_build()) return main->grips()._grip_editor_active;
+        EXPECT_FALSE(main->grips()._grip_editor_active) << "F4 opens nothing in a release build";
+        EXPECT_EQ(main->enemy->input_enabled, rival_had) << "nor holds the rival";
+        return false;
+    }
 };
+
+#define OPEN_GRIP_EDITOR_OR_SKIP(main) \
+    if (!open_grip_editor(main)) GTEST_SKIP() << "the grip editor is in debug builds only"
 
 // ---------------------------------------------------------------- the pick
 
@@ -146,7 +159,7 @@ TEST_F(MatchSetupTest, ThePickGivesTheRivalADistinctColourAndTheMangaLookFollows
     Main* main = started();
     main->settings->set_value("manga_filter", true);
     // The duelist's own green is close in hue to the player's GREEN: the rival gives way, to orange.
-    main->enemy->set_ai_style("duelist");
+    main->enemy->set_ai_style(AiStyle::Duelist);
     main->select_player_character("kid", 1, "duel");
     expect_color(main->enemy->ink_color, ORANGE);
     EXPECT_TRUE(main->player->manga_mode());
@@ -250,8 +263,7 @@ TEST_F(MatchSetupTest, TheEditorKeysTurnWrapAndClamp) {
         {"Backspace gives nova's own grip", {1, 2, 3, 0.3f}, platform::keycode::BACKSPACE, {-80, -108, 0, 0}},
     };
     Main* main = started();
-    press(main, platform::keycode::F4);
-    ASSERT_TRUE(main->grips()._grip_editor_active);
+    OPEN_GRIP_EDITOR_OR_SKIP(main);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         main->grips()._grip_values = c.before;
@@ -270,8 +282,7 @@ TEST_F(MatchSetupTest, TheEditorShowsItsNumbersAndHoldsTheRival) {
     Main* main = started();
     main->enemy->set_character("nova");
     const glm::vec4 rival_before = main->enemy->grip_adjust();
-    press(main, platform::keycode::F4);
-    ASSERT_TRUE(main->grips()._grip_editor_active);
+    OPEN_GRIP_EDITOR_OR_SKIP(main);
     EXPECT_FALSE(main->enemy->input_enabled);
     ASSERT_NE(main->grips()._grip_label, nullptr);
     EXPECT_TRUE(main->grips()._grip_label->is_visible());
@@ -294,7 +305,7 @@ TEST_F(MatchSetupTest, ClosingTheEditorSavesTheGripAndARivalOfTheSameCharacterTa
     Main* main = started();
     main->select_player_character("kid", -1, "");
     main->enemy->set_character("kid");
-    press(main, platform::keycode::F4);
+    OPEN_GRIP_EDITOR_OR_SKIP(main);
     main->grips()._grip_values = {40, 0, 0, 0};
     for (int i = 0; i < 3; ++i) press(main, platform::keycode::I);
     press(main, platform::keycode::Y);
@@ -321,7 +332,7 @@ TEST_F(MatchSetupTest, ClosingTheEditorGivesTheRivalBackTheControlItHad) {
         SCOPED_TRACE(had ? "a rival in play" : "a rival held (menu, countdown)");
         Main* main = started();
         main->enemy->set_input_enabled(had);
-        press(main, platform::keycode::F4);
+        OPEN_GRIP_EDITOR_OR_SKIP(main);
         EXPECT_FALSE(main->enemy->input_enabled);
         press(main, platform::keycode::F4);
         EXPECT_EQ(main->enemy->input_enabled, had);

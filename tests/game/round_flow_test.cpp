@@ -88,8 +88,8 @@ TEST_F(RoundFlowTest, AKnockOutScoresThenTheLoserGetsUpAndBothAreInvulnerableFor
     ASSERT_FALSE(main->round_resetting);
     EXPECT_FLOAT_EQ(e->hp, e->max_hp);
     EXPECT_FLOAT_EQ(p->hp, p->max_hp);
-    EXPECT_NEAR(e->invuln, RoundFlow::ROUND_INVULN, 0.02f);
-    EXPECT_NEAR(p->invuln, RoundFlow::ROUND_INVULN, 0.02f);
+    EXPECT_NEAR(e->invuln, 1.1f, 0.02f);
+    EXPECT_NEAR(p->invuln, 1.1f, 0.02f);
     EXPECT_LT(glm::distance(glm::vec2(e->global_position().x, e->global_position().z),
                             glm::vec2(ArenaBuilder::ENEMY_SPAWN.x, ArenaBuilder::ENEMY_SPAWN.z)),
               4.5f);
@@ -104,17 +104,36 @@ TEST_F(RoundFlowTest, AKnockOutScoresThenTheLoserGetsUpAndBothAreInvulnerableFor
 TEST_F(RoundFlowTest, TheKnockOutsTimeScaleFreezesSlowsForSevenTenthsOfRealTimeThenRunsFull) {
     knock_out_rival();
     // The killing hit's hit-stop (a light hit, 0.034 s) over the KO slow motion (0.18).
-    EXPECT_DOUBLE_EQ(tree->time_scale(), HitFeedback::HITSTOP_SCALE);
+    EXPECT_NEAR(tree->time_scale(), 0.03, 1e-6);
     EXPECT_EQ(main->time_scale->active_count(), 2u);
     tree->advance_frame(1.0 / 60.0);
     tree->advance_frame(1.0 / 60.0);
     tree->advance_frame(1.0 / 60.0);
-    EXPECT_DOUBLE_EQ(tree->time_scale(), HitFeedback::KO_SLOWMO_SCALE);
+    EXPECT_NEAR(tree->time_scale(), 0.18, 1e-6);
     EXPECT_GT(main->camera_rig->ko_zoom_amount_now(), 0.0f);
     run(0.6);
-    EXPECT_DOUBLE_EQ(tree->time_scale(), HitFeedback::KO_SLOWMO_SCALE);
+    EXPECT_NEAR(tree->time_scale(), 0.18, 1e-6);
     run(0.1);
     EXPECT_DOUBLE_EQ(tree->time_scale(), 1.0);
+}
+
+// The round card pops in over 0.16 s, holds 1.05 s and fades out over 0.22 s, in real time whatever
+// the knock-out's slow motion does.
+TEST_F(RoundFlowTest, TheRoundCardHoldsForItsTimeInRealTime) {
+    knock_out_rival();
+    int frames = 0;
+    for (int i = 0; i < 6 * 60 && !main->round_flow->round_card(); ++i) tree->advance_frame(1.0 / 60.0);
+    ASSERT_NE(main->round_flow->round_card(), nullptr);
+    for (; frames < 6 * 60 && main->round_flow->round_card(); ++frames) tree->advance_frame(1.0 / 60.0);
+    EXPECT_NEAR(frames / 60.0, 0.16 + 1.05 + 0.22, 0.03);
+}
+
+// Every respawn (here a restart) makes both fighters untouchable for 0.8 s.
+TEST_F(RoundFlowTest, ARespawnMakesBothUntouchableForEightTenths) {
+    p->invuln = e->invuln = 0.0f;
+    main->round_flow->restart_match();
+    EXPECT_NEAR(p->invuln, 0.8f, 1e-5f);
+    EXPECT_NEAR(e->invuln, 0.8f, 1e-5f);
 }
 
 TEST_F(RoundFlowTest, ADoubleKnockOutScoresOnlyTheFirst) {
@@ -279,9 +298,9 @@ TEST_F(RoundFlowTest, TheGuestSeesTheHostsCardFromItsOwnSide) {
 }
 
 TEST_F(RoundFlowTest, ARolledRivalStyleAlwaysDiffers) {
-    std::set<std::string> seen;
+    std::set<AiStyle> seen;
     for (int i = 0; i < 40; ++i) {
-        const std::string before = e->ai_style;
+        const AiStyle before = e->ai_style;
         main->round_flow->_roll_enemy_style();
         EXPECT_NE(e->ai_style, before) << "roll " << i;
         seen.insert(e->ai_style);

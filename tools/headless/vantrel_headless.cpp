@@ -1,5 +1,6 @@
 // vantrel_headless: whole AI-against-AI matches without a window or sound, as fast as the machine
-// steps them; a report per match. Both fighters run the rival's AI step (the player side on autopilot).
+// steps them; a report per match. Both fighters run the rival's AI step (the player side on autopilot)
+// under the rival's rules, so the win counts compare the styles and nothing else.
 //
 //   --mode NAME        the mode (duel; the others once their rules exist)
 //   --matches N        how many matches (default 1); match i plays seed S + i
@@ -78,12 +79,15 @@ int main(int argc, char** argv) {
             }
             const size_t comma = s.find(',');
             if (comma == std::string::npos) return usage();
-            o.styles = {s.substr(0, comma), s.substr(comma + 1)};
-            for (const std::string& id : o.styles)
-                if (vantrel::ai_style_entry(id).id != id) {
-                    std::fprintf(stderr, "unknown style: %s\n", id.c_str());
+            const std::string ids[2] = {s.substr(0, comma), s.substr(comma + 1)};
+            for (size_t k = 0; k < 2; ++k) {
+                const auto style = vantrel::ai_style_from_name(ids[k]);
+                if (!style) {
+                    std::fprintf(stderr, "unknown style: %s\n", ids[k].c_str());
                     return 2;
                 }
+                o.styles[k] = *style;
+            }
         } else {
             std::fprintf(stderr, "unknown or incomplete option: %s\n", a.c_str());
             return usage();
@@ -99,8 +103,7 @@ int main(int argc, char** argv) {
         o.seed = first_seed + static_cast<uint64_t>(m);
         if (mix) {
             const size_t n = AI_STYLES.size();
-            o.styles = {std::string(AI_STYLES[static_cast<size_t>(m) % n].id),
-                        std::string(AI_STYLES[(static_cast<size_t>(m) / n) % n].id)};
+            o.styles = {AI_STYLES[static_cast<size_t>(m) % n].style, AI_STYLES[(static_cast<size_t>(m) / n) % n].style};
         }
         const auto report = vantrel::run_headless_match(o);
         if (!report) {
@@ -113,14 +116,15 @@ int main(int argc, char** argv) {
             const auto& r = *report;
             std::printf("match %lld seed %llu %s %s vs %s level %d: winner %s %d-%d, %d rounds, %.1f s, hits %d/%d, "
                         "marks %lld, %lld steps at %.0f steps/s (%.0fx real time, %.0fx its processor time), idle in reach %.2f/%.2f s, "
-                        "peak %lld kB\n",
-                        m, static_cast<unsigned long long>(r.seed), r.mode.c_str(), r.styles[0].c_str(),
-                        r.styles[1].c_str(), r.difficulty, r.winner.c_str(), r.scores[0], r.scores[1], r.rounds,
+                        "longest without a hit %.1f s, peak %lld kB\n",
+                        m, static_cast<unsigned long long>(r.seed), r.mode.c_str(),
+                        std::string(vantrel::ai_style_name(r.styles[0])).c_str(),
+                        std::string(vantrel::ai_style_name(r.styles[1])).c_str(), r.difficulty, r.winner.c_str(), r.scores[0], r.scores[1], r.rounds,
                         r.match_time, r.hits_landed[0], r.hits_landed[1], static_cast<long long>(r.marks_painted),
                         static_cast<long long>(r.steps), r.steps_per_second,
                         r.wall_seconds > 0 ? r.simulated_seconds / r.wall_seconds : 0.0,
                         r.cpu_seconds > 0 ? r.simulated_seconds / r.cpu_seconds : 0.0, r.longest_idle_in_reach[0],
-                        r.longest_idle_in_reach[1], static_cast<long long>(r.peak_memory_kb));
+                        r.longest_idle_in_reach[1], r.longest_without_hit, static_cast<long long>(r.peak_memory_kb));
         }
         std::fflush(stdout);
     }

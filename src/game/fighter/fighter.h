@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter_ai.h"
 #include "game/fighter/fighter_charge.h"
 #include "game/fighter/fighter_damage.h"
@@ -75,7 +76,7 @@ public:
     float max_hp = 78.0f;
     float max_ink = 100.0f;
     bool is_enemy = false;
-    std::string ai_style = "duelist";
+    AiStyle ai_style = AiStyle::Duelist;
     float hp = 100.0f;
     float ink = 0.0f;
     float dash_cd = 0.0f;
@@ -132,6 +133,8 @@ public:
     bool is_player_driven() const { return !is_enemy || network_controlled; }
     bool is_local_ai() const { return is_enemy && !network_controlled; }
     // The AI step drives it: the local AI, or a player-side fighter on autopilot (the match runner's).
+    // The AI's own combat rules (hit cone, lunge, dash, slam damage, base stats) follow this, so both
+    // sides of a runner match play under the rival's rules.
     bool is_ai_driven() const { return is_local_ai() || autopilot; }
     bool is_charging_ki() const { return locomotion_.charging; }
 
@@ -203,11 +206,13 @@ public:
     void set_character(const std::string& new_id);
     void apply_character_stats();
     void set_ink_color(const glm::vec4& color);
-    void set_ai_style(const std::string& style);
+    // The style and its ink (re-applied to everything it tints).
+    void set_ai_style(AiStyle style);
     void set_ai_difficulty(int level) { ai_.set_ai_difficulty(level); }
     std::string_view get_ai_style_display_name() const { return ai_.get_ai_style_display_name(); }
-    // Whether this fighter wants its roster character's own model (everyone but the local AI).
-    bool wants_roster_body() const { return !is_local_ai(); }
+    // Whether this fighter wants its roster character's own model (everyone the AI does not drive:
+    // an autopilot wears the rival's body too, so that both hold and swing alike).
+    bool wants_roster_body() const { return !is_ai_driven(); }
 
     // ---- input sources
     void set_network_controlled(bool enabled) { input_.set_network_controlled(enabled); }

@@ -18,18 +18,9 @@ namespace {
 
 using namespace ai_math;
 
-enum class Style { Duelist, RuneCaster, Counter };
-
-Style style_of(const std::string& id) {
-    const std::string_view s = ai_style_entry(id).id;
-    if (s == "rune_caster") return Style::RuneCaster;
-    if (s == "counter") return Style::Counter;
-    return Style::Duelist;
-}
-
 // One row of a style's rune choice; a zero bound is no bound.
 struct RuneRow {
-    Style style;
+    AiStyle style;
     const char* rune;
     float ki;
     float dist_above;
@@ -42,33 +33,60 @@ struct RuneRow {
     float decision_timer;
 };
 constexpr RuneRow RUNE_ROWS[] = {
-    {Style::RuneCaster, "slash", 100, 5.2f, 12.0f, true, false, 0.28f, 0.72f, 0.94f, 5.4f, 0.75f},
-    {Style::RuneCaster, "projectile", 45, 4.2f, 11.0f, true, false, 0.38f, 0.68f, 0.94f, 2.6f, 0.44f},
-    {Style::RuneCaster, "wave", 65, 3.5f, 8.8f, false, false, 0.27f, 0.68f, 0.92f, 4.0f, 0.58f},
-    {Style::RuneCaster, "bind", 60, 3.5f, 8.2f, false, false, 0.16f, 0.66f, 0.9f, 4.4f, 0.6f},
-    {Style::Counter, "circle", 50, 0.0f, 0.0f, false, true, 0.38f, 0.74f, 0.96f, 4.4f, 0.64f},
-    {Style::Counter, "bind", 60, 2.8f, 7.2f, false, false, 0.3f, 0.72f, 0.95f, 4.1f, 0.56f},
-    {Style::Counter, "projectile", 45, 4.0f, 9.0f, true, false, 0.15f, 0.64f, 0.86f, 3.2f, 0.52f},
-    {Style::Duelist, "lightning", 70, 2.5f, 5.8f, false, false, 0.24f, 0.7f, 0.94f, 3.8f, 0.54f},
-    {Style::Duelist, "wave", 65, 3.0f, 7.2f, false, false, 0.15f, 0.68f, 0.9f, 4.2f, 0.58f},
-    {Style::Duelist, "slash", 100, 5.0f, 10.5f, true, false, 0.08f, 0.66f, 0.86f, 5.8f, 0.78f},
+    {AiStyle::RuneCaster, "slash", 100, 5.2f, 12.0f, true, false, 0.28f, 0.72f, 0.94f, 5.4f, 0.75f},
+    {AiStyle::RuneCaster, "projectile", 45, 4.2f, 11.0f, true, false, 0.38f, 0.68f, 0.94f, 2.6f, 0.44f},
+    {AiStyle::RuneCaster, "wave", 65, 3.5f, 8.8f, false, false, 0.27f, 0.68f, 0.92f, 4.0f, 0.58f},
+    {AiStyle::RuneCaster, "bind", 60, 3.5f, 8.2f, false, false, 0.16f, 0.66f, 0.9f, 4.4f, 0.6f},
+    {AiStyle::Counter, "circle", 50, 0.0f, 0.0f, false, true, 0.38f, 0.74f, 0.96f, 4.4f, 0.64f},
+    {AiStyle::Counter, "bind", 60, 2.8f, 7.2f, false, false, 0.3f, 0.72f, 0.95f, 4.1f, 0.56f},
+    {AiStyle::Counter, "projectile", 45, 4.0f, 9.0f, true, false, 0.15f, 0.64f, 0.86f, 3.2f, 0.52f},
+    {AiStyle::Duelist, "lightning", 70, 2.5f, 5.8f, false, false, 0.24f, 0.7f, 0.94f, 3.8f, 0.54f},
+    {AiStyle::Duelist, "wave", 65, 3.0f, 7.2f, false, false, 0.15f, 0.68f, 0.9f, 4.2f, 0.58f},
+    {AiStyle::Duelist, "slash", 100, 5.0f, 10.5f, true, false, 0.08f, 0.66f, 0.86f, 5.8f, 0.78f},
 };
 constexpr float SHIELD_ROW_MAX_HP = 42.0f;  // an absolute value, not a share
 
-struct StyleNumbers {
-    float punish_base;
-    float evade_chance;
-    float charge_distance;  // m
+// A style's numbers, one row per style in the enum's order. Every difference between the styles is
+// one of these numbers or a row of RUNE_ROWS.
+struct StyleRow {
+    AiStyle style;
+    float height_walk_factor;          // stage 12's walk round a rival above or below
+    float punish_base;                 // stage 16, times skill
+    bool shields_on_threat;            // stage 18
+    float evade_chance;                // stage 19, before caution and skill
+    float evade_dash_lo, evade_dash_hi;  // s: the dash pause after an evade
+    // Stage 21: the orbiting styles' rows (unused by the duelist, whose rows are below): back off
+    // nearer than `near`, close in beyond `far` (both times own reach when `by_own_reach`), else
+    // circle, the side switching with sin(orbit_rate x the millisecond clock).
+    float near, near_jitter, near_factor;
+    float far, far_factor;
+    bool by_own_reach;
+    double orbit_rate;
+    float orbit_factor;
+    float charge_distance;  // m, stage 22
     float charge_goal;      // ki
+    // s without a landed hit on either fighter after which the style's circling gives way to the
+    // duelist's approach and strike: a rival never lets a duel go quiet for long.
+    float patience;
 };
-constexpr StyleNumbers numbers_of(Style s) {
-    switch (s) {
-        case Style::RuneCaster: return {0.4f, 0.15f, 8.0f, 76.0f};
-        case Style::Counter: return {0.85f, 0.26f, 8.8f, 62.0f};
-        case Style::Duelist: break;
-    }
-    return {0.7f, 0.07f, 10.2f, 54.0f};
-}
+constexpr std::array<StyleRow, AI_STYLE_COUNT> STYLE_ROWS{{
+    {AiStyle::Duelist, 0.66f, 0.7f, false, 0.07f, 4.5f, 6.4f, 0, 0, 0, 0, 0, false, 0.0, 0, 10.2f, 54.0f, 3.0f},
+    {AiStyle::RuneCaster, 0.54f, 0.4f, false, 0.15f, 4.5f, 6.4f, 4.3f, 0.34f, 0.64f, 8.4f, 0.54f, false, 0.0014, 0.48f,
+     8.0f, 76.0f, 5.0f},
+    {AiStyle::Counter, 0.54f, 0.85f, true, 0.26f, 3.8f, 5.8f, 2.45f, 0.0f, 0.5f, 4.6f, 0.47f, true, 0.0018, 0.4f, 8.8f,
+     62.0f, 4.0f},
+}};
+static_assert(STYLE_ROWS[ai_style_index(AiStyle::Duelist)].style == AiStyle::Duelist &&
+              STYLE_ROWS[ai_style_index(AiStyle::RuneCaster)].style == AiStyle::RuneCaster &&
+              STYLE_ROWS[ai_style_index(AiStyle::Counter)].style == AiStyle::Counter);
+constexpr const StyleRow& style_row(AiStyle s) { return STYLE_ROWS[ai_style_index(s)]; }
+
+// The duelist's stage 21 rows.
+constexpr float DUELIST_CIRCLE = 3.4f;  // x the rival's reach, while cautious
+constexpr float DUELIST_CIRCLE_BACK = 0.45f;
+constexpr float DUELIST_CIRCLE_FACTOR = 0.55f;
+constexpr float DUELIST_APPROACH = 2.95f;  // x own reach
+constexpr float DUELIST_APPROACH_FACTOR = 0.7f;
 
 }  // namespace
 
@@ -152,6 +170,8 @@ void FighterAi::reset_transient() {
 }
 
 void FighterAi::on_full_heal() {
+    quiet_time = 0.0f;
+    seen_health = -1.0f;
     decision_timer = _uniform(0.22f, 0.4f);
     dash_timer = 0.0f;
     special_timer = 0.0f;
@@ -180,6 +200,11 @@ void FighterAi::_enemy_tick(float delta) {
     v.gap = them.y - me.y;
     v.flat = v.dist > 0.01f ? offset / v.dist : f.facing();
     v.side = side_of(v.flat);
+    // The quiet clock: time since a hit last landed on either fighter (seen as a drop in their health).
+    const float health = f.hp + rival->hp;
+    quiet_time = seen_health >= 0.0f && health < seen_health - 0.01f ? 0.0f : quiet_time + delta;
+    seen_health = health;
+    const bool pressing = quiet_time >= style_row(f.ai_style).patience;
 
     // 3. The wish to dive.
     stage = 3;
@@ -214,9 +239,16 @@ void FighterAi::_enemy_tick(float delta) {
             const glm::vec3 to = flat_of(last_known_position - me);
             const float d = glm::length(to);
             if (d > 1.8f) {
-                const glm::vec3 s = _steered(to / d);
+                glm::vec3 s = _steered(to / d);
+                if (pressing) {
+                    const glm::vec3 way = _ai_way_round_cover(last_known_position);
+                    if (way != glm::vec3(0.0f)) s = _steered(way);
+                }
                 _move_along(s, 0.5f);
                 _turn_toward(s, 0.1f, delta);
+            } else if (pressing) {
+                // A quiet duel does not wait on a cold trail: the AI makes for where the rival is now.
+                last_known_position = them;
             } else {
                 glm::vec3 around = side_of(to);
                 if (glm::length(around) < 0.05f) around = f.global_transform().basis[0];
@@ -284,19 +316,24 @@ void FighterAi::_enemy_tick(float delta) {
             const float s = std::fmod(secs, 4.0) < 2.0 ? 1.0f : -1.0f;
             route = normalised(v.side * s * 0.92f - v.flat * 0.18f);
         }
+        // A quiet duel across a height takes the way up the ramp or down off the roof.
+        if (pressing) {
+            const glm::vec3 way = _ai_way_round_cover(them);
+            if (way != glm::vec3(0.0f)) route = way;
+        }
         const glm::vec3 steered = _steered(route);
-        _move_along(steered, style_of(f.ai_style) == Style::Duelist ? 0.66f : 0.54f);
+        _move_along(steered, style_row(f.ai_style).height_walk_factor);
         _turn_toward(route, 0.16f, delta);
         return;
     }
-    _fight(delta, v);
+    _fight(delta, v, pressing);
 }
 
-void FighterAi::_fight(float delta, const View& v) {
+void FighterAi::_fight(float delta, const View& v, bool pressing) {
     Fighter& f = f_;
     Fighter& rival = *f.target.get();
-    const Style style = style_of(f.ai_style);
-    const StyleNumbers numbers = numbers_of(style);
+    const AiStyle style = f.ai_style;
+    const StyleRow& numbers = style_row(style);
     const float own_reach = f.weapon_stat(&WeaponEntry::reach);
     const float rival_reach = rival.weapon_stat(&WeaponEntry::reach);
 
@@ -375,7 +412,7 @@ void FighterAi::_fight(float delta, const View& v) {
     }
     // 18. The counter fighter's shield against a recognised attack.
     stage = 18;
-    if (style == Style::Counter && threat && v.dist < 4.2f * rival_reach && f.ink >= 50.0f && f.shield_time <= 0.0f &&
+    if (numbers.shields_on_threat && threat && v.dist < 4.2f * rival_reach && f.ink >= 50.0f && f.shield_time <= 0.0f &&
         special_timer <= 0.0f && _roll_per_step(0.22f, delta)) {
         f.cast_symbol("circle", _uniform(0.72f, 0.94f));
         special_timer = 4.0f;
@@ -391,7 +428,7 @@ void FighterAi::_fight(float delta, const View& v) {
         const float sign = _roll(0.5f) ? 1.0f : -1.0f;
         _move_along(normalised(back + side_of(back) * 0.6f * sign), 1.0f);
         f.do_dash();
-        dash_timer = style == Style::Counter ? _uniform(3.8f, 5.8f) : _uniform(4.5f, 6.4f);
+        dash_timer = _uniform(numbers.evade_dash_lo, numbers.evade_dash_hi);
         decision_timer = 0.58f;
         return;
     }
@@ -403,44 +440,40 @@ void FighterAi::_fight(float delta, const View& v) {
     stage = 21;
     glm::vec3 dir(0.0f);
     float factor = 0.0f;
-    const double msec = static_cast<double>(f._now_msec());
-    switch (style) {
-        case Style::RuneCaster:
-            if (v.dist < 4.3f) {
-                const float sign = _roll(0.5f) ? 1.0f : -1.0f;
-                dir = normalised(-v.flat + v.side * 0.34f * sign);
-                factor = 0.64f;
-            } else if (v.dist > 8.4f) {
-                dir = v.flat;
-                factor = 0.54f;
-            } else {
-                dir = v.side * (std::sin(0.0014 * msec) > 0.0 ? 1.0f : -1.0f);
-                factor = 0.48f;
+    // A duel gone quiet for the style's patience (no hit landed on either fighter) ends the circling:
+    // any style then approaches and strikes as the duelist does, until a hit lands.
+    if (style == AiStyle::Duelist || pressing) {
+        if (cautious && !pressing && v.dist < DUELIST_CIRCLE * rival_reach) {
+            dir = normalised(v.side * strafe_sign - v.flat * DUELIST_CIRCLE_BACK);
+            factor = DUELIST_CIRCLE_FACTOR;
+        } else if (cautious && !pressing ? v.dist > DUELIST_CIRCLE * rival_reach
+                                         : v.dist > DUELIST_APPROACH * own_reach || !v.los() ||
+                                               (pressing && std::abs(v.gap) > LEVEL_GAP)) {
+            // Unseen behind cover it keeps closing round it: standing there no strike can start,
+            // and two duelists either side of a post would wait for ever. A quiet duel with cover
+            // between them takes the way round it over the floor (out of an alley, round a long wall),
+            // and one standing a little too high or low to strike (a ramp) the way to its level.
+            dir = v.flat;
+            factor = DUELIST_APPROACH_FACTOR;
+            if (pressing && (!v.los() || std::abs(v.gap) > LEVEL_GAP)) {
+                const glm::vec3 way = _ai_way_round_cover(rival.global_position());
+                if (way != glm::vec3(0.0f)) dir = way;
             }
-            break;
-        case Style::Counter:
-            if (v.dist < 2.45f * own_reach) {
-                dir = -v.flat;
-                factor = 0.5f;
-            } else if (v.dist > 4.6f * own_reach) {
-                dir = v.flat;
-                factor = 0.47f;
-            } else {
-                dir = v.side * (std::sin(0.0018 * msec) > 0.0 ? 1.0f : -1.0f);
-                factor = 0.4f;
-            }
-            break;
-        case Style::Duelist:
-            if (cautious && v.dist < 3.4f * rival_reach) {
-                dir = normalised(v.side * strafe_sign - v.flat * 0.45f);
-                factor = 0.55f;
-            } else if (cautious ? v.dist > 3.4f * rival_reach : v.dist > 2.95f * own_reach || !v.los()) {
-                // Unseen behind cover it keeps closing round it: standing there no strike can start,
-                // and two duelists either side of a post would wait for ever.
-                dir = v.flat;
-                factor = 0.7f;
-            }
-            break;
+        }
+    } else {
+        const float scale = numbers.by_own_reach ? own_reach : 1.0f;
+        if (v.dist < numbers.near * scale) {
+            const float sign = numbers.near_jitter > 0.0f ? (_roll(0.5f) ? 1.0f : -1.0f) : 0.0f;
+            dir = normalised(-v.flat + v.side * numbers.near_jitter * sign);
+            factor = numbers.near_factor;
+        } else if (v.dist > numbers.far * scale) {
+            dir = v.flat;
+            factor = numbers.far_factor;
+        } else {
+            const double msec = static_cast<double>(f._now_msec());
+            dir = v.side * (std::sin(numbers.orbit_rate * msec) > 0.0 ? 1.0f : -1.0f);
+            factor = numbers.orbit_factor;
+        }
     }
 
     // 22. Ki charging at a distance. In wells mode charging gains nothing, so the AI does not stand for it.
@@ -460,7 +493,7 @@ void FighterAi::_fight(float delta, const View& v) {
     if (factor > 0.0f) {
         _move_along(_steered(dir), factor);
         _turn_toward(v.flat, 0.15f, delta);
-        if (style == Style::Duelist && v.dist > 8.8f && f.dash_cd <= 0.0f && dash_timer <= 0.0f &&
+        if (style == AiStyle::Duelist && v.dist > 8.8f && f.dash_cd <= 0.0f && dash_timer <= 0.0f &&
             _roll_per_step(0.34f, delta)) {
             f.do_dash();
             dash_timer = _uniform(3.8f, 5.4f);
@@ -475,7 +508,7 @@ void FighterAi::_fight(float delta, const View& v) {
 
 bool FighterAi::_try_runes(float delta, const View& v) {
     Fighter& f = f_;
-    const Style style = style_of(f.ai_style);
+    const AiStyle style = f.ai_style;
     for (const RuneRow& row : RUNE_ROWS) {
         if (row.style != style || f.ink < row.ki) continue;
         if (row.dist_above > 0.0f && !(v.dist > row.dist_above)) continue;

@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/fighter/fighter_ai_route.h"
 #include "platform/core/ref.h"
 #include "platform/core/transform.h"
 
@@ -79,6 +80,9 @@ public:
     void _ai_hold_position(float delta, const glm::vec3& flat_direction, float dist, bool has_line_of_sight);
     bool _ai_wells_objective(float delta, float dist_to_player);
     bool _ai_turf_objective(float delta, float dist_to_player);
+    // The first step of the way to `goal` round whatever stands between, over the floor, ramps and
+    // roofs (the zero vector without a way); the arena's grid is learnt on first use.
+    glm::vec3 _ai_way_round_cover(const glm::vec3& goal);
 
     // A still rival: the step takes no decisions and leaves the velocity alone (checks that watch
     // something else, a tool that poses the fighters).
@@ -101,6 +105,10 @@ public:
     float hp_at_threat = 0.0f;
     bool prev_target_attacking = false;
     float punish_window = 0.0f;
+    // s since a hit last landed on either fighter (counted every step with a rival; a full heal
+    // restarts it), and the two fighters' health summed as last seen (-1: not yet).
+    float quiet_time = 0.0f;
+    float seen_health = -1.0f;
     float strafe_sign = 1.0f;
     float strafe_timer = 0.0f;
     float reveal_timer = 0.0f;
@@ -172,13 +180,15 @@ private:
     glm::vec3 _ai_sight_eye() const;
     static glm::vec3 _ai_sight_aim(const Fighter& rival);
     // Stages 13 to 24: the fight itself, once the objectives and height have had their say.
-    void _fight(float delta, const View& v);
+    // `pressing`: the duel has gone quiet for the style's patience.
+    void _fight(float delta, const View& v, bool pressing);
     bool _try_runes(float delta, const View& v);
     void _strike(const View& v);
     // Whether the arena blocks the way between two points, using and renewing `known`.
     bool _ai_way_blocked(KnownBlocker& known, const glm::vec3& from, const glm::vec3& to) const;
     Fighter& f_;
     float step_delta_ = NOMINAL_STEP;  // this step's length, for the helpers that are not handed it
+    FloorRoute route_;
     mutable KnownBlocker sight_blocker_;  // of the line of sight
     KnownBlocker steer_blocker_;          // of the probe ahead
 };

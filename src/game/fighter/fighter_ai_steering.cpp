@@ -155,6 +155,29 @@ glm::vec3 FighterAi::_ai_obstacle_steer(const glm::vec3& d) {
     return s * steer_side * STEER_WEIGHT;
 }
 
+glm::vec3 FighterAi::_ai_way_round_cover(const glm::vec3& goal) {
+    const glm::vec3 me = f_.global_position();
+    if (!route_.learnt()) {
+        const platform::SceneTree* tree = f_.tree();
+        const auto* physics = tree ? tree->find_service<platform::PhysicsWorld>() : nullptr;
+        if (!physics) return glm::vec3(0.0f);
+        auto down = [physics](const glm::vec3& from, float to_y) -> std::optional<FloorRoute::Surface> {
+            const auto hit = physics->intersect_ray(from, {from.x, to_y, from.z}, WORLD_LAYER);
+            if (!hit) return std::nullopt;
+            return FloorRoute::Surface{hit->position.y, hit->normal.y};
+        };
+        route_.learn(down, [physics](const glm::vec3& centre, float radius) {
+            platform::SphereOverlapQuery q;
+            q.center = centre;
+            q.radius = radius;
+            q.collision_mask = WORLD_LAYER;
+            q.max_results = 1;
+            return physics->intersect_sphere(q).empty();
+        });
+    }
+    return route_.next_step(me, goal);
+}
+
 bool FighterAi::_ai_move_to(const glm::vec3& point, float stop_dist) {
     const float delta = step_delta_;
     const glm::vec3 to = flat_of(point - f_.global_position());

@@ -60,7 +60,9 @@ bool FighterDamage::take_damage(float amount, const glm::vec3& knockback_in, boo
     float raw_knock = glm::length(flat(knockback));
     amount *= _attacker_damage_mult();
     const Fighter* rival = f.target.get();
-    if (!f.is_enemy && rival && rival->is_local_ai()) {
+    // A human player's rule against the AI; a fighter the AI drives (the runner's autopilot) plays the
+    // rival's rules and is not spared.
+    if (!f.is_enemy && !f.is_ai_driven() && rival && rival->is_local_ai()) {
         amount *= VS_AI_DAMAGE_SCALE;
         knockback *= VS_AI_KNOCK_SCALE;
     }

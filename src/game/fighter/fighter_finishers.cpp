@@ -240,7 +240,7 @@ void FighterFinishers::_heavy_impact(const glm::vec3& forward, const glm::vec3& 
         const bool ahead = me_d <= 0.01f || glm::dot(forward, from_me / me_d) >= -0.08f;
         if (d <= SPLASH_REACH && ahead && f.melee()._has_line_to(rival)) {
             const float scale = std::clamp(1.0f - d / SPLASH_FALLOFF, SPLASH_MIN_SCALE, 1.0f);
-            const float damage = (f.is_local_ai() ? AI_SPLASH_DAMAGE : SPLASH_DAMAGE) * scale;
+            const float damage = (f.is_ai_driven() ? AI_SPLASH_DAMAGE : SPLASH_DAMAGE) * scale;
             const platform::Ref<Fighter> held = rival;
             if (rival->take_damage(damage, dir * 2.2f + glm::vec3(0, 10.5f * scale, 0))) {
                 if (Fighter* v = held.get()) {

@@ -301,7 +301,7 @@ void FighterLocomotion::do_dash() {
     dash_direction = dir;
     dash_duration = DASH_DURATION;
     dash_time = DASH_DURATION;
-    dash_start_speed = f.is_local_ai() ? AI_DASH_SPEED : DASH_SPEED;
+    dash_start_speed = f.is_ai_driven() ? AI_DASH_SPEED : DASH_SPEED;
     f.velocity.x = dir.x * dash_start_speed;
     f.velocity.z = dir.z * dash_start_speed;
     f.presentation().anim_lock = 0.34f;

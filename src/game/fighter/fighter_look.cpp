@@ -54,7 +54,7 @@ std::shared_ptr<platform::StandardMaterial3D> FighterPresentation::_toon_materia
     m->albedo_color = color;
     m->roughness = 0.96f;
     float outline = 0.017f;
-    if (f_.is_local_ai()) outline = f_.ai_style == "rune_caster" ? 0.013f : (f_.ai_style == "counter" ? 0.021f : 0.018f);
+    if (f_.is_local_ai()) outline = ai_style_entry(f_.ai_style).outline;
     m->next_pass = _outline_material(outline);
     return m;
 }

@@ -121,7 +121,7 @@ void FighterMelee::_soft_face_attack_target() {
     const float want = std::atan2(d.x, d.z);
     const float have = f.facing_yaw();
     const float diff = std::remainder(want - have, platform::TAU);
-    f.set_facing_yaw(have + diff * (f.is_local_ai() ? 0.42f : 0.64f));
+    f.set_facing_yaw(have + diff * (f.is_ai_driven() ? 0.42f : 0.64f));
 }
 
 // ---------------------------------------------------------------- the strike window
@@ -221,7 +221,7 @@ Fighter* FighterMelee::_resolve_brush_hit_target(float max_range, float arc_radi
     const Fighter& f = f_;
     Fighter* rival = f.target.get();
     if (!rival || !rival->is_inside_tree() || !_has_line_to(rival)) return nullptr;
-    const bool ai = f.is_local_ai();
+    const bool ai = f.is_ai_driven();
     if (ai) {
         max_range *= f.ai().reach;
         arc_radius *= f.ai().reach - 0.04f;
@@ -280,7 +280,7 @@ void FighterMelee::_start_attack_drive(const glm::vec3& direction, float speed, 
     glm::vec3 d = flat(direction);
     d = glm::length(d) < 0.01f ? f_.facing() : glm::normalize(d);
     attack_drive_direction = d;
-    attack_drive_speed = speed * (f_.is_local_ai() ? AI_LUNGE_SCALE : 1.0f);
+    attack_drive_speed = speed * (f_.is_ai_driven() ? AI_LUNGE_SCALE : 1.0f);
     attack_drive_duration = std::max(duration, 0.01f);
     attack_drive_time = attack_drive_duration;
 }

@@ -22,8 +22,8 @@ void Fighter::_build_visuals() {
 }
 
 void Fighter::apply_character_stats() {
-    // The local AI plays on the base values: its health and damage come from its difficulty.
-    if (is_local_ai()) {
+    // The AI plays on the base values: its health and damage come from its difficulty.
+    if (is_ai_driven()) {
         move_speed = _base_move_speed;
         jump_mult = 1.0f;
         hover_duration = MAX_HOVER_DURATION;
@@ -69,10 +69,9 @@ void Fighter::set_ink_color(const glm::vec4& color) {
     weapon_.refresh_weapon_look();
 }
 
-void Fighter::set_ai_style(const std::string& style) {
-    const AiStyle& s = ai_style_entry(style);
-    ai_style = std::string(s.id);
-    set_ink_color(s.ink);
+void Fighter::set_ai_style(AiStyle style) {
+    ai_style = style;
+    set_ink_color(ai_style_entry(style).ink);
 }
 
 }  // namespace vantrel

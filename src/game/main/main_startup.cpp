@@ -164,7 +164,7 @@ void Main::_spawn_fighters() {
     e->set_position(ArenaBuilder::ENEMY_SPAWN);
     e->set_collision_layer(ENEMY_LAYER);
     e->set_collision_mask(FIGHTER_MASK);
-    e->set_ai_style(std::string(AI_STYLES[static_cast<size_t>(world_rng_.randi_range(0, int(AI_STYLES.size()) - 1))].id));
+    e->set_ai_style(AI_STYLES[static_cast<size_t>(world_rng_.randi_range(0, int(AI_STYLES.size()) - 1))].style);
     enemy = add_child(std::move(e));
 
     player->target = enemy;

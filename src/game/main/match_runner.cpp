@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "game/effects/effects_system.h"
-#include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
@@ -70,7 +69,7 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
     r.mode = std::string(game_mode_name(o.mode));
     r.seed = o.seed;
     r.difficulty = std::clamp(o.difficulty, 0, 2);
-    for (size_t i = 0; i < 2; ++i) r.styles[i] = std::string(ai_style_entry(o.styles[i]).id);
+    r.styles = o.styles;
     {
         auto tree = std::make_unique<platform::SceneTree>();
         // Real time as the steps count it, so the double taps and the AI's alternations read the same
@@ -92,15 +91,23 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         if (o.step_hashes)
             tree->physics_step_finished.connect(main, [main, &o] { o.step_hashes->push_back(main->state_hash()); });
         main->match_flow->start_match();
-        // Both sides: the same AI step, styles and level.
+        // Both sides: the same AI step, styles and level, and the same rules (the rival's).
         p->autopilot = true;
+        p->set_character(p->character_id);  // the rival's body and base stats
         p->ai_style = r.styles[0];
         e->set_ai_style(r.styles[1]);
         p->set_ai_difficulty(r.difficulty);
         e->set_ai_difficulty(r.difficulty);
 
-        p->hit_landed.connect(main, [&r](glm::vec3, glm::vec4, double) { ++r.hits_landed[0]; });
-        e->hit_landed.connect(main, [&r](glm::vec3, glm::vec4, double) { ++r.hits_landed[1]; });
+        double without_hit = 0.0;
+        p->hit_landed.connect(main, [&r, &without_hit](glm::vec3, glm::vec4, double) {
+            ++r.hits_landed[0];
+            without_hit = 0.0;
+        });
+        e->hit_landed.connect(main, [&r, &without_hit](glm::vec3, glm::vec4, double) {
+            ++r.hits_landed[1];
+            without_hit = 0.0;
+        });
         e->died.connect(main, [&r] { ++r.kos[0]; });
         p->died.connect(main, [&r] { ++r.kos[1]; });
         const int64_t marks_before = main->ink ? main->ink->store().remembered() : 0;
@@ -145,12 +152,14 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
             r.steps += stepped;
             r.simulated_seconds += FRAME * stepped * tree->time_scale();
             const Fighter* sides[2] = {p, e};
+            const bool round_running = main->match_started && !main->round_resetting;
+            const double game_dt = FRAME * stepped * tree->time_scale();
             for (size_t i = 0; i < 2; ++i) {
-                idle[i] = main->match_started && !main->round_resetting && idle_in_reach(*sides[i], *sides[1 - i], o.in_reach)
-                              ? idle[i] + FRAME * stepped * tree->time_scale()
-                              : 0.0;
+                idle[i] = round_running && idle_in_reach(*sides[i], *sides[1 - i], o.in_reach) ? idle[i] + game_dt : 0.0;
                 r.longest_idle_in_reach[i] = std::max(r.longest_idle_in_reach[i], idle[i]);
             }
+            without_hit = round_running ? without_hit + game_dt : 0.0;
+            r.longest_without_hit = std::max(r.longest_without_hit, without_hit);
             const bool decided = main->score_player >= MatchState::DUEL_POINTS || main->score_enemy >= MatchState::DUEL_POINTS;
             if (decided && end_grace < 0.0) {
                 // The result as the deciding knock-out left it: the match-over flow may clear the scores.
@@ -187,7 +196,7 @@ platform::Value match_report_value(const MatchReport& r) {
     v["mode"] = r.mode;
     v["seed"] = r.seed;
     v["difficulty"] = r.difficulty;
-    v["styles"] = {r.styles[0], r.styles[1]};
+    v["styles"] = {std::string(ai_style_name(r.styles[0])), std::string(ai_style_name(r.styles[1]))};
     v["winner"] = r.winner;
     v["scores"] = {r.scores[0], r.scores[1]};
     v["rounds"] = r.rounds;
@@ -201,6 +210,7 @@ platform::Value match_report_value(const MatchReport& r) {
     v["wall_seconds"] = r.wall_seconds;
     v["cpu_seconds"] = r.cpu_seconds;
     v["longest_idle_in_reach"] = {r.longest_idle_in_reach[0], r.longest_idle_in_reach[1]};
+    v["longest_without_hit"] = r.longest_without_hit;
     v["peak_memory_kb"] = r.peak_memory_kb;
     return v;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/fighter/ai_styles.h"
 #include "game/rules/game_mode.h"
 #include "platform/core/value.h"
 
@@ -25,7 +26,7 @@ struct MatchRunOptions {
     GameMode mode = GameMode::Duel;
     uint64_t seed = 1;
     int difficulty = 1;  // 0..2, both fighters
-    std::array<std::string, 2> styles{"duelist", "duelist"};  // player side, rival side
+    std::array<AiStyle, 2> styles{AiStyle::Duelist, AiStyle::Duelist};  // player side, rival side
     double max_match_seconds = 600.0;  // of game time: a match still running then ends with no winner
     double in_reach = 4.0;             // m: a rival this near is in reach for the idle watch
     // Fixed steps per frame (1 as the game runs at 60 frames a second; more skips per-frame work such
@@ -49,7 +50,7 @@ struct MatchReport {
     std::string mode;
     uint64_t seed = 0;
     int difficulty = 1;
-    std::array<std::string, 2> styles;
+    std::array<AiStyle, 2> styles{AiStyle::Duelist, AiStyle::Duelist};
     std::string winner;  // "player", "rival" or "none"
     std::array<int, 2> scores{0, 0};
     int rounds = 0;
@@ -63,6 +64,9 @@ struct MatchReport {
     double steps_per_second = 0.0;
     double simulated_seconds = 0.0;  // fixed steps x their length
     std::array<double, 2> longest_idle_in_reach{0.0, 0.0};  // s a fighter stood idle with its rival near
+    // s of game time: the longest stretch of a running round in which neither side landed a hit (a
+    // stalled duel shows here long before it runs out of time).
+    double longest_without_hit = 0.0;
     int64_t peak_memory_kb = 0;
 };
 

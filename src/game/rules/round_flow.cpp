@@ -283,13 +283,13 @@ void RoundFlow::_roll_enemy_style() {
     platform::Random& rng = tree()->rng();
     const int n = static_cast<int>(AI_STYLES.size());
     int pick = rng.randi_range(0, n - 1);
-    if (AI_STYLES[static_cast<size_t>(pick)].id == e->ai_style) {
+    if (AI_STYLES[static_cast<size_t>(pick)].style == e->ai_style) {
         // Another one, uniformly from the rest.
         const int current = pick;
         pick = rng.randi_range(0, n - 2);
         if (pick >= current) ++pick;
     }
-    e->set_ai_style(std::string(AI_STYLES[static_cast<size_t>(pick)].id));
+    e->set_ai_style(AI_STYLES[static_cast<size_t>(pick)].style);
     _roll_enemy_weapon();
     if (host_) host_->_resolve_ink_colors();
 }
