@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const uint64_t seed = vantrel::Main::start_seed();
-    app.tree().rng().set_seed(seed);
+    app.tree().set_seed(seed);  // each new match reseeds the match generator from it
     auto root = std::make_unique<vantrel::Main>();
     root->seed_world(seed ^ 0x9e3779b97f4a7c15ULL);
     if (opt.plain_frame) {

@@ -30,7 +30,7 @@ struct Variant {
 MatchRunOptions base_options(std::vector<uint64_t>* hashes) {
     MatchRunOptions o;
     o.seed = 11;
-    o.styles = {"duelist", "counter"};
+    o.styles = {AiStyle::Duelist, AiStyle::Counter};
     o.max_match_seconds = MATCH_SECONDS;
     o.step_hashes = hashes;
     return o;

@@ -133,6 +133,10 @@ TEST(InkLookTest, ADuelsPaintFromThePlayersCameraAndAbove) {
     const std::filesystem::path settings_dir =
         std::filesystem::temp_directory_path() / ("vantrel_ink_look_" + std::to_string(::getpid()));
     std::filesystem::create_directories(settings_dir);
+    // The same duel every run: the steps' own clock and a fixed seed, so the rival and the paint do not
+    // depend on how busy the machine is.
+    app.tree().use_step_clock();
+    app.tree().set_seed(7);
     auto* main = app.tree().set_root(std::make_unique<Main>((settings_dir / "settings.cfg").string()));
     auto frame = [&] { app.tree().advance_frame(1.0 / 60.0); };
     for (int i = 0; i < 6; ++i) frame();

@@ -175,7 +175,7 @@ TEST_F(RoundFlowTest, RestartRollsANewRivalWhoseBadgeTakesItsInkThenCountsDown) 
     ASSERT_NE(main->hud()->_score_enemy_back, nullptr);
     auto badge = [&] { return glm::vec3(main->hud()->_score_enemy_back->self_modulate()); };
     for (int restart = 0; restart < 4; ++restart) {
-        const std::string before = e->ai_style;
+        const AiStyle before = e->ai_style;
         main->match_flow->_pause_game();
         main->match_flow->_restart_match();
         EXPECT_NE(e->ai_style, before) << "restart " << restart << ": a new rival style";
