@@ -490,6 +490,13 @@ TEST_F(FighterClipMachineTest, RunStartPlaysOncePerRun) {
     machine(0.0f, false);  // idle clears the run
     machine(0.9f, true);
     EXPECT_EQ(rec->plays->back().name, "run_start");
+    // A full heal (a respawn, a round reset) ends the run: the next one starts with its lead-in again.
+    f->presentation().anim_lock = 0.0f;
+    machine(0.95f, true);
+    ASSERT_EQ(rec->plays->back().name, "run");
+    f->heal_full();
+    machine(0.9f, true);
+    EXPECT_EQ(rec->plays->back().name, "run_start") << "the heal ended the run";
     f->locomotion().sprinting = false;
 }
 

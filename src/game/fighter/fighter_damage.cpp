@@ -257,6 +257,7 @@ void FighterDamage::heal_full() {
     knockdown_timer = 0.0f;
     FighterPresentation& look = f.presentation();
     look.anim_lock = 0.0f;
+    f.animation().was_running = false;  // the next run starts with its lead-in
     f.stun_time = 0.0f;
     if (look.body_root) look.body_root->set_rotation(glm::vec3(0.0f));
     f._end_cannon_quietly();
