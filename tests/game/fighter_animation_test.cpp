@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include <glm/gtc/quaternion.hpp>
@@ -465,6 +466,42 @@ TEST_F(FighterClipMachineTest, SameClipAtNearlyTheSameSpeedStartsNothingAndMissi
     bare->_play_animation("idle", 0.0f, 1.0f, true);
     bare->animation()._update_animation_state(true);
     EXPECT_EQ(bare->presentation().current_anim, "");
+}
+
+// An action's clip starts over even when it is the clip already playing at that speed: a second jump
+// or dash straight after the first shows its take-off again, and so does an air shot after an air shot.
+TEST_F(FighterClipMachineTest, ActionsPlayTheirClipsForced) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    settle();
+    RecordingClips* rec = give_clips(*f, {"idle", "jump_up", "dodge", "combo_1"});
+    struct Case {
+        const char* name;
+        const char* clip;
+        float speed;
+        bool air;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"jump", "jump_up", 1.08f, false, [&] { f->do_jump(); }},
+        {"dash", "dodge", 1.82f, false, [&] { f->do_dash(); }},
+        {"air shot", "combo_1", 1.6f, true, [&] { f->do_air_shot(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->set_global_position({0, c.air ? 6.0f : 0.0f, 0});
+        f->velocity = glm::vec3(0.0f);
+        step();
+        ASSERT_EQ(f->is_on_floor(), !c.air);
+        f->ink = 0.0f;  // a plain jump
+        f->dash_cd = 0.0f;
+        f->attack_cd = 0.0f;
+        f->presentation().current_anim = c.clip;
+        f->presentation().current_anim_speed = c.speed;
+        rec->plays->clear();
+        c.act();
+        ASSERT_EQ(rec->plays->size(), 1u) << "the clip already playing starts over";
+        EXPECT_EQ(rec->plays->front().name, c.clip);
+    }
 }
 
 // Sprinting: "run_start" once, then "run", and not again while the run goes on.

@@ -207,7 +207,7 @@ void FighterFinishers::_heavy_lead_in_classic(const glm::vec3& forward) {
     Fighter& f = f_;
     FighterPresentation& look = f.presentation();
     look.anim_lock = 0.74f;
-    f._play_animation("combo_3", 0.045f, 1.2f, false);
+    f._play_animation("combo_3", 0.045f, 1.2f, true);
     look.start_brush_swing(0.72f, 1.0f, true);
     f._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
     if (FighterWorld* w = f._world())
@@ -269,7 +269,7 @@ void FighterFinishers::do_air_shot() {
     const int serial = f._action_serial;
     FighterPresentation& look = f.presentation();
     look.anim_lock = std::max(look.anim_lock, 0.4f);
-    f._play_animation("combo_1", 0.04f, 1.6f, false);
+    f._play_animation("combo_1", 0.04f, 1.6f, true);
     look.start_brush_swing(0.4f, 1.0f, false);
     look.play_whoosh(1.08f);
     air_shot_ = Delayed{true, serial, 0.0f, glm::vec3(0.0f)};
@@ -326,7 +326,7 @@ void FighterFinishers::_air_combo_strike(Fighter& juggled) {
     f.velocity = dir * std::min(dist * 4.0f, 8.0f) + glm::vec3(0, finisher ? 1.5f : 3.4f, 0);
 
     FighterPresentation& look = f.presentation();
-    f._play_animation(FighterMelee::COMBO_CLIPS[static_cast<size_t>(tier)].clip, 0.04f, 1.6f, false);
+    f._play_animation(FighterMelee::COMBO_CLIPS[static_cast<size_t>(tier)].clip, 0.04f, 1.6f, true);
     look.anim_lock = std::max(look.anim_lock, 0.26f);
     look.start_brush_swing(0.26f, count % 2 == 1 ? 1.0f : -1.0f, finisher);
     if (FighterWorld* w = f._world()) w->spawn_swing_arc(_tip_or_chest(dir), dir, f.ink_color, finisher, tier);

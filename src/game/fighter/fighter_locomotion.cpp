@@ -241,9 +241,9 @@ void FighterLocomotion::do_jump() {
     ki_jump_active = ki_jump;
     look.anim_lock = 0.3f;
     if (flat_speed > 0.48f * f.move_speed && look._has_clip("running_jump"))
-        f._play_animation("running_jump", 0.055f, ki_jump ? 1.12f : 1.02f);
+        f._play_animation("running_jump", 0.055f, ki_jump ? 1.12f : 1.02f, true);
     else
-        f._play_animation("jump_up", 0.06f, ki_jump ? 1.22f : 1.08f);
+        f._play_animation("jump_up", 0.06f, ki_jump ? 1.22f : 1.08f, true);
     f._paint_floor(f.global_position(), ki_jump ? 0.62f : 0.18f);
 }
 
@@ -305,7 +305,7 @@ void FighterLocomotion::do_dash() {
     f.velocity.x = dir.x * dash_start_speed;
     f.velocity.z = dir.z * dash_start_speed;
     f.presentation().anim_lock = 0.34f;
-    f._play_animation("dodge", 0.045f, 1.82f);
+    f._play_animation("dodge", 0.045f, 1.82f, true);
     float pitch = 1.0f;
     if (f.tree()) pitch = static_cast<float>(f.tree()->cosmetic_rng().randf_range(0.96, 1.04));
     f._play_sfx(FighterPresentation::DASH_SOUND, -7.0f, pitch, 30.0f);
