@@ -205,10 +205,12 @@ TEST_F(EffectsTest, SwingArcDropsAndDotsPerTier) {
         EXPECT_EQ(local.count(FxTag::AttackInkDrop), c.drops) << "tier " << c.tier << " heavy " << c.heavy;
         EXPECT_EQ(local.count(FxTag::SlashAirDot), c.dots) << "tier " << c.tier << " heavy " << c.heavy;
     }
-    // Without a brush-arc image the swing throws nothing at all.
-    fx->set_swing_arc_loaded(false);
-    fx->spawn_swing_arc({0, 1, 0}, {0, 0, 1}, {0, 0, 1, 1}, true, 2);
-    EXPECT_TRUE(fx->particles().empty());
+    // Without the droplet image the drops still fly, unseen, and paint where they land; only the fine
+    // spray, which is nothing but its looks, is left out.
+    EffectsSystem bare(&host);
+    bare.spawn_swing_arc({0, 1, 0}, {0, 0, 1}, {0, 0, 1, 1}, true, 2);
+    EXPECT_EQ(bare.count(FxTag::AttackInkDrop), 2);
+    EXPECT_EQ(bare.count(FxTag::SlashAirDot), 0);
 }
 
 TEST_F(EffectsTest, AttackDropsPaintOnlyWhereTheyLandOnFloor) {

@@ -30,7 +30,6 @@ glm::vec4 with_rgb(const glm::vec3& rgb, const glm::vec4& color) {
 
 void EffectsSystem::spawn_swing_arc(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color,
                                     bool heavy, int combo_tier) {
-    if (!swing_arc_loaded_) return;
     const glm::vec3 d = unit_or_fallback(forward);
     const int tier = std::clamp(combo_tier, 0, 2);
     const glm::vec3 s = _side_of(_view_dir_from(origin), d);

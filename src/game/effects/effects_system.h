@@ -95,7 +95,6 @@ public:
     void set_textures(std::vector<platform::TexturePtr> strokes, std::vector<platform::TexturePtr> splats,
                       platform::TexturePtr droplet);
     // Whether a brush-arc image loaded: the swing arc shows nothing without one.
-    void set_swing_arc_loaded(bool loaded) { swing_arc_loaded_ = loaded; }
     platform::Random& rng() { return rng_; }
 
     void enter_tree() override;
@@ -297,7 +296,6 @@ private:
     platform::Random rng_;
     std::vector<platform::TexturePtr> strokes_, splats_;
     platform::TexturePtr droplet_;
-    bool swing_arc_loaded_ = true;
     std::vector<Particle> particles_;
     std::vector<Group> groups_;
     std::vector<int> free_groups_;

@@ -52,7 +52,6 @@ void Main::_build_effects() {
     effect_host_ = std::make_unique<MainEffectHost>(*this);
     effects = make_child<EffectsSystem>(effect_host_.get());
     effects->set_textures(textures._stroke_cache, textures._splat_cache, textures._droplet_texture);
-    effects->set_swing_arc_loaded(!textures._swing_arc_textures.empty() || textures._swing_arc_heavy_texture != nullptr);
 }
 
 void Main::_spawn_hit_ink_card(const glm::vec3& position, const glm::vec4& color, double strength) {
