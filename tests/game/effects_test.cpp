@@ -477,6 +477,18 @@ TEST_F(EffectsTest, TheUltimateImpactsQuieterLevelDoesNotStick) {
     EXPECT_FLOAT_EQ(audio->pitch_scale(), 0.72f);
 }
 
+// A hit's impact sound may lower the shared player before any projectile lands: the projectile's impact
+// still plays at the player's own level, kept when the player was made, not the hit's.
+TEST_F(EffectsTest, AProjectileImpactKeepsThePlayersOwnLevelAfterAQuieterHit) {
+    auto* audio = root->make_child<platform::AudioPlayer3D>("ImpactAudio");
+    audio->set_volume_db(-7.0f);
+    host.impact = audio;
+    fx->keep_impact_level();
+    audio->set_volume_db(-16.0f);  // a light hit's impact sound went first
+    fx->spawn_projectile_impact({0, 0, 0}, {1, 1, 1, 1}, false);
+    EXPECT_FLOAT_EQ(audio->volume_db(), -7.0f);
+}
+
 TEST_F(EffectsTest, UltimateImpactIsAFewDrawsWithSharedMaterials) {
     fx->spawn_ultimate_cannon_impact({0, 0, 0}, {1, 0, 0, 1});
     // 90 drops, 20 streaks, 2 cards, 9 blobs: over a hundred objects...

@@ -8,6 +8,7 @@
 
 #include "main_test_world.h"
 #include "online_link.h"
+#include "game/effects/effects_system.h"
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
@@ -58,6 +59,17 @@ TEST_F(MainTest, ChildrenComeInStartUpOrder) {
     EXPECT_EQ(main->player->camera_rig, main->camera_rig);
     EXPECT_EQ(main->player->target, main->enemy);
     EXPECT_EQ(main->enemy->target, main->player);
+}
+
+// The shared impact player's own level is kept when Main makes it: a hit's quieter impact sound before the
+// first projectile lands does not become the projectiles' level.
+TEST_F(MainTest, ProjectileImpactsPlayAtTheImpactPlayersOwnLevel) {
+    Main* main = start();
+    ASSERT_TRUE(main->_impact_audio && main->effects);
+    const float own = main->_impact_audio->volume_db();
+    main->_impact_audio->set_volume_db(own - 9.0f);  // a light hit's impact went first
+    main->effects->spawn_projectile_impact({0, 0.1f, 0}, {0, 0, 1, 1}, false);
+    EXPECT_FLOAT_EQ(main->_impact_audio->volume_db(), own);
 }
 
 TEST_F(MainTest, FirstRunShowsTheMenuWithFightersStillAndTheMenuTrack) {

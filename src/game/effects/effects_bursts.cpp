@@ -239,6 +239,10 @@ void EffectsSystem::spawn_projectile_impact(const glm::vec3& position, const glm
     _play_impact_audio(position, cannon ? 0.72f : r(0.92f, 1.08f), impact_base_db_.value_or(0.0f));
 }
 
+void EffectsSystem::keep_impact_level() {
+    if (const platform::AudioPlayer3D* a = host_->impact_audio()) impact_base_db_ = a->volume_db();
+}
+
 void EffectsSystem::_play_impact_audio(const glm::vec3& position, float pitch, float volume_db) {
     platform::AudioPlayer3D* a = host_->impact_audio();
     if (!a) return;

@@ -160,6 +160,9 @@ public:
     void spawn_projectile_trail(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color, bool cannon,
                                 const std::string& effect_type = {});
     void spawn_projectile_impact(const glm::vec3& position, const glm::vec4& color, bool cannon);
+    // Takes the shared impact player's level as it is now as the one projectile impacts play at. Main
+    // calls it when it makes the player, before any hit can lower it.
+    void keep_impact_level();
     // The shared impact player's level for ordinary impacts and for the ultimate blast (dB).
     static constexpr float ULTIMATE_IMPACT_DB = -10.0f;
     // A sound heard from a place. A player whose sound has ended plays the next one there, so no node
@@ -292,7 +295,7 @@ private:
 
     EffectHost* host_ = nullptr;
     EffectHost null_host_;
-    std::optional<float> impact_base_db_;  // the shared impact player's own level, read at its first use
+    std::optional<float> impact_base_db_;  // the shared impact player's own level (keep_impact_level)
     platform::Random rng_;
     std::vector<platform::TexturePtr> strokes_, splats_;
     platform::TexturePtr droplet_;

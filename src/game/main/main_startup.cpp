@@ -1,5 +1,6 @@
 // Main's start-up: everything the game shows is built here, in a fixed order (the order of the
 // children is the order of their updates).
+#include "game/effects/effects_system.h"
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/input/symbol_pad.h"
@@ -137,6 +138,7 @@ void Main::_build_ui() {
     _impact_audio->set_stream(audio_load(IMPACT_SOUND));
     _impact_audio->set_bus("SFX");
     _impact_audio->set_volume_db(-7.0f);
+    if (effects) effects->keep_impact_level();
 
     _build_rules();
 }
