@@ -174,7 +174,11 @@ TEST_F(FinisherTest, TheAirComboJugglesTwiceAndSlamsDownOnTheThird) {
     attacker->damage_mult = victim->damage_mult = 1.0f;
     victim->_launched_time = 1.5f;
     victim->velocity = attacker->velocity = glm::vec3(0.0f);
+    RecordingClips* clips = give_clips(*attacker, {"combo_1", "combo_2", "combo_3"});
     const float expected[] = {12.0f, 14.0f, 18.0f};
+    // Each strike's clip starts 0.12 s of clip time before its strike: strike time x clip speed - 0.12.
+    const std::pair<const char*, double> seek_to[] = {
+        {"combo_1", 0.21 * 1.35 - 0.12}, {"combo_2", 0.15 * 1.3 - 0.12}, {"combo_3", 0.39 * 1.25 - 0.12}};
     for (int strike = 0; strike < 3; ++strike) {
         // The juggled rival rises faster than the attacker falls back: a player follows it up (a jump,
         // a hover); here the attacker is put level with it, 1.5 m short.
@@ -187,6 +191,9 @@ TEST_F(FinisherTest, TheAirComboJugglesTwiceAndSlamsDownOnTheThird) {
         EXPECT_NEAR(hp - victim->hp, expected[strike], 1e-3f) << strike;
         EXPECT_NEAR(attacker->ink - ki, 5.0f, 1e-4f) << strike;
         EXPECT_EQ(attacker->_air_combo_count, strike < 2 ? strike + 1 : 0) << strike;
+        ASSERT_EQ(clips->seeks->size(), static_cast<size_t>(strike + 1)) << strike;
+        EXPECT_EQ(clips->seeks->back().first, seek_to[strike].first);
+        EXPECT_NEAR(clips->seeks->back().second, seek_to[strike].second, 1e-5) << strike;
         if (strike < 2) {
             EXPECT_NEAR(victim->_launched_time, 1.0f, 1e-5f);
             EXPECT_FALSE(victim->is_knocked_down());

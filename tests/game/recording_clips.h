@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/fighter/fighter_animation.h"
@@ -26,11 +27,14 @@ public:
     }
     bool is_playing(std::string_view name) const override { return *running == name; }
     void set_speed_scale(float scale) override { *speed_scale = scale; }
+    void seek(double clip_time) override { seeks->push_back({*running, clip_time}); }
 
     // Shared with the test, which keeps reading them after the fighter owns the output.
     std::shared_ptr<std::vector<Play>> plays = std::make_shared<std::vector<Play>>();
     std::shared_ptr<std::string> running = std::make_shared<std::string>();
     std::shared_ptr<float> speed_scale = std::make_shared<float>(1.0f);
+    std::shared_ptr<std::vector<std::pair<std::string, double>>> seeks =
+        std::make_shared<std::vector<std::pair<std::string, double>>>();
 
 private:
     std::set<std::string, std::less<>> clips_;

@@ -25,6 +25,9 @@ public:
     void set_speed_scale(float scale) override {
         if (player_) player_->speed_scale = scale;
     }
+    void seek(double clip_time) override {
+        if (player_) player_->seek(clip_time);
+    }
 
 private:
     platform::Ref<platform::ClipPlayer> player_;
@@ -90,6 +93,10 @@ void FighterAnimation::_play_animation(const std::string& name, float blend, flo
     look.current_anim_speed = speed;
     output_->set_speed_scale(1.0f);
     output_->play(name, blend, speed);
+}
+
+void FighterAnimation::_seek_playing(std::string_view name, double clip_time) {
+    if (output_ && output_->is_playing(name)) output_->seek(clip_time);
 }
 
 void FighterAnimation::_update_animation_state(bool landed) {

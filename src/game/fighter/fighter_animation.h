@@ -35,6 +35,8 @@ public:
     // The current clip is `name` and has not run to its end.
     virtual bool is_playing(std::string_view name) const = 0;
     virtual void set_speed_scale(float scale) = 0;
+    // Jumps the current clip to `clip_time` seconds of its own time.
+    virtual void seek(double clip_time) = 0;
 };
 
 class FighterAnimation {
@@ -74,6 +76,8 @@ public:
 
     // ---- playing
     void _play_animation(const std::string& name, float blend = 0.12f, float speed = 1.0f, bool force = false);
+    // Jumps `name` to `clip_time` when it is the clip now playing; nothing otherwise.
+    void _seek_playing(std::string_view name, double clip_time);
     void _update_animation_state(bool landed);
     bool _has_clip(std::string_view name) const { return output_ && output_->has_clip(name); }
     bool was_running = false;

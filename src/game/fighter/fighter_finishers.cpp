@@ -326,7 +326,10 @@ void FighterFinishers::_air_combo_strike(Fighter& juggled) {
     f.velocity = dir * std::min(dist * 4.0f, 8.0f) + glm::vec3(0, finisher ? 1.5f : 3.4f, 0);
 
     FighterPresentation& look = f.presentation();
-    f._play_animation(FighterMelee::COMBO_CLIPS[static_cast<size_t>(tier)].clip, 0.04f, 1.6f, true);
+    // The strike comes at once: the clip starts 0.12 s of its own time before its strike moment.
+    const FighterMelee::ComboClip& row = FighterMelee::COMBO_CLIPS[static_cast<size_t>(tier)];
+    f._play_animation(row.clip, 0.04f, 1.6f, true);
+    f.animation()._seek_playing(row.clip, std::max(0.0, static_cast<double>(row.strike_time * row.anim_speed) - 0.12));
     look.anim_lock = std::max(look.anim_lock, 0.26f);
     look.start_brush_swing(0.26f, count % 2 == 1 ? 1.0f : -1.0f, finisher);
     if (FighterWorld* w = f._world()) w->spawn_swing_arc(_tip_or_chest(dir), dir, f.ink_color, finisher, tier);
