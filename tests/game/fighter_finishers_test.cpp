@@ -220,9 +220,36 @@ TEST_F(FinisherTest, TheAirShotStrikesAtItsMoment) {
     EXPECT_FLOAT_EQ(victim->hp, hp);
     step(2);
     EXPECT_NEAR(hp - victim->hp, 14.0f, 1e-3f);
+    // Its light spray went through the fighter's swing hook, which keeps it in front of the chest.
+    const auto* arc = world->last("arc");
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->text, "");
+    EXPECT_EQ(arc->value, 0.0f);
     attacker->do_attack();  // the cooldown runs
     step(30);
     EXPECT_NEAR(hp - victim->hp, 14.0f, 1e-3f);
+}
+
+// Every spray of the air shot, the air strike, the slam and the ki finisher starts where the fighter's
+// swing hook puts it: a brush tip lagging 0.5 m behind the chest is brought 0.26 + 0.55 x 0.5 m forward.
+TEST_F(FinisherTest, TheirSpraysNeverStartBehindTheChest) {
+    duel({0, 0, 2});
+    attacker->set_global_position({0, 4, 0});
+    victim->set_global_position({0, 4, 2});
+    attacker->velocity = victim->velocity = glm::vec3(0.0f);
+    step();
+    attacker->set_facing_yaw(0.0f);
+    auto* tip = attacker->make_child<platform::Node3D>("LaggingTip");
+    tip->set_global_position(attacker->global_position() + glm::vec3(0.2f, 1.0f, -0.5f));
+    attacker->presentation().brush_tip = tip;
+    const int before = world->count("arc");
+    attacker->do_attack();  // in the air: the air shot
+    step(12);
+    ASSERT_GT(world->count("arc"), before);
+    const auto* arc = world->last("arc");
+    const glm::vec3 chest = attacker->global_position() + glm::vec3(0, 1.0f, 0);
+    EXPECT_NEAR(glm::dot(arc->position - chest, attacker->facing()), -0.5f + 0.26f + 0.55f * 0.5f, 1e-3f);
+    EXPECT_GE(glm::dot(arc->direction, attacker->facing()), 0.16f);
 }
 
 TEST_F(FinisherTest, FinisherRowsAndTheirFallback) {

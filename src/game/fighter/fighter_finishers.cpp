@@ -78,15 +78,8 @@ bool FighterFinishers::is_launched() const {
 
 // ---------------------------------------------------------------- shared pieces
 
-glm::vec3 FighterFinishers::_tip_or_chest(const glm::vec3& forward) const {
-    const platform::Node3D* tip = f_.presentation().brush_tip;
-    return tip ? tip->global_position() : f_.global_position() + glm::vec3(0, 1.0f, 0) + forward * 0.8f;
-}
-
 void FighterFinishers::_heavy_swing_arc(const glm::vec3& forward) {
-    if (FighterWorld* w = f_._world())
-        w->spawn_swing_arc(_tip_or_chest(forward), glm::normalize(forward * 0.66f + glm::vec3(0, -0.76f, 0)),
-                           f_.ink_color, true, 2);
+    f_._spawn_swing_arc(true, 2, glm::normalize(forward * 0.66f + glm::vec3(0, -0.76f, 0)));
 }
 
 // ---------------------------------------------------------------- the heavy slam
@@ -289,7 +282,7 @@ void FighterFinishers::_advance_air_shot(float delta) {
 void FighterFinishers::_air_shot_hit() {
     Fighter& f = f_;
     const glm::vec3 forward = f.facing();
-    if (FighterWorld* w = f._world()) w->spawn_swing_arc(_tip_or_chest(forward), forward, f.ink_color, false, 0);
+    f._spawn_swing_arc(false, 0);
     f._hit_enemy_well(f.global_position() + forward * 1.6f, 1.6f, 14.0f);
     if (Fighter* rival = f.melee()._resolve_brush_hit_target(3.15f, 1.25f)) {
         const glm::vec3 dir = flat_direction(f.global_position(), rival->global_position(), forward, 0.01f);
@@ -332,7 +325,7 @@ void FighterFinishers::_air_combo_strike(Fighter& juggled) {
     f.animation()._seek_playing(row.clip, std::max(0.0, static_cast<double>(row.strike_time * row.anim_speed) - 0.12));
     look.anim_lock = std::max(look.anim_lock, 0.26f);
     look.start_brush_swing(0.26f, count % 2 == 1 ? 1.0f : -1.0f, finisher);
-    if (FighterWorld* w = f._world()) w->spawn_swing_arc(_tip_or_chest(dir), dir, f.ink_color, finisher, tier);
+    f._spawn_swing_arc(finisher, tier);
     f._play_sfx(COMBO_SOUNDS[tier], -3.0f, random_range(f, 1.05, 1.15), 32.0f);
 
     if (!f.melee()._has_line_to(&juggled)) return;
@@ -441,10 +434,8 @@ void FighterFinishers::_ki_finisher_strike(int i) {
         const glm::vec3 forward = f.facing();
         FighterWorld* w = f._world();
         const platform::Node3D* tip = f.presentation().brush_tip;
-        if (w) {
-            w->spawn_swing_arc(_tip_or_chest(forward), forward, f.ink_color, true, 2);
-            if (tip) w->spawn_manga_impact_burst(tip->global_position(), f.ink_color);
-        }
+        f._spawn_swing_arc(true, 2);
+        if (w && tip) w->spawn_manga_impact_burst(tip->global_position(), f.ink_color);
         f._play_sfx(COMBO_SOUNDS[last ? 2 : 1], last ? -5.0f : -7.0f, random_range(f, 0.95, 1.05), 34.0f);
         const float damage = row->strike_damage(i);
         if (Fighter* rival = f.melee()._resolve_brush_hit_target(3.6f, 1.7f)) {

@@ -136,7 +136,6 @@ private:
     void _air_shot_hit();
     void _ki_finisher_strike(int i);
     void _heavy_swing_arc(const glm::vec3& forward);
-    glm::vec3 _tip_or_chest(const glm::vec3& forward) const;
 
     Fighter& f_;
     Heavy heavy_;
