@@ -25,6 +25,15 @@ protected:
         victim->set_facing_yaw(3.14159265f);
         attacker->damage_mult = victim->damage_mult = 1.0f;
     }
+    // The same pair 4 m up, 2 m apart, still: an attack press there is the air shot.
+    void duel_in_the_air() {
+        duel({0, 0, 2});
+        attacker->set_global_position({0, 4, 0});
+        victim->set_global_position({0, 4, 2});
+        attacker->velocity = victim->velocity = glm::vec3(0.0f);
+        step();
+        attacker->set_facing_yaw(0.0f);
+    }
     // Steps until `done` holds, at most `max_steps`; returns the steps taken.
     template <class F>
     int steps_until(F done, int max_steps = 240) {
@@ -207,12 +216,7 @@ TEST_F(FinisherTest, TheAirComboJugglesTwiceAndSlamsDownOnTheThird) {
 }
 
 TEST_F(FinisherTest, TheAirShotStrikesAtItsMoment) {
-    duel({0, 0, 2});
-    attacker->set_global_position({0, 4, 0});
-    victim->set_global_position({0, 4, 2});
-    attacker->velocity = victim->velocity = glm::vec3(0.0f);
-    step();
-    attacker->set_facing_yaw(0.0f);
+    duel_in_the_air();
     const float hp = victim->hp;
     attacker->do_attack();
     EXPECT_NEAR(attacker->attack_cd, 0.44f, 1e-5f);
@@ -230,15 +234,10 @@ TEST_F(FinisherTest, TheAirShotStrikesAtItsMoment) {
     EXPECT_NEAR(hp - victim->hp, 14.0f, 1e-3f);
 }
 
-// Every spray of the air shot, the air strike, the slam and the ki finisher starts where the fighter's
-// swing hook puts it: a brush tip lagging 0.5 m behind the chest is brought 0.26 + 0.55 x 0.5 m forward.
+// The air shot's spray starts where the fighter's swing hook puts it (as the air strike's, the slam's and
+// the ki finisher's do): a brush tip lagging 0.5 m behind the chest is brought 0.26 + 0.55 x 0.5 m forward.
 TEST_F(FinisherTest, TheirSpraysNeverStartBehindTheChest) {
-    duel({0, 0, 2});
-    attacker->set_global_position({0, 4, 0});
-    victim->set_global_position({0, 4, 2});
-    attacker->velocity = victim->velocity = glm::vec3(0.0f);
-    step();
-    attacker->set_facing_yaw(0.0f);
+    duel_in_the_air();
     auto* tip = attacker->make_child<platform::Node3D>("LaggingTip");
     tip->set_global_position(attacker->global_position() + glm::vec3(0.2f, 1.0f, -0.5f));
     attacker->presentation().brush_tip = tip;
