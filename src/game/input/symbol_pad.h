@@ -12,8 +12,9 @@ class SymbolPad : public platform::Control {
 public:
     SymbolPad() : platform::Control("SymbolPad") { set_process_mode(platform::ProcessMode::Always); }
 
-    // Whether the pad can take a drawing. The recogniser and its strokes are not built yet, so the
-    // skill key leaves the pad shut rather than slowing the match behind an empty screen.
+    // Whether the pad can take a drawing. Its screen and strokes are not built yet (the reading of a
+    // finished stroke is: SymbolRecognizer), so the skill key leaves the pad shut rather than slowing
+    // the match behind an empty screen.
     static constexpr bool can_draw() { return false; }
 
     platform::Signal<std::string, double> symbol_cast;
