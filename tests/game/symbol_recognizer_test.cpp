@@ -41,14 +41,17 @@ TEST_P(EveryRune, ItsGuideTracedAtAnySpacingWinsFreeDrawNearlyPerfect) {
     const RuneCase c = GetParam();
     SymbolRecognizer pad;
     for (int steps : {1, 3, 17}) {
-        const StrokeOutcome out = pad.finish_stroke(traced(pad.guide_path(c.rune), steps), PAD, std::nullopt, FULL_KI);
-        ASSERT_EQ(out.kind, StrokeOutcome::Kind::Accepted) << rune_name(c.rune) << " at " << steps << ": " << out.message;
+        const StrokeOutcome out =
+            pad.finish_stroke(traced(pad.guide_path(c.rune), steps), PAD, std::nullopt, FULL_KI);
+        ASSERT_EQ(out.kind, StrokeOutcome::Kind::Accepted)
+            << rune_name(c.rune) << " at " << steps << ": " << out.message;
         EXPECT_EQ(out.rune, c.rune);
         EXPECT_GT(out.accuracy, 0.95f) << rune_name(c.rune);
         EXPECT_FLOAT_EQ(pad.last_accuracy, out.accuracy);
         EXPECT_EQ(out.points.size(), 48u);
         const std::string percent = std::to_string(static_cast<int>(std::lround(out.accuracy * 100.0f)));
-        EXPECT_EQ(out.message, SymbolRecognizer::_glyph_prompt_text(rune_name(c.rune)) + "  " + percent + "%");
+        EXPECT_EQ(out.message,
+                  SymbolRecognizer::_glyph_prompt_text(rune_name(c.rune)) + "  " + percent + "%");
     }
 }
 
@@ -75,8 +78,11 @@ TEST_P(EveryRune, ItsTemplatesHaveThreeCornersAndTheChevronOne) {
 INSTANTIATE_TEST_SUITE_P(SymbolRecognizer, EveryRune,
                          ::testing::Values(RuneCase{RuneId::Slash, 0.87f}, RuneCase{RuneId::Lightning, 0.85f},
                                            RuneCase{RuneId::Circle, 0.77f}, RuneCase{RuneId::Bind, 0.75f},
-                                           RuneCase{RuneId::Wave, 0.85f}, RuneCase{RuneId::Projectile, 0.87f}),
-                         [](const auto& param_info) { return std::string(rune_name(param_info.param.rune)); });
+                                           RuneCase{RuneId::Wave, 0.85f},
+                                           RuneCase{RuneId::Projectile, 0.87f}),
+                         [](const auto& param_info) {
+                             return std::string(rune_name(param_info.param.rune));
+                         });
 
 TEST(SymbolRecognizer, AStraightLineIsNoRune) {
     SymbolRecognizer pad;
@@ -95,7 +101,8 @@ TEST(SymbolRecognizer, AStrokeUnderSeventyPixelsIsTooShortBeforeAnyRuneIsTried) 
     // The projectile chevron, scaled down until its length is 69 pixels.
     const StrokePath chevron{{100.0f, 100.0f}, {75.6f, 124.4f}, {100.0f, 148.8f}};
     ASSERT_NEAR(SymbolRecognizer::_path_length(chevron), 69.0f, 0.05f);
-    for (std::optional<RuneId> picked : {std::optional<RuneId>{}, std::optional<RuneId>{RuneId::Projectile}}) {
+    for (std::optional<RuneId> picked :
+         {std::optional<RuneId>{}, std::optional<RuneId>{RuneId::Projectile}}) {
         const StrokeOutcome out = pad.finish_stroke(chevron, PAD, picked, FULL_KI);
         EXPECT_EQ(out.kind, StrokeOutcome::Kind::TooShort);
         EXPECT_EQ(out.message, "TOO SHORT \u2014 TRY AGAIN");
@@ -115,9 +122,10 @@ TEST(SymbolRecognizer, FreeDrawRefusesALockedRuneAndOneTheKiCannotPay) {
     };
     RuneSet projectile_locked;
     projectile_locked.set(rune_index(RuneId::Projectile));
-    for (const Case& c : {Case{{44.0f, {}}, StrokeOutcome::Kind::NotEnoughKi, "RUNE SHOTS - NOT ENOUGH KI (45)"},
-                          Case{{44.9995f, {}}, StrokeOutcome::Kind::Accepted, nullptr},
-                          Case{{100.0f, projectile_locked}, StrokeOutcome::Kind::Locked, "RUNE SHOTS - BRUSH ONLY"}}) {
+    for (const Case& c :
+         {Case{{44.0f, {}}, StrokeOutcome::Kind::NotEnoughKi, "RUNE SHOTS - NOT ENOUGH KI (45)"},
+          Case{{44.9995f, {}}, StrokeOutcome::Kind::Accepted, nullptr},
+          Case{{100.0f, projectile_locked}, StrokeOutcome::Kind::Locked, "RUNE SHOTS - BRUSH ONLY"}}) {
         pad.last_accuracy = 0.0f;
         const StrokeOutcome out = pad.finish_stroke(shots, PAD, std::nullopt, c.opening);
         EXPECT_EQ(out.kind, c.kind) << c.opening.available_ki;
@@ -145,7 +153,8 @@ TEST(SymbolRecognizer, TheChevronStretchedWidePassesUntilTheAspectGateStopsIt) {
     EXPECT_EQ(traced_wide.message, "RUNE SHOTS  WRONG SHAPE \u2014 TRY AGAIN");
     EXPECT_FLOAT_EQ(pad.last_accuracy, traced_wide.accuracy) << "a refused trace still sets the accuracy";
     // Measured against the closest template, the slightly wider variant B.
-    const StrokePath normalised = SymbolRecognizer::_normalize(SymbolRecognizer::_points_in_guide_space(wider, PAD));
+    const StrokePath normalised =
+        SymbolRecognizer::_normalize(SymbolRecognizer::_points_in_guide_space(wider, PAD));
     EXPECT_NEAR(SymbolRecognizer::_log_aspect(normalised) -
                     SymbolRecognizer::_log_aspect(pad.templates(RuneId::Projectile)[1]),
                 0.74f, 0.02f);
@@ -159,7 +168,8 @@ TEST(SymbolRecognizer, ARefusedTraceSaysItsPercentBelowTheLowestAccuracyElseTheW
     for (const RuneRow& drawn : RUNE_ROWS)
         for (const RuneRow& picked : RUNE_ROWS) {
             if (drawn.id == picked.id) continue;
-            const StrokeOutcome out = pad.finish_stroke(traced(pad.guide_path(drawn.id), 4), PAD, picked.id, FULL_KI);
+            const StrokeOutcome out =
+                pad.finish_stroke(traced(pad.guide_path(drawn.id), 4), PAD, picked.id, FULL_KI);
             if (out.kind == StrokeOutcome::Kind::Accepted) continue;
             ASSERT_EQ(out.kind, StrokeOutcome::Kind::WrongTrace);
             const std::string prompt(picked.prompt);
@@ -180,12 +190,14 @@ TEST(SymbolRecognizer, CornersCloserThanTheWindowAndOneCountAsOne) {
     // A straight run of samples with a sharp kink at two indices; nothing else turns far enough.
     const auto kinked = [](int a, int b) {
         StrokePath samples;
-        for (int i = 0; i < 48; ++i) samples.emplace_back(static_cast<float>(i), i == a || i == b ? 3.0f : 0.0f);
+        for (int i = 0; i < 48; ++i)
+            samples.emplace_back(static_cast<float>(i), i == a || i == b ? 3.0f : 0.0f);
         return samples;
     };
     EXPECT_EQ(SymbolRecognizer::_corner_count(kinked(20, 25)), 1);
     EXPECT_EQ(SymbolRecognizer::_corner_count(kinked(20, 26)), 2);
-    EXPECT_EQ(SymbolRecognizer::_corner_count(kinked(2, 45)), 0) << "no corner within the window of either end";
+    EXPECT_EQ(SymbolRecognizer::_corner_count(kinked(2, 45)), 0)
+        << "no corner within the window of either end";
 }
 
 TEST(SymbolRecognizer, ResamplingSpacesFortyEightPointsEvenlyAndIgnoresRepeats) {
@@ -195,7 +207,8 @@ TEST(SymbolRecognizer, ResamplingSpacesFortyEightPointsEvenlyAndIgnoresRepeats) 
     const float interval = SymbolRecognizer::_path_length(path) / 47.0f;
     for (std::size_t i = 1; i < samples.size(); ++i) {
         // Along the path, not the chord: only the sample that turns the corner is closer.
-        const float along = std::abs(samples[i].x - samples[i - 1].x) + std::abs(samples[i].y - samples[i - 1].y);
+        const float along =
+            std::abs(samples[i].x - samples[i - 1].x) + std::abs(samples[i].y - samples[i - 1].y);
         EXPECT_NEAR(along, interval, 0.01f) << i;
     }
     EXPECT_NEAR(glm::distance(samples.back(), glm::vec2(10.0f, 10.0f)), 0.0f, 0.01f);
@@ -207,7 +220,8 @@ TEST(SymbolRecognizer, ResamplingSpacesFortyEightPointsEvenlyAndIgnoresRepeats) 
 TEST(SymbolRecognizer, PathsOfDifferentLengthsAreFarApart) {
     SymbolRecognizer pad;
     const StrokePath& a = pad.templates(RuneId::Wave)[0];
-    EXPECT_FLOAT_EQ(SymbolRecognizer::_path_distance_variant(a, StrokePath(a.begin(), a.end() - 1), 0, false), 999.0f);
+    EXPECT_FLOAT_EQ(SymbolRecognizer::_path_distance_variant(a, StrokePath(a.begin(), a.end() - 1), 0, false),
+                    999.0f);
     EXPECT_FLOAT_EQ(SymbolRecognizer::_path_distance_variant(a, a, 0, false), 0.0f);
     EXPECT_FALSE(pad._evaluate_rune(RuneId::Wave, {}).passed);
 }

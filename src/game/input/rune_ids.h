@@ -18,7 +18,7 @@ using RuneSet = std::bitset<RUNE_COUNT>;
 struct RuneRow {
     RuneId id;
     std::string_view name;
-    int cost;  // ki
+    int cost;                      // ki
     std::string_view prompt;       // the pad's card title and the start of its messages
     std::string_view description;  // the card's line under the title
 };
@@ -33,9 +33,15 @@ inline constexpr std::array<RuneRow, RUNE_COUNT> RUNE_ROWS{{
     {RuneId::Projectile, "projectile", 45, "RUNE SHOTS", "2-4 aimed rune shots"},
 }};
 
-constexpr std::size_t rune_index(RuneId r) { return static_cast<std::size_t>(r); }
-constexpr const RuneRow& rune_row(RuneId r) { return RUNE_ROWS[rune_index(r)]; }
-constexpr std::string_view rune_name(RuneId r) { return rune_row(r).name; }
+constexpr std::size_t rune_index(RuneId r) {
+    return static_cast<std::size_t>(r);
+}
+constexpr const RuneRow& rune_row(RuneId r) {
+    return RUNE_ROWS[rune_index(r)];
+}
+constexpr std::string_view rune_name(RuneId r) {
+    return rune_row(r).name;
+}
 
 constexpr std::optional<RuneId> rune_from_name(std::string_view name) {
     for (const RuneRow& row : RUNE_ROWS)
@@ -43,10 +49,12 @@ constexpr std::optional<RuneId> rune_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-static_assert([] {
-    for (std::size_t i = 0; i < RUNE_COUNT; ++i)
-        if (rune_index(RUNE_ROWS[i].id) != i) return false;
-    return true;
-}(), "RUNE_ROWS is indexed by RuneId");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < RUNE_COUNT; ++i)
+            if (rune_index(RUNE_ROWS[i].id) != i) return false;
+        return true;
+    }(),
+    "RUNE_ROWS is indexed by RuneId");
 
 }  // namespace vantrel

@@ -16,7 +16,9 @@ std::string format_text(const char* pattern, std::string_view text, int number) 
     return buffer;
 }
 
-int whole_percent(float accuracy) { return static_cast<int>(std::lround(accuracy * 100.0f)); }
+int whole_percent(float accuracy) {
+    return static_cast<int>(std::lround(accuracy * 100.0f));
+}
 
 struct Box {
     glm::vec2 min{0.0f};
@@ -72,16 +74,20 @@ const std::array<std::array<StrokePath, 2>, RUNE_COUNT> SymbolRecognizer::TEMPLA
     {{{{0.68f, 0.1f}, {0.28f, 0.5f}, {0.68f, 0.9f}}, {{0.72f, 0.1f}, {0.3f, 0.5f}, {0.72f, 0.9f}}}},
 }};
 
-SymbolRecognizer::SymbolRecognizer() { _build_templates(); }
+SymbolRecognizer::SymbolRecognizer() {
+    _build_templates();
+}
 
 void SymbolRecognizer::_build_templates() {
     for (std::size_t r = 0; r < RUNE_COUNT; ++r)
-        for (std::size_t v = 0; v < 2; ++v) _templates[r][v] = _template_from_points(TEMPLATE_POINTS[r][v]);
+        for (std::size_t v = 0; v < 2; ++v)
+            _templates[r][v] = _template_from_points(TEMPLATE_POINTS[r][v]);
 }
 
 float SymbolRecognizer::_path_length(const StrokePath& source) {
     float length = 0.0f;
-    for (std::size_t i = 1; i < source.size(); ++i) length += glm::distance(source[i - 1], source[i]);
+    for (std::size_t i = 1; i < source.size(); ++i)
+        length += glm::distance(source[i - 1], source[i]);
     return length;
 }
 
@@ -95,7 +101,8 @@ StrokePath SymbolRecognizer::_points_in_guide_space(const StrokePath& source, gl
     const glm::vec2 box = guide_box(pad_size);
     StrokePath out;
     out.reserve(source.size());
-    for (const glm::vec2& p : source) out.push_back(p / box);
+    for (const glm::vec2& p : source)
+        out.push_back(p / box);
     return out;
 }
 
@@ -127,7 +134,8 @@ StrokePath SymbolRecognizer::_resample(const StrokePath& source, int count) {
             ++next;
         }
     }
-    while (static_cast<int>(out.size()) < count) out.push_back(source.back());
+    while (static_cast<int>(out.size()) < count)
+        out.push_back(source.back());
     return out;
 }
 
@@ -142,11 +150,13 @@ StrokePath SymbolRecognizer::_normalize(const StrokePath& source) {
         mean += p;
     }
     mean /= static_cast<float>(samples.size());
-    for (glm::vec2& p : samples) p -= mean;
+    for (glm::vec2& p : samples)
+        p -= mean;
     return samples;
 }
 
-float SymbolRecognizer::_path_distance_variant(const StrokePath& a, const StrokePath& b, int shift, bool reverse) {
+float SymbolRecognizer::_path_distance_variant(const StrokePath& a, const StrokePath& b, int shift,
+                                               bool reverse) {
     const int n = static_cast<int>(a.size());
     if (n == 0 || b.size() != a.size()) return 999.0f;
     float sum = 0.0f;
@@ -198,8 +208,10 @@ int SymbolRecognizer::_corner_count(const StrokePath& sampled) {
     std::vector<Candidate> candidates;
     const int n = static_cast<int>(sampled.size());
     for (int i = CORNER_WINDOW; i + CORNER_WINDOW < n; ++i) {
-        const glm::vec2 before = sampled[static_cast<std::size_t>(i)] - sampled[static_cast<std::size_t>(i - CORNER_WINDOW)];
-        const glm::vec2 after = sampled[static_cast<std::size_t>(i + CORNER_WINDOW)] - sampled[static_cast<std::size_t>(i)];
+        const glm::vec2 before =
+            sampled[static_cast<std::size_t>(i)] - sampled[static_cast<std::size_t>(i - CORNER_WINDOW)];
+        const glm::vec2 after =
+            sampled[static_cast<std::size_t>(i + CORNER_WINDOW)] - sampled[static_cast<std::size_t>(i)];
         float angle = 180.0f;
         if (glm::length(before) >= 0.000001f && glm::length(after) >= 0.000001f) {
             const float cross = before.x * after.y - before.y * after.x;
@@ -233,7 +245,8 @@ float SymbolRecognizer::_worst_directed(const StrokePath& from_points, const Str
     const std::size_t k = std::max<std::size_t>(
         1, static_cast<std::size_t>(std::lround(static_cast<float>(from_points.size()) * WORST_POINT_SHARE)));
     float sum = 0.0f;
-    for (std::size_t i = 0; i < k && i < distances.size(); ++i) sum += distances[i];
+    for (std::size_t i = 0; i < k && i < distances.size(); ++i)
+        sum += distances[i];
     return sum / static_cast<float>(std::min(k, distances.size()));
 }
 
@@ -255,7 +268,8 @@ RuneJudgement SymbolRecognizer::_evaluate_rune(RuneId rune, const StrokePath& ca
         }
     }
     RuneJudgement result;
-    result.accuracy = std::pow(std::clamp(1.0f - distance / ACCURACY_DISTANCE_SCALE, 0.0f, 1.0f), ACCURACY_CURVE);
+    result.accuracy =
+        std::pow(std::clamp(1.0f - distance / ACCURACY_DISTANCE_SCALE, 0.0f, 1.0f), ACCURACY_CURVE);
     const ShapeGate& gate = SHAPE_GATES[rune_index(rune)];
     if (result.accuracy < MIN_ACCURACY || distance > gate.max_distance) return result;
     if (_stroke_spread(candidate) < MIN_STROKE_SPREAD) return result;
@@ -268,8 +282,8 @@ RuneJudgement SymbolRecognizer::_evaluate_rune(RuneId rune, const StrokePath& ca
     return result;
 }
 
-StrokeOutcome SymbolRecognizer::finish_stroke(const StrokePath& raw, glm::vec2 pad_size, std::optional<RuneId> picked,
-                                              const PadOpening& opening) {
+StrokeOutcome SymbolRecognizer::finish_stroke(const StrokePath& raw, glm::vec2 pad_size,
+                                              std::optional<RuneId> picked, const PadOpening& opening) {
     StrokeOutcome out;
     if (_path_length(raw) < MIN_DRAW_DISTANCE) {
         out.kind = StrokeOutcome::Kind::TooShort;
@@ -291,7 +305,8 @@ StrokeOutcome SymbolRecognizer::finish_stroke(const StrokePath& raw, glm::vec2 p
         std::optional<RuneId> winner;
         for (std::size_t r = 0; r < RUNE_COUNT; ++r) {
             if (!all[r].passed || all[r].accuracy < needed) continue;
-            if (!winner || all[r].accuracy > all[rune_index(*winner)].accuracy) winner = static_cast<RuneId>(r);
+            if (!winner || all[r].accuracy > all[rune_index(*winner)].accuracy)
+                winner = static_cast<RuneId>(r);
         }
         if (!winner) {
             out.kind = StrokeOutcome::Kind::NoRune;
@@ -308,7 +323,8 @@ StrokeOutcome SymbolRecognizer::finish_stroke(const StrokePath& raw, glm::vec2 p
         if (!_can_afford_symbol(name, opening.available_ki)) {
             out.kind = StrokeOutcome::Kind::NotEnoughKi;
             out.rune = winner;
-            out.message = format_text("%s - NOT ENOUGH KI (%d)", _glyph_prompt_text(name), _glyph_cost_value(name));
+            out.message =
+                format_text("%s - NOT ENOUGH KI (%d)", _glyph_prompt_text(name), _glyph_cost_value(name));
             return out;
         }
         rune = *winner;

@@ -34,12 +34,12 @@ struct PadOpening {
 // How a finished stroke ended.
 struct StrokeOutcome {
     enum class Kind {
-        TooShort,      // under the shortest stroke: nothing consulted
-        NoRune,        // free draw found no rune
-        Locked,        // free draw found a rune the fighter may not draw
-        NotEnoughKi,   // free draw found a rune the fighter cannot pay for
-        WrongTrace,    // the traced rune was not matched
-        Accepted,      // cast it
+        TooShort,     // under the shortest stroke: nothing consulted
+        NoRune,       // free draw found no rune
+        Locked,       // free draw found a rune the fighter may not draw
+        NotEnoughKi,  // free draw found a rune the fighter cannot pay for
+        WrongTrace,   // the traced rune was not matched
+        Accepted,     // cast it
     };
     Kind kind = Kind::TooShort;
     std::string message;
@@ -98,7 +98,8 @@ public:
     static StrokePath _points_in_guide_space(const StrokePath& source, glm::vec2 pad_size);
     // The box the pad draws the trace guide in, in the pad's pixels.
     static glm::vec2 guide_box(glm::vec2 pad_size);
-    static float _best_path_distance(const StrokePath& candidate, const StrokePath& template_points, bool cyclic);
+    static float _best_path_distance(const StrokePath& candidate, const StrokePath& template_points,
+                                     bool cyclic);
     static float _path_distance_variant(const StrokePath& a, const StrokePath& b, int shift, bool reverse);
     static float _stroke_spread(const StrokePath& centred);
     static float _log_aspect(const StrokePath& shape);
