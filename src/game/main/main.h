@@ -318,7 +318,7 @@ public:
     bool is_drawing_pad_open() const override;
     void _close_symbols() override;
     void toggle_training_dummy() {}
-    void _on_symbol_cast(const std::string&, double) {}
+    void _on_symbol_cast(const std::string&, const std::vector<glm::vec2>& /*normalized_points*/) {}
     void _on_symbol_cancelled() {}
     void _on_symbol_failed() {}
     void _on_player_died();

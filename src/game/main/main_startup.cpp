@@ -127,7 +127,7 @@ void Main::_build_ui() {
     symbol_pad->set_anchors(0.0f, 0.0f, 1.0f, 1.0f);
     symbol_pad->hide();
     symbol_pad->symbol_cast.connect(
-        this, [this](const std::string& name, double accuracy) { _on_symbol_cast(name, accuracy); });
+        this, [this](const std::string& name, const StrokePath& points) { _on_symbol_cast(name, points); });
     symbol_pad->cancelled.connect(this, [this] { _on_symbol_cancelled(); });
     symbol_pad->failed.connect(this, [this] { _on_symbol_failed(); });
 
