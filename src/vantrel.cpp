@@ -3,7 +3,8 @@
 // Options for checking the game by eye (or from a script):
 //   --screenshot FILE   write the frame to FILE (PNG) after --frames frames, then quit
 //   --frames N          frames to run before the screenshot (default 90)
-//   --start-match       start a duel at once instead of waiting at the main menu
+//   --start-match       start a duel at once with the saved fighter and weapon instead of waiting at the
+//                       main menu
 //   --rival-near        with --start-match: the rival starts 2.5 m ahead of the player, a little to the
 //                       side (so the camera sees both), facing it
 //   --plain-frame       draw the frame the plain way (every piece on its own, a shadow box following the
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
         app.tree().service<platform::RenderWorld>().frame_options.direct_present = true;
     auto* main = app.tree().set_root(std::move(root));
     if (opt.start_match && main->match_flow) {
+        // The saved pick, fighter and weapon, as the fighter select would hand it over.
+        if (main->player) main->select_player_character(main->player->character_id, -1, "");
         main->match_flow->start_match();
         if (opt.rival_near && main->player && main->enemy) {
             vantrel::Fighter* p = main->player;

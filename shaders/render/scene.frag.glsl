@@ -168,6 +168,20 @@ vec3 shade(vec3 albedo) {
     return light + specular + rim * albedo;
 }
 
+// A glow's light tone-mapped on its brightest channel: the hue stays, and light beyond what the
+// screen shows lightens it toward white by at most GLOW_WHITE_LIMIT (a ring at energy 2 and a rune
+// bar at 4 read as bright ink, the bar a little paler, neither as a white blot).
+#define GLOW_WHITE_LIMIT 0.35
+vec3 glow_tonemap(vec3 c) {
+    c = max(c, vec3(0.0));
+    float peak = max(c.r, max(c.g, c.b));
+    if (peak <= 1e-5) return vec3(0.0);
+    float shown = apply_tonemap(vec3(peak)).r;
+    float over = max(peak * u_exposure, 1.0);
+    float whiten = GLOW_WHITE_LIMIT * (1.0 - 1.0 / over);
+    return mix(c / peak, vec3(1.0), whiten) * shown;
+}
+
 // The threshold of this pixel in a 4x4 ordered (Bayer) pattern, in (0, 1).
 float dither_threshold(vec2 frag) {
     ivec2 p = ivec2(mod(frag, 4.0));
@@ -204,6 +218,9 @@ void main() {
     ALBEDO = base.rgb;
     ALPHA = base.a;
     EMISSION = u_emission;
+#ifdef GLOW
+    EMISSION *= base.rgb;
+#endif
 #ifdef EMISSION_TEXTURE
     EMISSION *= texture(u_emission_texture, UV).rgb;
 #endif
@@ -233,5 +250,9 @@ void main() {
         c = apply_fog(c, d);
 #endif
     }
+#ifdef GLOW
+    frag_color = vec4(glow_tonemap(c), clamp(ALPHA, 0.0, 1.0));
+#else
     frag_color = vec4(apply_tonemap(c), clamp(ALPHA, 0.0, 1.0));
+#endif
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -306,6 +307,61 @@ TEST_F(EffectsTest, GlyphLockBurstForTheCannonHasThreeRings) {
         local.spawn_glyph_lock_burst({0, 1, 0}, {1, 1, 0, 1}, rune);
         EXPECT_EQ(local.count(FxTag::Ring), 2) << rune;
         EXPECT_EQ(local.count(FxTag::Droplet), 10) << rune;
+    }
+}
+
+// Every glowing piece glows in its own ink colour at its energy: the lock rings 2.0 (the cannon's
+// 2.8), the charge pulse's ring 2.2 and strands 1.5, the prison's rings 2.4 and bars 4.0 (drawn
+// opaque), the wind-up ring 2.8, the block ring 2.0; rings and strands blend by their opacity.
+TEST_F(EffectsTest, GlowingPiecesEmitTheirInkColourAtTheirEnergy) {
+    struct Case {
+        const char* what;
+        std::function<void(EffectsSystem&)> spawn;
+        FxTag tag;
+        float energy;
+        bool blended;
+    };
+    const glm::vec4 ink{0.1f, 0.45f, 1.0f, 1.0f};
+    const Case cases[] = {
+        {"lock ring", [&](EffectsSystem& e) { e.spawn_glyph_lock_burst({0, 1, 0}, ink, "bind"); }, FxTag::Ring, 2.0f,
+         true},
+        {"cannon lock ring", [&](EffectsSystem& e) { e.spawn_glyph_lock_burst({0, 1, 0}, ink, "slash"); },
+         FxTag::Ring, 2.8f, true},
+        {"charge ring", [&](EffectsSystem& e) { e.spawn_charge_pulse({0, 1, 0}, ink); }, FxTag::Ring, 2.2f, true},
+        {"charge strand", [&](EffectsSystem& e) { e.spawn_charge_pulse({0, 1, 0}, ink); }, FxTag::Strand, 1.5f,
+         true},
+        {"prison ring", [&](EffectsSystem& e) { e.spawn_bind_runes({0, 1, 0}, ink, 1.0f); }, FxTag::Ring, 2.4f, true},
+        {"prison bar", [&](EffectsSystem& e) { e.spawn_bind_runes({0, 1, 0}, ink, 1.0f); }, FxTag::RuneBar, 4.0f,
+         false},
+        {"wind-up ring", [&](EffectsSystem& e) { e.spawn_finisher_windup({0, 1, 0}, {0, 0, -1}, ink); }, FxTag::Ring,
+         2.8f, true},
+        {"block ring", [&](EffectsSystem& e) { e.spawn_shield_block({0, 1, 0}, ink); }, FxTag::Ring, 2.0f, true},
+    };
+    for (const Case& c : cases) {
+        EffectsSystem local(&host);
+        local.set_textures({texture(8, 8)}, {}, texture(8, 8));
+        c.spawn(local);
+        int seen = 0;
+        for (const auto& p : local.particles()) {
+            if (p.tag != c.tag) continue;
+            ++seen;
+            const auto* m = dynamic_cast<const platform::StandardMaterial3D*>(local.look_material(p.look));
+            ASSERT_NE(m, nullptr) << c.what;
+            EXPECT_TRUE(m->emission_enabled && m->emission_from_albedo) << c.what;
+            EXPECT_FLOAT_EQ(m->emission_energy, c.energy) << c.what;
+            EXPECT_EQ(m->shading_mode, platform::ShadingMode::Unshaded) << c.what;
+            EXPECT_EQ(m->transparency == platform::Transparency::Alpha, c.blended) << c.what;
+            EXPECT_EQ(m->blend_mode, platform::BlendMode::Mix) << c.what;
+            EXPECT_EQ(p.rgb, glm::vec3(ink)) << "the glow is the piece's own ink colour: " << c.what;
+        }
+        EXPECT_GT(seen, 0) << c.what;
+    }
+    // Plain ink pieces do not glow.
+    fx->spawn_glyph_shatter({0, 1, 0}, ink, "bind");
+    for (const auto& p : fx->particles()) {
+        const auto* m = dynamic_cast<const platform::StandardMaterial3D*>(fx->look_material(p.look));
+        ASSERT_NE(m, nullptr);
+        EXPECT_FALSE(m->emission_enabled);
     }
 }
 

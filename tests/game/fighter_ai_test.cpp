@@ -42,7 +42,7 @@ float constant = 0.5f;  // what an injected random source answers
 
 }  // namespace
 
-TEST_F(FighterAiTest, ADivedRivalIsTrackedThenSearchedForAtItsLastSeenPlace) {
+TEST_F(FighterAiTest, ADivedRivalIsTrackedThenSearchedForAtItsLastSeenPlaceUntilTheDuelGoesQuiet) {
     duel({0, 0, 16.0f});
     ai->ink = 0.0f;  // it stands charging ki, so the rival stays beyond 3 m
     step();
@@ -61,6 +61,11 @@ TEST_F(FighterAiTest, ADivedRivalIsTrackedThenSearchedForAtItsLastSeenPlace) {
                                         glm::vec3(ai->global_position().x, 0, ai->global_position().z));
     EXPECT_NEAR(flat_speed(ai), 0.5f * ai->move_speed, 0.05f);
     EXPECT_GT(glm::dot(glm::normalize(glm::vec3(ai->velocity.x, 0, ai->velocity.z)), to), 0.95f);
+    // A duel quiet for the style's patience (5 s at most) gives the hider away: the AI knows where it is.
+    while (ai->ai().quiet_time < 5.0f + STEP) step();
+    EXPECT_EQ(ai->ai().hidden_timer, 0.0f);
+    EXPECT_GT(ai->ai().reveal_timer, 0.0f);
+    EXPECT_NEAR(glm::distance(ai->ai().last_known_position, rival->global_position()), 0.0f, 1e-4f);
 }
 
 TEST_F(FighterAiTest, ARivalFarAboveOrClimbingIsHeldNotChased) {

@@ -112,6 +112,92 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
     f->presentation().brush_tip = nullptr;
 }
 
+// The tip-motion sample a swing keeps on the fixed step: recorded on the swing's first step, then
+// only 0.1 m on and once 0.022 s have passed since the last record; forgotten outside a swing and at
+// a new swing's start.
+TEST_F(FighterPaintTest, TheTipSampleFollowsTheSwingEveryTenthOfAMetre) {
+    Fighter* f = standing();
+    auto* tip = f->make_child<platform::Node3D>("TestTip");
+    const glm::vec3 start = f->global_position() + glm::vec3(0.2f, 1.2f, 0.4f);
+    tip->set_global_position(start);
+    f->presentation().brush_tip = tip;
+    FighterBrush& brush = f->brush();
+    brush._update_brush_trail(1.0f / 60.0f);
+    EXPECT_FALSE(brush._brush_trail_ready) << "no swing, no sample";
+
+    f->presentation().start_brush_swing(0.5f, 1.0f, false);
+    struct Case {
+        const char* what;
+        float dx;  // the tip's x from the start
+        float dt;  // s since the previous sample
+        bool ready;
+        float recorded_dx;
+    } cases[] = {
+        {"the swing's first step records the tip", 0.0f, 0.01f, true, 0.0f},
+        {"0.05 m on is too close", 0.05f, 0.03f, true, 0.0f},
+        {"0.15 m on, 0.03 s later: recorded", 0.15f, 0.03f, true, 0.15f},
+        {"0.3 m on but only 0.01 s later: the cooldown holds", 0.3f, 0.01f, true, 0.15f},
+        {"0.015 s more: the cooldown is over", 0.3f, 0.015f, true, 0.3f},
+    };
+    for (const Case& c : cases) {
+        tip->set_global_position(start + glm::vec3(c.dx, 0, 0));
+        brush._update_brush_trail(c.dt);
+        EXPECT_EQ(brush._brush_trail_ready, c.ready) << c.what;
+        EXPECT_NEAR(brush._brush_trail_previous.x, start.x + c.recorded_dx, 1e-5f) << c.what;
+    }
+    f->presentation().start_brush_swing(0.5f, 1.0f, false);
+    EXPECT_FALSE(brush._brush_trail_ready) << "a new swing forgets the last one's sample";
+    brush._update_brush_trail(0.0f);
+    EXPECT_NEAR(glm::distance(brush._brush_trail_previous, tip->global_position()), 0.0f, 1e-5f);
+    f->presentation().stop_brush_swing();
+    brush._update_brush_trail(1.0f / 60.0f);
+    EXPECT_FALSE(brush._brush_trail_ready) << "the swing is over";
+    f->presentation().brush_tip = nullptr;
+}
+
+// Without an override the spray follows the tip's motion since the last sample (from its middle),
+// else the held weapon's x axis, else the facing.
+TEST_F(FighterPaintTest, TheSwingSprayFollowsTheTipsMotionOrTheWeaponsAxis) {
+    Fighter* f = standing();
+    const glm::vec3 facing(0, 0, 1);
+    const glm::vec3 chest = f->global_position() + glm::vec3(0, 1.0f, 0);
+    auto* tip = f->make_child<platform::Node3D>("TestTip");
+    auto* root = f->make_child<platform::Node3D>("TestRoot");
+    root->set_rotation({0.0f, -0.6f, 0.0f});  // x axis turned toward +z: (cos 0.6, 0, sin 0.6)
+    const glm::vec3 root_x(std::cos(0.6f), 0.0f, std::sin(0.6f));
+    f->presentation().brush_tip = tip;
+    FighterBrush& brush = f->brush();
+    const platform::Ref<platform::Node3D> no_root;
+    struct Case {
+        const char* what;
+        bool sampled;
+        glm::vec3 previous, now;  // from the chest
+        bool with_root;
+        glm::vec3 direction, origin;  // origin from the chest
+    } cases[] = {
+        {"the motion since the sample, from its middle", true, {-0.4f, 0.2f, 0.3f}, {0.4f, 0.0f, 0.7f}, true,
+         glm::normalize(glm::vec3(0.8f, -0.2f, 0.4f)), {0.0f, 0.1f, 0.5f}},
+        {"a tip that barely moved keeps the facing", true, {0.3f, 0.0f, 0.6f}, {0.31f, 0.0f, 0.6f}, true, facing,
+         {0.31f, 0.0f, 0.6f}},
+        {"no sample: the weapon's x axis", false, {}, {0.2f, 0.1f, 0.6f}, true, root_x, {0.2f, 0.1f, 0.6f}},
+        {"no sample and no weapon: the facing", false, {}, {0.2f, 0.1f, 0.6f}, false, facing, {0.2f, 0.1f, 0.6f}},
+    };
+    for (const Case& c : cases) {
+        brush._brush_trail_ready = c.sampled;
+        brush._brush_trail_previous = chest + c.previous;
+        brush._brush_root = c.with_root ? platform::Ref<platform::Node3D>(root) : no_root;
+        tip->set_global_position(chest + c.now);
+        f->_spawn_swing_arc(false, 1);
+        const auto* arc = world->last("arc");
+        ASSERT_NE(arc, nullptr) << c.what;
+        EXPECT_NEAR(glm::distance(arc->direction, c.direction), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(glm::distance(arc->position, chest + c.origin), 0.0f, 1e-4f) << c.what;
+    }
+    brush._brush_trail_ready = false;
+    brush._brush_root = no_root;
+    f->presentation().brush_tip = nullptr;
+}
+
 TEST_F(FighterPaintTest, AHeavyImpactLandsOnTheGroundOrStaysOverAPit) {
     Fighter* f = standing();
     const glm::vec3 ground = f->paint()._resolve_heavy_impact_point({1.0f, 1.2f, 1.25f});

@@ -92,7 +92,9 @@ void HudWindowTest::run_duel(bool to_the_end) {
     const platform::Rect2 band = hud._score_hud_root->global_rect();
     EXPECT_FLOAT_EQ(band.position.x + band.size.x * 0.5f, width * 0.5f) << "the band is centred";
     EXPECT_FLOAT_EQ(band.position.y, 0.0f) << "at the top";
-    EXPECT_EQ(band.size, glm::vec2(472.0f, 92.0f));
+    // 472 x 92 at the 1280 x 720 layout, scaled to the window as the menus are (1.5 at 1920 x 1080).
+    EXPECT_FLOAT_EQ(band.size.x, 472.0f * width / 1280.0f);
+    EXPECT_FLOAT_EQ(band.size.y, 92.0f * width / 1280.0f);
     EXPECT_EQ(hud.score_player_label->text(), "2");
     EXPECT_EQ(hud.score_enemy_label->text(), "1");
     EXPECT_NE(hud.timer_label->text(), "0:00");

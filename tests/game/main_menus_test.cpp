@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main_test_world.h"
+#include "game/hud/game_hud.h"
 #include "game/input/pad_labels.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
@@ -41,7 +42,7 @@ protected:
 
 // The screens are laid out at 1280 x 720 and drawn scaled to the window, keeping their aspect: the
 // settings panel's title and BACK are on screen in a window of 900 x 540, every panel keeps its
-// proportions, and in the smallest windows the hint bar's rows still stand apart.
+// proportions, and in the smallest windows the hint bar's rows still stand apart; the HUD follows.
 TEST_F(MainMenusTest, EveryScreenFitsTheWindowKeepingItsProportions) {
     Main* main = start();
     frames(2);
@@ -86,6 +87,20 @@ TEST_F(MainMenusTest, EveryScreenFitsTheWindowKeepingItsProportions) {
             for (size_t j = i + 1; j < rows.size(); ++j)
                 EXPECT_FALSE(rows[i].intersects(rows[j])) << ControlHintBar::HINT_NAMES[i] << " over "
                                                           << ControlHintBar::HINT_NAMES[j];
+
+        // The HUD scales the same way: the 472 x 92 score band at the top centre, the crosshair at the
+        // window's centre.
+        ASSERT_NE(main->_score_hud_root, nullptr);
+        const platform::Rect2 band = main->_score_hud_root->global_rect();
+        EXPECT_NEAR(band.size.x, 472.0f * c.scale, 0.5f);
+        EXPECT_NEAR(band.size.y, 92.0f * c.scale, 0.5f);
+        EXPECT_NEAR(band.position.x + band.size.x * 0.5f, c.size.x * 0.5f, 0.5f);
+        EXPECT_NEAR(band.position.y, 0.0f, 0.5f);
+        ASSERT_NE(main->crosshair_root, nullptr);
+        const platform::Rect2 cross = main->crosshair_root->global_rect();
+        EXPECT_NEAR(cross.position.x + cross.size.x * 0.5f, c.size.x * 0.5f, 0.5f);
+        EXPECT_NEAR(cross.position.y + cross.size.y * 0.5f, c.size.y * 0.5f, 0.5f);
+        EXPECT_NEAR(main->hud()->screen_size().x * c.scale, c.size.x, 0.5f) << "the HUD's screen in its own units";
         flow._return_to_main_menu();
         frames(1);
     }

@@ -251,6 +251,41 @@ TEST_F(GlFeatureTest, MultiMeshInstancesCarryColourAndCustomData) {
     EXPECT_TRUE(near(pixel_at(img, int(p.x), int(p.y)), {0, 0, 0}, 3));
 }
 
+// A glow emits each instance's own colour at its energy: a bright ink at energy 2 (three times its
+// colour) keeps its hue, its brightest channel full, the others lifted a third of 0.35 toward white
+// (never clipped to white); a dark ink is brightened three times; without the glow the plain colour.
+TEST_F(GlFeatureTest, AGlowBrightensEachInstancesColourKeepingItsHue) {
+    auto mm = std::make_shared<MultiMesh>();
+    mm->mesh = quad_mesh({1, 1});
+    mm->set_instance_count(2);
+    const glm::vec3 inks[2] = {{1.0f, 0.5f, 0.1f}, {0.2f, 0.1f, 0.02f}};
+    for (int i = 0; i < 2; ++i) {
+        mm->set_instance_transform(i, Transform3D::from_position({(i - 0.5f) * 1.5f, 0, 0}));
+        mm->set_instance_color(i, glm::vec4(inks[i], 1));
+    }
+    auto glow = std::make_shared<StandardMaterial3D>();
+    glow->shading_mode = ShadingMode::Unshaded;
+    glow->cull_mode = CullMode::Disabled;
+    glow->emission_enabled = true;
+    glow->emission_from_albedo = true;
+    glow->emission_energy = 2.0f;
+    glow->emission = {0, 0, 1};  // not used by a glow
+    auto* node = root->make_child<MultiMeshInstance3D>();
+    node->multimesh = mm;
+    node->material_override = glow;
+    Image img = frame();
+    const glm::vec2 bright = camera->unproject_position({-0.75f, 0, 0}), dark = camera->unproject_position({0.75f, 0, 0});
+    const float lift = 0.35f * (1.0f - 1.0f / 3.0f);
+    EXPECT_TRUE(near(pixel_at(img, int(bright.x), int(bright.y)),
+                     {255, int(255 * (0.5f + (1 - 0.5f) * lift) + 0.5f), int(255 * (0.1f + (1 - 0.1f) * lift) + 0.5f)},
+                     3));
+    EXPECT_TRUE(near(pixel_at(img, int(dark.x), int(dark.y)), {153, 77, 15}, 3));
+    glow->emission_enabled = false;
+    img = frame();
+    EXPECT_TRUE(near(pixel_at(img, int(bright.x), int(bright.y)), {255, 128, 26}, 3));
+    EXPECT_TRUE(near(pixel_at(img, int(dark.x), int(dark.y)), {51, 26, 5}, 3));
+}
+
 TEST_F(GlFeatureTest, ScreenShadersRenderScaleAndMultisamplingKeepThePicture) {
     root->make_child<MeshInstance3D>(box_mesh(), StandardMaterial3D::unshaded_color({1, 0, 0, 1}));
     auto& vp = tree_.service<RenderWorld>().main_viewport();

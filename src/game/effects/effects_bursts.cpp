@@ -205,7 +205,7 @@ void EffectsSystem::_spawn_landing_ink_spray(const glm::vec3& origin, const glm:
 void EffectsSystem::spawn_shield_block(const glm::vec3& origin, const glm::vec4& color) {
     if (!_relay("spawn_shield_block", [&] { return platform::Value::array({from_vec(origin), from_vec(color)}); }))
         return;
-    _ring(origin, glm::mat3(1.0f), 0.72f, 0.78f, color, 0.82f, 0.22f);
+    _ring(origin, glm::mat3(1.0f), 0.72f, 0.78f, color, 0.82f, SHIELD_BLOCK_ENERGY, 0.22f);
     Particle& p = particles_.back();
     p.scale = FxTrack(glm::vec3(1.0f)).then(glm::vec3(1.45f), 0.16f);
     p.alpha = FxTrack(0.82f).then(0.0f, 0.22f);

@@ -45,8 +45,8 @@ int EffectsSystem::_create_world_rune(const glm::vec4& color, const std::string&
     const bool bind_a = rune_kind == "bind_a";
     const Bar* bars = bind_a ? BIND_A_BARS : PLAIN_X_BARS;
     const int n = bind_a ? 3 : 2;
-    // All bars of a glyph share one look: opaque, unshaded, in the colour.
-    const uint16_t look = _look(FxMesh::Box, FxStyle::Opaque, nullptr);
+    // All bars of a glyph share one look: opaque, unshaded, glowing in the colour.
+    const uint16_t look = _look(FxMesh::Box, FxStyle::Opaque, nullptr, 0.0f, 0.0f, 0, RUNE_BAR_ENERGY);
     const FxClock clock = group >= 0 ? groups_[static_cast<size_t>(group)].clock : FxClock::Game;
     for (int i = 0; i < n; ++i) {
         const glm::vec2 d = bars[i].to - bars[i].from;
@@ -76,8 +76,8 @@ void EffectsSystem::spawn_glyph_lock_burst(const glm::vec3& origin, const glm::v
         const glm::mat3 turn = rot_y(r(0.0f, 2.0f * PI)) * rot_x(pm(0.5f)) * rot_z(pm(0.5f));
         const float grow = 0.2f + 0.04f * fi, fade = 0.26f + 0.04f * fi;
         const float opacity = 0.58f - 0.08f * fi;
-        _ring(origin, turn, 0.22f + 0.1f * fi, 0.27f + 0.1f * fi, color, opacity, std::max(grow, fade),
-              FxClock::GamePaused);
+        _ring(origin, turn, 0.22f + 0.1f * fi, 0.27f + 0.1f * fi, color, opacity,
+              cannon ? LOCK_RING_CANNON_ENERGY : LOCK_RING_ENERGY, std::max(grow, fade), FxClock::GamePaused);
         Particle& p = particles_.back();
         p.scale = FxTrack(glm::vec3(0.22f)).then(glm::vec3(1.22f), grow, Trans::Back, Ease::InOut);
         p.alpha = FxTrack(opacity).then(0.0f, fade);
@@ -114,11 +114,11 @@ void EffectsSystem::spawn_manga_impact_burst(const glm::vec3& origin, const glm:
 void EffectsSystem::spawn_charge_pulse(const glm::vec3& origin, const glm::vec4& color) {
     if (!_relay("spawn_charge_pulse", [&] { return platform::Value::array({from_vec(origin), from_vec(color)}); }))
         return;
-    _ring(origin - UP * 0.58f, rot_x(PI * 0.5f), 0.4f, 0.46f, color, 0.58f, 0.62f);
+    _ring(origin - UP * 0.58f, rot_x(PI * 0.5f), 0.4f, 0.46f, color, 0.58f, CHARGE_RING_ENERGY, 0.62f);
     Particle& ring = particles_.back();
     ring.scale = FxTrack(glm::vec3(0.72f)).then(glm::vec3(2.55f), 0.62f, Trans::Quad, Ease::InOut);
     ring.alpha = FxTrack(0.58f).then(0.0f, 0.62f);
-    const uint16_t strand = _look(FxMesh::Quad, FxStyle::Glow, nullptr);
+    const uint16_t strand = _look(FxMesh::Quad, FxStyle::Glow, nullptr, 0.0f, 0.0f, 0, STRAND_ENERGY);
     for (int i = 0; i < 4; ++i) {
         const float opacity = r(0.42f, 0.72f);
         Particle& p = _add(strand, FxTag::Strand, 0.7f);
@@ -171,7 +171,7 @@ void EffectsSystem::spawn_bind_runes(const glm::vec3& origin, const glm::vec4& c
     for (int k = 0; k < 2; ++k) {
         const float fk = static_cast<float>(k);
         _ring(glm::vec3(0.0f, k == 0 ? -0.28f : 0.24f, 0.0f), glm::mat3(1.0f), 0.58f + 0.06f * fk, 0.61f + 0.06f * fk,
-              color, 0.42f, 1e9f, FxClock::GamePaused, g);
+              color, 0.42f, PRISON_RING_ENERGY, 1e9f, FxClock::GamePaused, g);
     }
 }
 
@@ -229,7 +229,7 @@ void EffectsSystem::spawn_finisher_windup(const glm::vec3& origin, const glm::ve
             p->alpha = FxTrack(opacity).after(0.06f).then(0.0f, 0.16f);
         }
     }
-    _ring(origin, rot_x(PI * 0.5f), 0.82f, 0.88f, color, 0.54f, 0.15f);
+    _ring(origin, rot_x(PI * 0.5f), 0.82f, 0.88f, color, 0.54f, WINDUP_RING_ENERGY, 0.15f);
     Particle& ring = particles_.back();
     ring.scale = FxTrack(glm::vec3(1.35f)).then(glm::vec3(0.18f), 0.14f, Trans::Quart, Ease::In);
     ring.alpha = FxTrack(0.54f).then(0.0f, 0.15f);

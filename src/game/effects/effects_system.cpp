@@ -83,11 +83,12 @@ void EffectsSystem::enter_tree() {
 // ---------------------------------------------------------------- looks
 
 uint16_t EffectsSystem::_look(FxMesh mesh, FxStyle style, const platform::Texture* texture, float a, float b,
-                              int priority) {
+                              int priority, float energy) {
+    if (style != FxStyle::Glow && style != FxStyle::Opaque) energy = 0.0f;
     for (size_t i = 0; i < looks_.size(); ++i) {
         const Look& l = looks_[i];
         if (l.mesh == mesh && l.style == style && l.texture == texture && l.a == a && l.b == b &&
-            l.priority == priority)
+            l.priority == priority && l.energy == energy)
             return static_cast<uint16_t>(i);
     }
     Look l;
@@ -97,6 +98,7 @@ uint16_t EffectsSystem::_look(FxMesh mesh, FxStyle style, const platform::Textur
     l.a = a;
     l.b = b;
     l.priority = priority;
+    l.energy = energy;
     auto m = std::make_shared<platform::StandardMaterial3D>();
     m->shading_mode = platform::ShadingMode::Unshaded;
     m->cull_mode = platform::CullMode::Disabled;
@@ -116,6 +118,12 @@ uint16_t EffectsSystem::_look(FxMesh mesh, FxStyle style, const platform::Textur
     case FxStyle::Outline:
         m->cull_mode = platform::CullMode::Front;
         break;
+    }
+    if (energy > 0.0f) {
+        // Each instance glows in its own ink colour.
+        m->emission_enabled = true;
+        m->emission_from_albedo = true;
+        m->emission_energy = energy;
     }
     if (texture) {
         // The caches hold the textures for the whole run, so the look's raw pointer stays good; the
@@ -394,8 +402,10 @@ EffectsSystem::Particle* EffectsSystem::_droplet_sprite(FxTag tag, const glm::ve
 }
 
 void EffectsSystem::_ring(const glm::vec3& at, const glm::mat3& turn, float inner, float outer,
-                          const glm::vec4& color, float opacity, float life, FxClock clock, int group) {
-    Particle& p = _add(_look(FxMesh::Torus, FxStyle::Glow, nullptr, inner, outer), FxTag::Ring, life, clock);
+                          const glm::vec4& color, float opacity, float energy, float life, FxClock clock,
+                          int group) {
+    Particle& p =
+        _add(_look(FxMesh::Torus, FxStyle::Glow, nullptr, inner, outer, 0, energy), FxTag::Ring, life, clock);
     p.pos = FxTrack(at);
     p.basis = turn;
     p.rgb = glm::vec3(color);

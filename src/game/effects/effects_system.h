@@ -67,8 +67,8 @@ enum class FxTag : uint8_t {
 // The look an object is drawn with: one multi-mesh each.
 enum class FxStyle : uint8_t {
     Blend,       // unshaded, alpha-blended, two-sided, textured or not
-    Glow,        // as Blend, additive toward the ink colour (rings)
-    Opaque,      // unshaded, opaque (rune bars)
+    Glow,        // as Blend, and glowing in its own colour at the look's emission energy (rings, strands)
+    Opaque,      // unshaded, opaque, glowing at the look's emission energy (rune bars)
     Solid,       // unshaded, opaque, lit by nothing, with the dark hull of Outline drawn after
     Outline,     // the dark hull of a solid: front faces culled
     Overlay,     // no depth test, above everything (cut marks); priority 10 + layer
@@ -244,6 +244,7 @@ private:
         const platform::Texture* texture = nullptr;
         float a = 0.0f, b = 0.0f;  // torus radii
         int priority = 0;
+        float energy = 0.0f;  // emission energy of a glowing look
         platform::MultiMeshInstance3D* node = nullptr;
         std::shared_ptr<platform::MultiMesh> multimesh;
         std::shared_ptr<platform::Material> material;
@@ -263,8 +264,9 @@ private:
     bool _relay(const char* fn, MakeArgs&& make_args);
     bool _guest_blocked() const;
 
+    // A look with a glow (Glow, Opaque) takes its emission energy; the others none.
     uint16_t _look(FxMesh mesh, FxStyle style, const platform::Texture* texture, float a = 0.0f, float b = 0.0f,
-                   int priority = 0);
+                   int priority = 0, float energy = 0.0f);
     Particle& _add(uint16_t look, FxTag tag, float life, FxClock clock = FxClock::Game);
     int _add_group(FxClock clock, float life, const glm::vec3& position);
     const platform::TexturePtr& _pick(const std::vector<platform::TexturePtr>& cache);
@@ -283,8 +285,9 @@ private:
                                const glm::vec4& color);
     void _spawn_charge_ink_sparks(const glm::vec3& origin, const glm::vec4& color);
     void _spawn_landing_ink_spray(const glm::vec3& origin, const glm::vec4& color, int count, float spread);
+    // A glowing ring (a torus between the two radii) at an emission energy.
     void _ring(const glm::vec3& at, const glm::mat3& turn, float inner, float outer, const glm::vec4& color,
-               float opacity, float life, FxClock clock = FxClock::Game, int group = -1);
+               float opacity, float energy, float life, FxClock clock = FxClock::Game, int group = -1);
     std::optional<std::pair<glm::vec3, glm::vec3>> _raycast_world(const glm::vec3& from, const glm::vec3& to) const;
     void _update(float game_dt, float real_dt, float paused_dt);
     void _draw();

@@ -159,6 +159,9 @@ void Fighter::hash_state(platform::StateHash& h) const {
                     ai_.punish_window})
         h.add(v);
     h.add(ai_.stage);
+    h.add(brush_._brush_trail_ready);
+    h.add(brush_._brush_trail_previous);
+    h.add(brush_._brush_trail_cooldown);
 }
 
 }  // namespace vantrel

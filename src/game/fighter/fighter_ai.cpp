@@ -217,7 +217,10 @@ void FighterAi::_enemy_tick(float delta) {
     const bool sneaking = rival->is_sneaking() || rival_dived;
     v.eye = _ai_sight_eye();
     v.aim = _ai_sight_aim(*rival);
-    const bool seen = !sneaking || v.dist < SEEN_NEAR || (!rival_dived && v.los());
+    // A duel gone quiet for the style's patience gives the hider away: two fighters that both sneak
+    // (each wishing to dive for ki) out of each other's sight, one on a roof, would otherwise search
+    // for each other's last places for ever.
+    const bool seen = pressing || !sneaking || v.dist < SEEN_NEAR || (!rival_dived && v.los());
     if (seen) {
         reveal_timer = REVEAL_TIME;
         last_known_position = them;

@@ -155,6 +155,22 @@ void FighterBrush::_update_brush_look(float delta) {
     _drop_drip(look.brush_tip->global_position());
 }
 
+void FighterBrush::_update_brush_trail(float delta) {
+    _brush_trail_cooldown = std::max(0.0f, _brush_trail_cooldown - delta);
+    const FighterPresentation& look = f_.presentation();
+    if (!look.brush_swing_active || !look.brush_tip) {
+        _brush_trail_ready = false;
+        return;
+    }
+    const glm::vec3 tip = look.brush_tip->global_position();
+    if (_brush_trail_ready &&
+        (glm::distance(tip, _brush_trail_previous) < TRAIL_SPACING || _brush_trail_cooldown > 0.0f))
+        return;
+    _brush_trail_previous = tip;
+    _brush_trail_ready = true;
+    _brush_trail_cooldown = TRAIL_COOLDOWN;
+}
+
 void FighterBrush::_drop_drip(const glm::vec3& at) {
     platform::Node* world = f_.parent();
     if (!world || !f_.tree()) return;

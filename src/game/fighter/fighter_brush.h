@@ -89,6 +89,21 @@ public:
     // The fighter's flat forward ((0, 0, -1) when it has none).
     glm::vec3 _carry_forward() const;
 
+    // ---- the tip-motion sample, on the fixed step (the swing spray aims along the tip's motion from the
+    // recorded point): during a swing the tip's world position is recorded on the swing's first step,
+    // then again once it lies TRAIL_SPACING from the recorded point and the cooldown is over.
+    static constexpr float TRAIL_SPACING = 0.1f;    // m
+    static constexpr float TRAIL_COOLDOWN = 0.022f; // s, restarted by each record
+    void _update_brush_trail(float delta);
+    // A new swing: the sample is forgotten and its cooldown cleared.
+    void _reset_brush_trail() {
+        _brush_trail_ready = false;
+        _brush_trail_cooldown = 0.0f;
+    }
+    bool _brush_trail_ready = false;
+    glm::vec3 _brush_trail_previous{0.0f};
+    float _brush_trail_cooldown = 0.0f;
+
     platform::Node3D* brush_anchor() const { return _brush_anchor.get(); }
     platform::Node3D* brush_root() const { return _brush_root.get(); }
     platform::Ref<platform::Node3D> _brush_anchor;

@@ -59,9 +59,20 @@ void FighterPaint::_spawn_swing_arc(bool heavy, int combo_tier, const glm::vec3&
     glm::vec3 direction = facing;
     if (const platform::Node3D* tip = f_.presentation().brush_tip) {
         origin = tip->global_position();
-        // The brush presentation keeps no earlier tip sample or swing pivot yet: without an
-        // override the spray follows the facing.
-        if (glm::length(direction_override) > SLOW_MOTION) direction = glm::normalize(direction_override);
+        const FighterBrush& brush = f_.brush();
+        if (glm::length(direction_override) > SLOW_MOTION) {
+            direction = glm::normalize(direction_override);
+        } else if (brush._brush_trail_ready) {
+            // Along the tip's motion since the last sample, from the middle of that motion.
+            const glm::vec3 motion = origin - brush._brush_trail_previous;
+            if (glm::length(motion) > SLOW_MOTION) {
+                direction = glm::normalize(motion);
+                origin = 0.5f * (origin + brush._brush_trail_previous);
+            }
+        } else if (const platform::Node3D* root = brush.brush_root()) {
+            const glm::vec3 across = root->global_transform().basis[0];
+            if (glm::length(across) > 1e-4f) direction = glm::normalize(across);
+        }
     }
     if (glm::dot(direction, facing) < BACKWARD_LIMIT) direction = glm::normalize(0.82f * facing + 0.18f * direction);
     const float ahead = glm::dot(origin - chest, facing);

@@ -183,6 +183,7 @@ void FighterPresentation::start_brush_swing(float duration, float /*direction*/,
     if (!brush_tip) return;  // nothing to swing
     brush_swing_active = true;
     brush_swing_time = std::max(duration, 0.05f);
+    f_.brush()._reset_brush_trail();
 }
 
 void FighterPresentation::count_down_timers(float dt) {

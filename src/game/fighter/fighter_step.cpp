@@ -199,6 +199,8 @@ void Fighter::physics_process(double delta) {
     finishers_.update_timed_actions(dt);
     charge_.update_release(dt);
     _run_queued_actions();
+    // The tip-motion sample after the step's swings: a spray aims along the motion up to this step.
+    brush_._update_brush_trail(dt);
 
     // 16. Each external press is seen by exactly one step.
     if (network_controlled) input_.end_step();

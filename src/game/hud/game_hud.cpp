@@ -10,9 +10,9 @@
 #include "game/rules/match_state.h"
 #include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
-#include "platform/render/render_world.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/canvas_layer.h"
+#include "platform/ui/gui.h"
 
 namespace vantrel {
 
@@ -45,10 +45,12 @@ void GameHud::setup(HudHost* host, const MatchState* state, platform::CanvasLaye
 }
 
 glm::vec2 GameHud::screen_size() const {
-    if (layer_ && layer_->tree())
-        if (auto* world = layer_->tree()->find_service<platform::RenderWorld>())
-            return glm::vec2(world->main_viewport().size());
-    return {1280.0f, 720.0f};
+    if (!layer_ || !layer_->tree()) return {1280.0f, 720.0f};
+    // In the layer's own units, as its controls are laid out: the window less the layer's scale.
+    glm::vec2 s = platform::Gui::of(*layer_->tree()).viewport_size();
+    const glm::vec2 k = layer_->scale();
+    if (k.x > 0.0f && k.y > 0.0f) s /= k;
+    return s;
 }
 
 // ---------------------------------------------------------------- the score band

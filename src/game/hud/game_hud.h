@@ -76,7 +76,7 @@ public:
     void _update_cannon_reticles();
     std::string _special_hint_text(int index) const;
     std::string _cannon_hint_text(int index, bool cannon) const;
-    // The screen in pixels (the main viewport's size).
+    // The screen in the layer's own units: the main viewport's size less the layer's scale.
     glm::vec2 screen_size() const;
 
     platform::Control* _score_hud_root = nullptr;

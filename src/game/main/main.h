@@ -432,6 +432,9 @@ public:
     void _refresh_score_hud() override;
     void set_crosshair_visible(bool visible) override;
     void _update_cannon_reticles();
+    // The interface layer (HUD, round cards, touch controls) is laid out at the menus' design size and
+    // scaled to fit the window as they are.
+    void _fit_ui_to_window();
     void record_match_result(int result) override;
     std::string stats_summary() const override;
     HintDevice _hint_device(int index) const override;

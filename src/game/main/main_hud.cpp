@@ -7,6 +7,8 @@
 #include "game/menus/match_flow.h"
 #include "game/rules/match_results.h"
 #include "platform/os/system.h"
+#include "platform/ui/canvas_layer.h"
+#include "platform/ui/gui.h"
 
 namespace vantrel {
 
@@ -39,6 +41,12 @@ void Main::_update_cannon_reticles() {
     if (!hud_) return;
     hud_->set_clock_text(timer_text);
     hud_->_update_cannon_reticles();
+}
+
+void Main::_fit_ui_to_window() {
+    if (!ui_layer || !tree()) return;
+    const glm::vec2 s(MatchFlow::fit_scale(platform::Gui::of(*tree()).viewport_size()));
+    if (ui_layer->scale() != s) ui_layer->set_scale(s);
 }
 
 void Main::record_match_result(int result) {

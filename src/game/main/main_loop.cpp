@@ -15,6 +15,7 @@
 namespace vantrel {
 
 void Main::process(double delta) {
+    _fit_ui_to_window();
     _update_auto_quality();
     _update_touch_attacks(delta);
     _update_training(delta);

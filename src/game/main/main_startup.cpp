@@ -111,6 +111,7 @@ void Main::_build_ui() {
     grips_->_load_grip_settings();
 
     ui_layer = make_child<platform::CanvasLayer>("UI", 1);
+    _fit_ui_to_window();
 
     _build_score_hud();
     _build_crosshair();

@@ -103,7 +103,10 @@ void GlRenderer::draw_item(const DrawItem& item, bool depth_only, RenderStats& s
             glBindTexture(GL_TEXTURE_2D, texture_name(st.albedo_texture.get()));
         }
         if (!depth_only) {
-            const glm::vec3 em = st.emission_enabled ? st.emission * st.emission_energy : glm::vec3(0.0f);
+            // A glow's emission is its own colour: the shader multiplies the energy by the albedo.
+            const glm::vec3 em = !st.emission_enabled    ? glm::vec3(0.0f)
+                                 : st.emission_from_albedo ? glm::vec3(st.emission_energy)
+                                                           : st.emission * st.emission_energy;
             glUniform3fv(L[U_EMISSION], 1, glm::value_ptr(em));
             glUniform1f(L[U_ROUGHNESS], st.roughness);
             glUniform1f(L[U_SPECULAR], st.specular_mode == SpecularMode::Disabled ? 0.0f : st.specular);

@@ -32,6 +32,7 @@ const std::pair<Feature, const char*> FEATURE_DEFINES[] = {
     {F_FOG_FADE, "FOG_FADE"},
     {F_FOG_TO_WHITE, "FOG_TO_WHITE"},
     {F_DEPTH_ONLY, "DEPTH_ONLY"},
+    {F_GLOW, "GLOW"},
 };
 
 const char* const UNIFORM_NAMES[U_COUNT] = {
@@ -341,6 +342,7 @@ uint32_t GlRenderer::features_of(const DrawItem& item, bool depth_only) const {
     if (st.diffuse_mode == DiffuseMode::Toon) f |= F_TOON;
     if (st.diffuse_mode == DiffuseMode::Toon && st.toon_ramp) f |= F_TOON_RAMP;
     if (st.emission_enabled && st.emission_texture) f |= F_EMISSION_TEXTURE;
+    if (st.emission_enabled && st.emission_from_albedo) f |= F_GLOW;
     return f;
 }
 

@@ -112,6 +112,7 @@ enum Feature : uint32_t {
     F_DEPTH_ONLY = 1 << 13,
     F_FOG_FADE = 1 << 14,      // additive or subtractive: fog takes the light away instead of adding its own
     F_FOG_TO_WHITE = 1 << 15,  // multiplying: fog brings the factor to one (no change)
+    F_GLOW = 1 << 16,          // emission in the surface's own colour, tone-mapped keeping its hue
 };
 
 // The uniforms every scene program may have, looked up once when it is linked.

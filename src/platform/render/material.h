@@ -64,6 +64,11 @@ public:
     glm::vec3 emission{0.0f};
     float emission_energy = 1.0f;
     TexturePtr emission_texture;
+    // The glow of effects: the surface emits its own colour (albedo with instance and vertex colours)
+    // at emission_energy, so one material glows in each instance's colour; `emission` is not used.
+    // The light that results is tone-mapped on its brightest channel, so a strong glow brightens the
+    // colour and lightens it only part of the way toward white, never clipping it to white.
+    bool emission_from_albedo = false;
     float roughness = 1.0f;
     float metallic = 0.0f;
     float specular = 0.5f;
