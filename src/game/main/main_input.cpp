@@ -1,6 +1,7 @@
 // Main's input: the game's actions and key bindings, and the fixed keys in its unhandled input.
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
+#include "game/menus/control_hints.h"
 #include "game/menus/match_flow.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/key_bindings.h"
@@ -42,11 +43,11 @@ std::string Main::get_binding_text(Action action) const {
 void Main::set_keybind(Action action, const Value& binding) {
     if (key_bindings_) key_bindings_->set_keybind(action_string(action), binding);
     // The hint bar names the keys in force, whoever changed them.
-    if (match_flow) match_flow->_refresh_hint_keys();
+    if (match_flow) match_flow->hints()._refresh_hint_keys();
 }
 void Main::reset_keybinds() {
     if (key_bindings_) key_bindings_->reset_keybinds();
-    if (match_flow) match_flow->_refresh_hint_keys();
+    if (match_flow) match_flow->hints()._refresh_hint_keys();
 }
 
 void Main::unhandled_input(platform::InputEvent& event) {

@@ -3,6 +3,7 @@
 #include "game/input/symbol_pad.h"
 #include "game/input/virtual_stick.h"
 #include "game/main/main.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
@@ -22,7 +23,7 @@ void Main::process(double delta) {
 
     // The score band hides whenever the main menu shows.
     if (_score_hud_root && match_flow) {
-        platform::Control* menu = match_flow->_menu_root;
+        platform::Control* menu = match_flow->main_menu()._menu_root;
         _score_hud_root->set_visible(!(menu && menu->is_visible_in_tree()));
     }
 

@@ -7,15 +7,16 @@
 #include "game/fighter/fighter.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
+#include "game/menus/control_hints.h"
+#include "game/menus/match_flow.h"
+#include "game/net/multiplayer_client.h"
 #include "game/rules/match_results.h"
 #include "game/rules/round_flow.h"
 #include "game/rules/time_scale.h"
-#include "game/menus/match_flow.h"
-#include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
-#include "game/shell/world_looks.h"
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
+#include "game/shell/world_looks.h"
 #include "game/world/arena_builder.h"
 #include "game/world/world_ray.h"
 #include "platform/core/log.h"
@@ -78,7 +79,7 @@ bool Main::camera_flat_right(int index, glm::vec3& out) const {
 }
 
 void Main::refresh_mode_hints(bool special_ready) {
-    if (match_flow) match_flow->refresh_mode_hints(special_ready);
+    if (match_flow) match_flow->hints().refresh_mode_hints(special_ready);
 }
 
 void Main::start_quick_duel() {
