@@ -394,7 +394,7 @@ TEST_F(MatchSetupTest, TheWorldAnswersItsSixSettings) {
              EXPECT_TRUE(m->player->manga_mode());
              EXPECT_TRUE(m->enemy->manga_mode());
          }},
-        {"manga_filter", Value(false), [](Main* m) { m->_apply_manga_mode_to_fighters(true); },
+        {"manga_filter", Value(false), [](Main* m) { m->manga_filter()._apply_manga_mode_to_fighters(true); },
          [](Main* m) {
              EXPECT_FALSE(m->player->manga_mode());
              EXPECT_FALSE(m->enemy->manga_mode());

@@ -68,7 +68,6 @@ std::string Main::touch_layout() const {
 void Main::set_touch_layout(const std::string& layout) {
     if (layout != "tap" && layout != "buttons") return;
     _store_setting("touch_layout", layout);
-    if (mobile_ui) _build_mobile_controls();
 }
 
 }  // namespace vantrel

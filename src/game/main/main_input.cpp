@@ -55,9 +55,6 @@ void Main::unhandled_input(platform::InputEvent& event) {
     auto* key = event_as<KeyEvent>(event);
     if (key || event_as<MouseButtonEvent>(event)) _solo_pad_in_use = false;
 
-    if (key && key->pressed && !key->repeat && key->keycode == keycode::T && game_mode == GameMode::Training)
-        toggle_training_dummy();  // not consumed
-
     if (key) {
         const bool fresh = key->pressed && !key->repeat;
         if (fresh && key->keycode == keycode::F4 && platform::os::is_debug_build()) {
@@ -70,7 +67,7 @@ void Main::unhandled_input(platform::InputEvent& event) {
             return;
         }
         if (fresh && key->keycode == keycode::F2) {
-            _toggle_manga_filter();
+            _store_setting("manga_filter", manga_->_toggle_manga_filter());
             event.handled = true;
             return;
         }

@@ -91,10 +91,6 @@ void Main::_play_world_sfx(const std::string& path, const glm::vec3& position, f
     if (effects) effects->_play_world_sfx(path, position, volume_db, pitch, max_distance);
 }
 
-void Main::_send_combat_event(const platform::Value& event) {
-    if (_is_online_host()) network_client->send_combat_event(event);
-}
-
 void Main::start_intro() {
     if (match_flow) match_flow->start_task(match_flow->intro()._run_intro());
 }
@@ -122,6 +118,10 @@ uint64_t Main::state_hash() const {
     for (const Fighter* f : {player, enemy})
         if (f) f->hash_state(h);
     return h.value();
+}
+
+void Main::_send_combat_event(const platform::Value& event) {
+    online_->_send_combat_event(event);
 }
 
 }  // namespace vantrel
