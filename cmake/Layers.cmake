@@ -3,8 +3,9 @@
 # is an interface library, so the build stands while layers are still being written.
 set(VANTREL_LAYERS "" CACHE INTERNAL "")
 set(VANTREL_GAME_LAYERS "" CACHE INTERNAL "")
-# One line per layer for the include check: its folder, then the folders it may include.
-set(VANTREL_LAYER_MAP "" CACHE INTERNAL "")
+# One line per layer for the include check: its folder, then the folders it may include. A global
+# property rather than a cache entry: the cache keeps only the first line of a multi-line value.
+set_property(GLOBAL PROPERTY VANTREL_LAYER_MAP "")
 
 # The layers `name` stands on: the given ones and all they stand on, kept in <prefix><name>.
 function(_vantrel_closure out prefix name)
@@ -45,7 +46,7 @@ function(vantrel_layer name)
   set(VANTREL_LAYERS ${VANTREL_LAYERS} ${name} CACHE INTERNAL "")
   list(TRANSFORM all_deps PREPEND "platform/" OUTPUT_VARIABLE allowed)
   list(JOIN allowed " " allowed)
-  set(VANTREL_LAYER_MAP "${VANTREL_LAYER_MAP}platform/${name} ${allowed}\n" CACHE INTERNAL "")
+  set_property(GLOBAL APPEND_STRING PROPERTY VANTREL_LAYER_MAP "platform/${name} ${allowed}\n")
 endfunction()
 
 # Objects of a layer and everything it needs, for linking a layer's own test program.
@@ -93,7 +94,7 @@ function(vantrel_game_layer name)
   list(TRANSFORM VANTREL_LAYERS PREPEND "platform/" OUTPUT_VARIABLE platform_layers)
   list(APPEND allowed ${platform_layers})
   list(JOIN allowed " " allowed)
-  set(VANTREL_LAYER_MAP "${VANTREL_LAYER_MAP}game/${name} ${allowed}\n" CACHE INTERNAL "")
+  set_property(GLOBAL APPEND_STRING PROPERTY VANTREL_LAYER_MAP "game/${name} ${allowed}\n")
 endfunction()
 
 # The one static library vantrel_game of every game layer's objects.
@@ -113,7 +114,8 @@ endfunction()
 # checked against the layer map, so an upward or sideways include fails the build.
 function(vantrel_layer_check)
   set(map ${CMAKE_BINARY_DIR}/layer_map.txt)
-  file(WRITE ${map}.in "${VANTREL_LAYER_MAP}")
+  get_property(layer_map GLOBAL PROPERTY VANTREL_LAYER_MAP)
+  file(WRITE ${map}.in "${layer_map}")
   configure_file(${map}.in ${map} COPYONLY)
   file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.h
        ${CMAKE_SOURCE_DIR}/src/platform/*.cpp ${CMAKE_SOURCE_DIR}/src/game/*.h ${CMAKE_SOURCE_DIR}/src/game/*.cpp)

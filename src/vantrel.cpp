@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         // automatic level neither measures them nor remembers anything.
         main->quality_override = main->resolved_graphics_quality();
     }
-    if (opt.manga) main->_set_manga_filter(true);
+    if (opt.manga) main->manga_filter()._set_manga_filter(true);
     if (opt.screenshot.empty() && opt.frame_times) {
         // The loop of App::run, timed.
         using clock = std::chrono::steady_clock;

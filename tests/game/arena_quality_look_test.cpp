@@ -115,7 +115,7 @@ TEST(ArenaLookTest, DayNightEachQualityAndTheMangaFilterInAWindow) {
     main->apply_graphics_quality();
     main->set_arena_theme("day");
     const platform::Image off = shot("manga_off");
-    main->_set_manga_filter(true);
+    main->manga_filter()._set_manga_filter(true);
     const platform::Image on = shot("manga_on");
     const Picture p_off = look_of(off), p_on = look_of(on);
     EXPECT_GT(p_on.grey, 0.8);
@@ -123,9 +123,9 @@ TEST(ArenaLookTest, DayNightEachQualityAndTheMangaFilterInAWindow) {
     EXPECT_GT(mean_difference(on, off), 0.03) << "the screentone changes the picture";
     EXPECT_GT(p_on.coloured, 0.0005) << "the HUD draws over the filter in its own colours";
     // Without its program the filter draws nothing: the picture is the one without the filter.
-    main->_set_manga_filter(false);
-    main->_manga_filter_pass.reset();
-    main->_set_manga_filter(true);
+    main->manga_filter()._set_manga_filter(false);
+    main->manga_filter()._manga_filter_pass.reset();
+    main->manga_filter()._set_manga_filter(true);
     const platform::Image missing = shot("manga_missing_program");
     EXPECT_LT(mean_difference(missing, off), 0.01);
     EXPECT_LT(std::abs(look_of(missing).mean - p_off.mean), 0.01);

@@ -12,6 +12,7 @@
 #include "game/hud/hud_host.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_over.h"
 #include "game/rules/match_results.h"
 #include "game/rules/match_state.h"
 #include "game/rules/round_flow.h"
@@ -460,7 +461,7 @@ TEST_F(ResultsGameTest, TheDuelsEndRecordsItsResultAndTheMatchOverShowsTheSummar
     EXPECT_EQ(s["wins"], 1);
     EXPECT_EQ(s["modes"]["duel"]["wins"], 1);
     EXPECT_EQ(s["fighters"][p->character_id]["wins"], 1);
-    EXPECT_NE(main->match_flow->_match_over_info->text().find("1 win  -  0 losses  -  streak 1 (best 1)"),
+    EXPECT_NE(main->match_flow->match_over()._match_over_info->text().find("1 win  -  0 losses  -  streak 1 (best 1)"),
               std::string::npos);
     // The band shows the zeroed points; the crosshair has gone with the match and stays hidden when
     // asked for between matches.

@@ -9,6 +9,7 @@
 
 #include "game/menus/game_licenses.h"
 #include "game/menus/info_panels.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
 #include "game/shell/settings_manager.h"
@@ -82,14 +83,14 @@ public:
         return out;
     }
     std::vector<Row> howto_rows(int tab) {
-        flow->_show_howto();
-        flow->_show_howto_tab(tab);
-        return rows(flow->_howto_page);
+        flow->info_panels()._show_howto();
+        flow->info_panels()._show_howto_tab(tab);
+        return rows(flow->info_panels()._howto_page);
     }
     std::map<std::string, std::string> stats() {
-        flow->_show_stats();
+        flow->info_panels()._show_stats();
         std::map<std::string, std::string> out;
-        for (const Row& r : rows(flow->_stats_rows))
+        for (const Row& r : rows(flow->info_panels()._stats_rows))
             out[r.key] = r.text;
         return out;
     }
@@ -103,7 +104,7 @@ public:
         return e.handled;
     }
     Button* main_button(const std::string& text) {
-        for (const auto& n : flow->_main_page->children())
+        for (const auto& n : flow->main_menu()._main_page->children())
             if (auto* b = dynamic_cast<Button*>(n.get()); b && b->text() == text) return b;
         return nullptr;
     }
@@ -153,7 +154,7 @@ TEST_F(InfoPanelsTest, RecordLineShareRoundsHalvesAwayFromZero) {
         {Value::array(), "no matches yet"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MatchFlow::_record_line(c.bucket), c.line) << c.bucket.dump();
+        EXPECT_EQ(InfoPanels::_record_line(c.bucket), c.line) << c.bucket.dump();
 }
 
 TEST_F(InfoPanelsTest, StatsRowsReadTheRecordAndTheFavouriteIsTheFirstOfATie) {
@@ -179,13 +180,13 @@ TEST_F(InfoPanelsTest, StatsRowsReadTheRecordAndTheFavouriteIsTheFirstOfATie) {
     // A strictly greater count takes over; the rows are rebuilt on every opening.
     record["fighters"]["ryker"] = bucket(3, 2, 0);
     store->set_value("stats", record);
-    flow->_hide_stats();
+    flow->info_panels()._hide_stats();
     s = stats();
     EXPECT_EQ(s.at("FAVOURITE"), "RYKER  (3 matches)");
-    EXPECT_EQ(rows(flow->_stats_rows).size(), 11u) << "the old rows are gone";
+    EXPECT_EQ(rows(flow->info_panels()._stats_rows).size(), 11u) << "the old rows are gone";
     // A single match in the singular.
     store->set_value("stats", Value{{"played", 1}, {"fighters", {{"nova", bucket(1, 1, 0)}}}});
-    flow->_hide_stats();
+    flow->info_panels()._hide_stats();
     EXPECT_EQ(stats().at("FAVOURITE"), "NOVA  (1 match)");
 }
 
@@ -198,7 +199,7 @@ TEST_F(InfoPanelsTest, TheFiveTabsHaveTheirRowCounts) {
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(tabs[i].title, want[i].first);
         EXPECT_EQ(tabs[i].entries.size(), want[i].second) << want[i].first;
-        EXPECT_EQ(flow->_howto_tabs[i]->text(), want[i].first);
+        EXPECT_EQ(flow->info_panels()._howto_tabs[i]->text(), want[i].first);
         EXPECT_EQ(howto_rows(int(i)).size(), want[i].second) << "rows shown";
     }
 }
@@ -206,7 +207,7 @@ TEST_F(InfoPanelsTest, TheFiveTabsHaveTheirRowCounts) {
 TEST_F(InfoPanelsTest, JumpReboundToFChangesTheMoveTabsStrips) {
     const auto before = howto_rows(1);
     host->keys["jump"] = "F";
-    flow->_hide_howto();
+    flow->info_panels()._hide_howto();
     const auto after = howto_rows(1);
     ASSERT_EQ(after.size(), 9u);
     const std::vector<std::string> want_before{"W x2 (hold)", "SHIFT (hold)", "SHIFT x2", "SHIFT on your ink",
@@ -249,7 +250,7 @@ TEST_F(InfoPanelsTest, KeyExpansionOnDesktopAndInTouchMode) {
         SCOPED_TRACE(c.in);
         build(c.touch);
         host->layout = c.layout;
-        EXPECT_EQ(flow->_expand_keys(c.in), c.out);
+        EXPECT_EQ(flow->info_panels()._expand_keys(c.in), c.out);
     }
     // Arrow keys on the move actions: the names joined without spaces.
     build(false);
@@ -260,7 +261,7 @@ TEST_F(InfoPanelsTest, KeyExpansionOnDesktopAndInTouchMode) {
     EXPECT_EQ(howto_rows(0)[13].key, "UPLEFTDOWNRIGHT");
     // Without key names from the host, the action names stand in.
     host->keys.clear();
-    EXPECT_EQ(flow->_expand_keys("{jump}"), "JUMP");
+    EXPECT_EQ(flow->info_panels()._expand_keys("{jump}"), "JUMP");
 }
 
 // Every key strip holds its whole text ("SHIFT on your ink", the arrow keys joined): none is cut, and the
@@ -279,7 +280,7 @@ TEST_F(InfoPanelsTest, EveryHowtoKeyStripFitsItsText) {
         for (int tab = 0; tab < 5; ++tab) {
             howto_rows(tab);
             Gui::of(*tree).update();
-            for (const auto& n : flow->_howto_page->children()) {
+            for (const auto& n : flow->info_panels()._howto_page->children()) {
                 auto* row = dynamic_cast<Control*>(n.get());
                 if (!row || !row->is_visible() || row->is_queued_for_deletion()) continue;
                 auto* strip = row->find_child_as<TextureRect>("Strip", false);
@@ -323,22 +324,22 @@ TEST_F(InfoPanelsTest, TouchModeShowsTouchKeysAndTouchTexts) {
 }
 
 TEST_F(InfoPanelsTest, TheHowtoReopensOnTheLastTabScrolledToTheTop) {
-    flow->_show_howto();
-    EXPECT_EQ(flow->_howto_tab_index, 0) << "BASICS the first time";
-    flow->_show_howto_tab(3);
+    flow->info_panels()._show_howto();
+    EXPECT_EQ(flow->info_panels()._howto_tab_index, 0) << "BASICS the first time";
+    flow->info_panels()._show_howto_tab(3);
     Gui::of(*tree).update();
-    flow->_howto_scroll->set_scroll_vertical(200.0f);
+    flow->info_panels()._howto_scroll->set_scroll_vertical(200.0f);
     EXPECT_TRUE(esc());
-    EXPECT_FALSE(flow->_howto_panel->is_visible());
-    EXPECT_TRUE(flow->_main_page->is_visible());
+    EXPECT_FALSE(flow->info_panels()._howto_panel->is_visible());
+    EXPECT_TRUE(flow->main_menu()._main_page->is_visible());
     main_button("HOW TO PLAY")->pressed.emit();
-    EXPECT_TRUE(flow->_howto_panel->is_visible());
-    EXPECT_EQ(flow->_howto_tab_index, 3);
-    EXPECT_EQ(rows(flow->_howto_page)[0].key, "Q (hold)");
-    EXPECT_EQ(flow->_howto_scroll->scroll_vertical(), 0.0f);
+    EXPECT_TRUE(flow->info_panels()._howto_panel->is_visible());
+    EXPECT_EQ(flow->info_panels()._howto_tab_index, 3);
+    EXPECT_EQ(rows(flow->info_panels()._howto_page)[0].key, "Q (hold)");
+    EXPECT_EQ(flow->info_panels()._howto_scroll->scroll_vertical(), 0.0f);
     // The rows' heights: at least 34 px, and a long text grows its row.
     float tallest = 0.0f;
-    for (const auto& n : flow->_howto_page->children()) {
+    for (const auto& n : flow->info_panels()._howto_page->children()) {
         auto* row = dynamic_cast<Control*>(n.get());
         if (!row || !row->is_visible()) continue;
         EXPECT_GE(row->size().y, 34.0f);
@@ -352,10 +353,10 @@ TEST_F(InfoPanelsTest, TheHowtoReopensOnTheLastTabScrolledToTheTop) {
 TEST_F(InfoPanelsTest, EachPanelHidesTheMenuAndItsBackButtonIsFocusedFirst) {
     struct Case {
         const char* button;
-        Control* MatchFlow::*panel;
-    } cases[] = {{"STATS", &MatchFlow::_stats_panel},
-                 {"HOW TO PLAY", &MatchFlow::_howto_panel},
-                 {"CREDITS", &MatchFlow::_credits_panel}};
+        Control* InfoPanels::*panel;
+    } cases[] = {{"STATS", &InfoPanels::_stats_panel},
+                 {"HOW TO PLAY", &InfoPanels::_howto_panel},
+                 {"CREDITS", &InfoPanels::_credits_panel}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         build(false);
@@ -363,36 +364,36 @@ TEST_F(InfoPanelsTest, EachPanelHidesTheMenuAndItsBackButtonIsFocusedFirst) {
         ASSERT_NE(b, nullptr);
         EXPECT_FALSE(b->is_disabled());
         b->pressed.emit();
-        Control* panel = flow->*c.panel;
+        Control* panel = flow->info_panels().*c.panel;
         EXPECT_TRUE(panel->is_visible());
-        EXPECT_FALSE(flow->_menu_buttons->is_visible());
-        EXPECT_FALSE(flow->_bug_link->is_visible());
-        EXPECT_TRUE(flow->_menu_shade->is_visible());
-        BaseButton* first = MatchFlow::_first_focusable(flow->_menu_root);
+        EXPECT_FALSE(flow->main_menu()._menu_buttons->is_visible());
+        EXPECT_FALSE(flow->main_menu()._bug_link->is_visible());
+        EXPECT_TRUE(flow->main_menu()._menu_shade->is_visible());
+        BaseButton* first = MatchFlow::_first_focusable(flow->main_menu()._menu_root);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(dynamic_cast<Button*>(first)->text(), "BACK");
         EXPECT_TRUE(panel->is_ancestor_of(first));
         dynamic_cast<Button*>(first)->pressed.emit();
         EXPECT_FALSE(panel->is_visible());
-        EXPECT_TRUE(flow->_main_page->is_visible());
-        EXPECT_TRUE(flow->_bug_link->is_visible());
+        EXPECT_TRUE(flow->main_menu()._main_page->is_visible());
+        EXPECT_TRUE(flow->main_menu()._bug_link->is_visible());
     }
 }
 
 TEST_F(InfoPanelsTest, CreditStripsAreTiltedAndLicensesStepBackToCredits) {
-    flow->_show_credits();
+    flow->info_panels()._show_credits();
     const float degrees[] = {-0.6f, 0.5f, -0.4f, 0.7f, -0.5f, 0.4f, -0.7f, 0.5f, -0.4f, 0.6f, -0.5f, 0.4f};
     const float shifts[] = {0, 8, -4, 6, -6, 4, -2, 7, -5, 3, -3, 5};
     std::vector<std::string> texts;
     std::vector<float> tops;
     for (int i = 1; i <= 12; ++i) {
-        auto* strip = flow->_credits_panel->find_child_as<TextureRect>("Credit" + std::to_string(i), false);
+        auto* strip = flow->info_panels()._credits_panel->find_child_as<TextureRect>("Credit" + std::to_string(i), false);
         ASSERT_NE(strip, nullptr) << i;
         texts.push_back(strip->find_child_as<Label>("Text", false)->text());
         tops.push_back(strip->offset(UiSide::Top));
         EXPECT_NEAR(strip->rotation(), degrees[i - 1] * 3.14159265f / 180.0f, 1e-5f) << i;
         EXPECT_FLOAT_EQ(strip->offset(UiSide::Left) - shifts[i - 1],
-                        flow->_credits_panel->find_child_as<TextureRect>("Credit1", false)->offset(UiSide::Left))
+                        flow->info_panels()._credits_panel->find_child_as<TextureRect>("Credit1", false)->offset(UiSide::Left))
             << i;
         const glm::vec2 extent{strip->offset(UiSide::Right) - strip->offset(UiSide::Left),
                                strip->offset(UiSide::Bottom) - strip->offset(UiSide::Top)};
@@ -405,27 +406,27 @@ TEST_F(InfoPanelsTest, CreditStripsAreTiltedAndLicensesStepBackToCredits) {
     for (size_t i = 1; i < 12; ++i)
         EXPECT_FLOAT_EQ(tops[i] - tops[i - 1], i == 3 || i == 7 ? 44.0f : 32.0f) << i;
 
-    EXPECT_EQ(flow->_licenses_panel, nullptr) << "built on first opening";
-    Button* licenses = flow->_credits_panel->find_child_as<Button>("Licenses", false);
+    EXPECT_EQ(flow->info_panels()._licenses_panel, nullptr) << "built on first opening";
+    Button* licenses = flow->info_panels()._credits_panel->find_child_as<Button>("Licenses", false);
     ASSERT_NE(licenses, nullptr);
     licenses->pressed.emit();
-    ASSERT_NE(flow->_licenses_panel, nullptr);
-    EXPECT_TRUE(flow->_licenses_panel->is_visible());
-    EXPECT_FALSE(flow->_credits_panel->is_visible());
+    ASSERT_NE(flow->info_panels()._licenses_panel, nullptr);
+    EXPECT_TRUE(flow->info_panels()._licenses_panel->is_visible());
+    EXPECT_FALSE(flow->info_panels()._credits_panel->is_visible());
     std::string shown;
-    for (const auto& n : flow->_licenses_page->children())
+    for (const auto& n : flow->info_panels()._licenses_page->children())
         shown += (shown.empty() ? "" : "\n\n") + static_cast<Label*>(n.get())->text();
     EXPECT_EQ(shown, GameLicenses::full_text()) << "the whole text, in order";
     EXPECT_TRUE(esc());
-    EXPECT_FALSE(flow->_licenses_panel->is_visible());
-    EXPECT_TRUE(flow->_credits_panel->is_visible()) << "Esc steps back to the credits";
+    EXPECT_FALSE(flow->info_panels()._licenses_panel->is_visible());
+    EXPECT_TRUE(flow->info_panels()._credits_panel->is_visible()) << "Esc steps back to the credits";
     EXPECT_TRUE(esc());
-    EXPECT_FALSE(flow->_credits_panel->is_visible());
-    EXPECT_TRUE(flow->_main_page->is_visible());
-    Control* built = flow->_licenses_panel;
-    flow->_show_credits();
-    flow->_show_licenses();
-    EXPECT_EQ(flow->_licenses_panel, built) << "kept";
+    EXPECT_FALSE(flow->info_panels()._credits_panel->is_visible());
+    EXPECT_TRUE(flow->main_menu()._main_page->is_visible());
+    Control* built = flow->info_panels()._licenses_panel;
+    flow->info_panels()._show_credits();
+    flow->info_panels()._show_licenses();
+    EXPECT_EQ(flow->info_panels()._licenses_panel, built) << "kept";
 }
 
 TEST_F(InfoPanelsTest, TheLicenceTextNamesEveryLibraryAndFontWithARealNotice) {
@@ -484,15 +485,15 @@ TEST_F(InfoPanelsTest, TheFirstRunOpensTheHowtoOnceAndRemembersIt) {
         store->load_settings();
         flow = host->make_child<MatchFlow>();
         flow->setup(host, host, nullptr, nullptr, false, store);
-        EXPECT_FALSE(flow->_howto_panel->is_visible()) << "not during set-up";
+        EXPECT_FALSE(flow->info_panels()._howto_panel->is_visible()) << "not during set-up";
         tree->process_frame(1.0 / 60.0);
-        EXPECT_EQ(flow->_howto_panel->is_visible(), run == 0);
+        EXPECT_EQ(flow->info_panels()._howto_panel->is_visible(), run == 0);
         EXPECT_EQ(store->get_value("howto_seen", false), Value(true));
     }
 }
 
 TEST_F(InfoPanelsTest, TheBugLinkAsksTheHostForTheMail) {
-    flow->_bug_link->pressed.emit();
+    flow->main_menu()._bug_link->pressed.emit();
     EXPECT_EQ(host->mails, 1);
 }
 
@@ -507,18 +508,18 @@ TEST_F(InfoPanelsTest, ReturningToTheMainMenuClosesAnOpenInformationPanel) {
         SCOPED_TRACE(panel);
         build(false);
         const std::string which = panel;
-        if (which == "how-to") flow->_show_howto();
-        if (which == "stats") flow->_show_stats();
-        if (which == "credits" || which == "licences") flow->_show_credits();
-        if (which == "licences") flow->_show_licenses();
-        flow->_menu_root->hide();  // a match runs
+        if (which == "how-to") flow->info_panels()._show_howto();
+        if (which == "stats") flow->info_panels()._show_stats();
+        if (which == "credits" || which == "licences") flow->info_panels()._show_credits();
+        if (which == "licences") flow->info_panels()._show_licenses();
+        flow->main_menu()._menu_root->hide();  // a match runs
         flow->_return_to_main_menu();
-        for (Control* p : {flow->_howto_panel, flow->_stats_panel, flow->_credits_panel, flow->_licenses_panel})
+        for (Control* p : {flow->info_panels()._howto_panel, flow->info_panels()._stats_panel, flow->info_panels()._credits_panel, flow->info_panels()._licenses_panel})
             if (p) {
                 EXPECT_FALSE(p->is_visible()) << p->name();
             }
-        EXPECT_TRUE(flow->_menu_buttons->is_visible());
-        EXPECT_TRUE(flow->_main_page->is_visible());
+        EXPECT_TRUE(flow->main_menu()._menu_buttons->is_visible());
+        EXPECT_TRUE(flow->main_menu()._main_page->is_visible());
     }
 }
 

@@ -215,13 +215,13 @@ TEST_F(MainGraphicsTest, LowQualityHidesTheSmallDecorAndTheTanksStillCollide) {
 
 TEST_F(MainGraphicsTest, F2TwiceRestoresTheFilterTheFightersAndTheSetting) {
     Main* main = start_with("");
-    platform::CanvasLayer* layer = main->_manga_filter_layer;
+    platform::CanvasLayer* layer = main->manga_filter()._manga_filter_layer;
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->name(), "MangaScreenFilter");
     EXPECT_EQ(layer->layer(), 0);
-    ASSERT_NE(main->_manga_filter_pass, nullptr) << "the screentone program loads";
+    ASSERT_NE(main->manga_filter()._manga_filter_pass, nullptr) << "the screentone program loads";
     EXPECT_FALSE(layer->is_visible());
-    EXPECT_FALSE(main->is_manga_filter_drawn());
+    EXPECT_FALSE(main->manga_filter().is_manga_filter_drawn());
 
     struct Step {
         bool on;
@@ -229,7 +229,7 @@ TEST_F(MainGraphicsTest, F2TwiceRestoresTheFilterTheFightersAndTheSetting) {
     for (const Step& s : steps) {
         EXPECT_TRUE(press_f2());
         EXPECT_EQ(layer->is_visible(), s.on);
-        EXPECT_EQ(main->is_manga_filter_drawn(), s.on);
+        EXPECT_EQ(main->manga_filter().is_manga_filter_drawn(), s.on);
         EXPECT_EQ(main->player->manga_mode(), s.on);
         EXPECT_EQ(main->enemy->manga_mode(), s.on);
         EXPECT_EQ(main->settings->get_value("manga_filter", !s.on), s.on);
@@ -240,36 +240,36 @@ TEST_F(MainGraphicsTest, F2TwiceRestoresTheFilterTheFightersAndTheSetting) {
     press_f2();
     main = start();
     frames(2);
-    ASSERT_NE(main->_manga_filter_layer, nullptr);
-    EXPECT_TRUE(main->_manga_filter_layer->is_visible());
-    EXPECT_TRUE(main->is_manga_filter_drawn());
+    ASSERT_NE(main->manga_filter()._manga_filter_layer, nullptr);
+    EXPECT_TRUE(main->manga_filter()._manga_filter_layer->is_visible());
+    EXPECT_TRUE(main->manga_filter().is_manga_filter_drawn());
     EXPECT_TRUE(main->player->manga_mode());
     EXPECT_TRUE(main->enemy->manga_mode());
     // Hiding the layer from elsewhere takes the pass away with it.
-    main->_manga_filter_layer->hide();
-    EXPECT_FALSE(main->is_manga_filter_drawn());
+    main->manga_filter()._manga_filter_layer->hide();
+    EXPECT_FALSE(main->manga_filter().is_manga_filter_drawn());
 }
 
 TEST_F(MainGraphicsTest, WithoutItsProgramTheFilterDrawsNothingButStillToggles) {
-    EXPECT_EQ(Main::make_manga_filter_pass("shaders/no_such_filter"), nullptr);
-    EXPECT_EQ(Main::make_manga_filter_pass("shaders/ink_mark"), nullptr) << "a surface program is no filter";
-    ASSERT_NE(Main::make_manga_filter_pass(Main::MANGA_FILTER_SHADER), nullptr);
+    EXPECT_EQ(MangaFilter::make_manga_filter_pass("shaders/no_such_filter"), nullptr);
+    EXPECT_EQ(MangaFilter::make_manga_filter_pass("shaders/ink_mark"), nullptr) << "a surface program is no filter";
+    ASSERT_NE(MangaFilter::make_manga_filter_pass(MangaFilter::MANGA_FILTER_SHADER), nullptr);
 
     Main* main = start_with("");
-    main->_manga_filter_pass.reset();  // as if the program were missing
+    main->manga_filter()._manga_filter_pass.reset();  // as if the program were missing
     const size_t passes_before = world().main_viewport().screen_shaders.size();
     press_f2();
-    EXPECT_TRUE(main->_manga_filter_layer->is_visible());
+    EXPECT_TRUE(main->manga_filter()._manga_filter_layer->is_visible());
     EXPECT_TRUE(main->player->manga_mode());
-    EXPECT_FALSE(main->is_manga_filter_drawn());
+    EXPECT_FALSE(main->manga_filter().is_manga_filter_drawn());
     EXPECT_EQ(world().main_viewport().screen_shaders.size(), passes_before);
     // The layer holds one rectangle that takes no clicks and draws nothing of its own.
-    ASSERT_EQ(main->_manga_filter_layer->child_count(), 1u);
-    auto* rect = dynamic_cast<platform::Control*>(main->_manga_filter_layer->child(0));
+    ASSERT_EQ(main->manga_filter()._manga_filter_layer->child_count(), 1u);
+    auto* rect = dynamic_cast<platform::Control*>(main->manga_filter()._manga_filter_layer->child(0));
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->mouse_filter(), platform::MouseFilter::Ignore);
     press_f2();
-    EXPECT_FALSE(main->_manga_filter_layer->is_visible());
+    EXPECT_FALSE(main->manga_filter()._manga_filter_layer->is_visible());
 }
 
 }  // namespace

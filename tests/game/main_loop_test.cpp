@@ -4,6 +4,7 @@
 #include "game/main/main.h"
 
 using vantrel::Main;
+using vantrel::OnlinePlay;
 
 TEST(MainClock, LabelTextsByMode) {
     struct Case {
@@ -35,8 +36,8 @@ TEST(MainNetPacing, OneStateAtMostPerStepAndBoundedBacklog) {
         double accum = 0.0;
         int sent = 0;
         for (int i = 0; i < c.steps; ++i) {
-            if (Main::advance_state_accumulator(accum, 1.0 / c.steps_per_second)) ++sent;
-            EXPECT_LE(accum, Main::NET_STATE_INTERVAL + 1e-12) << "backlog never exceeds one interval";
+            if (OnlinePlay::advance_state_accumulator(accum, 1.0 / c.steps_per_second)) ++sent;
+            EXPECT_LE(accum, OnlinePlay::NET_STATE_INTERVAL + 1e-12) << "backlog never exceeds one interval";
         }
         // One second of steps: 20 states, or one per step when steps are longer than 1/20 s.
         EXPECT_NEAR(sent, c.expected_states, 1) << c.steps_per_second << " steps/s";

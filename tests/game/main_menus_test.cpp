@@ -4,12 +4,16 @@
 
 #include <string>
 
-#include "main_test_world.h"
 #include "game/hud/game_hud.h"
 #include "game/input/pad_labels.h"
 #include "game/main/main.h"
-#include "game/menus/match_flow.h"
+#include "game/menus/character_select.h"
+#include "game/menus/control_hints.h"
 #include "game/menus/hint_bar.h"
+#include "game/menus/main_menu.h"
+#include "game/menus/match_flow.h"
+#include "game/menus/settings_panel.h"
+#include "main_test_world.h"
 #include "platform/input/input.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/button.h"
@@ -58,27 +62,27 @@ TEST_F(MainMenusTest, EveryScreenFitsTheWindowKeepingItsProportions) {
         EXPECT_FLOAT_EQ(flow.scale().x, c.scale);
         EXPECT_FLOAT_EQ(flow.scale().y, c.scale);
 
-        flow._show_settings_from_menu();
+        flow.settings_panel()._show_settings_from_menu();
         platform::Gui::of(*tree).update();
-        auto* title = flow._settings_card->find_child_as<platform::Label>("Title", false);
+        auto* title = flow.settings_panel()._settings_card->find_child_as<platform::Label>("Title", false);
         ASSERT_NE(title, nullptr);
-        for (platform::Control* part : {static_cast<platform::Control*>(flow._settings_card),
+        for (platform::Control* part : {static_cast<platform::Control*>(flow.settings_panel()._settings_card),
                                         static_cast<platform::Control*>(title),
-                                        static_cast<platform::Control*>(flow._settings_back_button)})
+                                        static_cast<platform::Control*>(flow.settings_panel()._settings_back_button)})
             EXPECT_TRUE(inside(part->global_rect(), c.size)) << part->name();
-        const platform::Rect2 card = flow._settings_card->global_rect();
+        const platform::Rect2 card = flow.settings_panel()._settings_card->global_rect();
         EXPECT_NEAR(card.size.x, 720.0f * c.scale, 0.5f);
         EXPECT_NEAR(card.size.y, 680.0f * c.scale, 0.5f);
         EXPECT_NEAR(card.position.x + card.size.x * 0.5f, c.size.x * 0.5f, 0.5f) << "centred";
-        flow._close_settings();
+        flow.settings_panel()._close_settings();
 
         // The hint bar's rows in play: each inside the window, none over another.
         flow.start_match();
         run(2.0);
-        ASSERT_TRUE(flow.controls_visible());
+        ASSERT_TRUE(flow.hints().controls_visible());
         std::vector<platform::Rect2> rows;
         for (const char* name : ControlHintBar::HINT_NAMES) {
-            const ControlHintBar::Hint* h = flow.hint_bar()->hint(name);
+            const ControlHintBar::Hint* h = flow.hints().hint_bar()->hint(name);
             ASSERT_NE(h, nullptr);
             rows.push_back(h->row->global_rect());
             EXPECT_TRUE(inside(rows.back(), c.size)) << name;
@@ -110,9 +114,9 @@ TEST_F(MainMenusTest, TheSelectsControllerLineNamesTheButtonsOfThePadPluggedIn) 
     Main* main = start();
     frames(2);
     MatchFlow& flow = *main->match_flow;
-    flow._join_fight();
-    EXPECT_FALSE(flow._select_pad_hint->is_visible()) << "no controller connected";
-    flow._back_from_select();
+    flow.main_menu()._join_fight();
+    EXPECT_FALSE(flow.character_select()._select_pad_hint->is_visible()) << "no controller connected";
+    flow.character_select()._back_from_select();
 
     struct Case {
         const char* pad_name;
@@ -134,12 +138,12 @@ TEST_F(MainMenusTest, TheSelectsControllerLineNamesTheButtonsOfThePadPluggedIn) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pad_name);
         const int id = input.connect_controller(c.pad_name, "0000");
-        flow._select_versus_slot = c.slot;
-        flow._show_character_select();
-        EXPECT_TRUE(flow._select_pad_hint->is_visible());
-        EXPECT_EQ(flow._select_pad_hint->text(), c.text);
-        flow._select_versus_slot = 0;
-        flow._back_from_select();
+        flow.character_select()._select_versus_slot = c.slot;
+        flow.character_select()._show_character_select();
+        EXPECT_TRUE(flow.character_select()._select_pad_hint->is_visible());
+        EXPECT_EQ(flow.character_select()._select_pad_hint->text(), c.text);
+        flow.character_select()._select_versus_slot = 0;
+        flow.character_select()._back_from_select();
         input.disconnect_controller(id);
     }
 }

@@ -5,12 +5,16 @@
 
 #include <filesystem>
 
-#include "main_test_world.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_ai.h"
 #include "game/main/main.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_intro.h"
+#include "game/menus/match_over.h"
+#include "game/menus/pause_menu.h"
 #include "game/world/arena_builder.h"
+#include "main_test_world.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
@@ -103,22 +107,22 @@ TEST_F(MainPauseTest, RestartStartsAFreshMatchThroughTheCountdown) {
     Main* main = busy_match();
     const int gen = main->_match_gen;
     esc();
-    main->match_flow->_restart_match();
+    main->match_flow->pause_menu()._restart_match();
     EXPECT_FALSE(tree->is_paused());
     EXPECT_GT(main->_match_gen, gen);
     EXPECT_EQ(main->match_time, 0.0);
     EXPECT_EQ(main->enemy->hp, main->enemy->max_hp);
     // 3, 2, 1 (0.42 s each), GO and 0.34 s later the fighters move: nobody acts during the count.
     EXPECT_FALSE(main->match_started) << "the countdown starts the match";
-    EXPECT_EQ(main->match_flow->countdown_text(), "3");
+    EXPECT_EQ(main->match_flow->intro().countdown_text(), "3");
     EXPECT_FALSE(main->player->input_enabled);
     EXPECT_FALSE(main->enemy->input_enabled);
     EXPECT_FALSE(esc()) << "a countdown cannot be paused";
     run(1.0);
-    EXPECT_EQ(main->match_flow->countdown_text(), "1");
+    EXPECT_EQ(main->match_flow->intro().countdown_text(), "1");
     EXPECT_FALSE(main->player->input_enabled);
     run(0.4);
-    EXPECT_EQ(main->match_flow->countdown_text(), "GO!");
+    EXPECT_EQ(main->match_flow->intro().countdown_text(), "GO!");
     run(0.3);
     EXPECT_TRUE(main->match_started);
     EXPECT_TRUE(main->player->input_enabled);
@@ -134,8 +138,8 @@ TEST_F(MainPauseTest, MainMenuLeavesTheMatchAndRematchCountsDownAgain) {
     main->match_flow->_return_to_main_menu();
     EXPECT_FALSE(tree->is_paused());
     EXPECT_FALSE(main->match_started);
-    EXPECT_TRUE(main->match_flow->_menu_root->is_visible());
-    EXPECT_EQ(main->match_flow->menu_page(), "main");
+    EXPECT_TRUE(main->match_flow->main_menu()._menu_root->is_visible());
+    EXPECT_EQ(main->match_flow->main_menu().menu_page(), "main");
     EXPECT_FALSE(main->player->input_enabled);
     EXPECT_FALSE(main->enemy->input_enabled);
     EXPECT_EQ(main->match_time, 0.0);
@@ -147,13 +151,13 @@ TEST_F(MainPauseTest, MainMenuLeavesTheMatchAndRematchCountsDownAgain) {
     main->match_flow->start_match();
     frames(120);
     main->match_started = false;
-    main->match_flow->offline_show_match_over("YOU WIN!", "1 win  -  0 losses  -  streak 1 (best 1)");
+    main->match_flow->match_over().offline_show_match_over("YOU WIN!", "1 win  -  0 losses  -  streak 1 (best 1)");
     EXPECT_FALSE(esc());
     EXPECT_FALSE(start_button());
     frames(2);
     EXPECT_FALSE(platform::Input::of(*tree).is_mouse_captured());
-    main->match_flow->_rematch_button->press();
-    EXPECT_EQ(main->match_flow->countdown_text(), "3");
+    main->match_flow->match_over()._rematch_button->press();
+    EXPECT_EQ(main->match_flow->intro().countdown_text(), "3");
     frames(110);
     EXPECT_TRUE(main->match_started);
     EXPECT_TRUE(main->player->input_enabled);
@@ -166,13 +170,13 @@ TEST_F(MainPauseTest, AnOnlinePauseFreezesOnlyLocalControlAndHoldsThroughGo) {
     frames(6);
     main->online_mode = true;
     main->match_started = true;  // online, the match runs from before its countdown
-    main->match_flow->_menu_root->hide();
-    main->match_flow->start_task(main->match_flow->_run_intro());
+    main->match_flow->main_menu()._menu_root->hide();
+    main->match_flow->start_task(main->match_flow->intro()._run_intro());
     frames(10);
     EXPECT_TRUE(esc());
     EXPECT_TRUE(main->match_flow->is_pause_overlay_open());
     EXPECT_FALSE(tree->is_paused());
-    EXPECT_FALSE(main->match_flow->_pause_restart->is_visible());
+    EXPECT_FALSE(main->match_flow->pause_menu()._pause_restart->is_visible());
     const double clock = main->match_time;
     frames(120);  // through GO
     EXPECT_GT(main->match_time, clock + 1.9) << "the match clock runs on";

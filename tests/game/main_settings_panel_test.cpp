@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "game/main/main.h"
+#include "game/menus/controls_panel.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/settings_panel.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/settings_manager.h"
 #include "main_test_world.h"
@@ -24,7 +27,7 @@ protected:
     Main* open() {
         Main* main = start();
         run(0.05);
-        for (const auto& c : main->match_flow->_main_page->children())
+        for (const auto& c : main->match_flow->main_menu()._main_page->children())
             if (auto* b = dynamic_cast<platform::Button*>(c.get()); b && b->text() == "SETTINGS") b->press();
         return main;
     }
@@ -50,15 +53,15 @@ TEST_F(MainSettingsPanelTest, TheGraphicsButtonShowsTheLevelTheGameResolves) {
         Main* main = open();
         main->settings->set_value("graphics_quality", c.stored);
         EXPECT_EQ(main->resolved_graphics_quality(), c.resolved);
-        EXPECT_EQ(main->match_flow->_graphics_button->text(), c.shown);
+        EXPECT_EQ(main->match_flow->settings_panel()._graphics_button->text(), c.shown);
     }
     // From automatic, one press stores the lowest level.
     Main* main = open();
-    ASSERT_TRUE(main->match_flow->_settings_panel->is_visible());
-    EXPECT_FALSE(main->match_flow->_menu_root->is_visible());
-    main->match_flow->_graphics_button->press();
+    ASSERT_TRUE(main->match_flow->settings_panel()._settings_panel->is_visible());
+    EXPECT_FALSE(main->match_flow->main_menu()._menu_root->is_visible());
+    main->match_flow->settings_panel()._graphics_button->press();
     EXPECT_EQ(main->settings->get_value("graphics_quality"), Value(0));
-    EXPECT_EQ(main->match_flow->_graphics_button->text(), "LOW");
+    EXPECT_EQ(main->match_flow->settings_panel()._graphics_button->text(), "LOW");
 }
 
 TEST_F(MainSettingsPanelTest, TheTouchLayoutTakesOnlyItsTwoNames) {
@@ -74,45 +77,45 @@ TEST_F(MainSettingsPanelTest, TheTouchLayoutTakesOnlyItsTwoNames) {
 TEST_F(MainSettingsPanelTest, F3ShowsInThePanelAndIsNeverBound) {
     Main* main = open();
     MatchFlow& flow = *main->match_flow;
-    flow._close_settings();
+    flow.settings_panel()._close_settings();
     key(platform::key::F3, platform::keycode::F3);
-    flow._show_settings_from_menu();
-    EXPECT_EQ(flow._setting_toggles.at("camera_far")->text(), "ON");
+    flow.settings_panel()._show_settings_from_menu();
+    EXPECT_EQ(flow.settings_panel()._setting_toggles.at("camera_far")->text(), "ON");
     // While a row waits, F3 neither binds nor switches the camera.
-    flow._controls_button->press();
-    flow._control_key_buttons.at(vantrel::Action::Jump)->press();
+    flow.settings_panel()._controls_button->press();
+    flow.controls_panel()._control_key_buttons.at(vantrel::Action::Jump)->press();
     key(platform::key::F3, platform::keycode::F3);
     EXPECT_TRUE(main->camera_rig->is_far_camera());
     EXPECT_EQ(main->settings->get_value("camera_far"), Value(true));
     EXPECT_EQ(main->get_binding_text(vantrel::Action::Jump), "SPACE");
-    EXPECT_EQ(flow._control_key_buttons.at(vantrel::Action::Jump)->text(), "F3 IS RESERVED");
+    EXPECT_EQ(flow.controls_panel()._control_key_buttons.at(vantrel::Action::Jump)->text(), "F3 IS RESERVED");
     // Open, the toggle follows F3 as well.
-    flow._hide_controls_panel();
+    flow.controls_panel()._hide_controls_panel();
     key(platform::key::F3, platform::keycode::F3);
-    EXPECT_EQ(flow._setting_toggles.at("camera_far")->text(), "OFF");
+    EXPECT_EQ(flow.settings_panel()._setting_toggles.at("camera_far")->text(), "OFF");
 }
 
 TEST_F(MainSettingsPanelTest, WhatThePanelsChangeIsKeptByTheNextRun) {
     Main* main = open();
     MatchFlow& flow = *main->match_flow;
-    flow._setting_sliders.at("master_volume").slider->set_value(0.4);
-    flow._setting_toggles.at("neon_weapons")->press();
-    flow._difficulty_button->press();
-    flow._controls_button->press();
-    flow._control_key_buttons.at(vantrel::Action::Jump)->press();
+    flow.settings_panel()._setting_sliders.at("master_volume").slider->set_value(0.4);
+    flow.settings_panel()._setting_toggles.at("neon_weapons")->press();
+    flow.settings_panel()._difficulty_button->press();
+    flow.settings_panel()._controls_button->press();
+    flow.controls_panel()._control_key_buttons.at(vantrel::Action::Jump)->press();
     key(platform::key::F, platform::keycode::F);
-    EXPECT_EQ(flow._control_key_buttons.at(vantrel::Action::Jump)->text(), "F");
-    flow._hide_controls_panel();
-    flow._close_settings();
+    EXPECT_EQ(flow.controls_panel()._control_key_buttons.at(vantrel::Action::Jump)->text(), "F");
+    flow.controls_panel()._hide_controls_panel();
+    flow.settings_panel()._close_settings();
 
     Main* again = open();
     MatchFlow& next = *again->match_flow;
-    EXPECT_EQ(next._setting_sliders.at("master_volume").value_label->text(), "40%");
-    EXPECT_EQ(next._setting_toggles.at("neon_weapons")->text(), "ON");
-    EXPECT_EQ(next._difficulty_button->text(), "HARD");
+    EXPECT_EQ(next.settings_panel()._setting_sliders.at("master_volume").value_label->text(), "40%");
+    EXPECT_EQ(next.settings_panel()._setting_toggles.at("neon_weapons")->text(), "ON");
+    EXPECT_EQ(next.settings_panel()._difficulty_button->text(), "HARD");
     EXPECT_EQ(again->get_binding_text(vantrel::Action::Jump), "F");
-    next._controls_button->press();
-    EXPECT_EQ(next._control_key_buttons.at(vantrel::Action::Jump)->text(), "F");
+    next.settings_panel()._controls_button->press();
+    EXPECT_EQ(next.controls_panel()._control_key_buttons.at(vantrel::Action::Jump)->text(), "F");
 }
 
 }  // namespace

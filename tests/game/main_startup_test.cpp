@@ -6,23 +6,25 @@
 #include <set>
 #include <functional>
 
-#include "main_test_world.h"
-#include "online_link.h"
 #include "game/effects/effects_system.h"
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_intro.h"
 #include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
-#include "game/world/arena_builder.h"
 #include "game/shell/world_looks.h"
-#include "platform/core/display.h"
+#include "game/world/arena_builder.h"
+#include "main_test_world.h"
+#include "online_link.h"
 #include "platform/audio/audio_player.h"
+#include "platform/core/display.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
@@ -78,8 +80,8 @@ TEST_F(MainTest, FirstRunShowsTheMenuWithFightersStillAndTheMenuTrack) {
     EXPECT_FALSE(main->match_started);
     EXPECT_FALSE(main->player->input_enabled);
     EXPECT_FALSE(main->enemy->input_enabled);
-    ASSERT_NE(main->match_flow->_menu_root, nullptr);
-    EXPECT_TRUE(main->match_flow->_menu_root->is_visible());
+    ASSERT_NE(main->match_flow->main_menu()._menu_root, nullptr);
+    EXPECT_TRUE(main->match_flow->main_menu()._menu_root->is_visible());
     EXPECT_EQ(main->music().music_track(), "menu");
     EXPECT_EQ(main->timer_text, "0:00");
     // The player's camera starts looking toward +z, away from the rival.
@@ -93,8 +95,8 @@ TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
     Main* main = start();
     run(0.1);
     main->match_flow->start_match();
-    EXPECT_EQ(main->match_flow->countdown_text(), "3");
-    EXPECT_FALSE(main->match_flow->_menu_root->is_visible());
+    EXPECT_EQ(main->match_flow->intro().countdown_text(), "3");
+    EXPECT_FALSE(main->match_flow->main_menu()._menu_root->is_visible());
     // The numbers change 0.42, 0.84 and 1.26 s after the start and control comes 0.34 s after GO, at
     // 1.60 s, each on the first fixed step at or after its time: steps 26, 51, 76 and 96.
     const struct {
@@ -107,7 +109,7 @@ TEST_F(MainTest, StartMatchCountsDownThenHandsOverControl) {
     for (const auto& t : timeline) {
         frames(t.frame - done);
         done = t.frame;
-        EXPECT_EQ(main->match_flow->countdown_text(), t.text) << "frame " << t.frame;
+        EXPECT_EQ(main->match_flow->intro().countdown_text(), t.text) << "frame " << t.frame;
         EXPECT_EQ(main->match_started, t.started) << "frame " << t.frame;
     }
     EXPECT_EQ(main->music().music_track(), "battle");
@@ -181,7 +183,7 @@ TEST_F(MainTest, ANewerIntroAbandonsTheOlder) {
     main->match_flow->start_match();
     run(0.5);
     main->match_flow->start_match();  // restarts the countdown
-    EXPECT_EQ(main->match_flow->countdown_text(), "3");
+    EXPECT_EQ(main->match_flow->intro().countdown_text(), "3");
     run(1.0);
     EXPECT_FALSE(main->match_started);
     run(1.0);

@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/character_select.h"
+#include "game/menus/info_panels.h"
 #include "game/menus/ink_kit.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_intro.h"
+#include "game/menus/match_over.h"
 #include "game/menus/menu_host.h"
+#include "game/menus/pause_menu.h"
+#include "game/menus/settings_panel.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_events.h"
 #include "platform/ui/basic_controls.h"
@@ -116,17 +123,17 @@ public:  // the cases' own set-ups reach in
     }
     // A match being played: the menu gone, control handed over.
     void playing() {
-        flow->_menu_root->hide();
+        flow->main_menu()._menu_root->hide();
         host->started = true;
     }
     // Which screen shows, as a player would name it.
     std::string screen() const {
         if (host->pad_open) return "pad";
-        if (flow->_match_over_root->is_visible()) return "match over";
-        if (flow->_settings_panel && flow->_settings_panel->is_visible()) return "settings";
-        if (flow->_pause_root->is_visible()) return "pause";
-        if (flow->_credits_panel->is_visible()) return "credits";
-        if (flow->_menu_root->is_visible()) return "menu:" + flow->menu_page();
+        if (flow->match_over()._match_over_root->is_visible()) return "match over";
+        if (flow->settings_panel()._settings_panel && flow->settings_panel()._settings_panel->is_visible()) return "settings";
+        if (flow->pause_menu()._pause_root->is_visible()) return "pause";
+        if (flow->info_panels()._credits_panel->is_visible()) return "credits";
+        if (flow->main_menu()._menu_root->is_visible()) return "menu:" + flow->main_menu().menu_page();
         return "play";
     }
 
@@ -158,11 +165,11 @@ TEST_F(MatchFlowTest, EscBAndStartWalkTheBackChain) {
          "pad",
          {{Press::Esc, true, "play"}, {Press::Esc, true, "pause"}, {Press::Esc, true, "play"}}},
         {"main page, nothing open", [](MatchFlowTest&) {}, "menu:main", {{Press::Esc, false, "menu:main"}}},
-        {"play page", [](MatchFlowTest& t) { t.flow->_set_menu_page("play"); }, "menu:play",
+        {"play page", [](MatchFlowTest& t) { t.flow->main_menu()._set_menu_page("play"); }, "menu:play",
          {{Press::Esc, true, "menu:main"}, {Press::Esc, false, "menu:main"}}},
-        {"online page", [](MatchFlowTest& t) { t.flow->_set_menu_page("online"); }, "menu:online",
+        {"online page", [](MatchFlowTest& t) { t.flow->main_menu()._set_menu_page("online"); }, "menu:online",
          {{Press::Esc, true, "menu:play"}, {Press::B, true, "menu:main"}, {Press::B, false, "menu:main"}}},
-        {"credits over the main page", [](MatchFlowTest& t) { t.flow->_show_credits(); }, "credits",
+        {"credits over the main page", [](MatchFlowTest& t) { t.flow->info_panels()._show_credits(); }, "credits",
          {{Press::B, true, "menu:main"}}},
         {"a match without a menu: B does nothing, Start pauses and resumes", [](MatchFlowTest& t) { t.playing(); },
          "play",
@@ -183,7 +190,7 @@ TEST_F(MatchFlowTest, EscBAndStartWalkTheBackChain) {
           {Press::Esc, true, "pause"},
           {Press::B, true, "play"}}},
         {"the countdown: no match yet, so nothing pauses",
-         [](MatchFlowTest& t) { t.flow->_menu_root->hide(); }, "play",
+         [](MatchFlowTest& t) { t.flow->main_menu()._menu_root->hide(); }, "play",
          {{Press::Esc, false, "play"}, {Press::Start, false, "play"}}},
     };
     for (const Case& c : cases) {
@@ -206,7 +213,7 @@ TEST_F(MatchFlowTest, EscBAndStartWalkTheBackChain) {
                     handled = pad(PadButton::Start);
                     break;
                 case Press::OpenSettings:
-                    flow->_show_settings_from_pause();
+                    flow->settings_panel()._show_settings_from_pause();
                     break;
             }
             EXPECT_EQ(handled, s.handled);
@@ -220,15 +227,15 @@ TEST_F(MatchFlowTest, EscBAndStartWalkTheBackChain) {
 
 TEST_F(MatchFlowTest, OnTouchUisEscNeverStepsBackOrPauses) {
     build(true);
-    flow->_set_menu_page("play");
+    flow->main_menu()._set_menu_page("play");
     EXPECT_FALSE(esc());
     EXPECT_EQ(screen(), "menu:play");
     playing();
     EXPECT_FALSE(esc());
     EXPECT_EQ(screen(), "play");
     // The touch pause button is the way: top right, 68 x 42, hidden until the match shows its HUD.
-    ASSERT_NE(flow->_mobile_pause_button, nullptr);
-    Button* ii = flow->_mobile_pause_button;
+    ASSERT_NE(flow->pause_menu()._mobile_pause_button, nullptr);
+    Button* ii = flow->pause_menu()._mobile_pause_button;
     EXPECT_EQ(ii->text(), "II");
     ii->show();
     Gui::of(*tree).update();
@@ -237,7 +244,7 @@ TEST_F(MatchFlowTest, OnTouchUisEscNeverStepsBackOrPauses) {
     ii->press();
     EXPECT_EQ(screen(), "pause");
     EXPECT_FALSE(ii->is_visible()) << "hidden with the gameplay HUD";
-    flow->_resume_game();
+    flow->pause_menu()._resume_game();
     EXPECT_TRUE(ii->is_visible());
 }
 
@@ -250,20 +257,20 @@ TEST_F(MatchFlowTest, TheFirstControllerPressOnAScreenOnlyFocusesItsFirstButton)
         const char* first;
     } cases[] = {
         {"main page", [](MatchFlowTest&) {}, "START MATCH"},
-        {"play page", [](MatchFlowTest& t) { t.flow->_set_menu_page("play"); }, "OFFLINE BATTLE"},
-        {"online page (its lobbies are not built yet)", [](MatchFlowTest& t) { t.flow->_set_menu_page("online"); },
+        {"play page", [](MatchFlowTest& t) { t.flow->main_menu()._set_menu_page("play"); }, "OFFLINE BATTLE"},
+        {"online page (its lobbies are not built yet)", [](MatchFlowTest& t) { t.flow->main_menu()._set_menu_page("online"); },
          "BACK"},
-        {"credits, over the main page", [](MatchFlowTest& t) { t.flow->_show_credits(); }, "BACK"},
+        {"credits, over the main page", [](MatchFlowTest& t) { t.flow->info_panels()._show_credits(); }, "BACK"},
         {"pause",
          [](MatchFlowTest& t) {
              t.playing();
-             t.flow->_pause_game();
+             t.flow->pause_menu()._pause_game();
          },
          "RESUME"},
         {"match over",
          [](MatchFlowTest& t) {
-             t.flow->_menu_root->hide();
-             t.flow->offline_show_match_over("YOU WIN!", "");
+             t.flow->main_menu()._menu_root->hide();
+             t.flow->match_over().offline_show_match_over("YOU WIN!", "");
          },
          "REMATCH"},
     };
@@ -275,14 +282,14 @@ TEST_F(MatchFlowTest, TheFirstControllerPressOnAScreenOnlyFocusesItsFirstButton)
         EXPECT_TRUE(pad(PadButton::DpadDown)) << "the press is used up by placing the focus";
         EXPECT_EQ(focused_text(), c.first);
         if (std::string(c.screen).rfind("credits", 0) == 0) {
-            EXPECT_TRUE(flow->_credits_panel->is_ancestor_of(focused())) << "the panel's own BACK";
+            EXPECT_TRUE(flow->info_panels()._credits_panel->is_ancestor_of(focused())) << "the panel's own BACK";
         }
     }
 }
 
 TEST_F(MatchFlowTest, TheNextPressMovesAndTheMouseDropsTheFocus) {
     playing();
-    flow->_pause_game();
+    flow->pause_menu()._pause_game();
     Gui::of(*tree).update();
     EXPECT_TRUE(stick(PadAxis::LeftY, 0.7f));
     EXPECT_EQ(focused_text(), "RESUME");
@@ -307,13 +314,13 @@ TEST_F(MatchFlowTest, TheNextPressMovesAndTheMouseDropsTheFocus) {
 }
 
 TEST_F(MatchFlowTest, TheBugLinkIsNeverFocusedAndOpensTheMail) {
-    Button* link = flow->_bug_link;
+    Button* link = flow->main_menu()._bug_link;
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), std::string("Found a bug?  ") + SUPPORT_ADDRESS);
     link->grab_focus();
     EXPECT_EQ(focused(), nullptr);
     // With every page button out of the way, a press still finds no focus on the link.
-    for (Control* page : {flow->_main_page, flow->_play_page, flow->_online_page})
+    for (Control* page : {flow->main_menu()._main_page, flow->main_menu()._play_page, flow->main_menu()._online_page})
         page->hide();
     EXPECT_FALSE(pad(PadButton::DpadDown));
     EXPECT_EQ(focused(), nullptr);
@@ -326,7 +333,7 @@ TEST_F(MatchFlowTest, TheBugLinkIsNeverFocusedAndOpensTheMail) {
 
 TEST_F(MatchFlowTest, TheMainMenuHasItsSevenPartsAndThreePages) {
     std::vector<std::string> names;
-    for (const auto& c : flow->_menu_root->children())
+    for (const auto& c : flow->main_menu()._menu_root->children())
         names.push_back(c->name());
     // The ink pass put paper and frame right after the card.
     const std::vector<std::string> expected{"Shade", "Splash", "Card", "Paper", "Frame", "Logo", "Buttons", "BugLink",
@@ -337,9 +344,9 @@ TEST_F(MatchFlowTest, TheMainMenuHasItsSevenPartsAndThreePages) {
         std::vector<std::string> texts;
         std::vector<bool> enabled;
     } rows[] = {
-        {flow->_main_page, {"START MATCH", "SETTINGS", "STATS", "HOW TO PLAY", "CREDITS"}, {1, 1, 1, 1, 1}},
-        {flow->_play_page, {"OFFLINE BATTLE", "ONLINE BATTLE", "LOCAL BATTLE", "BACK"}, {1, 0, 0, 1}},
-        {flow->_online_page, {"INTERNET", "SAME WI-FI", "BACK"}, {0, 0, 1}},
+        {flow->main_menu()._main_page, {"START MATCH", "SETTINGS", "STATS", "HOW TO PLAY", "CREDITS"}, {1, 1, 1, 1, 1}},
+        {flow->main_menu()._play_page, {"OFFLINE BATTLE", "ONLINE BATTLE", "LOCAL BATTLE", "BACK"}, {1, 0, 0, 1}},
+        {flow->main_menu()._online_page, {"INTERNET", "SAME WI-FI", "BACK"}, {0, 0, 1}},
     };
     for (const Row& r : rows) {
         ASSERT_EQ(r.page->child_count(), r.texts.size());
@@ -357,58 +364,58 @@ TEST_F(MatchFlowTest, TheMainMenuHasItsSevenPartsAndThreePages) {
         }
     }
     EXPECT_EQ(screen(), "menu:main");
-    button(flow->_main_page, "START MATCH")->press();
+    button(flow->main_menu()._main_page, "START MATCH")->press();
     EXPECT_EQ(screen(), "menu:play");
-    button(flow->_play_page, "BACK")->press();
+    button(flow->main_menu()._play_page, "BACK")->press();
     EXPECT_EQ(screen(), "menu:main");
-    flow->_set_menu_page("no such page");
+    flow->main_menu()._set_menu_page("no such page");
     EXPECT_EQ(screen(), "menu:main");
     // The card turned to paper; the shade stayed a plain colour and is the one backdrop.
-    EXPECT_TRUE(flow->_is_menu_backdrop(flow->_menu_shade));
-    EXPECT_FALSE(flow->_is_menu_backdrop(flow->_menu_buttons)) << "spans the screen, but is content";
-    EXPECT_FLOAT_EQ(static_cast<ColorRect*>(flow->_menu_shade)->color().a, 0.88f);
+    EXPECT_TRUE(flow->kit()._is_menu_backdrop(flow->main_menu()._menu_shade));
+    EXPECT_FALSE(flow->kit()._is_menu_backdrop(flow->main_menu()._menu_buttons)) << "spans the screen, but is content";
+    EXPECT_FLOAT_EQ(static_cast<ColorRect*>(flow->main_menu()._menu_shade)->color().a, 0.88f);
 }
 
 TEST_F(MatchFlowTest, OnTouchUisThePlayPageHasThreeButtonsWithNoGap) {
     build(true);
-    ASSERT_EQ(flow->_play_page->child_count(), 3u);
-    auto* offline = dynamic_cast<Button*>(flow->_play_page->child(0));
-    auto* back = dynamic_cast<Button*>(flow->_play_page->child(2));
+    ASSERT_EQ(flow->main_menu()._play_page->child_count(), 3u);
+    auto* offline = dynamic_cast<Button*>(flow->main_menu()._play_page->child(0));
+    auto* back = dynamic_cast<Button*>(flow->main_menu()._play_page->child(2));
     EXPECT_EQ(back->text(), "BACK");
     EXPECT_FLOAT_EQ(back->position().y - offline->position().y, 2 * 58.0f);
 }
 
 TEST_F(MatchFlowTest, APanelOverTheMenuHidesTheRestAndClosingComesBackToTheSamePage) {
-    flow->_set_menu_page("play");
-    flow->_show_credits();
-    for (const auto& c : flow->_menu_root->children()) {
+    flow->main_menu()._set_menu_page("play");
+    flow->info_panels()._show_credits();
+    for (const auto& c : flow->main_menu()._menu_root->children()) {
         auto* ctl = static_cast<Control*>(c.get());
-        const bool should_show = ctl == flow->_credits_panel || ctl == flow->_menu_shade;
+        const bool should_show = ctl == flow->info_panels()._credits_panel || ctl == flow->main_menu()._menu_shade;
         EXPECT_EQ(ctl->is_visible(), should_show) << c->name();
     }
     esc();
-    for (const auto& c : flow->_menu_root->children())
-        EXPECT_EQ(static_cast<Control*>(c.get())->is_visible(), !flow->is_menu_panel(c.get())) << c->name();
+    for (const auto& c : flow->main_menu()._menu_root->children())
+        EXPECT_EQ(static_cast<Control*>(c.get())->is_visible(), !flow->main_menu().is_menu_panel(c.get())) << c->name();
     EXPECT_EQ(screen(), "menu:play") << "the pages kept their own visibility";
 }
 
 TEST_F(MatchFlowTest, OfflineBattleOpensTheFighterSelect) {
     host->calls.clear();
-    flow->_set_menu_page("play");
-    button(flow->_play_page, "OFFLINE BATTLE")->press();
-    EXPECT_FALSE(flow->_menu_root->is_visible());
-    ASSERT_NE(flow->_character_select, nullptr);
-    EXPECT_TRUE(flow->_character_select->is_visible());
-    EXPECT_EQ(flow->_character_select->name(), "CharacterSelect");
-    EXPECT_EQ(flow->countdown_text(), "") << "the countdown waits for FIGHT!";
+    flow->main_menu()._set_menu_page("play");
+    button(flow->main_menu()._play_page, "OFFLINE BATTLE")->press();
+    EXPECT_FALSE(flow->main_menu()._menu_root->is_visible());
+    ASSERT_NE(flow->character_select()._character_select, nullptr);
+    EXPECT_TRUE(flow->character_select()._character_select->is_visible());
+    EXPECT_EQ(flow->character_select()._character_select->name(), "CharacterSelect");
+    EXPECT_EQ(flow->intro().countdown_text(), "") << "the countdown waits for FIGHT!";
     EXPECT_TRUE(host->called("sound ui_click -8"));
     EXPECT_FALSE(flow->wants_mouse_captured()) << "the pointer is free on the select";
     // The select keeps Esc and controllers to itself: Esc goes back to the play page, not further.
     EXPECT_TRUE(esc());
-    EXPECT_FALSE(flow->_character_select->is_visible());
+    EXPECT_FALSE(flow->character_select()._character_select->is_visible());
     EXPECT_EQ(screen(), "menu:play");
     // The controller's first press on the select places no focus.
-    button(flow->_play_page, "OFFLINE BATTLE")->press();
+    button(flow->main_menu()._play_page, "OFFLINE BATTLE")->press();
     EXPECT_TRUE(pad(PadButton::DpadDown));
     EXPECT_EQ(focused_text(), "(none)");
 }
@@ -434,8 +441,8 @@ TEST_F(MatchFlowTest, InkPassTurnsOnlyOpaqueLightRectanglesIntoPaper) {
         rect->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
         rect->set_offsets(-50, -40, 50, 40);
         holder->make_child<Label>("After");
-        flow->_inkify(holder);
-        flow->_inkify(holder);  // a second pass adds nothing
+        flow->kit()._inkify(holder);
+        flow->kit()._inkify(holder);  // a second pass adds nothing
         ASSERT_EQ(holder->child_count(), c.paper ? 4u : 2u);
         if (c.paper) {
             EXPECT_EQ(holder->child(1)->name(), "Paper");
@@ -444,7 +451,7 @@ TEST_F(MatchFlowTest, InkPassTurnsOnlyOpaqueLightRectanglesIntoPaper) {
             for (size_t i : {1u, 2u}) {
                 auto* img = dynamic_cast<TextureRect*>(holder->child(i));
                 ASSERT_NE(img, nullptr);
-                EXPECT_EQ(img->texture(), i == 1 ? flow->_ink_paper : flow->_ink_frame);
+                EXPECT_EQ(img->texture(), i == 1 ? flow->kit()._ink_paper : flow->kit()._ink_frame);
                 EXPECT_EQ(img->anchor(UiSide::Left), 0.5f);
                 EXPECT_EQ(img->offset(UiSide::Right), 50.0f);
                 EXPECT_EQ(img->offset(UiSide::Top), -40.0f);
@@ -461,7 +468,7 @@ TEST_F(MatchFlowTest, InkPassTurnsOnlyOpaqueLightRectanglesIntoPaper) {
 }
 
 TEST_F(MatchFlowTest, InkPassFontsAndButtonSounds) {
-    ASSERT_TRUE(flow->_ink_font_title && flow->_ink_font_body);
+    ASSERT_TRUE(flow->kit()._ink_font_title && flow->kit()._ink_font_body);
     auto* holder = flow->make_child<Control>("Holder");
     auto* big = holder->make_child<Label>("Big", "TITLE");
     big->set_font_size(28);
@@ -474,11 +481,11 @@ TEST_F(MatchFlowTest, InkPassFontsAndButtonSounds) {
     toggle->set_toggle_mode(true);
     auto* swatch = holder->make_child<Button>("Swatch", "");
     swatch->set_meta("no_ink", true);
-    flow->_inkify(holder);
-    EXPECT_EQ(big->get_theme_font(), flow->_ink_font_title);
-    EXPECT_EQ(small->get_theme_font(), flow->_ink_font_body);
-    EXPECT_EQ(back->get_theme_font(), flow->_ink_font_title);
-    EXPECT_EQ(toggle->get_theme_font(), flow->_ink_font_body);
+    flow->kit()._inkify(holder);
+    EXPECT_EQ(big->get_theme_font(), flow->kit()._ink_font_title);
+    EXPECT_EQ(small->get_theme_font(), flow->kit()._ink_font_body);
+    EXPECT_EQ(back->get_theme_font(), flow->kit()._ink_font_title);
+    EXPECT_EQ(toggle->get_theme_font(), flow->kit()._ink_font_body);
     EXPECT_FALSE(swatch->has_theme_font_override("font"));
     EXPECT_FALSE(swatch->has_theme_stylebox_override("normal"));
     EXPECT_TRUE(dynamic_cast<StyleBoxTexture*>(back->get_theme_stylebox("focus").get()))
@@ -509,20 +516,20 @@ TEST_F(MatchFlowTest, InkPassFontsAndButtonSounds) {
     toggle->mouse_entered.emit();
     EXPECT_EQ(host->calls, std::vector<std::string>{"sound ui_hover -16"}) << "toggles get no hover sound";
     // Styling the same buttons again connects nothing twice.
-    flow->_inkify(holder);
+    flow->kit()._inkify(holder);
     host->calls.clear();
     back->press();
     EXPECT_EQ(host->calls.size(), 1u);
 }
 
 TEST_F(MatchFlowTest, WithoutThePaperTheInkPassChangesNothing) {
-    flow->_ink_paper = nullptr;
+    flow->kit()._ink_paper = nullptr;
     auto* holder = flow->make_child<Control>("Holder");
     auto* rect = holder->make_child<ColorRect>("Rect", glm::vec4(1.0f));
     auto* b = holder->make_child<Button>("B", "BACK");
     auto* l = holder->make_child<Label>("L", "TITLE");
     l->set_font_size(40);
-    flow->_inkify(holder);
+    flow->kit()._inkify(holder);
     EXPECT_EQ(holder->child_count(), 3u);
     EXPECT_EQ(rect->color(), glm::vec4(1.0f));
     EXPECT_FALSE(b->has_theme_stylebox_override("normal"));
@@ -533,7 +540,7 @@ TEST_F(MatchFlowTest, WithoutThePaperTheInkPassChangesNothing) {
 }
 
 TEST_F(MatchFlowTest, AStandardizedPanelKeepsItsContentAroundTheCentre) {
-    std::unique_ptr<Control> built = flow->_build_center_panel("LOBBY", "waiting", "BACK");
+    std::unique_ptr<Control> built = flow->kit()._build_center_panel("LOBBY", "waiting", "BACK");
     Control* panel = flow->add_child(std::move(built));
     ASSERT_EQ(panel->child_count(), 4u);
     EXPECT_EQ(panel->child(3)->name(), "Action");
@@ -550,7 +557,7 @@ TEST_F(MatchFlowTest, AStandardizedPanelKeepsItsContentAroundTheCentre) {
         before.push_back({c, c->offset(UiSide::Left), c->offset(UiSide::Top), c->offset(UiSide::Right),
                           c->offset(UiSide::Bottom)});
     }
-    flow->_standardize_center_panel(panel, {540, 410});
+    flow->kit()._standardize_center_panel(panel, {540, 410});
     Gui::of(*tree).update();
     EXPECT_EQ(panel->size(), glm::vec2(720, 680));
     EXPECT_EQ(panel->global_position(), glm::vec2(640 - 360, 360 - 340));
@@ -575,20 +582,20 @@ TEST_F(MatchFlowTest, AStandardizedPanelKeepsItsContentAroundTheCentre) {
 TEST_F(MatchFlowTest, ASecondPauseRequestDoesNothing) {
     playing();
     host->calls.clear();
-    flow->_pause_game();
+    flow->pause_menu()._pause_game();
     const std::vector<std::string> first = host->calls;
     EXPECT_EQ(first, (std::vector<std::string>{"duck", "crosshair off", "touch off"}));
-    flow->_pause_game();
+    flow->pause_menu()._pause_game();
     EXPECT_EQ(host->calls, first);
-    flow->_show_settings_from_pause();
-    flow->_pause_game();
+    flow->settings_panel()._show_settings_from_pause();
+    flow->pause_menu()._pause_game();
     EXPECT_EQ(host->calls, first) << "nor while its settings panel shows";
-    EXPECT_FALSE(flow->_pause_root->is_visible());
+    EXPECT_FALSE(flow->pause_menu()._pause_root->is_visible());
     // Outside a running match nothing pauses at all.
     build(false);
-    flow->_menu_root->hide();
+    flow->main_menu()._menu_root->hide();
     host->calls.clear();
-    flow->_pause_game();
+    flow->pause_menu()._pause_game();
     EXPECT_TRUE(host->calls.empty());
     EXPECT_FALSE(tree->is_paused());
 }
@@ -597,7 +604,7 @@ TEST_F(MatchFlowTest, PausingClosesThePadAndForgetsAPendingRuneTap) {
     playing();
     host->pad_open = true;
     host->rune_press = 3.5;
-    flow->_pause_game();
+    flow->pause_menu()._pause_game();
     EXPECT_FALSE(host->pad_open);
     EXPECT_EQ(host->rune_press, -1.0);
     EXPECT_EQ(screen(), "pause");
@@ -606,38 +613,38 @@ TEST_F(MatchFlowTest, PausingClosesThePadAndForgetsAPendingRuneTap) {
     playing();
     host->rune_press = 3.5;
     host->rune_charging = true;
-    flow->_pause_game();
+    flow->pause_menu()._pause_game();
     EXPECT_EQ(host->rune_press, 3.5);
 }
 
 TEST_F(MatchFlowTest, AnOnlinePauseOnlyFreezesLocalControl) {
     playing();
     host->online = true;
-    flow->_pause_game();
+    flow->pause_menu()._pause_game();
     EXPECT_FALSE(tree->is_paused()) << "the other machine plays on";
-    EXPECT_TRUE(flow->_online_pause_active);
-    EXPECT_FALSE(flow->_pause_restart->is_visible()) << "no RESTART MATCH online";
+    EXPECT_TRUE(flow->pause_menu()._online_pause_active);
+    EXPECT_FALSE(flow->pause_menu()._pause_restart->is_visible()) << "no RESTART MATCH online";
     EXPECT_TRUE(host->called("input off"));
-    flow->_resume_game();
-    EXPECT_FALSE(flow->_online_pause_active);
+    flow->pause_menu()._resume_game();
+    EXPECT_FALSE(flow->pause_menu()._online_pause_active);
     // Offline, RESTART MATCH is back.
     host->online = false;
-    flow->_pause_game();
-    EXPECT_TRUE(flow->_pause_restart->is_visible());
+    flow->pause_menu()._pause_game();
+    EXPECT_TRUE(flow->pause_menu()._pause_restart->is_visible());
 }
 
 TEST_F(MatchFlowTest, ResumeAndRestartBringThePlayBack) {
     playing();
-    flow->_pause_game();
+    flow->pause_menu()._pause_game();
     host->calls.clear();
-    flow->_resume_game();
+    flow->pause_menu()._resume_game();
     EXPECT_EQ(host->calls, (std::vector<std::string>{"unduck", "crosshair on", "touch on"}));
     EXPECT_FALSE(tree->is_paused());
     EXPECT_TRUE(flow->wants_mouse_captured());
-    flow->_pause_game();
+    flow->pause_menu()._pause_game();
     EXPECT_FALSE(flow->wants_mouse_captured());
     host->calls.clear();
-    button(flow->_pause_root, "RESTART MATCH")->press();
+    button(flow->pause_menu()._pause_root, "RESTART MATCH")->press();
     EXPECT_EQ(host->calls,
               (std::vector<std::string>{"unduck", "restart_match", "sound ui_click -8"}))
         << "the crosshair and the touch controls come back with the countdown's GO";
@@ -648,8 +655,8 @@ TEST_F(MatchFlowTest, ResumeAndRestartBringThePlayBack) {
 TEST_F(MatchFlowTest, EscBAndStartDoNothingOnTheMatchOverPanel) {
     playing();
     host->started = false;  // the match has stopped
-    flow->offline_show_match_over("THE RIVAL WINS", "2 wins  -  5 losses  -  streak 0 (best 2)");
-    auto* info = flow->_match_over_info;
+    flow->match_over().offline_show_match_over("THE RIVAL WINS", "2 wins  -  5 losses  -  streak 0 (best 2)");
+    auto* info = flow->match_over()._match_over_info;
     EXPECT_EQ(info->text(), "THE RIVAL WINS\n\n2 wins  -  5 losses  -  streak 0 (best 2)");
     EXPECT_FALSE(flow->wants_mouse_captured()) << "the pointer is free";
     EXPECT_FALSE(tree->is_paused()) << "the world is not paused under it";
@@ -661,33 +668,33 @@ TEST_F(MatchFlowTest, EscBAndStartDoNothingOnTheMatchOverPanel) {
     EXPECT_TRUE(pad(PadButton::DpadUp));
     EXPECT_EQ(focused_text(), "REMATCH");
     // Laid out as 560 x 400 at the centre.
-    EXPECT_EQ(flow->_match_over_panel->size(), glm::vec2(560, 400));
-    EXPECT_EQ(flow->_rematch_button->size(), glm::vec2(240, 52));
-    EXPECT_EQ(flow->_match_over_menu_button->size(), glm::vec2(240, 46));
-    EXPECT_FALSE(flow->_change_fighter_button->is_disabled());
+    EXPECT_EQ(flow->match_over()._match_over_panel->size(), glm::vec2(560, 400));
+    EXPECT_EQ(flow->match_over()._rematch_button->size(), glm::vec2(240, 52));
+    EXPECT_EQ(flow->match_over()._match_over_menu_button->size(), glm::vec2(240, 46));
+    EXPECT_FALSE(flow->match_over()._change_fighter_button->is_disabled());
 
     // Shown while the match still reads as running: nothing pauses under the panel either.
     host->started = true;
     EXPECT_FALSE(esc());
     EXPECT_FALSE(pad(PadButton::Start));
-    flow->_pause_game();
-    EXPECT_FALSE(flow->_pause_root->is_visible());
+    flow->pause_menu()._pause_game();
+    EXPECT_FALSE(flow->pause_menu()._pause_root->is_visible());
     EXPECT_FALSE(tree->is_paused());
 }
 
 TEST_F(MatchFlowTest, MatchOverButtons) {
     playing();
     host->started = false;
-    flow->offline_show_match_over("YOU WIN!", "");
+    flow->match_over().offline_show_match_over("YOU WIN!", "");
     host->calls.clear();
-    flow->_rematch_button->press();
-    EXPECT_FALSE(flow->_match_over_root->is_visible());
+    flow->match_over()._rematch_button->press();
+    EXPECT_FALSE(flow->match_over()._match_over_root->is_visible());
     EXPECT_EQ(host->calls, (std::vector<std::string>{"offline_rematch", "sound ui_click -8"}));
 
-    flow->offline_show_match_over("DRAW", "");
-    flow->_set_menu_page("online");  // the last page used before the match
+    flow->match_over().offline_show_match_over("DRAW", "");
+    flow->main_menu()._set_menu_page("online");  // the last page used before the match
     host->calls.clear();
-    flow->_match_over_menu_button->press();
+    flow->match_over()._match_over_menu_button->press();
     EXPECT_EQ(screen(), "menu:main") << "always the main page";
     const std::vector<std::string> expected{"unduck",     "crosshair off",       "touch off",       "leave_online_room",
                                             "music menu", "return_to_main_menu", "sound ui_back -8"};
@@ -698,14 +705,14 @@ TEST_F(MatchFlowTest, MatchOverButtons) {
 TEST_F(MatchFlowTest, MainMenuFromThePauseMenuClearsEveryOverlay) {
     playing();
     host->online = true;
-    flow->_pause_game();
-    flow->start_task(flow->_run_intro());  // an intro still in flight
+    flow->pause_menu()._pause_game();
+    flow->start_task(flow->intro()._run_intro());  // an intro still in flight
     host->calls.clear();
-    button(flow->_pause_root, "MAIN MENU")->press();
+    button(flow->pause_menu()._pause_root, "MAIN MENU")->press();
     EXPECT_EQ(screen(), "menu:main");
-    EXPECT_FALSE(flow->_online_pause_active);
+    EXPECT_FALSE(flow->pause_menu()._online_pause_active);
     EXPECT_FALSE(tree->is_paused());
-    EXPECT_EQ(flow->countdown_text(), "") << "the countdown is cancelled";
+    EXPECT_EQ(flow->intro().countdown_text(), "") << "the countdown is cancelled";
     EXPECT_TRUE(host->called("leave_online_room"));
     EXPECT_TRUE(host->called("music menu"));
     // The cancelled intro never hands control over.

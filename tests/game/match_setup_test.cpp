@@ -12,18 +12,19 @@
 #include <thread>
 
 #include "game/fighter/fighter.h"
+#include "game/menus/character_select.h"
 #include "game/menus/match_flow.h"
-#include "platform/ui/button.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "game/shell/weapon_roster.h"
-#include "platform/render/material.h"
 #include "main_test_world.h"
 #include "platform/input/input_events.h"
 #include "platform/os/files.h"
 #include "platform/os/system.h"
+#include "platform/render/material.h"
 #include "platform/ui/basic_controls.h"
+#include "platform/ui/button.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -393,7 +394,7 @@ TEST_F(MatchSetupTest, TheWorldAnswersItsSixSettings) {
              EXPECT_TRUE(m->player->manga_mode());
              EXPECT_TRUE(m->enemy->manga_mode());
          }},
-        {"manga_filter", Value(false), [](Main* m) { m->_apply_manga_mode_to_fighters(true); },
+        {"manga_filter", Value(false), [](Main* m) { m->manga_filter()._apply_manga_mode_to_fighters(true); },
          [](Main* m) {
              EXPECT_FALSE(m->player->manga_mode());
              EXPECT_FALSE(m->enemy->manga_mode());
@@ -471,13 +472,13 @@ TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
     });
     for (const Pick& pick : picks) {
         SCOPED_TRACE(pick.id);
-        main->match_flow->_show_character_select();
+        main->match_flow->character_select()._show_character_select();
         frames(2);
         // The row shows the saved weapon: step round to the brush first.
         for (int i = 0; i < 4 && platform::value::to_string(stored(main, "weapon")) != "brush"; ++i)
-            main->match_flow->_select_weapon_next->press();
-        for (int i = 0; i < pick.steps; ++i) main->match_flow->_select_weapon_next->press();
-        main->match_flow->_select_fight_button->press();
+            main->match_flow->character_select()._select_weapon_next->press();
+        for (int i = 0; i < pick.steps; ++i) main->match_flow->character_select()._select_weapon_next->press();
+        main->match_flow->character_select()._select_fight_button->press();
         frames(4);
         ASSERT_EQ(p.weapon_id, pick.id);
         EXPECT_FLOAT_EQ(p.weapon_stat(&WeaponEntry::speed), pick.speed);
@@ -511,11 +512,11 @@ TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
         run(1.5);
     }
     // The brush again: the blade goes, the brush and its tip come back.
-    main->match_flow->_show_character_select();
+    main->match_flow->character_select()._show_character_select();
     frames(2);
     for (int i = 0; i < 4 && platform::value::to_string(stored(main, "weapon")) != "brush"; ++i)
-        main->match_flow->_select_weapon_next->press();
-    main->match_flow->_select_fight_button->press();
+        main->match_flow->character_select()._select_weapon_next->press();
+    main->match_flow->character_select()._select_fight_button->press();
     frames(4);
     EXPECT_EQ(p.weapon_id, "brush");
     EXPECT_EQ(p.weapon().weapon_root(), nullptr);

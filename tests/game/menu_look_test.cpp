@@ -13,7 +13,14 @@
 #include <vector>
 
 #include "game/main/main.h"
+#include "game/menus/character_select.h"
+#include "game/menus/controls_panel.h"
+#include "game/menus/info_panels.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_over.h"
+#include "game/menus/pause_menu.h"
+#include "game/menus/settings_panel.h"
 #include "platform/app/app.h"
 #include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
@@ -128,45 +135,45 @@ TEST_F(MenuLookTest, EveryFramedScreenKeepsItsTitleAndLowestButtonsOffTheFrame) 
     auto action = [](Control* panel) { return std::vector<Control*>{panel->find_child_as<Control>("Action", false)}; };
     const Screen screens[] = {
         // The logo is art of its own, drawn over the frame: only the buttons are held to the frame.
-        {"main_menu", [] {}, [&] { return flow._menu_root; }, [] { return static_cast<Control*>(nullptr); },
-         [&] { return std::vector<Control*>{flow._main_page->find_child_as<Control>("CREDITS", false)}; }},
+        {"main_menu", [] {}, [&] { return flow.main_menu()._menu_root; }, [] { return static_cast<Control*>(nullptr); },
+         [&] { return std::vector<Control*>{flow.main_menu()._main_page->find_child_as<Control>("CREDITS", false)}; }},
         {"pause",
          [&] {
              flow.start_match();
              for (int i = 0; i < 240 && !main->match_started; ++i) frames(1);
-             flow._pause_game();
+             flow.pause_menu()._pause_game();
          },
-         [&] { return flow._pause_root; }, [&] { return child(flow._pause_root, "Title"); },
-         [&] { return std::vector<Control*>{flow._pause_main_menu}; }},
-        {"stats", [&] { flow._show_stats(); }, [&] { return flow._stats_panel; },
-         [&] { return child(flow._stats_panel, "Title"); }, [&] { return action(flow._stats_panel); }},
-        {"howto", [&] { flow._show_howto(); }, [&] { return flow._howto_panel; },
-         [&] { return child(flow._howto_panel, "Title"); }, [&] { return action(flow._howto_panel); }},
-        {"credits", [&] { flow._show_credits(); }, [&] { return flow._credits_panel; },
-         [&] { return child(flow._credits_panel, "Title"); }, [&] { return action(flow._credits_panel); }},
+         [&] { return flow.pause_menu()._pause_root; }, [&] { return child(flow.pause_menu()._pause_root, "Title"); },
+         [&] { return std::vector<Control*>{flow.pause_menu()._pause_main_menu}; }},
+        {"stats", [&] { flow.info_panels()._show_stats(); }, [&] { return flow.info_panels()._stats_panel; },
+         [&] { return child(flow.info_panels()._stats_panel, "Title"); }, [&] { return action(flow.info_panels()._stats_panel); }},
+        {"howto", [&] { flow.info_panels()._show_howto(); }, [&] { return flow.info_panels()._howto_panel; },
+         [&] { return child(flow.info_panels()._howto_panel, "Title"); }, [&] { return action(flow.info_panels()._howto_panel); }},
+        {"credits", [&] { flow.info_panels()._show_credits(); }, [&] { return flow.info_panels()._credits_panel; },
+         [&] { return child(flow.info_panels()._credits_panel, "Title"); }, [&] { return action(flow.info_panels()._credits_panel); }},
         {"licenses",
          [&] {
-             flow._show_credits();
-             flow._show_licenses();
+             flow.info_panels()._show_credits();
+             flow.info_panels()._show_licenses();
          },
-         [&] { return flow._licenses_panel; }, [&] { return child(flow._licenses_panel, "Title"); },
-         [&] { return action(flow._licenses_panel); }},
-        {"settings", [&] { flow._show_settings_from_menu(); }, [&] { return flow._settings_card; },
-         [&] { return child(flow._settings_card, "Title"); },
-         [&] { return std::vector<Control*>{flow._settings_back_button}; }},
+         [&] { return flow.info_panels()._licenses_panel; }, [&] { return child(flow.info_panels()._licenses_panel, "Title"); },
+         [&] { return action(flow.info_panels()._licenses_panel); }},
+        {"settings", [&] { flow.settings_panel()._show_settings_from_menu(); }, [&] { return flow.settings_panel()._settings_card; },
+         [&] { return child(flow.settings_panel()._settings_card, "Title"); },
+         [&] { return std::vector<Control*>{flow.settings_panel()._settings_back_button}; }},
         {"controls",
          [&] {
-             flow._show_settings_from_menu();
-             flow._show_controls_panel();
+             flow.settings_panel()._show_settings_from_menu();
+             flow.controls_panel()._show_controls_panel();
          },
-         [&] { return flow._controls_panel; }, [&] { return child(flow._controls_panel, "Title"); },
-         [&] { return std::vector<Control*>{flow._controls_back_button, flow._controls_defaults_button}; }},
-        {"select", [&] { flow._join_fight(); }, [&] { return flow._select_title->parent_control(); },
-         [&] { return static_cast<Control*>(flow._select_title); },
-         [&] { return std::vector<Control*>{flow._select_back_button, flow._select_fight_button}; }},
-        {"match_over", [&] { flow.offline_show_match_over("YOU WIN!", "1 win  -  0 losses  -  streak 1 (best 1)"); },
-         [&] { return flow._match_over_panel; }, [&] { return child(flow._match_over_panel, "Title"); },
-         [&] { return std::vector<Control*>{flow._match_over_menu_button}; }},
+         [&] { return flow.controls_panel()._controls_panel; }, [&] { return child(flow.controls_panel()._controls_panel, "Title"); },
+         [&] { return std::vector<Control*>{flow.controls_panel()._controls_back_button, flow.controls_panel()._controls_defaults_button}; }},
+        {"select", [&] { flow.main_menu()._join_fight(); }, [&] { return flow.character_select()._select_title->parent_control(); },
+         [&] { return static_cast<Control*>(flow.character_select()._select_title); },
+         [&] { return std::vector<Control*>{flow.character_select()._select_back_button, flow.character_select()._select_fight_button}; }},
+        {"match_over", [&] { flow.match_over().offline_show_match_over("YOU WIN!", "1 win  -  0 losses  -  streak 1 (best 1)"); },
+         [&] { return flow.match_over()._match_over_panel; }, [&] { return child(flow.match_over()._match_over_panel, "Title"); },
+         [&] { return std::vector<Control*>{flow.match_over()._match_over_menu_button}; }},
     };
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);

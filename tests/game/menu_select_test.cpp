@@ -10,9 +10,14 @@
 
 #include "game/fighter/fighter.h"
 #include "game/menus/character_select.h"
+#include "game/menus/control_hints.h"
 #include "game/menus/hint_bar.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_intro.h"
+#include "game/menus/match_over.h"
 #include "game/menus/menu_host.h"
+#include "game/menus/pause_menu.h"
 #include "game/shell/settings_manager.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
@@ -150,13 +155,13 @@ public:
         return push(e);
     }
     void open() {
-        flow->_select_versus_slot = 0;
-        flow->_show_character_select();
+        flow->character_select()._select_versus_slot = 0;
+        flow->character_select()._show_character_select();
         Gui::of(*tree).update();
     }
-    std::string shown_name() const { return flow->_select_name->text(); }
-    std::string shown_ink() const { return flow->_select_color_name->text(); }
-    std::string shown_mode() const { return select_screen::SELECT_MODE_SHORT[size_t(flow->_select_mode_index)]; }
+    std::string shown_name() const { return flow->character_select()._select_name->text(); }
+    std::string shown_ink() const { return flow->character_select()._select_color_name->text(); }
+    std::string shown_mode() const { return select_screen::SELECT_MODE_SHORT[size_t(flow->character_select()._select_mode_index)]; }
 
     test_support::TempDir dir{"vantrel_select"};
     int builds = 0;
@@ -232,13 +237,13 @@ TEST_F(MenuSelectTest, OpeningReadsTheSavedPickAndFallsBackOnUnknownValues) {
         SCOPED_TRACE(c.name);
         build(false, true, c.saved);
         open();
-        EXPECT_TRUE(flow->_character_select->is_visible());
+        EXPECT_TRUE(flow->character_select()._character_select->is_visible());
         EXPECT_EQ(shown_mode(), c.mode);
-        EXPECT_EQ(flow->_select_weapon_name->text(), c.weapon_shown);
+        EXPECT_EQ(flow->character_select()._select_weapon_name->text(), c.weapon_shown);
         EXPECT_EQ(shown_ink(), c.ink);
-        EXPECT_EQ(flow->_select_arena_button->text(), c.night ? "ARENA: NIGHT" : "ARENA: DAY");
-        EXPECT_EQ(flow->_select_abilities_button->text(), c.abilities ? "ABILITIES: ON" : "ABILITIES: OFF");
-        EXPECT_EQ(flow->_select_ability->is_visible(), c.abilities);
+        EXPECT_EQ(flow->character_select()._select_arena_button->text(), c.night ? "ARENA: NIGHT" : "ARENA: DAY");
+        EXPECT_EQ(flow->character_select()._select_abilities_button->text(), c.abilities ? "ABILITIES: ON" : "ABILITIES: OFF");
+        EXPECT_EQ(flow->character_select()._select_ability->is_visible(), c.abilities);
     }
 }
 
@@ -271,12 +276,12 @@ TEST_F(MenuSelectTest, FightersAndColoursWrapFromEveryInput) {
         EXPECT_EQ(shown_ink(), s.ink);
     }
     // A click on a swatch picks its own colour; the picked one is larger and opaque.
-    flow->_select_swatches[1]->press();
+    flow->character_select()._select_swatches[1]->press();
     EXPECT_EQ(shown_ink(), "GREEN");
     for (int s = 0; s < 3; ++s) {
         SCOPED_TRACE(s);
-        EXPECT_FLOAT_EQ(flow->_select_swatches[size_t(s)]->scale().x, s == 1 ? 1.25f : 0.85f);
-        EXPECT_FLOAT_EQ(flow->_select_swatches[size_t(s)]->modulate().a, s == 1 ? 1.0f : 0.7f);
+        EXPECT_FLOAT_EQ(flow->character_select()._select_swatches[size_t(s)]->scale().x, s == 1 ? 1.25f : 0.85f);
+        EXPECT_FLOAT_EQ(flow->character_select()._select_swatches[size_t(s)]->modulate().a, s == 1 ? 1.0f : 0.7f);
     }
     // Keys act once per press: releases and repeats do nothing (and are still kept).
     EXPECT_TRUE(key(keycode::RIGHT, false));
@@ -305,14 +310,14 @@ TEST_F(MenuSelectTest, EachFightersStatBarsAndDashes) {
         Gui::of(*tree).update();
         const float widths[] = {c.hp, c.speed, c.power};
         for (size_t i = 0; i < 3; ++i)
-            EXPECT_FLOAT_EQ(flow->_select_stat_bars[i]->size().x, widths[i]) << i;
-        ASSERT_EQ(flow->_select_dashes.size(), 3u);
+            EXPECT_FLOAT_EQ(flow->character_select()._select_stat_bars[i]->size().x, widths[i]) << i;
+        ASSERT_EQ(flow->character_select()._select_dashes.size(), 3u);
         for (int d = 0; d < 3; ++d) {
-            const glm::vec2 size = flow->_select_dashes[size_t(d)]->size();
+            const glm::vec2 size = flow->character_select()._select_dashes[size_t(d)]->size();
             EXPECT_EQ(size, d == row ? glm::vec2(46, 12) : glm::vec2(24, 8)) << d;
         }
         // 46 + 24 + 24 and two gaps of 10, centred on the 720 px card.
-        EXPECT_FLOAT_EQ(flow->_select_dashes[0]->position().x, (720.0f - 114.0f) * 0.5f);
+        EXPECT_FLOAT_EQ(flow->character_select()._select_dashes[0]->position().x, (720.0f - 114.0f) * 0.5f);
         ++row;
     }
 }
@@ -333,34 +338,34 @@ TEST_F(MenuSelectTest, ModeCyclesOverFiveSoloAndFourInVersus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "slot " << c.slot << " from " << c.start);
-        flow->_select_versus_slot = c.slot;
-        flow->_show_character_select();
-        flow->_select_mode_index = c.start;
+        flow->character_select()._select_versus_slot = c.slot;
+        flow->character_select()._show_character_select();
+        flow->character_select()._select_mode_index = c.start;
         for (const char* expect : c.shown) {
             pad(c.press);
             EXPECT_EQ(shown_mode(), expect);
         }
     }
     // The slot layouts: player 2 has no MODE and MATCH rows but player 1's rules; versus has no TRAINING.
-    flow->_versus_rules_mode = "turf";
-    flow->_versus_rules_night = true;
-    flow->_select_versus_slot = 2;
-    flow->_show_character_select();
-    EXPECT_EQ(flow->_select_title->text(), "P2 - CHOOSE YOUR FIGHTER");
-    EXPECT_FALSE(flow->_select_mode_label->is_visible());
-    EXPECT_FALSE(flow->_select_arena_button->is_visible());
-    EXPECT_TRUE(flow->_select_rules_line->is_visible());
-    EXPECT_EQ(flow->_select_rules_line->text(),
+    flow->character_select()._versus_rules_mode = "turf";
+    flow->character_select()._versus_rules_night = true;
+    flow->character_select()._select_versus_slot = 2;
+    flow->character_select()._show_character_select();
+    EXPECT_EQ(flow->character_select()._select_title->text(), "P2 - CHOOSE YOUR FIGHTER");
+    EXPECT_FALSE(flow->character_select()._select_mode_label->is_visible());
+    EXPECT_FALSE(flow->character_select()._select_arena_button->is_visible());
+    EXPECT_TRUE(flow->character_select()._select_rules_line->is_visible());
+    EXPECT_EQ(flow->character_select()._select_rules_line->text(),
               "SET BY PLAYER 1:   INK TURF   \u00B7   NIGHT ARENA   \u00B7   ABILITIES OFF");
-    const bool night = flow->_select_arena_night;
+    const bool night = flow->character_select()._select_arena_night;
     pad(PadButton::Left);
-    EXPECT_EQ(flow->_select_arena_night, night) << "no arena for player 2";
-    flow->_select_versus_slot = 1;
-    flow->_show_character_select();
-    EXPECT_EQ(flow->_select_title->text(), "P1 - CHOOSE YOUR FIGHTER");
-    EXPECT_FALSE(flow->_select_mode_buttons[4]->is_visible());
-    EXPECT_TRUE(flow->_select_mode_buttons[3]->is_visible());
-    EXPECT_FALSE(flow->_select_rules_line->is_visible());
+    EXPECT_EQ(flow->character_select()._select_arena_night, night) << "no arena for player 2";
+    flow->character_select()._select_versus_slot = 1;
+    flow->character_select()._show_character_select();
+    EXPECT_EQ(flow->character_select()._select_title->text(), "P1 - CHOOSE YOUR FIGHTER");
+    EXPECT_FALSE(flow->character_select()._select_mode_buttons[4]->is_visible());
+    EXPECT_TRUE(flow->character_select()._select_mode_buttons[3]->is_visible());
+    EXPECT_FALSE(flow->character_select()._select_rules_line->is_visible());
 }
 
 TEST_F(MenuSelectTest, TheStickStepsOncePerPush) {
@@ -393,37 +398,37 @@ TEST_F(MenuSelectTest, TheStickStepsOncePerPush) {
 
 TEST_F(MenuSelectTest, WeaponRowStepsMeleeOrGunsAndRemembersBoth) {
     open();
-    EXPECT_EQ(flow->_select_weapon_label->text(), "WEAPON");
-    flow->_select_weapon_next->press();
-    EXPECT_EQ(flow->_select_weapon_name->text(), "KATANA");
+    EXPECT_EQ(flow->character_select()._select_weapon_label->text(), "WEAPON");
+    flow->character_select()._select_weapon_next->press();
+    EXPECT_EQ(flow->character_select()._select_weapon_name->text(), "KATANA");
     EXPECT_EQ(platform::value::to_string(store->get_value("weapon")), "katana") << "saved at once";
-    flow->_select_weapon_prev->press();
-    flow->_select_weapon_prev->press();
-    EXPECT_EQ(flow->_select_weapon_name->text(), "SCYTHE") << "back from the first: the last";
+    flow->character_select()._select_weapon_prev->press();
+    flow->character_select()._select_weapon_prev->press();
+    EXPECT_EQ(flow->character_select()._select_weapon_name->text(), "SCYTHE") << "back from the first: the last";
     pad(PadButton::RightStick);
-    EXPECT_EQ(flow->_select_weapon_name->text(), "INK BRUSH");
-    flow->_select_weapon_name->press();
-    EXPECT_EQ(flow->_select_weapon_name->text(), "KATANA");
+    EXPECT_EQ(flow->character_select()._select_weapon_name->text(), "INK BRUSH");
+    flow->character_select()._select_weapon_name->press();
+    EXPECT_EQ(flow->character_select()._select_weapon_name->text(), "KATANA");
 
-    flow->_select_mode(3);  // splash
-    EXPECT_EQ(flow->_select_weapon_label->text(), "GUN");
-    EXPECT_EQ(flow->_select_weapon_name->text(), "INK BLASTER");
-    flow->_select_weapon_next->press();
-    EXPECT_EQ(flow->_select_weapon_name->text(), "INK PISTOL");
-    flow->_select_weapon_next->press();
-    EXPECT_EQ(flow->_select_weapon_name->text(), "INK BLASTER") << "two guns";
-    flow->_select_weapon_next->press();
+    flow->character_select()._select_mode(3);  // splash
+    EXPECT_EQ(flow->character_select()._select_weapon_label->text(), "GUN");
+    EXPECT_EQ(flow->character_select()._select_weapon_name->text(), "INK BLASTER");
+    flow->character_select()._select_weapon_next->press();
+    EXPECT_EQ(flow->character_select()._select_weapon_name->text(), "INK PISTOL");
+    flow->character_select()._select_weapon_next->press();
+    EXPECT_EQ(flow->character_select()._select_weapon_name->text(), "INK BLASTER") << "two guns";
+    flow->character_select()._select_weapon_next->press();
     EXPECT_EQ(platform::value::to_string(store->get_value("gun")), "pistol");
     EXPECT_EQ(platform::value::to_string(store->get_value("weapon")), "katana") << "both are saved on each step";
-    flow->_select_mode(0);
-    EXPECT_EQ(flow->_select_weapon_label->text(), "WEAPON");
-    EXPECT_EQ(flow->_select_weapon_name->text(), "KATANA") << "the remembered melee weapon";
+    flow->character_select()._select_mode(0);
+    EXPECT_EQ(flow->character_select()._select_weapon_label->text(), "WEAPON");
+    EXPECT_EQ(flow->character_select()._select_weapon_name->text(), "KATANA") << "the remembered melee weapon";
 
     // Player 2 keeps its own.
-    flow->_select_versus_slot = 2;
-    flow->_show_character_select();
-    EXPECT_EQ(flow->_select_weapon_name->text(), "INK BRUSH");
-    flow->_select_weapon_next->press();
+    flow->character_select()._select_versus_slot = 2;
+    flow->character_select()._show_character_select();
+    EXPECT_EQ(flow->character_select()._select_weapon_name->text(), "INK BRUSH");
+    flow->character_select()._select_weapon_next->press();
     EXPECT_EQ(platform::value::to_string(store->get_value("p2_weapon")), "katana");
     EXPECT_EQ(platform::value::to_string(store->get_value("weapon")), "katana");
 }
@@ -435,7 +440,7 @@ TEST_F(MenuSelectTest, FightPreparesTheMatchAppliesThePickAndCountsDown) {
         const char* name;
         std::function<void(MenuSelectTest&)> confirm;
     } cases[] = {
-        {"FIGHT!", [](MenuSelectTest& t) { t.flow->_select_fight_button->press(); }},
+        {"FIGHT!", [](MenuSelectTest& t) { t.flow->character_select()._select_fight_button->press(); }},
         {"Enter", [](MenuSelectTest& t) { t.key(keycode::ENTER); }},
         {"keypad Enter", [](MenuSelectTest& t) { t.key(keycode::KP_ENTER); }},
         {"Space", [](MenuSelectTest& t) { t.key(keycode::SPACE); }},
@@ -448,41 +453,41 @@ TEST_F(MenuSelectTest, FightPreparesTheMatchAppliesThePickAndCountsDown) {
         open();
         key(keycode::D);                    // KID
         key(keycode::S);                    // GREEN
-        flow->_select_arena_button->press();  // night
+        flow->character_select()._select_arena_button->press();  // night
         pad(PadButton::Top);                // abilities on
         host->calls.clear();
         c.confirm(*this);
-        EXPECT_TRUE(flow->_select_busy);
-        EXPECT_TRUE(flow->_select_loading->is_visible());
-        EXPECT_FALSE(flow->_select_fight_button->is_visible());
+        EXPECT_TRUE(flow->character_select()._select_busy);
+        EXPECT_TRUE(flow->character_select()._select_loading->is_visible());
+        EXPECT_FALSE(flow->character_select()._select_fight_button->is_visible());
         EXPECT_TRUE(host->steps().empty()) << "nothing happens before two frames have shown LOADING...";
         frames(2);
         EXPECT_EQ(host->steps(), (std::vector<std::string>{"prepare", "options night on", "select kid 1 duel"}));
-        EXPECT_FALSE(flow->_character_select->is_visible());
-        EXPECT_FALSE(flow->_select_busy);
-        EXPECT_EQ(flow->intro_token(), 1) << "the countdown has started";
-        EXPECT_TRUE(flow->side_count_label(0) && flow->side_count_label(0)->is_visible());
+        EXPECT_FALSE(flow->character_select()._character_select->is_visible());
+        EXPECT_FALSE(flow->character_select()._select_busy);
+        EXPECT_EQ(flow->intro().intro_token(), 1) << "the countdown has started";
+        EXPECT_TRUE(flow->intro().side_count_label(0) && flow->intro().side_count_label(0)->is_visible());
     }
 }
 
 TEST_F(MenuSelectTest, OnlineTheConfirmSendsThePickAndStartsNoCountdown) {
     host->online = true;
     open();
-    flow->_select_mode(0);
-    flow->_select_fight_button->press();
+    flow->character_select()._select_mode(0);
+    flow->character_select()._select_fight_button->press();
     frames(2);
     EXPECT_EQ(host->steps(), (std::vector<std::string>{"options day off", "select nova 0 duel", "submit nova 0 duel"}))
         << "the pick applies here too, then goes to the other machine";
-    EXPECT_EQ(flow->intro_token(), 0);
-    EXPECT_FALSE(flow->_character_select->is_visible());
+    EXPECT_EQ(flow->intro().intro_token(), 0);
+    EXPECT_FALSE(flow->character_select()._character_select->is_visible());
 }
 
 TEST_F(MenuSelectTest, WhileLoadingEveryInputIsIgnored) {
     open();
-    flow->_select_fight_button->press();
+    flow->character_select()._select_fight_button->press();
     host->calls.clear();
-    const int colour = flow->_select_color_index, index = flow->_select_index, mode = flow->_select_mode_index;
-    const bool night = flow->_select_arena_night;
+    const int colour = flow->character_select()._select_color_index, index = flow->character_select()._select_index, mode = flow->character_select()._select_mode_index;
+    const bool night = flow->character_select()._select_arena_night;
     key(keycode::RIGHT);
     key(keycode::UP);
     key(keycode::ESCAPE);
@@ -492,32 +497,32 @@ TEST_F(MenuSelectTest, WhileLoadingEveryInputIsIgnored) {
     pad(PadButton::Left);
     pad(PadButton::Right);
     stick(PadAxis::LeftX, 0.9f);
-    flow->_select_swatches[2]->press();
-    flow->_select_arena_button->press();
-    flow->_confirm_character();
-    EXPECT_EQ(flow->_select_index, index);
-    EXPECT_EQ(flow->_select_color_index, colour);
-    EXPECT_EQ(flow->_select_mode_index, mode);
-    EXPECT_EQ(flow->_select_arena_night, night);
-    EXPECT_TRUE(flow->_character_select->is_visible()) << "Esc and B did not go back";
-    EXPECT_TRUE(flow->_select_swatches[2]->is_visible()) << "the swatches stay";
+    flow->character_select()._select_swatches[2]->press();
+    flow->character_select()._select_arena_button->press();
+    flow->character_select()._confirm_character();
+    EXPECT_EQ(flow->character_select()._select_index, index);
+    EXPECT_EQ(flow->character_select()._select_color_index, colour);
+    EXPECT_EQ(flow->character_select()._select_mode_index, mode);
+    EXPECT_EQ(flow->character_select()._select_arena_night, night);
+    EXPECT_TRUE(flow->character_select()._character_select->is_visible()) << "Esc and B did not go back";
+    EXPECT_TRUE(flow->character_select()._select_swatches[2]->is_visible()) << "the swatches stay";
     frames(2);
     EXPECT_EQ(host->count("prepare"), 1) << "one confirm only";
 }
 
 TEST_F(MenuSelectTest, AnIntroChangeDuringTheWaitCallsTheConfirmOff) {
     open();
-    flow->_select_fight_button->press();
+    flow->character_select()._select_fight_button->press();
     frames(1);
-    flow->_cancel_intro();  // the other player left, say
+    flow->intro()._cancel_intro();  // the other player left, say
     frames(2);
     EXPECT_TRUE(host->steps().empty());
-    EXPECT_TRUE(flow->_character_select->is_visible());
-    EXPECT_FALSE(flow->_select_busy);
-    EXPECT_FALSE(flow->_select_loading->is_visible());
-    EXPECT_TRUE(flow->_select_fight_button->is_visible());
+    EXPECT_TRUE(flow->character_select()._character_select->is_visible());
+    EXPECT_FALSE(flow->character_select()._select_busy);
+    EXPECT_FALSE(flow->character_select()._select_loading->is_visible());
+    EXPECT_TRUE(flow->character_select()._select_fight_button->is_visible());
     // Ready for a new confirm.
-    flow->_select_fight_button->press();
+    flow->character_select()._select_fight_button->press();
     frames(2);
     EXPECT_EQ(host->count("select nova 0 duel"), 1);
 }
@@ -525,36 +530,36 @@ TEST_F(MenuSelectTest, AnIntroChangeDuringTheWaitCallsTheConfirmOff) {
 TEST_F(MenuSelectTest, AModeWithoutItsRulesCannotBeStarted) {
     host->playable = {GameMode::Duel};
     open();
-    flow->_select_mode(2);  // turf
-    EXPECT_EQ(flow->_select_fight_button->text(), "COMING SOON");
-    EXPECT_TRUE(flow->_select_fight_button->is_disabled());
+    flow->character_select()._select_mode(2);  // turf
+    EXPECT_EQ(flow->character_select()._select_fight_button->text(), "COMING SOON");
+    EXPECT_TRUE(flow->character_select()._select_fight_button->is_disabled());
     key(keycode::ENTER);
     pad(PadButton::Bottom);
     frames(3);
     EXPECT_TRUE(host->steps().empty());
-    EXPECT_TRUE(flow->_character_select->is_visible());
-    flow->_select_mode(0);
-    EXPECT_EQ(flow->_select_fight_button->text(), "FIGHT!");
-    EXPECT_FALSE(flow->_select_fight_button->is_disabled());
+    EXPECT_TRUE(flow->character_select()._character_select->is_visible());
+    flow->character_select()._select_mode(0);
+    EXPECT_EQ(flow->character_select()._select_fight_button->text(), "FIGHT!");
+    EXPECT_FALSE(flow->character_select()._select_fight_button->is_disabled());
 }
 
 TEST_F(MenuSelectTest, BackReturnsToTheMenuOrLeavesAFinishedMatch) {
-    flow->_menu_root->hide();
+    flow->main_menu()._menu_root->hide();
     open();
     EXPECT_TRUE(key(keycode::ESCAPE));
-    EXPECT_FALSE(flow->_character_select->is_visible());
-    EXPECT_TRUE(flow->_menu_root->is_visible());
+    EXPECT_FALSE(flow->character_select()._character_select->is_visible());
+    EXPECT_TRUE(flow->main_menu()._menu_root->is_visible());
     EXPECT_EQ(host->count("return_to_main_menu"), 0) << "only the menu shows again";
 
     // CHANGE FIGHTER after a match: back leaves the finished match.
-    flow->_menu_root->hide();
-    flow->offline_show_match_over("YOU WIN!", "");
-    flow->_change_fighter_button->press();
-    EXPECT_TRUE(flow->_character_select->is_visible());
-    EXPECT_FALSE(flow->_match_over_root->is_visible());
+    flow->main_menu()._menu_root->hide();
+    flow->match_over().offline_show_match_over("YOU WIN!", "");
+    flow->match_over()._change_fighter_button->press();
+    EXPECT_TRUE(flow->character_select()._character_select->is_visible());
+    EXPECT_FALSE(flow->match_over()._match_over_root->is_visible());
     pad(PadButton::Right);
-    EXPECT_FALSE(flow->_character_select->is_visible());
-    EXPECT_TRUE(flow->_menu_root->is_visible());
+    EXPECT_FALSE(flow->character_select()._character_select->is_visible());
+    EXPECT_TRUE(flow->main_menu()._menu_root->is_visible());
     EXPECT_EQ(host->count("return_to_main_menu"), 1);
 }
 
@@ -563,7 +568,7 @@ TEST_F(MenuSelectTest, BackReturnsToTheMenuOrLeavesAFinishedMatch) {
 TEST_F(MenuSelectTest, TheCountdownTimeline) {
     build(false, false);  // no fighters: the centre label counts
     host->calls.clear();
-    flow->start_task(flow->_run_intro());
+    flow->start_task(flow->intro()._run_intro());
     struct At {
         double t;            // s after the start
         const char* centre;  // "" hidden
@@ -578,7 +583,7 @@ TEST_F(MenuSelectTest, TheCountdownTimeline) {
         SCOPED_TRACE(a.t);
         run_for(a.t - now);
         now = a.t;
-        EXPECT_EQ(flow->countdown_text(), a.centre);
+        EXPECT_EQ(flow->intro().countdown_text(), a.centre);
         EXPECT_EQ(host->started, a.started);
     }
     std::vector<std::string> sounds;
@@ -591,15 +596,15 @@ TEST_F(MenuSelectTest, TheCountdownTimeline) {
 
 TEST_F(MenuSelectTest, SideNumbersStandBesideThePlayer) {
     host->camera_right = {0.0f, 0.0f, 1.0f};
-    flow->start_task(flow->_run_intro());
-    Label3D* label = flow->side_count_label(0);
+    flow->start_task(flow->intro()._run_intro());
+    Label3D* label = flow->intro().side_count_label(0);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->name(), "SideCountdown0");
     EXPECT_EQ(label->parent(), host);
     EXPECT_EQ(label->text, "3");
     EXPECT_TRUE(label->is_visible());
-    EXPECT_FALSE(flow->_countdown_label->is_visible()) << "the centre number only stands in for the side numbers";
-    EXPECT_EQ(flow->countdown_text(), "3");
+    EXPECT_FALSE(flow->intro()._countdown_label->is_visible()) << "the centre number only stands in for the side numbers";
+    EXPECT_EQ(flow->intro().countdown_text(), "3");
     const glm::vec3 at = label->global_position();
     EXPECT_NEAR(at.x, 2.0f, 1e-4f);
     EXPECT_NEAR(at.y, 1.15f, 1e-4f);
@@ -610,24 +615,24 @@ TEST_F(MenuSelectTest, SideNumbersStandBesideThePlayer) {
     EXPECT_GT(label->scale().x, 1.3f) << "it pops from 1.45";
     run_for(0.2);
     EXPECT_NEAR(label->scale().x, 1.0f, 1e-4f);
-    EXPECT_EQ(flow->side_count_label(1), nullptr) << "outside local versus only the player's";
+    EXPECT_EQ(flow->intro().side_count_label(1), nullptr) << "outside local versus only the player's";
     run_for(0.3);
     EXPECT_EQ(label->text, "2");
     run_for(0.84);
     EXPECT_FALSE(label->is_visible()) << "GO hides them";
-    EXPECT_TRUE(flow->_countdown_label->is_visible());
-    EXPECT_EQ(flow->countdown_text(), "GO!");
+    EXPECT_TRUE(flow->intro()._countdown_label->is_visible());
+    EXPECT_EQ(flow->intro().countdown_text(), "GO!");
     // Without a camera the side is the world's x axis.
     host->has_camera = false;
-    flow->start_task(flow->_run_intro());
+    flow->start_task(flow->intro()._run_intro());
     EXPECT_NEAR(label->global_position().x, 2.95f, 1e-4f);
-    EXPECT_EQ(flow->side_count_label(0), label) << "kept for later intros";
+    EXPECT_EQ(flow->intro().side_count_label(0), label) << "kept for later intros";
 }
 
 TEST_F(MenuSelectTest, ASecondIntroStopsTheFirstAtItsNextWait) {
-    flow->start_task(flow->_run_intro());
+    flow->start_task(flow->intro()._run_intro());
     run_for(0.2);
-    flow->start_task(flow->_run_intro());
+    flow->start_task(flow->intro()._run_intro());
     run_for(1.5);  // past the first one's GO and control
     EXPECT_FALSE(player->input_enabled);
     EXPECT_EQ(host->count("control started"), 0);
@@ -639,11 +644,11 @@ TEST_F(MenuSelectTest, ASecondIntroStopsTheFirstAtItsNextWait) {
 }
 
 TEST_F(MenuSelectTest, ACancelDuringGoLeavesTheFightersOff) {
-    flow->start_task(flow->_run_intro());
+    flow->start_task(flow->intro()._run_intro());
     run_for(1.4);
-    EXPECT_EQ(flow->countdown_text(), "GO!");
-    flow->_cancel_intro();
-    EXPECT_EQ(flow->countdown_text(), "");
+    EXPECT_EQ(flow->intro().countdown_text(), "GO!");
+    flow->intro()._cancel_intro();
+    EXPECT_EQ(flow->intro().countdown_text(), "");
     run_for(1.0);
     EXPECT_FALSE(player->input_enabled);
     EXPECT_FALSE(enemy->input_enabled);
@@ -652,11 +657,11 @@ TEST_F(MenuSelectTest, ACancelDuringGoLeavesTheFightersOff) {
 }
 
 TEST_F(MenuSelectTest, AnOnlinePauseHoldsThroughGo) {
-    flow->start_task(flow->_run_intro());
-    flow->_online_pause_active = true;
+    flow->start_task(flow->intro()._run_intro());
+    flow->pause_menu()._online_pause_active = true;
     run_for(1.7);
     EXPECT_TRUE(host->started);
-    EXPECT_TRUE(flow->_online_pause_restore_input);
+    EXPECT_TRUE(flow->pause_menu()._online_pause_restore_input);
     EXPECT_EQ(host->count("crosshair on"), 0);
 }
 
@@ -677,23 +682,23 @@ TEST_F(MenuSelectTest, TheHintBarShowsOnlyWhereItShould) {
         SCOPED_TRACE(c.name);
         build(c.mobile, true, {{"hints_enabled", c.hints}});
         host->versus = c.versus;
-        EXPECT_FALSE(flow->controls_visible()) << "hidden at start";
-        EXPECT_EQ(flow->child(0), flow->hint_bar()) << "the layer's first child: every menu draws over it";
-        flow->start_task(flow->_run_intro());
+        EXPECT_FALSE(flow->hints().controls_visible()) << "hidden at start";
+        EXPECT_EQ(flow->child(0), flow->hints().hint_bar()) << "the layer's first child: every menu draws over it";
+        flow->start_task(flow->intro()._run_intro());
         run_for(0.5);
-        EXPECT_EQ(flow->controls_visible(), c.during);
+        EXPECT_EQ(flow->hints().controls_visible(), c.during);
         run_for(1.3);
-        EXPECT_EQ(flow->controls_visible(), c.after);
+        EXPECT_EQ(flow->hints().controls_visible(), c.after);
         EXPECT_TRUE(host->started) << "the countdown runs all the same";
-        flow->set_controls_visible(true);
-        EXPECT_EQ(flow->controls_visible(), c.after);
-        flow->_pause_game();
-        EXPECT_FALSE(flow->controls_visible()) << "the pause menu covers the game";
+        flow->hints().set_controls_visible(true);
+        EXPECT_EQ(flow->hints().controls_visible(), c.after);
+        flow->pause_menu()._pause_game();
+        EXPECT_FALSE(flow->hints().controls_visible()) << "the pause menu covers the game";
     }
 }
 
 TEST_F(MenuSelectTest, TheBadgesShowTheBindingsInForce) {
-    ControlHintBar* bar = flow->hint_bar();
+    ControlHintBar* bar = flow->hints().hint_bar();
     ASSERT_NE(bar, nullptr);
     struct Row {
         const char* hint;
@@ -719,7 +724,7 @@ TEST_F(MenuSelectTest, TheBadgesShowTheBindingsInForce) {
     host->bindings["move_back"] = "DOWN";
     host->bindings["move_right"] = "RIGHT";
     host->bindings["skill"] = "Q";
-    flow->_refresh_hint_keys();
+    flow->hints()._refresh_hint_keys();
     tree->flush_deletions();
     const ControlHintBar::Hint* move = bar->hint("move");
     EXPECT_EQ(move->key_text, "UPLEFTDOWNRIGHT");
@@ -736,12 +741,12 @@ TEST_F(MenuSelectTest, TheBadgesShowTheBindingsInForce) {
     // A host that cannot name bindings leaves the built-in texts.
     bindings_offered = false;
     build();
-    EXPECT_EQ(flow->hint_bar()->hint("skill")->key_text, "Q");
-    EXPECT_EQ(flow->hint_bar()->hint("jump")->key_text, "SPACE");
+    EXPECT_EQ(flow->hints().hint_bar()->hint("skill")->key_text, "Q");
+    EXPECT_EQ(flow->hints().hint_bar()->hint("jump")->key_text, "SPACE");
 }
 
 TEST_F(MenuSelectTest, ModeHintsFollowSplashAndTheDragon) {
-    ControlHintBar* bar = flow->hint_bar();
+    ControlHintBar* bar = flow->hints().hint_bar();
     struct Step {
         GameMode mode;
         bool dragon;
@@ -757,7 +762,7 @@ TEST_F(MenuSelectTest, ModeHintsFollowSplashAndTheDragon) {
     for (const Step& s : steps) {
         SCOPED_TRACE(i++);
         host->mode = s.mode;
-        flow->refresh_mode_hints(s.dragon);
+        flow->hints().refresh_mode_hints(s.dragon);
         EXPECT_EQ(bar->hint("attack")->action->text(), s.attack);
         EXPECT_EQ(bar->hint("heavy")->action->text(), s.heavy);
         EXPECT_EQ(bar->hint("skill")->row->is_visible(), s.skill);
@@ -766,8 +771,8 @@ TEST_F(MenuSelectTest, ModeHintsFollowSplashAndTheDragon) {
 }
 
 TEST_F(MenuSelectTest, RowsSlideInPairByPair) {
-    ControlHintBar* bar = flow->hint_bar();
-    flow->start_task(flow->_run_intro());
+    ControlHintBar* bar = flow->hints().hint_bar();
+    flow->start_task(flow->intro()._run_intro());
     const auto* skill = bar->hint("skill");
     const auto* move = bar->hint("move");
     const auto* heavy = bar->hint("heavy");

@@ -10,7 +10,13 @@
 #include <string>
 
 #include "game/main/main.h"
+#include "game/menus/character_select.h"
+#include "game/menus/control_hints.h"
+#include "game/menus/info_panels.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_intro.h"
+#include "game/menus/match_over.h"
 #include "platform/app/app.h"
 #include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
@@ -103,57 +109,57 @@ protected:
 TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     shot("pad_0_main");
     // The credits panel (its button waits for the credit rows) takes the controller's focus itself.
-    flow()._show_credits();
+    flow().info_panels()._show_credits();
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(focused(), "BACK");
-    EXPECT_TRUE(flow()._credits_panel->is_ancestor_of(platform::Gui::of(app.tree()).focus_owner()));
+    EXPECT_TRUE(flow().info_panels()._credits_panel->is_ancestor_of(platform::Gui::of(app.tree()).focus_owner()));
     shot("pad_0_credits");
     press(SDL_CONTROLLER_BUTTON_B);
-    EXPECT_FALSE(flow()._credits_panel->is_visible());
+    EXPECT_FALSE(flow().info_panels()._credits_panel->is_visible());
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(focused(), "START MATCH") << "the first press only focuses";
     shot("pad_1_main_focus");
     press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_EQ(flow().menu_page(), "play");
+    EXPECT_EQ(flow().main_menu().menu_page(), "play");
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(focused(), "OFFLINE BATTLE");
     shot("pad_2_play_focus");
     press(SDL_CONTROLLER_BUTTON_B);
-    EXPECT_EQ(flow().menu_page(), "main");
+    EXPECT_EQ(flow().main_menu().menu_page(), "main");
     press(SDL_CONTROLLER_BUTTON_B);
-    EXPECT_EQ(flow().menu_page(), "main") << "nothing further back";
+    EXPECT_EQ(flow().main_menu().menu_page(), "main") << "nothing further back";
 
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     press(SDL_CONTROLLER_BUTTON_A);
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_FALSE(flow()._menu_root->is_visible()) << "OFFLINE BATTLE opened the fighter select";
-    ASSERT_TRUE(flow()._character_select->is_visible());
+    EXPECT_FALSE(flow().main_menu()._menu_root->is_visible()) << "OFFLINE BATTLE opened the fighter select";
+    ASSERT_TRUE(flow().character_select()._character_select->is_visible());
     // On the select the d-pad steps the fighter and the colour; no button takes the focus.
     press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    EXPECT_EQ(flow()._select_name->text(), "KID");
+    EXPECT_EQ(flow().character_select()._select_name->text(), "KID");
     press(SDL_CONTROLLER_BUTTON_DPAD_UP);
-    EXPECT_EQ(flow()._select_color_name->text(), "ORANGE");
+    EXPECT_EQ(flow().character_select()._select_color_name->text(), "ORANGE");
     EXPECT_EQ(focused(), "(none)");
     shot("pad_2b_select");
     press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     press(SDL_CONTROLLER_BUTTON_A);  // FIGHT!
-    for (int i = 0; i < 10 && flow()._character_select->is_visible(); ++i)
+    for (int i = 0; i < 10 && flow().character_select()._character_select->is_visible(); ++i)
         frames(1);
-    EXPECT_FALSE(flow()._character_select->is_visible()) << "FIGHT! started the countdown";
-    EXPECT_EQ(flow().countdown_text(), "3");
-    ASSERT_NE(flow().side_count_label(0), nullptr);
-    EXPECT_TRUE(flow().side_count_label(0)->is_visible()) << "the number stands beside the fighter";
+    EXPECT_FALSE(flow().character_select()._character_select->is_visible()) << "FIGHT! started the countdown";
+    EXPECT_EQ(flow().intro().countdown_text(), "3");
+    ASSERT_NE(flow().intro().side_count_label(0), nullptr);
+    EXPECT_TRUE(flow().intro().side_count_label(0)->is_visible()) << "the number stands beside the fighter";
     shot("pad_2c_count_3");
-    for (int i = 0; i < 120 && flow().countdown_text() != "GO!"; ++i)
+    for (int i = 0; i < 120 && flow().intro().countdown_text() != "GO!"; ++i)
         frames(1);
-    EXPECT_EQ(flow().countdown_text(), "GO!");
+    EXPECT_EQ(flow().intro().countdown_text(), "GO!");
     shot("pad_2d_go");
     for (int i = 0; i < 180 && !main->match_started; ++i)
         frames(1);
     ASSERT_TRUE(main->match_started);
-    EXPECT_TRUE(flow().controls_visible()) << "the hint bar stays up in play";
+    EXPECT_TRUE(flow().hints().controls_visible()) << "the hint bar stays up in play";
 
     press(SDL_CONTROLLER_BUTTON_B);
     EXPECT_FALSE(flow().is_pause_overlay_open()) << "B never pauses";
@@ -179,7 +185,7 @@ TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(app.tree().is_paused());
     EXPECT_LT(main->match_time, 0.5) << "a fresh match, its clock from 0";
-    EXPECT_EQ(flow().countdown_text(), "3") << "RESTART MATCH counts down like any match";
+    EXPECT_EQ(flow().intro().countdown_text(), "3") << "RESTART MATCH counts down like any match";
     EXPECT_FALSE(main->match_started);
     shot("pad_3b_restart_count_3");
     for (int i = 0; i < 180 && !main->match_started; ++i)
@@ -188,11 +194,11 @@ TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
 
     // The end of a match, as the round flow hands it over.
     main->match_started = false;
-    flow().offline_show_match_over("YOU WIN!", "1 win  -  0 losses  -  streak 1 (best 1)");
+    flow().match_over().offline_show_match_over("YOU WIN!", "1 win  -  0 losses  -  streak 1 (best 1)");
     shot("pad_4_match_over");
     press(SDL_CONTROLLER_BUTTON_START);
     press(SDL_CONTROLLER_BUTTON_B);
-    EXPECT_TRUE(flow()._match_over_root->is_visible()) << "Start and B do nothing here";
+    EXPECT_TRUE(flow().match_over()._match_over_root->is_visible()) << "Start and B do nothing here";
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(focused(), "REMATCH");
     shot("pad_5_match_over_focus");
@@ -201,8 +207,8 @@ TEST_F(MenuWindowTest, AControllerWalksTheMenusPausesAndLeavesAMatchUnderXvfb) {
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(focused(), "MAIN MENU");
     press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_TRUE(flow()._menu_root->is_visible());
-    EXPECT_EQ(flow().menu_page(), "main");
+    EXPECT_TRUE(flow().main_menu()._menu_root->is_visible());
+    EXPECT_EQ(flow().main_menu().menu_page(), "main");
     frames(5);
     EXPECT_EQ(main->music().music_track(), "menu");
     shot("pad_6_back_in_menu");

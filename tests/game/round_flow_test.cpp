@@ -5,18 +5,22 @@
 #include <filesystem>
 #include <set>
 
-#include "main_test_world.h"
 #include "game/fighter/fighter.h"
 #include "game/hud/game_hud.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_intro.h"
+#include "game/menus/match_over.h"
+#include "game/menus/pause_menu.h"
 #include "game/rules/hit_feedback.h"
 #include "game/rules/round_flow.h"
 #include "game/rules/time_scale.h"
-#include "game/shell/character_roster.h"
 #include "game/shell/camera_rig.h"
+#include "game/shell/character_roster.h"
 #include "game/world/arena_builder.h"
+#include "main_test_world.h"
 #include "platform/assets/image.h"
 #include "platform/core/scene_tree.h"
 #include "platform/ui/basic_controls.h"
@@ -176,11 +180,11 @@ TEST_F(RoundFlowTest, RestartRollsANewRivalWhoseBadgeTakesItsInkThenCountsDown) 
     auto badge = [&] { return glm::vec3(main->hud()->_score_enemy_back->self_modulate()); };
     for (int restart = 0; restart < 4; ++restart) {
         const AiStyle before = e->ai_style;
-        main->match_flow->_pause_game();
-        main->match_flow->_restart_match();
+        main->match_flow->pause_menu()._pause_game();
+        main->match_flow->pause_menu()._restart_match();
         EXPECT_NE(e->ai_style, before) << "restart " << restart << ": a new rival style";
         EXPECT_EQ(badge(), glm::vec3(e->ink_color)) << "restart " << restart;
-        EXPECT_EQ(main->match_flow->countdown_text(), "3");
+        EXPECT_EQ(main->match_flow->intro().countdown_text(), "3");
         run(2.0);
         EXPECT_TRUE(main->match_started);
         EXPECT_EQ(badge(), glm::vec3(e->ink_color)) << "restart " << restart << ", in play";
@@ -210,10 +214,10 @@ TEST_F(RoundFlowTest, ThreePointsEndTheMatchWithTheMatchCardThenTheMatchOverPane
     // The scores are zeroed for the next match and the match-over panel shows the result.
     EXPECT_EQ(main->score_player, 0);
     EXPECT_EQ(main->score_enemy, 0);
-    ASSERT_NE(main->match_flow->_match_over_root, nullptr);
-    EXPECT_TRUE(main->match_flow->_match_over_root->is_visible());
-    EXPECT_EQ(main->match_flow->_match_over_info->text().rfind("YOU WIN!", 0), 0u);
-    EXPECT_FALSE(main->match_flow->_menu_root->is_visible());
+    ASSERT_NE(main->match_flow->match_over()._match_over_root, nullptr);
+    EXPECT_TRUE(main->match_flow->match_over()._match_over_root->is_visible());
+    EXPECT_EQ(main->match_flow->match_over()._match_over_info->text().rfind("YOU WIN!", 0), 0u);
+    EXPECT_FALSE(main->match_flow->main_menu()._menu_root->is_visible());
     EXPECT_FALSE(p->input_enabled);
     EXPECT_FALSE(e->input_enabled);
     EXPECT_EQ(main->round_flow->round_cards_shown(), 3);

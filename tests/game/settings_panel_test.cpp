@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "game/menus/action_texts.h"
+#include "game/menus/controls_panel.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
+#include "game/menus/pause_menu.h"
+#include "game/menus/settings_panel.h"
 #include "game/shell/key_bindings.h"
 #include "game/shell/settings_manager.h"
-#include "platform/core/display.h"
 #include "platform/core/clock.h"
+#include "platform/core/display.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
@@ -118,12 +122,12 @@ public:
         }
     }
     void open_from_menu() {
-        flow->_show_settings_from_menu();
+        flow->settings_panel()._show_settings_from_menu();
         Gui::of(*tree).update();
     }
     void open_controls() {
         open_from_menu();
-        flow->_controls_button->press();
+        flow->settings_panel()._controls_button->press();
         Gui::of(*tree).update();
     }
 
@@ -164,21 +168,21 @@ public:
     }
 
     void button_press_settings_on_menu() {
-        for (const auto& c : flow->_main_page->children())
+        for (const auto& c : flow->main_menu()._main_page->children())
             if (auto* b = dynamic_cast<Button*>(c.get()); b && b->text() == "SETTINGS") b->press();
         Gui::of(*tree).update();
     }
 
-    Label* row_value(const std::string& setting) { return flow->_setting_sliders.at(setting).value_label; }
-    HSlider* slider(const std::string& setting) { return flow->_setting_sliders.at(setting).slider; }
-    Button* toggle(const std::string& setting) { return flow->_setting_toggles.at(setting); }
-    Button* key_button(const std::string& action) { return flow->_control_key_buttons.at(*action_from_name(action)); }
+    Label* row_value(const std::string& setting) { return flow->settings_panel()._setting_sliders.at(setting).value_label; }
+    HSlider* slider(const std::string& setting) { return flow->settings_panel()._setting_sliders.at(setting).slider; }
+    Button* toggle(const std::string& setting) { return flow->settings_panel()._setting_toggles.at(setting); }
+    Button* key_button(const std::string& action) { return flow->controls_panel()._control_key_buttons.at(*action_from_name(action)); }
     std::string row_text(const std::string& action) { return key_button(action)->text(); }
     std::string bound(const std::string& action) { return host->bindings.get_binding_text(action); }
     // The labels of the settings panel's rows, top to bottom.
     std::vector<std::string> row_labels() {
         std::vector<std::string> out;
-        for (const auto& c : flow->_settings_card->children())
+        for (const auto& c : flow->settings_panel()._settings_card->children())
             if (auto* l = dynamic_cast<Label*>(c.get()); l && l->name() == "Label") out.push_back(l->text());
         return out;
     }
@@ -228,10 +232,10 @@ TEST_F(SettingsPanelTest, TheRowsShowTheStoredValuesInTheirOwnForms) {
         EXPECT_EQ(toggle(t.setting)->text(), t.text) << t.setting;
         EXPECT_EQ(toggle(t.setting)->is_pressed(), std::string(t.text) == "ON") << t.setting;
     }
-    EXPECT_EQ(flow->_graphics_button->text(), "HIGH");
-    EXPECT_EQ(flow->_difficulty_button->text(), "NORMAL");
-    EXPECT_EQ(flow->_settings_reset_button->text(), "RESET");
-    EXPECT_EQ(flow->_touch_layout_button, nullptr);
+    EXPECT_EQ(flow->settings_panel()._graphics_button->text(), "HIGH");
+    EXPECT_EQ(flow->settings_panel()._difficulty_button->text(), "NORMAL");
+    EXPECT_EQ(flow->settings_panel()._settings_reset_button->text(), "RESET");
+    EXPECT_EQ(flow->settings_panel()._touch_layout_button, nullptr);
     EXPECT_FALSE(settings->has_pending_changes()) << "building stores nothing";
     EXPECT_TRUE(changes.empty()) << "building announces nothing";
 
@@ -256,51 +260,51 @@ TEST_F(SettingsPanelTest, OnTouchUisHapticsAndTheTouchLayoutTakeTheDesktopPlaces
     ASSERT_EQ(labels.size(), 14u);
     EXPECT_EQ(labels[7], "Haptics");
     EXPECT_EQ(labels[8], "Manga Mode  (F2)");
-    EXPECT_EQ(flow->_setting_toggles.count("fullscreen"), 0u);
-    EXPECT_EQ(flow->_controls_button, nullptr) << "no CONTROLS on a touch UI";
-    ASSERT_NE(flow->_touch_layout_button, nullptr);
-    EXPECT_EQ(flow->_touch_layout_button->text(), "TOUCH: TAP ATTACK");
-    flow->_touch_layout_button->press();
+    EXPECT_EQ(flow->settings_panel()._setting_toggles.count("fullscreen"), 0u);
+    EXPECT_EQ(flow->settings_panel()._controls_button, nullptr) << "no CONTROLS on a touch UI";
+    ASSERT_NE(flow->settings_panel()._touch_layout_button, nullptr);
+    EXPECT_EQ(flow->settings_panel()._touch_layout_button->text(), "TOUCH: TAP ATTACK");
+    flow->settings_panel()._touch_layout_button->press();
     EXPECT_EQ(host->layout, "buttons");
-    EXPECT_EQ(flow->_touch_layout_button->text(), "TOUCH: BUTTONS");
-    flow->_touch_layout_button->press();
+    EXPECT_EQ(flow->settings_panel()._touch_layout_button->text(), "TOUCH: BUTTONS");
+    flow->settings_panel()._touch_layout_button->press();
     EXPECT_EQ(host->layout, "tap");
-    EXPECT_EQ(flow->_touch_layout_button->text(), "TOUCH: TAP ATTACK");
+    EXPECT_EQ(flow->settings_panel()._touch_layout_button->text(), "TOUCH: TAP ATTACK");
     // Automatic graphics resolve to the middle level here, and one press goes to the top.
-    EXPECT_EQ(flow->_graphics_button->text(), "MEDIUM");
-    flow->_graphics_button->press();
+    EXPECT_EQ(flow->settings_panel()._graphics_button->text(), "MEDIUM");
+    flow->settings_panel()._graphics_button->press();
     EXPECT_EQ(settings->get_value("graphics_quality"), Value(2));
-    EXPECT_EQ(flow->_graphics_button->text(), "HIGH");
+    EXPECT_EQ(flow->settings_panel()._graphics_button->text(), "HIGH");
 }
 
 TEST_F(SettingsPanelTest, TheCycleButtonsStoreTheNextLevelAndNeverAutomatic) {
     struct Case {
         const char* name;
-        Button* MatchFlow::*button;
+        Button* SettingsPanel::*button;
         const char* setting;
         std::vector<std::pair<int, const char*>> presses;  // stored, shown
     } cases[] = {
         {"graphics from automatic",
-         &MatchFlow::_graphics_button,
+         &SettingsPanel::_graphics_button,
          "graphics_quality",
          {{0, "LOW"}, {1, "MEDIUM"}, {2, "HIGH"}, {0, "LOW"}}},
-        {"difficulty", &MatchFlow::_difficulty_button, "ai_difficulty", {{2, "HARD"}, {0, "EASY"}, {1, "NORMAL"}}},
+        {"difficulty", &SettingsPanel::_difficulty_button, "ai_difficulty", {{2, "HARD"}, {0, "EASY"}, {1, "NORMAL"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         build(false);
         for (const auto& [stored, shown] : c.presses) {
-            (flow->*c.button)->press();
+            (flow->settings_panel().*c.button)->press();
             EXPECT_EQ(settings->get_value(c.setting), Value(stored));
-            EXPECT_EQ((flow->*c.button)->text(), shown);
+            EXPECT_EQ((flow->settings_panel().*c.button)->text(), shown);
             EXPECT_FALSE(settings->has_pending_changes()) << "saved at once";
         }
     }
     // A change from elsewhere shows at once.
     settings->set_value("ai_difficulty", 2);
-    EXPECT_EQ(flow->_difficulty_button->text(), "HARD");
+    EXPECT_EQ(flow->settings_panel()._difficulty_button->text(), "HARD");
     settings->set_value("graphics_quality", 1);
-    EXPECT_EQ(flow->_graphics_button->text(), "MEDIUM");
+    EXPECT_EQ(flow->settings_panel()._graphics_button->text(), "MEDIUM");
 }
 
 // ------------------------------------------------------------------ saving
@@ -313,9 +317,9 @@ TEST_F(SettingsPanelTest, SlidersApplyAtOnceAndSaveAtTheDragsEndOrOnClose) {
     EXPECT_NEAR(value::to_double(settings->get_value("music_volume")), 0.71, 1e-9);
     EXPECT_EQ(row_value("music_volume")->text(), "71%");
     EXPECT_TRUE(settings->has_pending_changes());
-    flow->_close_settings();
+    flow->settings_panel()._close_settings();
     EXPECT_FALSE(settings->has_pending_changes()) << "closing the panel saves";
-    EXPECT_TRUE(flow->_menu_root->is_visible());
+    EXPECT_TRUE(flow->main_menu()._menu_root->is_visible());
 
     // A drag on the master volume: pending while it moves, saved when it is let go.
     open_from_menu();
@@ -387,16 +391,16 @@ TEST_F(SettingsPanelTest, ResetAsksTwiceWithinThreeSeconds) {
         open_from_menu();
         slider("master_volume")->set_value(0.3);
         toggle("fullscreen")->press();
-        flow->_graphics_button->press();
+        flow->settings_panel()._graphics_button->press();
         settings->set_value("ai_difficulty", 2);
         double t = 0.0;
         for (double at : c.presses) {
             run(at - t);
             t = at;
-            flow->_settings_reset_button->press();
+            flow->settings_panel()._settings_reset_button->press();
         }
         run(c.check_at - t);
-        EXPECT_EQ(flow->_settings_reset_button->text(), c.text);
+        EXPECT_EQ(flow->settings_panel()._settings_reset_button->text(), c.text);
         EXPECT_EQ(settings->get_value("fullscreen"), Value(!c.reset));
         EXPECT_EQ(row_value("master_volume")->text(), c.reset ? "82%" : "30%");
     }
@@ -417,11 +421,11 @@ TEST_F(SettingsPanelTest, ResetPutsTheFifteenBackAndTheControlsFollowButBindings
                    {"ai_difficulty", 0},        {"colorblind_inks", true}, {"neon_weapons", true}};
     for (const Change& c : changed)
         settings->set_value(c.setting, c.value);
-    EXPECT_EQ(flow->_graphics_button->text(), "LOW");
+    EXPECT_EQ(flow->settings_panel()._graphics_button->text(), "LOW");
     EXPECT_EQ(toggle("neon_weapons")->text(), "ON");
     changes.clear();
-    flow->_settings_reset_button->press();
-    flow->_settings_reset_button->press();
+    flow->settings_panel()._settings_reset_button->press();
+    flow->settings_panel()._settings_reset_button->press();
     EXPECT_EQ(changes.size(), 15u) << "one announcement per resettable setting";
     for (const Change& c : changed)
         EXPECT_EQ(settings->get_value(c.setting), VantrelSettings::DEFAULTS()[c.setting]) << c.setting;
@@ -435,8 +439,8 @@ TEST_F(SettingsPanelTest, ResetPutsTheFifteenBackAndTheControlsFollowButBindings
     EXPECT_EQ(toggle("fullscreen")->text(), "OFF");
     EXPECT_EQ(toggle("neon_weapons")->text(), "OFF");
     EXPECT_EQ(settings->get_value("graphics_quality"), Value(-1));
-    EXPECT_EQ(flow->_graphics_button->text(), "HIGH") << "automatic again";
-    EXPECT_EQ(flow->_difficulty_button->text(), "NORMAL");
+    EXPECT_EQ(flow->settings_panel()._graphics_button->text(), "HIGH") << "automatic again";
+    EXPECT_EQ(flow->settings_panel()._difficulty_button->text(), "NORMAL");
     // Not the bindings, the touch layout or the picks.
     EXPECT_EQ(bound("jump"), "F");
     EXPECT_EQ(host->layout, "buttons");
@@ -445,30 +449,30 @@ TEST_F(SettingsPanelTest, ResetPutsTheFifteenBackAndTheControlsFollowButBindings
 
 TEST_F(SettingsPanelTest, TheResetTimerRunsWhileTheGameIsPaused) {
     host->started = true;
-    flow->_menu_root->hide();
-    flow->_pause_game();
+    flow->main_menu()._menu_root->hide();
+    flow->pause_menu()._pause_game();
     ASSERT_TRUE(tree->is_paused());
-    flow->_show_settings_from_pause();
+    flow->settings_panel()._show_settings_from_pause();
     EXPECT_TRUE(flow->is_pause_overlay_open());
     tree->set_time_scale(0.1);
-    flow->_settings_reset_button->press();
+    flow->settings_panel()._settings_reset_button->press();
     run(3.2);
-    EXPECT_EQ(flow->_settings_reset_button->text(), "RESET");
-    flow->_close_settings();
-    EXPECT_TRUE(flow->_pause_root->is_visible()) << "back where it was opened";
+    EXPECT_EQ(flow->settings_panel()._settings_reset_button->text(), "RESET");
+    flow->settings_panel()._close_settings();
+    EXPECT_TRUE(flow->pause_menu()._pause_root->is_visible()) << "back where it was opened";
 }
 
 // ------------------------------------------------------------------ the controls panel
 
 TEST_F(SettingsPanelTest, TheControlsPanelListsTheTenActionsWithTheirBindings) {
     open_controls();
-    EXPECT_TRUE(flow->_controls_panel->is_visible());
-    EXPECT_FALSE(flow->_settings_card->is_visible()) << "the controls cover the settings rows";
+    EXPECT_TRUE(flow->controls_panel()._controls_panel->is_visible());
+    EXPECT_FALSE(flow->settings_panel()._settings_card->is_visible()) << "the controls cover the settings rows";
     const std::vector<std::pair<std::string, std::string>> expected{
         {"move_forward", "W"}, {"move_back", "S"}, {"move_left", "A"},  {"move_right", "D"},
         {"jump", "SPACE"},     {"sneak", "SHIFT"}, {"charge", "CTRL"},  {"skill", "R"},
         {"attack", "LMB"},     {"heavy_attack", "RMB"}};
-    ASSERT_EQ(flow->_control_key_buttons.size(), expected.size());
+    ASSERT_EQ(flow->controls_panel()._control_key_buttons.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(action_name(ACTION_TEXTS[i].action), expected[i].first);
         EXPECT_EQ(row_text(expected[i].first), expected[i].second) << expected[i].first;
@@ -496,7 +500,7 @@ TEST_F(SettingsPanelTest, TheClickThatChoosesARowIsNotItsNewBinding) {
     EXPECT_EQ(bound("move_forward"), "LMB");
     EXPECT_EQ(row_text("move_forward"), "LMB");
     EXPECT_EQ(row_text("attack"), "W") << "attack took move forward's old key";
-    EXPECT_FALSE(flow->_rebinding_action);
+    EXPECT_FALSE(flow->controls_panel()._rebinding_action);
     EXPECT_EQ(host->calls.back(), "sound ui_click -8");
 
     // The same by keyboard: Enter on a focused row starts the wait and is not taken either.
@@ -524,11 +528,11 @@ TEST_F(SettingsPanelTest, CapturedKeysAndButtons) {
          [](SettingsPanelTest& t) { t.tap_key(key::LEFT_SHIFT, keycode::LEFT_SHIFT); },
          {{"jump", "SHIFT"}, {"sneak", "SPACE"}}},
         {"attack on the right button", "attack",
-         [](SettingsPanelTest& t) { t.click(t.flow->_settings_panel, MOUSE_RIGHT); },
+         [](SettingsPanelTest& t) { t.click(t.flow->settings_panel()._settings_panel, MOUSE_RIGHT); },
          {{"attack", "RMB"}, {"heavy_attack", "LMB"}}},
-        {"a side button", "charge", [](SettingsPanelTest& t) { t.click(t.flow->_settings_panel, MOUSE_EXTRA2); },
+        {"a side button", "charge", [](SettingsPanelTest& t) { t.click(t.flow->settings_panel()._settings_panel, MOUSE_EXTRA2); },
          {{"charge", "MOUSE 5"}}},
-        {"the middle button", "skill", [](SettingsPanelTest& t) { t.click(t.flow->_settings_panel, MOUSE_MIDDLE); },
+        {"the middle button", "skill", [](SettingsPanelTest& t) { t.click(t.flow->settings_panel()._settings_panel, MOUSE_MIDDLE); },
          {{"skill", "MMB"}}},
         {"a key with no position is bound where its layout types it", "skill",
          [](SettingsPanelTest& t) { t.tap_key(key::UNKNOWN, keycode::G); }, {{"skill", "G"}}},
@@ -540,12 +544,12 @@ TEST_F(SettingsPanelTest, CapturedKeysAndButtons) {
         key_button(c.action)->press();
         ASSERT_EQ(row_text(c.action), "PRESS A KEY...");
         c.input(*this);
-        EXPECT_FALSE(flow->_rebinding_action) << "the capture ended";
+        EXPECT_FALSE(flow->controls_panel()._rebinding_action) << "the capture ended";
         for (const auto& [action, text] : c.after) {
             EXPECT_EQ(bound(action), text) << action;
             EXPECT_EQ(row_text(action), text) << action << " row shows it at once";
         }
-        EXPECT_TRUE(flow->_controls_panel->is_visible());
+        EXPECT_TRUE(flow->controls_panel()._controls_panel->is_visible());
         // Saved at once, and only what differs from the defaults.
         EXPECT_FALSE(settings->has_pending_changes());
         EXPECT_EQ(settings->get_value("keybinds").size(), c.after.size());
@@ -575,7 +579,7 @@ TEST_F(SettingsPanelTest, TheGamesOwnKeysAreRefusedWithAWordInTheRow) {
         EXPECT_EQ(row_text("jump"), c.shown);
         EXPECT_EQ(bound("jump"), "SPACE");
         EXPECT_FALSE(host->called_prefix("set_keybind"));
-        EXPECT_EQ(flow->_rebinding_action, Action::Jump) << "still waiting";
+        EXPECT_EQ(flow->controls_panel()._rebinding_action, Action::Jump) << "still waiting";
         tap_key(key::G, keycode::G);
         EXPECT_EQ(bound("jump"), "G");
         EXPECT_EQ(row_text("jump"), "G");
@@ -587,7 +591,7 @@ TEST_F(SettingsPanelTest, WhatACaptureIgnoresAndWhatEndsIt) {
     key_button("jump")->press();
     // The wheel, away from BACK and DEFAULTS: nothing, and the row keeps waiting.
     for (int wheel : {MOUSE_WHEEL_UP, MOUSE_WHEEL_DOWN, MOUSE_WHEEL_LEFT, MOUSE_WHEEL_RIGHT})
-        click(flow->_settings_panel, wheel);
+        click(flow->settings_panel()._settings_panel, wheel);
     MouseMotionEvent motion;
     motion.position = {10, 10};
     push(motion);
@@ -606,27 +610,27 @@ TEST_F(SettingsPanelTest, WhatACaptureIgnoresAndWhatEndsIt) {
     b.pressed = true;
     EXPECT_TRUE(push(b));
     EXPECT_EQ(row_text("jump"), "SPACE");
-    EXPECT_TRUE(flow->_controls_panel->is_visible());
+    EXPECT_TRUE(flow->controls_panel()._controls_panel->is_visible());
 
     // A click on BACK cancels and closes in the same click.
     key_button("jump")->press();
-    click(flow->_controls_back_button);
-    EXPECT_FALSE(flow->_controls_panel->is_visible());
-    EXPECT_TRUE(flow->_settings_panel->is_visible());
-    EXPECT_TRUE(flow->_settings_card->is_visible());
+    click(flow->controls_panel()._controls_back_button);
+    EXPECT_FALSE(flow->controls_panel()._controls_panel->is_visible());
+    EXPECT_TRUE(flow->settings_panel()._settings_panel->is_visible());
+    EXPECT_TRUE(flow->settings_panel()._settings_card->is_visible());
     EXPECT_EQ(bound("jump"), "SPACE");
-    EXPECT_FALSE(flow->_rebinding_action);
+    EXPECT_FALSE(flow->controls_panel()._rebinding_action);
 
     // A click on DEFAULTS cancels and restores the defaults.
-    flow->_controls_button->press();
+    flow->settings_panel()._controls_button->press();
     host->bindings.set_keybind("attack", KeyBindings::key_binding(key::E));
     key_button("jump")->press();
-    click(flow->_controls_defaults_button);
+    click(flow->controls_panel()._controls_defaults_button);
     EXPECT_EQ(bound("jump"), "SPACE");
     EXPECT_EQ(bound("attack"), "LMB");
     EXPECT_EQ(row_text("jump"), "SPACE");
     EXPECT_EQ(row_text("attack"), "LMB");
-    EXPECT_TRUE(flow->_controls_panel->is_visible());
+    EXPECT_TRUE(flow->controls_panel()._controls_panel->is_visible());
 }
 
 TEST_F(SettingsPanelTest, EscCancelsThenClosesTheControlsThenTheSettings) {
@@ -638,26 +642,26 @@ TEST_F(SettingsPanelTest, EscCancelsThenClosesTheControlsThenTheSettings) {
         SCOPED_TRACE(c.name);
         build(false);
         if (c.from_pause) {
-            flow->_menu_root->hide();
+            flow->main_menu()._menu_root->hide();
             host->started = true;
-            flow->_pause_game();
-            flow->_pause_settings->press();
+            flow->pause_menu()._pause_game();
+            flow->pause_menu()._pause_settings->press();
         } else {
             button_press_settings_on_menu();
         }
-        ASSERT_TRUE(flow->_settings_panel->is_visible());
-        flow->_controls_button->press();
+        ASSERT_TRUE(flow->settings_panel()._settings_panel->is_visible());
+        flow->settings_panel()._controls_button->press();
         key_button("move_left")->press();
         EXPECT_TRUE(esc());
         EXPECT_EQ(row_text("move_left"), "A");
-        EXPECT_TRUE(flow->_controls_panel->is_visible());
+        EXPECT_TRUE(flow->controls_panel()._controls_panel->is_visible());
         EXPECT_TRUE(esc());
-        EXPECT_FALSE(flow->_controls_panel->is_visible());
-        EXPECT_TRUE(flow->_settings_panel->is_visible());
+        EXPECT_FALSE(flow->controls_panel()._controls_panel->is_visible());
+        EXPECT_TRUE(flow->settings_panel()._settings_panel->is_visible());
         EXPECT_TRUE(esc());
-        EXPECT_FALSE(flow->_settings_panel->is_visible());
-        EXPECT_EQ(flow->_pause_root->is_visible(), c.from_pause);
-        EXPECT_EQ(flow->_menu_root->is_visible(), !c.from_pause);
+        EXPECT_FALSE(flow->settings_panel()._settings_panel->is_visible());
+        EXPECT_EQ(flow->pause_menu()._pause_root->is_visible(), c.from_pause);
+        EXPECT_EQ(flow->main_menu()._menu_root->is_visible(), !c.from_pause);
         EXPECT_EQ(tree->is_paused(), c.from_pause) << "the match stays frozen under the panels";
         EXPECT_EQ(bound("move_left"), "A");
     }

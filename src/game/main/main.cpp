@@ -39,9 +39,14 @@ uint64_t Main::start_seed() {
 Main::Main(std::string settings_path)
     : platform::Node3D("Main"),
       settings_path_(std::move(settings_path)),
+      online_(std::make_unique<OnlinePlay>(*this)),
       music_(std::make_unique<MusicSystem>(*this, *this)),
-      grips_(std::make_unique<GripEditor>(player, enemy, settings, ui_layer)) {
-    music_->on_stinger = [this](const std::string& sting) { _mirror_stinger(sting); };
+      grips_(std::make_unique<GripEditor>(player, enemy, settings, ui_layer)),
+      manga_(std::make_unique<MangaFilter>(*this, [this](bool on) {
+          for (Fighter* f : {player, enemy})
+              if (f) f->set_manga_mode(on);
+      })) {
+    music_->on_stinger = [this](const std::string& sting) { online_->_mirror_stinger(sting); };
 }
 Main::~Main() = default;
 
@@ -72,18 +77,6 @@ std::string Main::clock_text(GameMode mode, double match_time) {
     const long seconds = clock_seconds(mode, match_time);
     if (seconds < 0) return "TRAIN";
     return platform::strformat("%ld:%02ld", seconds / 60, seconds % 60);
-}
-
-bool Main::advance_state_accumulator(double& accum, double dt) {
-    accum += dt;
-    return take_state_interval(accum);
-}
-
-bool Main::take_state_interval(double& accum) {
-    if (accum < NET_STATE_INTERVAL) return false;
-    // One state per step at most, and never more than one interval of backlog.
-    accum = std::min(accum - NET_STATE_INTERVAL, NET_STATE_INTERVAL);
-    return true;
 }
 
 }  // namespace vantrel

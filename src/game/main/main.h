@@ -4,8 +4,11 @@
 // rates: the per-frame update (clock, mode rules, HUD, touch glue) and the fixed-rate step (controller
 // drivers, then the network send).
 //
-// Main's operations are spread over main_*.cpp by concern: start-up, the loop, input, music, the world,
-// and the services that the modes, the HUD, the effects and online play fill in.
+// Main keeps start-up, the loop and the wiring (main_*.cpp by concern: start-up, the loop, input, the
+// world's looks, match set-up, the services the rules, the HUD and the menus ask for). The work itself
+// belongs to systems it owns: music (MusicSystem), the manga filter (MangaFilter), online play
+// (OnlinePlay), the grips (GripEditor), the ink images (TextureCaches), the ink store, the rules, the
+// HUD and the effects; Main forwards the calls other objects make on it to them.
 #include <array>
 #include <memory>
 #include <string>
@@ -15,7 +18,9 @@
 
 #include "game/effects/ink_ribbon.h"
 #include "game/main/grip_editor.h"
+#include "game/main/manga_filter.h"
 #include "game/main/music_system.h"
+#include "game/main/online_play.h"
 #include "game/main/texture_caches.h"
 #include "game/fighter/fighter_world.h"
 #include "game/hud/hud_host.h"
@@ -85,7 +90,6 @@ public:
     // The ink-mark budget by graphics quality (low, medium, high); doubled in the paint modes.
     static constexpr int INK_BUDGETS[3] = {220, 420, 640};
     static constexpr int DEFAULT_GRAPHICS_QUALITY = 2;  // what automatic resolves to on a desktop
-    static constexpr double NET_STATE_INTERVAL = 1.0 / 20.0;  // s
     static constexpr double TURF_MATCH_TIME = 150.0;          // s
     static constexpr double WELLS_MATCH_TIME = 300.0;         // s
     static constexpr const char* IMPACT_SOUND = "assets/audio/ink_splat.wav";
@@ -112,10 +116,6 @@ public:
     static std::string clock_text(GameMode mode, double match_time);
     // The whole seconds that text shows (counted down in the timed modes, up in a duel); -1 in training.
     static long clock_seconds(GameMode mode, double match_time);
-    // The host's state pacing: advances the accumulator by dt and says whether a state goes out this step.
-    static bool advance_state_accumulator(double& accum, double dt);
-    // Whether a state goes out now; takes one interval off and keeps at most one interval of backlog.
-    static bool take_state_interval(double& accum);
 
     // ---- shared state
     Fighter* player = nullptr;
@@ -142,7 +142,6 @@ public:
     EffectsSystem* effects = nullptr;  // the world's effects (built after the ink images load)
 
     bool mobile_ui = false;
-    double _network_state_accum = 0.0;
     bool _applying_remote_ink_event = false;
     int match_generation() const override { return _match_gen; }
     bool abilities_enabled = false;
@@ -194,8 +193,6 @@ public:
     void play_ui_sound(const std::string& sound, double volume_db = -8.0) override {
         music_->play_ui_sound(sound, volume_db);
     }
-    // The online host sends each stinger to the guest as the guest's side hears it.
-    void _mirror_stinger(const std::string& sting);
     // A sound file through the tree's audio server (cached; null when it cannot be loaded).
     std::shared_ptr<const platform::AudioStream> audio_load(const std::string& path) const;
 
@@ -254,11 +251,10 @@ public:
     // the oldest marks at once.
     void _apply_ink_budget(int quality = -1);
 
-    // ---- themes, graphics quality and the manga filter
+    // ---- themes and graphics quality
     // The 3D picture's scale and the sun's shadow map by quality level (low, medium, high).
     static constexpr float RENDER_SCALES[3] = {0.7f, 0.85f, 1.0f};
     static constexpr int SHADOW_ATLAS_SIZES[3] = {1024, 2048, 4096};
-    static constexpr const char* MANGA_FILTER_SHADER = "shaders/manga_screen";
     // "night" exactly gives the night (sky, light, the neon signs and the rain), anything else the day.
     void set_arena_theme(const std::string& theme);
     // The level in force, 0..2: the setting "graphics_quality", automatic (negative, or no store) being
@@ -281,53 +277,21 @@ public:
     void _apply_night_quality();
     // Keeps the rain 9 m above the camera of the main view while it falls.
     void _update_rain_position();
-    // The split-screen views copy the main view's render scale and multisampling.
-    void _sync_split_quality() {}
-    // The full-screen screentone pass ("MangaScreenFilter", beneath every interface layer), shown from
-    // the setting "manga_filter"; F2 flips it and stores the setting.
-    void _build_manga_filter();
-    void _toggle_manga_filter();
-    void _set_manga_filter(bool on);
-    void _apply_manga_mode_to_fighters(bool enabled);
-    // The filter's pass for a shader path: null when the program is missing, malformed or not a screen
-    // program (then the filter draws nothing).
-    static std::shared_ptr<platform::ShaderMaterial> make_manga_filter_pass(const std::string& path);
-    platform::CanvasLayer* _manga_filter_layer = nullptr;
-    std::shared_ptr<platform::ShaderMaterial> _manga_filter_pass;
-    // Whether the pass runs over the main view (the layer is shown and its program loaded).
-    bool is_manga_filter_drawn() const;
-    void _sync_manga_filter_pass();
+    // The screentone pass and the fighters' manga look.
+    MangaFilter& manga_filter() const { return *manga_; }
 
-    // ---- the fixed-rate network send
-    platform::Value _build_online_state() const;
-    void _network_step(double delta);
+    // ---- online play: the client's events, the fixed-rate send, what the host sends the guest
+    OnlinePlay& online() const { return *online_; }
 
-    // ---- hooks that the modes, the HUD, touch controls and effects fill in
+    // ---- the impact frame, the drawing pad and the fighters' signals
     void _build_impact_frame();
-    void _build_mobile_controls() {}
-    void _setup_controllers() {}
-    void _build_turf_samples_deferred() {}
-    void _update_touch_attacks(double) {}
-    void _update_training(double) {}
-    void _update_wells(double) {}
-    void _update_turf(double) {}
-    void _update_split_hud() {}
-    void _drive_local_controllers() {}
     void _toggle_symbols();
     static constexpr double DRAWING_PAD_TIME_SCALE = 0.2;  // while the pad is open, offline
     bool is_drawing_pad_open() const override;
     void _close_symbols() override;
-    void toggle_training_dummy() {}
-    void _on_symbol_cast(const std::string&, const std::vector<glm::vec2>& /*normalized_points*/) {}
-    void _on_symbol_cancelled() {}
-    void _on_symbol_failed() {}
     void _on_player_died();
     void _on_enemy_died();
     void _on_hit_landed(const glm::vec3& position, const glm::vec4& colour, double strength);
-    void _net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength,
-                       const std::string& attacker);
-    void _on_fighter_network_visual_event(const platform::Value& event, const std::string& role);
-    void _handle_touch_attack(platform::InputEvent&) {}
 
     // ---- match set-up, grips and settings reactions (main_match_setup.cpp)
     // The player's pick: character, colour (-1 keeps the current one) and mode ("" keeps the current one),
@@ -346,27 +310,10 @@ public:
     void _reapply_ink_colors();
     // Both fighters' brush grips and the grip editor.
     GripEditor& grips() const { return *grips_; }
-    // Hooks of the other modes' set-ups (the training interface, the turf grid, the wells).
-    void _setup_training_ui(bool /*active*/) {}
-    void _reset_turf() {}
-    void _clear_wells() {}
-    void _build_mode_wells() {}
     bool _showdown_announced = false;
 
     // ---- online client events
-    void _on_online_room_created(const std::string&) {}
-    void _on_online_room_joined(const std::string&) {}
-    void _on_online_peer_joined() {}
-    void _on_online_peer_left() {}
-    void _on_online_match_start(const platform::Value&, const platform::Value&) {}
-    void _on_online_remote_input(const platform::Value& state);
-    void _on_online_remote_state(const platform::Value& state);
-    void _on_online_remote_cast(const std::string&, double) {}
-    void _on_online_remote_rune_failed() {}
     void _on_online_remote_ink_event(const platform::Value& event);
-    void _on_online_remote_combat_event(const platform::Value& event);
-    void _on_online_error(const std::string& message);
-    void _on_online_disconnected() {}
 
     // ---- the match rules (main_rules.cpp): Main's forwards to the round flow and the hit feedback, and
     // what those systems ask of the game
@@ -439,7 +386,7 @@ public:
     std::string stats_summary() const override;
     HintDevice _hint_device(int index) const override;
     std::string touch_layout() const override;
-    // "tap" or "buttons" (anything else is ignored): stored at once, and the touch buttons rebuilt.
+    // "tap" or "buttons" (anything else is ignored): stored at once.
     void set_touch_layout(const std::string& layout) override;
     platform::FontPtr _hud_title_font() const override;
 
@@ -455,8 +402,10 @@ private:
     std::unique_ptr<EffectHost> effect_host_;
     std::unique_ptr<GameHud> hud_;
     std::unique_ptr<MatchResults> results_;
+    std::unique_ptr<OnlinePlay> online_;
     std::unique_ptr<MusicSystem> music_;
     std::unique_ptr<GripEditor> grips_;
+    std::unique_ptr<MangaFilter> manga_;
     int _pad_time_token = 0;  // the drawing pad's slow time, while it is open
 };
 

@@ -1,6 +1,5 @@
-// How the arena looks: the day or night theme, the graphics quality level (render scale, multisampling,
-// shadows, the ink budget, the small decor, the night's rain and lights) and the manga screen filter
-// with the fighters' manga look.
+// How the arena looks: the day or night theme and the graphics quality level (render scale,
+// multisampling, shadows, the ink budget, the small decor, the night's rain and lights).
 #include <algorithm>
 
 #include "game/fighter/fighter.h"
@@ -90,7 +89,6 @@ void Main::_apply_graphics_level(int quality) {
         platform::MainViewport& view = world.main_viewport();
         view.set_render_scale(RENDER_SCALES[q]);
         view.msaa = q == 2 && !mobile ? platform::Msaa::X2 : platform::Msaa::Off;
-        _sync_split_quality();
         world.set_directional_shadow_size(SHADOW_ATLAS_SIZES[q]);
     }
     if (arena_) {
@@ -114,70 +112,6 @@ void Main::_update_rain_position() {
         if (auto* world = t->find_service<platform::RenderWorld>()) cam = world->main_viewport().camera();
     if (!cam && camera_rig) cam = camera_rig->camera();
     if (cam) arena_->_update_rain_position(cam->global_position());
-}
-
-// ---------------------------------------------------------------- the manga filter
-
-std::shared_ptr<platform::ShaderMaterial> Main::make_manga_filter_pass(const std::string& path) {
-    platform::ShaderPtr shader = platform::load_shader(path);
-    if (!shader || !shader->valid() || shader->kind() != platform::ShaderKind::Screen) return nullptr;
-    return std::make_shared<platform::ShaderMaterial>(std::move(shader));
-}
-
-void Main::_build_manga_filter() {
-    if (_manga_filter_layer) return;
-    _manga_filter_layer = make_child<platform::CanvasLayer>("MangaScreenFilter", 0);
-    auto* rect = _manga_filter_layer->make_child<platform::Control>("MangaScreenRect");
-    rect->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-    rect->set_mouse_filter(platform::MouseFilter::Ignore);
-    // The pass runs over the rendered 3D picture, under every interface layer. Without its program it
-    // draws nothing at all: the layer still shows and hides, the game's picture stays as it is.
-    _manga_filter_pass = make_manga_filter_pass(MANGA_FILTER_SHADER);
-    // Whoever shows or hides the layer (F2, the settings, the online start) switches the pass with it.
-    _manga_filter_layer->visibility_changed.connect(this, [this] { _sync_manga_filter_pass(); });
-    const bool on = settings && platform::value::to_bool(_setting("manga_filter", false), false);
-    _manga_filter_layer->set_visible(on);
-    _sync_manga_filter_pass();
-    _apply_manga_mode_to_fighters(on);
-}
-
-void Main::_sync_manga_filter_pass() {
-    platform::SceneTree* t = tree();
-    if (!t || !_manga_filter_pass) return;
-    auto& passes = t->service<platform::RenderWorld>().main_viewport().screen_shaders;
-    const auto at = std::find(passes.begin(), passes.end(), _manga_filter_pass);
-    const bool want = _manga_filter_layer && _manga_filter_layer->is_visible();
-    if (want && at == passes.end())
-        passes.insert(passes.begin(), _manga_filter_pass);  // first: later passes see the screentone
-    else if (!want && at != passes.end())
-        passes.erase(at);
-}
-
-bool Main::is_manga_filter_drawn() const {
-    const platform::SceneTree* t = tree();
-    if (!t || !_manga_filter_pass) return false;
-    const auto* world = t->find_service<platform::RenderWorld>();
-    if (!world) return false;
-    const auto& passes = world->main_viewport().screen_shaders;
-    return std::find(passes.begin(), passes.end(), _manga_filter_pass) != passes.end();
-}
-
-void Main::_apply_manga_mode_to_fighters(bool enabled) {
-    if (player) player->set_manga_mode(enabled);
-    if (enemy) enemy->set_manga_mode(enabled);
-}
-
-void Main::_set_manga_filter(bool on) {
-    if (_manga_filter_layer) _manga_filter_layer->set_visible(on);
-    _sync_manga_filter_pass();
-    _apply_manga_mode_to_fighters(on);
-}
-
-void Main::_toggle_manga_filter() {
-    if (!_manga_filter_layer) return;
-    const bool on = !_manga_filter_layer->is_visible();
-    _set_manga_filter(on);
-    _store_setting("manga_filter", on);
 }
 
 }  // namespace vantrel

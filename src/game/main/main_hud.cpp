@@ -4,6 +4,7 @@
 #include "game/fighter/fighter.h"
 #include "game/hud/game_hud.h"
 #include "game/main/main.h"
+#include "game/menus/ink_kit.h"
 #include "game/menus/match_flow.h"
 #include "game/rules/match_results.h"
 #include "platform/os/system.h"
@@ -65,7 +66,7 @@ HintDevice Main::_hint_device(int /*index*/) const {
 }
 
 platform::FontPtr Main::_hud_title_font() const {
-    return match_flow ? match_flow->_ink_font_title : nullptr;
+    return match_flow ? match_flow->kit()._ink_font_title : nullptr;
 }
 
 std::string Main::touch_layout() const {
@@ -75,7 +76,6 @@ std::string Main::touch_layout() const {
 void Main::set_touch_layout(const std::string& layout) {
     if (layout != "tap" && layout != "buttons") return;
     _store_setting("touch_layout", layout);
-    if (mobile_ui) _build_mobile_controls();
 }
 
 }  // namespace vantrel

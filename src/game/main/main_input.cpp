@@ -1,6 +1,7 @@
 // Main's input: the game's actions and key bindings, and the fixed keys in its unhandled input.
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
+#include "game/menus/control_hints.h"
 #include "game/menus/match_flow.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/key_bindings.h"
@@ -42,20 +43,17 @@ std::string Main::get_binding_text(Action action) const {
 void Main::set_keybind(Action action, const Value& binding) {
     if (key_bindings_) key_bindings_->set_keybind(action_string(action), binding);
     // The hint bar names the keys in force, whoever changed them.
-    if (match_flow) match_flow->_refresh_hint_keys();
+    if (match_flow) match_flow->hints()._refresh_hint_keys();
 }
 void Main::reset_keybinds() {
     if (key_bindings_) key_bindings_->reset_keybinds();
-    if (match_flow) match_flow->_refresh_hint_keys();
+    if (match_flow) match_flow->hints()._refresh_hint_keys();
 }
 
 void Main::unhandled_input(platform::InputEvent& event) {
     using namespace platform;
     auto* key = event_as<KeyEvent>(event);
     if (key || event_as<MouseButtonEvent>(event)) _solo_pad_in_use = false;
-
-    if (key && key->pressed && !key->repeat && key->keycode == keycode::T && game_mode == GameMode::Training)
-        toggle_training_dummy();  // not consumed
 
     if (key) {
         const bool fresh = key->pressed && !key->repeat;
@@ -69,7 +67,7 @@ void Main::unhandled_input(platform::InputEvent& event) {
             return;
         }
         if (fresh && key->keycode == keycode::F2) {
-            _toggle_manga_filter();
+            _store_setting("manga_filter", manga_->_toggle_manga_filter());
             event.handled = true;
             return;
         }

@@ -47,9 +47,8 @@ void Main::select_player_character(const std::string& character_id, int color_in
     match_time = 0.0;
     _refresh_score_hud();
     // The manga look follows the filter layer (or, before it is built, the setting it records).
-    _apply_manga_mode_to_fighters(_manga_filter_layer
-                                      ? _manga_filter_layer->is_visible()
-                                      : platform::value::to_bool(_setting("manga_filter", false), false));
+    manga_->_apply_manga_mode_to_fighters(manga_->is_built() ? manga_->is_on()
+                                                             : platform::value::to_bool(_setting("manga_filter", false), false));
     grips_->_load_grip_settings();
     if (round_flow) {
         round_flow->_roll_enemy_weapon();
@@ -70,8 +69,6 @@ void Main::set_match_options(const std::string& theme, bool abilities) {
 void Main::set_game_mode(const std::string& mode) {
     game_mode = game_mode_from_name(mode).value_or(GameMode::Duel);
     const bool training = game_mode == GameMode::Training;
-    _setup_training_ui(training);
-    _reset_turf();
     apply_graphics_quality();
     if (!training && !online_mode && enemy) enemy->set_input_enabled(true);
     for (Fighter* f : {player, enemy}) {
@@ -80,8 +77,6 @@ void Main::set_game_mode(const std::string& mode) {
         f->turf_mode = _paint_mode();
         f->set_splash_mode(game_mode == GameMode::Splash);
     }
-    _clear_wells();
-    if (game_mode == GameMode::Wells) _build_mode_wells();
     _showdown_announced = false;
     music_->set_music_intensity(false);
     _refresh_score_hud();
@@ -121,7 +116,7 @@ void Main::_on_world_setting_changed(const std::string& setting_name, const Valu
     } else if (setting_name == "ai_difficulty") {
         _apply_ai_difficulty();
     } else if (setting_name == "manga_filter") {
-        _set_manga_filter(platform::value::to_bool(value, false));
+        manga_->_set_manga_filter(platform::value::to_bool(value, false));
     } else if (setting_name == "camera_far") {
         if (camera_rig) camera_rig->set_far_camera(platform::value::to_bool(value, false));
     } else if (setting_name == "colorblind_inks") {

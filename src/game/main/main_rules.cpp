@@ -5,14 +5,16 @@
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_intro.h"
+#include "game/menus/match_over.h"
 #include "game/net/multiplayer_client.h"
 #include "game/rules/hit_feedback.h"
 #include "game/rules/match_context.h"
 #include "game/rules/round_flow.h"
-#include "platform/core/state_hash.h"
 #include "game/rules/time_scale.h"
 #include "game/shell/settings_manager.h"
 #include "platform/audio/audio_player.h"
+#include "platform/core/state_hash.h"
 
 namespace vantrel {
 
@@ -89,18 +91,14 @@ void Main::_play_world_sfx(const std::string& path, const glm::vec3& position, f
     if (effects) effects->_play_world_sfx(path, position, volume_db, pitch, max_distance);
 }
 
-void Main::_send_combat_event(const platform::Value& event) {
-    if (_is_online_host()) network_client->send_combat_event(event);
-}
-
 void Main::start_intro() {
-    if (match_flow) match_flow->start_task(match_flow->_run_intro());
+    if (match_flow) match_flow->start_task(match_flow->intro()._run_intro());
 }
 
 // Until the match-over screen exists the game goes back to the main menu once the match card is gone.
 void Main::offline_show_match_over(const std::string& headline, const std::string& summary) {
     set_crosshair_visible(false);  // the match has ended: no crosshair over the match-over screen
-    if (match_flow) match_flow->offline_show_match_over(headline, summary);
+    if (match_flow) match_flow->match_over().offline_show_match_over(headline, summary);
 }
 
 uint64_t Main::state_hash() const {
@@ -120,6 +118,10 @@ uint64_t Main::state_hash() const {
     for (const Fighter* f : {player, enemy})
         if (f) f->hash_state(h);
     return h.value();
+}
+
+void Main::_send_combat_event(const platform::Value& event) {
+    online_->_send_combat_event(event);
 }
 
 }  // namespace vantrel

@@ -1,5 +1,5 @@
-// Main's shared services: settings access, the ink clash rule, match glue and the online handlers
-// that exist before online play does.
+// Main's shared services: settings access, the ink clash rule, the camera's room behind a fighter,
+// the drawing pad and the match glue the menus and the rules ask for.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -7,15 +7,16 @@
 #include "game/fighter/fighter.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
+#include "game/menus/control_hints.h"
+#include "game/menus/match_flow.h"
+#include "game/net/multiplayer_client.h"
 #include "game/rules/match_results.h"
 #include "game/rules/round_flow.h"
 #include "game/rules/time_scale.h"
-#include "game/menus/match_flow.h"
-#include "game/net/multiplayer_client.h"
 #include "game/shell/camera_rig.h"
-#include "game/shell/world_looks.h"
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
+#include "game/shell/world_looks.h"
 #include "game/world/arena_builder.h"
 #include "game/world/world_ray.h"
 #include "platform/core/log.h"
@@ -78,7 +79,7 @@ bool Main::camera_flat_right(int index, glm::vec3& out) const {
 }
 
 void Main::refresh_mode_hints(bool special_ready) {
-    if (match_flow) match_flow->refresh_mode_hints(special_ready);
+    if (match_flow) match_flow->hints().refresh_mode_hints(special_ready);
 }
 
 void Main::start_quick_duel() {
@@ -161,75 +162,6 @@ void Main::_close_symbols() {
     if (time_scale) time_scale->release(_pad_time_token);
     _pad_time_token = TimeScale::NO_TOKEN;
     if (was_open) set_crosshair_visible(true);
-}
-
-Value Main::_build_online_state() const {
-    Value s = Value::object();
-    s["score_host"] = score_player;
-    s["score_guest"] = score_enemy;
-    s["match_time"] = match_time;
-    s["round_resetting"] = round_resetting;
-    return s;
-}
-
-void Main::_net_send_hit(const glm::vec3& position, const glm::vec4& color, double strength,
-                         const std::string& attacker) {
-    if (!_is_online_host()) return;
-    network_client->send_combat_event(Value{{"kind", "hit"},
-                                            {"pos", platform::value::from_vec(position)},
-                                            {"color", platform::value::from_vec(color)},
-                                            {"strength", strength},
-                                            {"attacker", attacker}});
-}
-
-void Main::_on_fighter_network_visual_event(const Value& event, const std::string& role) {
-    if (!_is_online_host() || !event.is_object()) return;
-    Value copy = event;
-    copy["fighter"] = role;
-    network_client->send_combat_event(copy);
-}
-
-void Main::_on_online_remote_input(const Value& state) {
-    if (_is_online_host() && enemy) enemy->set_network_input(state);
-}
-
-void Main::_on_online_remote_state(const Value& state) {
-    if (!_is_online_guest() || !state.is_object()) return;
-    // The host's side comes first in its state; the guest sees its own score first.
-    score_player = static_cast<int>(
-        std::clamp<int64_t>(platform::value::get_int(state, "score_guest", score_player), 0, 99));
-    score_enemy = static_cast<int>(
-        std::clamp<int64_t>(platform::value::get_int(state, "score_host", score_enemy), 0, 99));
-    const double t = platform::value::get_double(state, "match_time", match_time);
-    if (std::isfinite(t)) match_time = std::clamp(t, 0.0, 24.0 * 3600.0);
-    round_resetting = platform::value::get_bool(state, "round_resetting", round_resetting);
-    _refresh_score_hud();
-}
-
-void Main::_on_online_remote_combat_event(const Value& event) {
-    if (!_is_online_guest() || !event.is_object()) return;
-    const std::string kind = platform::value::get_string(event, "kind");
-    if (kind == "stinger") play_stinger(platform::value::get_string(event, "name"));
-    else if (kind == "round_card" && round_flow) round_flow->_show_remote_round_card(event);
-    else if (kind == "match_result" && results()) results()->_on_remote_match_result(event);
-}
-
-void Main::_on_online_error(const std::string& message) {
-    platform::log_warn("online: " + message);
-}
-
-void Main::_mirror_stinger(const std::string& sting) {
-    if (!_is_online_host()) return;
-    std::string guest = sting;
-    if (sting == "round_win")
-        guest = "round_lose";
-    else if (sting == "round_lose")
-        guest = "round_win";
-    else if (sting == "victory")
-        guest = "defeat";
-    else if (sting == "defeat")
-        guest = "victory";
-    network_client->send_combat_event(platform::Value{{"kind", "stinger"}, {"name", guest}});
 }
 
 }  // namespace vantrel

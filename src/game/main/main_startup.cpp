@@ -46,23 +46,7 @@ void Main::_startup() {
     network_client->set_default_url(platform::value::to_string(settings->get_value("relay_url", "")));
     lan_server = make_child<LanServer>();
     lan_browser = make_child<LanBrowser>();
-    auto* c = network_client;
-    c->room_created.connect(this, [this](const std::string& code) { _on_online_room_created(code); });
-    c->room_joined.connect(this, [this](const std::string& code) { _on_online_room_joined(code); });
-    c->peer_joined.connect(this, [this] { _on_online_peer_joined(); });
-    c->peer_left.connect(this, [this] { _on_online_peer_left(); });
-    c->match_start.connect(
-        this, [this](const platform::Value& h, const platform::Value& g) { _on_online_match_start(h, g); });
-    c->remote_input.connect(this, [this](const platform::Value& s) { _on_online_remote_input(s); });
-    c->remote_state.connect(this, [this](const platform::Value& s) { _on_online_remote_state(s); });
-    c->remote_cast.connect(this,
-                           [this](const std::string& sym, double acc) { _on_online_remote_cast(sym, acc); });
-    c->remote_rune_failed.connect(this, [this] { _on_online_remote_rune_failed(); });
-    c->remote_ink_event.connect(this, [this](const platform::Value& e) { _on_online_remote_ink_event(e); });
-    c->remote_combat_event.connect(this,
-                                   [this](const platform::Value& e) { _on_online_remote_combat_event(e); });
-    c->network_error.connect(this, [this](const std::string& m) { _on_online_error(m); });
-    c->server_disconnected.connect(this, [this] { _on_online_disconnected(); });
+    online_->_connect_client();
 
     // 5. Input actions; the defaults are captured before any saved binding is applied.
     _setup_input();
@@ -97,16 +81,12 @@ void Main::_startup() {
     set_arena_theme(platform::value::to_string(_setting("arena", "day"), "day"));
     abilities_enabled = platform::value::to_bool(_setting("abilities", false), false);
     if (player) player->abilities_enabled = abilities_enabled;
-
-    // 16-17.
-    _setup_controllers();
-    _build_turf_samples_deferred();
 }
 
 void Main::_load_textures() { textures.load(); }
 
 void Main::_build_ui() {
-    _build_manga_filter();
+    manga_->_build_manga_filter(settings && platform::value::to_bool(_setting("manga_filter", false), false));
     _build_impact_frame();
     grips_->_load_grip_settings();
 
@@ -119,18 +99,11 @@ void Main::_build_ui() {
     left_stick = ui_layer->make_child<VirtualStick>();
     left_stick->set_anchors(0.0f, 0.26f, 0.42f, 1.0f);
     left_stick->hide();
-    if (mobile_ui) {
-        _mobile_gameplay_controls.push_back(left_stick);
-        _build_mobile_controls();
-    }
+    if (mobile_ui) _mobile_gameplay_controls.push_back(left_stick);
 
     symbol_pad = ui_layer->make_child<SymbolPad>();
     symbol_pad->set_anchors(0.0f, 0.0f, 1.0f, 1.0f);
     symbol_pad->hide();
-    symbol_pad->symbol_cast.connect(
-        this, [this](const std::string& name, const StrokePath& points) { _on_symbol_cast(name, points); });
-    symbol_pad->cancelled.connect(this, [this] { _on_symbol_cancelled(); });
-    symbol_pad->failed.connect(this, [this] { _on_symbol_failed(); });
 
     match_flow = make_child<MatchFlow>();
     match_flow->setup(this, this, player, enemy, mobile_ui, settings);
@@ -180,10 +153,10 @@ void Main::_spawn_fighters() {
         f->hit_landed.connect(this,
                               [this, side](const glm::vec3& pos, const glm::vec4& col, double strength) {
                                   _on_hit_landed(pos, col, strength);
-                                  _net_send_hit(pos, col, strength, side);
+                                  online_->_net_send_hit(pos, col, strength, side);
                               });
         f->network_visual_event.connect(
-            this, [this, side](const platform::Value& ev) { _on_fighter_network_visual_event(ev, side); });
+            this, [this, side](const platform::Value& ev) { online_->_on_fighter_network_visual_event(ev, side); });
     }
 
     // The camera, behind the player, looking toward +z until a round reset turns it.

@@ -1,76 +1,21 @@
-// The fighter select: a fighter, an ink colour, a melee weapon (or a gun in splash), the match's mode,
-// arena and abilities, then FIGHT!. One screen serves solo play (slot 0), online play (slot 0 with a
-// room open: the pick goes to the other machine) and each local versus player (slots 1 and 2).
+// The fighter select's pick: opening the screen with the saved choices, and the steps that change the
+// fighter, the ink colour, the mode, the weapon, the arena and the abilities.
 #include "game/menus/character_select.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "game/fighter/fighter.h"
-#include "game/menus/ink_kit.h"
 #include "game/menus/match_flow.h"
-#include "game/menus/menu_host.h"
 #include "game/shell/character_roster.h"
-#include "game/shell/world_looks.h"
 #include "game/shell/settings_manager.h"
 #include "game/shell/weapon_roster.h"
-#include "platform/assets/image.h"
-#include "platform/core/scene_tree.h"
-#include "platform/input/input.h"
-#include "platform/input/input_events.h"
 #include "platform/ui/basic_controls.h"
-#include "platform/ui/button.h"
-#include "platform/ui/control_tween.h"
-#include "platform/ui/style_box.h"
 
 namespace vantrel {
 
-using namespace ink_ui;
 using namespace select_screen;
 
 namespace {
-
-constexpr const char* FRAME_TEXTURE = "assets/ui/pad/guide_frame.png";
-constexpr const char* BAR_TEXTURE = "assets/ui/pad/brush_bar.png";
-constexpr const char* SWATCH_TEXTURE = "assets/ink/splat_2.png";
-constexpr glm::vec4 NIGHT_VIOLET{0.16f, 0.12f, 0.36f, 1.0f};
-constexpr glm::vec4 BODY_GREY{0.22f, 0.22f, 0.25f, 1.0f};
-constexpr glm::vec4 DASH_DARK{0.05f, 0.05f, 0.06f, 0.5f};
-
-// The card's rows, px from its top edge.
-constexpr float TITLE_Y = 48.0f;
-constexpr float PORTRAIT_Y = 100.0f;
-constexpr float PORTRAIT_SIZE = 148.0f;
-constexpr float DASH_Y = 260.0f;  // the dashes' middle
-constexpr float NAME_Y = 272.0f;
-constexpr float TAGLINE_Y = 314.0f;
-constexpr float ABILITY_Y = 334.0f;
-constexpr float STATS_Y = 358.0f;
-constexpr float INK_Y = 384.0f;
-constexpr float MODE_Y = 432.0f;
-constexpr float WEAPON_Y = 476.0f;
-constexpr float MATCH_Y = 520.0f;
-constexpr float ACTION_Y = 564.0f;
-constexpr float PAD_HINT_Y = 618.0f;
-constexpr float ROW_X = 170.0f;  // where a row's controls start, right of its label
-constexpr float ROW_H = 36.0f;
-constexpr float SWATCH = 40.0f;
-constexpr double PORTRAIT_POP_TIME = 0.12;  // s
-constexpr float PORTRAIT_POP_FROM = 0.94f;
-
-constexpr int DASH_WIDE = 46, DASH_NARROW = 24, DASH_TALL = 12, DASH_SHORT = 8, DASH_GAP = 10;
-
-glm::vec4 darkened(glm::vec4 c, float amount) {
-    return {c.r * (1.0f - amount), c.g * (1.0f - amount), c.b * (1.0f - amount), c.a};
-}
-glm::vec4 lightened(glm::vec4 c, float amount) {
-    return {c.r + (1.0f - c.r) * amount, c.g + (1.0f - c.g) * amount, c.b + (1.0f - c.b) * amount, c.a};
-}
-
-void place(platform::Control* c, float x, float y, float w, float h) {
-    c->set_anchors(0.0f, 0.0f, 0.0f, 0.0f);
-    c->set_offsets(x, y, x + w, y + h);
-}
 
 std::string setting_text(VantrelSettings* s, const char* name, const char* fallback) {
     return platform::value::to_string(s->get_value(name, fallback), fallback);
@@ -78,256 +23,17 @@ std::string setting_text(VantrelSettings* s, const char* name, const char* fallb
 
 }  // namespace
 
-// ------------------------------------------------------------------ building
-
-platform::Label* MatchFlow::_select_label(platform::Control* parent, const std::string& text, glm::vec2 pos,
-                                          glm::vec2 size, int font_size) {
-    auto* l = parent->make_child<platform::Label>("Label", text);
-    place(l, pos.x, pos.y, size.x, size.y);
-    l->set_horizontal_alignment(platform::HAlign::Center);
-    l->set_vertical_alignment(platform::VAlign::Center);
-    l->set_font_size(font_size);
-    l->set_font_color(NEAR_BLACK);
-    l->set_mouse_filter(platform::MouseFilter::Ignore);
-    return l;
-}
-
-platform::Label* MatchFlow::_select_row_label(platform::Control* parent, const std::string& text, float y) {
-    auto* l = _select_label(parent, text, {40.0f, y}, {ROW_X - 56.0f, ROW_H}, 16);
-    l->set_name("RowLabel");
-    l->set_horizontal_alignment(platform::HAlign::Right);
-    return l;
-}
-
-platform::Button* MatchFlow::_select_arrow_button(platform::Control* parent, const std::string& text, glm::vec2 pos,
-                                                  glm::vec2 size) {
-    auto* b = parent->make_child<platform::Button>("Arrow", text);
-    place(b, pos.x, pos.y, size.x, size.y);
-    b->set_meta("no_ink", true);
-    b->set_flat(true);
-    b->set_focus_mode(platform::FocusMode::None);
-    b->set_font_size(22);
-    b->add_theme_color_override("font_color", NEAR_BLACK);
-    b->add_theme_color_override("font_hover_color", UI_ACCENT);
-    b->add_theme_color_override("font_pressed_color", UI_ACCENT_PRESSED);
-    b->add_theme_color_override("font_hover_pressed_color", UI_ACCENT_PRESSED);
-    b->mouse_entered.connect(this, [this] { _ui_sound("ui_hover", -16.0); });
-    _select_buttons.push_back(b);
-    return b;
-}
-
-platform::Button* MatchFlow::_select_row_button(platform::Control* parent, const std::string& text, glm::vec2 pos,
-                                                glm::vec2 size) {
-    auto* b = parent->make_child<platform::Button>("RowButton", text);
-    place(b, pos.x, pos.y, size.x, size.y);
-    b->set_font_size(15);
-    b->set_focus_mode(platform::FocusMode::None);
-    _select_buttons.push_back(b);
-    return b;
-}
-
-void MatchFlow::_build_character_select() {
-    if (_character_select) return;
-    _character_select = make_child<platform::Control>("CharacterSelect");
-    _character_select->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-    _character_select->set_mouse_filter(platform::MouseFilter::Stop);
-    _character_select->hide();
-
-    auto* shade = _character_select->make_child<platform::ColorRect>("Shade", MENU_SHADE);
-    shade->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-    shade->set_mouse_filter(platform::MouseFilter::Ignore);
-
-    auto* card = _character_select->make_child<platform::Control>("Card");
-    card->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
-    card->set_offsets(-MENU_PANEL_SIZE.x * 0.5f, -MENU_PANEL_SIZE.y * 0.5f, MENU_PANEL_SIZE.x * 0.5f,
-                      MENU_PANEL_SIZE.y * 0.5f);
-    card->set_mouse_filter(platform::MouseFilter::Ignore);
-    auto* paper = card->make_child<platform::ColorRect>("Paper", LIGHT_CARD);
-    paper->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-    const float w = MENU_PANEL_SIZE.x;
-
-    // 1-2. Title and the room line.
-    _select_title = _select_label(card, "CHOOSE YOUR FIGHTER", {24.0f, TITLE_Y}, {w - 48.0f, 40.0f}, 30);
-    _select_title->set_name("Title");
-    _select_room_label = _select_label(card, "", {w - 354.0f, TITLE_Y + 36.0f}, {300.0f, 16.0f}, 13);
-    _select_room_label->set_name("Room");
-    _select_room_label->set_horizontal_alignment(platform::HAlign::Right);
-    _select_room_label->set_font_color(UI_ACCENT);
-    _select_room_label->hide();
-
-    // 3. The portrait in its frame, between the fighter arrows.
-    const float px = (w - PORTRAIT_SIZE) * 0.5f;
-    _select_portrait_box = card->make_child<platform::Control>("PortraitBox");
-    place(_select_portrait_box, px, PORTRAIT_Y, PORTRAIT_SIZE, PORTRAIT_SIZE);
-    _select_portrait_box->set_pivot_offset({PORTRAIT_SIZE * 0.5f, PORTRAIT_SIZE * 0.5f});
-    _select_portrait_box->set_mouse_filter(platform::MouseFilter::Ignore);
-    _select_portrait = _select_portrait_box->make_child<platform::TextureRect>("Portrait");
-    place(_select_portrait, 12.0f, 12.0f, PORTRAIT_SIZE - 24.0f, PORTRAIT_SIZE - 24.0f);
-    _select_portrait->set_ignore_texture_size(true);
-    _select_portrait->set_stretch_mode(platform::TextureStretchMode::KeepAspectCentered);
-    _select_portrait->set_mouse_filter(platform::MouseFilter::Ignore);
-    auto* frame = _select_portrait_box->make_child<platform::TextureRect>("Frame");
-    frame->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-    frame->set_texture(platform::load_texture(FRAME_TEXTURE));
-    frame->set_ignore_texture_size(true);
-    frame->set_stretch_mode(platform::TextureStretchMode::Scale);
-    frame->set_mouse_filter(platform::MouseFilter::Ignore);
-    auto* prev = _select_row_button(card, "\u25C0", {px - 74.0f, PORTRAIT_Y + PORTRAIT_SIZE * 0.5f - 26.0f}, {56, 52});
-    prev->set_name("PrevFighter");
-    prev->pressed.connect(this, [this] { _select_step(-1); });
-    auto* next = _select_row_button(card, "\u25B6", {px + PORTRAIT_SIZE + 18.0f, PORTRAIT_Y + PORTRAIT_SIZE * 0.5f - 26.0f},
-                                    {56, 52});
-    next->set_name("NextFighter");
-    next->pressed.connect(this, [this] { _select_step(1); });
-    for (auto* b : {prev, next})
-        b->set_font_size(20);
-
-    // 4. One dash per fighter.
-    const platform::TexturePtr bar = platform::load_texture(BAR_TEXTURE);
-    for (size_t i = 0; i < CharacterRoster::LIST().size(); ++i) {
-        auto* d = card->make_child<platform::TextureRect>("Dash");
-        d->set_texture(bar);
-        d->set_ignore_texture_size(true);
-        d->set_stretch_mode(platform::TextureStretchMode::Scale);
-        d->set_mouse_filter(platform::MouseFilter::Ignore);
-        _select_dashes.push_back(d);
-    }
-
-    // 5-7. Name bar, tagline, ability.
-    _select_name_bar = card->make_child<platform::TextureRect>("NameBar");
-    place(_select_name_bar, (w - 280.0f) * 0.5f, NAME_Y, 280.0f, 42.0f);
-    _select_name_bar->set_texture(bar);
-    _select_name_bar->set_ignore_texture_size(true);
-    _select_name_bar->set_stretch_mode(platform::TextureStretchMode::Scale);
-    _select_name_bar->set_mouse_filter(platform::MouseFilter::Ignore);
-    _select_name = _select_label(card, "", {(w - 280.0f) * 0.5f, NAME_Y}, {260.0f, 42.0f}, 26);
-    _select_name->set_name("Name");
-    _select_name->set_font_color(INK_TEXT);
-    _select_tagline = _select_label(card, "", {24.0f, TAGLINE_Y}, {w - 48.0f, 22.0f}, 15);
-    _select_tagline->set_name("Tagline");
-    _select_tagline->set_font_color(BODY_GREY);
-    _select_ability = _select_label(card, "", {24.0f, ABILITY_Y}, {w - 48.0f, 22.0f}, 14);
-    _select_ability->set_name("Ability");
-
-    // 8. The three stats side by side, each its label and bar.
-    const char* stat_names[] = {"HP", "SPEED", "POWER"};
-    for (int i = 0; i < 3; ++i) {
-        const float x = 78.0f + 196.0f * static_cast<float>(i);
-        auto* l = _select_label(card, stat_names[i], {x, STATS_Y}, {70.0f, 20.0f}, 13);
-        l->set_name("StatLabel");
-        l->set_horizontal_alignment(platform::HAlign::Right);
-        auto* b = card->make_child<platform::TextureRect>("StatBar");
-        place(b, x + 78.0f, STATS_Y + 3.0f, 62.0f, 14.0f);
-        b->set_texture(bar);
-        b->set_ignore_texture_size(true);
-        b->set_stretch_mode(platform::TextureStretchMode::Scale);
-        b->set_modulate(DARK_PILL);
-        b->set_mouse_filter(platform::MouseFilter::Ignore);
-        _select_stat_bars.push_back(b);
-    }
-
-    // 9. The ink row.
-    _select_row_label(card, "INK", INK_Y + 2.0f);
-    const platform::TexturePtr splat = platform::load_texture(SWATCH_TEXTURE);
-    for (int i = 0; i < CharacterRoster::INK_COLOR_COUNT; ++i) {
-        auto* s = card->make_child<platform::Button>("Swatch", "");
-        place(s, ROW_X + 52.0f * static_cast<float>(i), INK_Y, SWATCH, SWATCH);
-        s->set_meta("no_ink", true);
-        s->set_flat(true);
-        s->set_focus_mode(platform::FocusMode::None);
-        s->set_pivot_offset({SWATCH * 0.5f, SWATCH * 0.5f});
-        auto* img = s->make_child<platform::TextureRect>("Splat");
-        img->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
-        img->set_texture(splat);
-        img->set_ignore_texture_size(true);
-        img->set_stretch_mode(platform::TextureStretchMode::KeepAspectCentered);
-        img->set_mouse_filter(platform::MouseFilter::Ignore);
-        s->mouse_entered.connect(this, [this] { _ui_sound("ui_hover", -16.0); });
-        s->pressed.connect(this, [this, i] { _select_color(i); });
-        _select_swatches.push_back(s);
-    }
-    _select_color_name = _select_label(card, "", {ROW_X + 52.0f * 3.0f + 6.0f, INK_Y}, {160.0f, SWATCH}, 16);
-    _select_color_name->set_name("InkName");
-    _select_color_name->set_horizontal_alignment(platform::HAlign::Left);
-
-    // 10. The MODE row.
-    _select_mode_label = _select_row_label(card, "MODE", MODE_Y);
-    for (int i = 0; i < static_cast<int>(SELECT_MODES.size()); ++i) {
-        auto* b = _select_row_button(card, SELECT_MODE_SHORT[size_t(i)], {ROW_X + 96.0f * static_cast<float>(i), MODE_Y},
-                                     {90.0f, ROW_H});
-        b->set_name("Mode");
-        b->set_font_size(13);
-        b->pressed.connect(this, [this, i] { _select_mode(i); });
-        _select_mode_buttons.push_back(b);
-    }
-
-    // 11. The weapon row.
-    _select_weapon_label = _select_row_label(card, "WEAPON", WEAPON_Y);
-    _select_weapon_prev = _select_arrow_button(card, "\u25C0", {ROW_X - 6.0f, WEAPON_Y}, {36.0f, ROW_H});
-    _select_weapon_prev->pressed.connect(this, [this] { _cycle_select_weapon(-1); });
-    _select_weapon_name = _select_row_button(card, "", {ROW_X + 34.0f, WEAPON_Y}, {196.0f, ROW_H});
-    _select_weapon_name->set_name("WeaponName");
-    _select_weapon_name->pressed.connect(this, [this] { _cycle_select_weapon(1); });
-    _select_weapon_next = _select_arrow_button(card, "\u25B6", {ROW_X + 234.0f, WEAPON_Y}, {36.0f, ROW_H});
-    _select_weapon_next->pressed.connect(this, [this] { _cycle_select_weapon(1); });
-    _select_weapon_tagline = _select_label(card, "", {ROW_X + 276.0f, WEAPON_Y}, {w - ROW_X - 336.0f, ROW_H}, 13);
-    _select_weapon_tagline->set_name("WeaponTagline");
-    _select_weapon_tagline->set_horizontal_alignment(platform::HAlign::Left);
-    _select_weapon_tagline->set_font_color(BODY_GREY);
-    _select_weapon_tagline->set_autowrap(true);
-
-    // 12. The MATCH row, or player 2's rules line in its place.
-    _select_match_label = _select_row_label(card, "MATCH", MATCH_Y);
-    _select_arena_button = _select_row_button(card, "ARENA: DAY", {ROW_X, MATCH_Y}, {226.0f, ROW_H});
-    _select_arena_button->set_name("Arena");
-    _select_arena_button->pressed.connect(this, [this] { _toggle_select_arena(); });
-    _select_abilities_button = _select_row_button(card, "ABILITIES: OFF", {ROW_X + 236.0f, MATCH_Y}, {238.0f, ROW_H});
-    _select_abilities_button->set_name("Abilities");
-    _select_abilities_button->pressed.connect(this, [this] { _toggle_select_abilities(); });
-    _select_rules_line = _select_label(card, "", {24.0f, MATCH_Y}, {w - 48.0f, ROW_H}, 14);
-    _select_rules_line->set_name("Rules");
-    _select_rules_line->hide();
-
-    // 13. BACK and FIGHT!, or LOADING... in their place.
-    _select_back_button = _select_row_button(card, "BACK", {w * 0.5f - 250.0f, ACTION_Y}, {230.0f, 50.0f});
-    _select_back_button->set_name("Back");
-    _select_back_button->set_font_size(20);
-    _select_back_button->pressed.connect(this, [this] { _back_from_select(); });
-    _select_fight_button = _select_row_button(card, "FIGHT!", {w * 0.5f + 20.0f, ACTION_Y}, {230.0f, 50.0f});
-    _select_fight_button->set_name("Fight");
-    _select_fight_button->set_font_size(22);
-    _select_fight_button->pressed.connect(this, [this] { _confirm_character(); });
-    _select_loading = _select_label(card, "LOADING...", {24.0f, ACTION_Y}, {w - 48.0f, 50.0f}, 28);
-    _select_loading->set_name("Loading");
-    _select_loading->hide();
-
-    // 14. The controller hint.
-    _select_pad_hint = _select_label(card, "", {40.0f, PAD_HINT_Y}, {w - 80.0f, 18.0f}, 12);
-    _select_pad_hint->set_name("PadHint");
-    _select_pad_hint->set_font_color(BODY_GREY);
-    _select_pad_hint->hide();
-}
-
-void MatchFlow::_style_character_select() {
-    if (!_character_select) return;
-    if (_select_name && _ink_font_title) _select_name->set_font(_ink_font_title);
-    if (_select_fight_button && _ink_pill) {
-        _select_fight_button->add_theme_stylebox_override("normal", _ink_button_style(UI_ACCENT));
-        _select_fight_button->add_theme_stylebox_override("hover", _ink_button_style(UI_ACCENT_HOVER));
-    }
-}
-
 // ------------------------------------------------------------------ state helpers
 
-bool MatchFlow::select_showing() const {
+bool CharacterSelect::select_showing() const {
     return _character_select && _character_select->is_visible();
 }
 
-bool MatchFlow::_select_is_splash() const {
+bool CharacterSelect::_select_is_splash() const {
     return SELECT_MODES[size_t(std::clamp(_select_mode_index, 0, int(SELECT_MODES.size()) - 1))] == GameMode::Splash;
 }
 
-void MatchFlow::_select_set_busy(bool busy) {
+void CharacterSelect::_select_set_busy(bool busy) {
     _select_busy = busy;
     if (_select_loading) _select_loading->set_visible(busy);
     if (busy) {
@@ -341,222 +47,50 @@ void MatchFlow::_select_set_busy(bool busy) {
     _apply_select_slot_layout();
 }
 
-// ------------------------------------------------------------------ opening
+// ------------------------------------------------------------------ opening and saving
 
-void MatchFlow::_apply_select_slot_layout() {
-    const int slot = _select_versus_slot;
-    if (_select_title) {
-        char title[48];
-        if (slot > 0) std::snprintf(title, sizeof(title), "P%d - CHOOSE YOUR FIGHTER", slot);
-        _select_title->set_text(slot > 0 ? title : "CHOOSE YOUR FIGHTER");
-    }
-    // Player 2 picks only a fighter, a colour and a weapon; local versus has no training.
-    const bool rules_shown = slot != 2;
-    if (_select_mode_label) _select_mode_label->set_visible(rules_shown);
-    if (_select_match_label) _select_match_label->set_visible(rules_shown);
-    const bool buttons_shown = rules_shown && !_select_busy;
-    for (platform::Button* b : {_select_arena_button, _select_abilities_button})
-        if (b) b->set_visible(buttons_shown);
-    for (size_t i = 0; i < _select_mode_buttons.size(); ++i) {
-        const bool training = SELECT_MODES[i] == GameMode::Training;
-        _select_mode_buttons[i]->set_visible(buttons_shown && !(training && slot > 0));
-    }
-    if (_select_rules_line) {
-        _select_rules_line->set_visible(slot == 2);
-        if (slot == 2) {
-            const int mode = mode_index_of(_versus_rules_mode);
-            _select_rules_line->set_text(std::string("SET BY PLAYER 1:   ") + SELECT_MODE_NAMES[size_t(mode)] +
-                                         "   \u00B7   " + (_versus_rules_night ? "NIGHT" : "DAY") +
-                                         " ARENA   \u00B7   ABILITIES " + (_versus_rules_abilities ? "ON" : "OFF"));
-        }
-    }
-    _refresh_select_pad_hint();
-}
-
-void MatchFlow::_refresh_select_pad_hint() {
-    if (!_select_pad_hint) return;
-    _select_pad_hint->hide();
-    MenuHost* h = host();
-    if (mobile_ || !h || !tree()) return;
-    const std::vector<int> pads = platform::Input::of(*tree()).connected_controllers();
-    if (pads.empty()) return;
-    const int device = pads.front();
-    auto label = [h, device](PadPosition position) { return h->pad_button_label(device, position); };
-    const std::string bottom = label(PadPosition::Bottom), right = label(PadPosition::Right);
-    if (bottom.empty() || right.empty()) return;  // the host cannot name this controller's buttons
-    std::string text = "STICK fighter / ink  \u00B7  R3 weapon  \u00B7  " + bottom + " fight  \u00B7  " + right + " back";
-    if (_select_versus_slot != 2)
-        text += "  \u00B7  " + label(PadPosition::L1) + "/" + label(PadPosition::R1) + " mode  \u00B7  " +
-                label(PadPosition::Left) + " arena  \u00B7  " + label(PadPosition::Top) + " abilities";
-    _select_pad_hint->set_text(text);
-    _select_pad_hint->show();
-}
-
-void MatchFlow::_load_select_weapon() {
-    if (!settings_) return;
+void CharacterSelect::_load_select_weapon() {
+    if (!settings()) return;
     const bool p2 = _select_versus_slot == 2;
-    _select_weapon = WeaponRoster::get_entry(setting_text(settings_, p2 ? "p2_weapon" : "weapon", "brush")).id;
-    _select_gun = WeaponRoster::get_gun(setting_text(settings_, p2 ? "p2_gun" : "gun", "blaster")).id;
+    _select_weapon = WeaponRoster::get_entry(setting_text(settings(), p2 ? "p2_weapon" : "weapon", "brush")).id;
+    _select_gun = WeaponRoster::get_gun(setting_text(settings(), p2 ? "p2_gun" : "gun", "blaster")).id;
 }
 
-void MatchFlow::_save_select_weapon() {
-    if (!settings_) return;
+void CharacterSelect::_save_select_weapon() {
+    if (!settings()) return;
     const bool p2 = _select_versus_slot == 2;
-    settings_->set_value(p2 ? "p2_weapon" : "weapon", _select_weapon);
-    settings_->set_value(p2 ? "p2_gun" : "gun", _select_gun);
+    settings()->set_value(p2 ? "p2_weapon" : "weapon", _select_weapon);
+    settings()->set_value(p2 ? "p2_gun" : "gun", _select_gun);
 }
 
-void MatchFlow::_show_character_select() {
+void CharacterSelect::_show_character_select() {
     if (!_character_select) return;
     _apply_select_slot_layout();
     const Fighter* p = player();
     _select_index = CharacterRoster::index_of(p ? p->character_id : CharacterRoster::DEFAULT_ID);
-    if (settings_) {
-        const auto index = platform::value::to_int(settings_->get_value("ink_color_index", 0), 0);
+    if (settings()) {
+        const auto index = platform::value::to_int(settings()->get_value("ink_color_index", 0), 0);
         _select_color_index = CharacterRoster::clamp_ink_index(static_cast<int>(std::clamp<int64_t>(index, -1, 3)));
-        _select_mode_index = mode_index_of(setting_text(settings_, "game_mode", "duel"));
-        _select_arena_night = setting_text(settings_, "arena", "day") == "night";
-        _select_abilities_on = platform::value::to_bool(settings_->get_value("abilities", false), false);
+        _select_mode_index = mode_index_of(setting_text(settings(), "game_mode", "duel"));
+        _select_arena_night = setting_text(settings(), "arena", "day") == "night";
+        _select_abilities_on = platform::value::to_bool(settings()->get_value("abilities", false), false);
     }
     _load_select_weapon();
     _select_set_busy(false);
     _refresh_character_select();
     _character_select->show();
-    _update_mouse_capture();
-}
-
-// ------------------------------------------------------------------ refreshing
-
-void MatchFlow::_refresh_select_room_label() {
-    // The lobby's room code is not known to the select until the online lobby exists.
-    if (_select_room_label) _select_room_label->hide();
-}
-
-void MatchFlow::_refresh_character_select() {
-    _refresh_select_room_label();
-    const auto& list = CharacterRoster::LIST();
-    _select_index = wrap_index(_select_index, 0, static_cast<int>(list.size()));
-    const RosterEntry& row = list[size_t(_select_index)];
-    if (_select_portrait) _select_portrait->set_texture(platform::load_texture(row.portrait));
-    if (_select_name) _select_name->set_text(row.name);
-    if (_select_tagline) _select_tagline->set_text(row.tagline);
-    const float factors[] = {row.stats.hp, row.stats.speed, row.stats.power};
-    for (size_t i = 0; i < _select_stat_bars.size() && i < 3; ++i) {
-        platform::TextureRect* b = _select_stat_bars[i];
-        const float left = b->offset(platform::UiSide::Left);
-        b->set_offset(platform::UiSide::Right, left + static_cast<float>(stat_bar_width(factors[i])));
-    }
-    _refresh_select_color();
-    _refresh_select_mode();
-    _refresh_select_options();
-    if (_select_portrait_box && _select_portrait_box->is_inside_tree()) {
-        _select_portrait_box->set_scale(glm::vec2(PORTRAIT_POP_FROM));
-        std::shared_ptr<platform::Tween> pop = _select_portrait_box->create_tween();
-        platform::tween_scale(*pop, _select_portrait_box, glm::vec2(1.0f), PORTRAIT_POP_TIME)
-            .set_trans(platform::Trans::Back)
-            .set_ease(platform::Ease::Out);
-    }
-}
-
-void MatchFlow::_refresh_select_color() {
-    const glm::vec4 ink = CharacterRoster::display_color(_select_color_index, WorldLooks::of(this));
-    for (size_t i = 0; i < _select_swatches.size(); ++i) {
-        platform::Button* s = _select_swatches[i];
-        const bool picked = static_cast<int>(i) == _select_color_index;
-        s->set_scale(glm::vec2(picked ? 1.25f : 0.85f));
-        glm::vec4 tint = CharacterRoster::display_color(static_cast<int>(i), WorldLooks::of(this));
-        tint.a = picked ? 1.0f : 0.7f;
-        s->set_modulate(tint);
-    }
-    if (_select_color_name) _select_color_name->set_text(CharacterRoster::ink_name(_select_color_index));
-    if (_select_name_bar) _select_name_bar->set_modulate(ink);
-    if (_select_fight_button && _ink_pill) {
-        _select_fight_button->add_theme_stylebox_override("normal", _ink_button_style(ink));
-        _select_fight_button->add_theme_stylebox_override("hover", _ink_button_style(lightened(ink, 0.15f)));
-    }
-    // The dashes: the shown fighter's wide, tall and in the ink colour.
-    float total = 0.0f;
-    for (size_t i = 0; i < _select_dashes.size(); ++i)
-        total += static_cast<float>(static_cast<int>(i) == _select_index ? DASH_WIDE : DASH_NARROW);
-    total += static_cast<float>(DASH_GAP) * static_cast<float>(_select_dashes.empty() ? 0 : _select_dashes.size() - 1);
-    float x = (MENU_PANEL_SIZE.x - total) * 0.5f;
-    for (size_t i = 0; i < _select_dashes.size(); ++i) {
-        const bool current = static_cast<int>(i) == _select_index;
-        const float dw = static_cast<float>(current ? DASH_WIDE : DASH_NARROW);
-        const float dh = static_cast<float>(current ? DASH_TALL : DASH_SHORT);
-        place(_select_dashes[i], x, DASH_Y - dh * 0.5f, dw, dh);
-        _select_dashes[i]->set_modulate(current ? ink : DASH_DARK);
-        x += dw + static_cast<float>(DASH_GAP);
-    }
-}
-
-void MatchFlow::_refresh_select_mode() {
-    const glm::vec4 ink = CharacterRoster::display_color(_select_color_index, WorldLooks::of(this));
-    for (size_t i = 0; i < _select_mode_buttons.size(); ++i) {
-        platform::Button* b = _select_mode_buttons[i];
-        if (_ink_pill) b->add_theme_stylebox_override("normal", _ink_button_style(static_cast<int>(i) == _select_mode_index ? ink : DARK_PILL));
-    }
-    // A mode whose rules are not in the game yet can be looked at but not started.
-    const MenuHost* h = host();
-    const GameMode mode = SELECT_MODES[size_t(_select_mode_index)];
-    const bool playable = !h || h->is_mode_playable(mode);
-    if (_select_fight_button) {
-        _select_fight_button->set_text(playable ? "FIGHT!" : "COMING SOON");
-        _select_fight_button->set_disabled(!playable);
-    }
-}
-
-void MatchFlow::_refresh_select_options() {
-    const glm::vec4 ink = CharacterRoster::display_color(_select_color_index, WorldLooks::of(this));
-    const RosterEntry& row = CharacterRoster::LIST()[size_t(_select_index)];
-    if (_select_ability) {
-        _select_ability->set_visible(_select_abilities_on);
-        _select_ability->set_text("ABILITY: " + row.ability);
-        _select_ability->set_font_color(darkened(ink, 0.1f));
-    }
-    if (_select_arena_button) {
-        _select_arena_button->set_text(std::string("ARENA: ") + (_select_arena_night ? "NIGHT" : "DAY"));
-        if (_ink_pill)
-            _select_arena_button->add_theme_stylebox_override("normal",
-                                                              _ink_button_style(_select_arena_night ? NIGHT_VIOLET : DARK_PILL));
-    }
-    if (_select_abilities_button) {
-        _select_abilities_button->set_text(std::string("ABILITIES: ") + (_select_abilities_on ? "ON" : "OFF"));
-        if (_ink_pill)
-            _select_abilities_button->add_theme_stylebox_override("normal",
-                                                                  _ink_button_style(_select_abilities_on ? ink : DARK_PILL));
-    }
-    const bool splash = _select_is_splash();
-    if (_select_weapon_label) _select_weapon_label->set_text(splash ? "GUN" : "WEAPON");
-    std::string name, tagline;
-    bool special = false;
-    if (splash) {
-        const GunEntry& g = WeaponRoster::get_gun(_select_gun);
-        name = g.name;
-        tagline = g.tagline;
-        special = g.id != WeaponRoster::DEFAULT_GUN;
-    } else {
-        const WeaponEntry& e = WeaponRoster::get_entry(_select_weapon);
-        name = e.name;
-        tagline = e.tagline;
-        special = e.id != WeaponRoster::DEFAULT_ID;
-    }
-    if (_select_weapon_name) {
-        _select_weapon_name->set_text(name);
-        if (_ink_pill) _select_weapon_name->add_theme_stylebox_override("normal", _ink_button_style(special ? ink : DARK_PILL));
-    }
-    if (_select_weapon_tagline) _select_weapon_tagline->set_text(tagline);
+    flow_._update_mouse_capture();
 }
 
 // ------------------------------------------------------------------ controls
 
-void MatchFlow::_select_step(int direction) {
+void CharacterSelect::_select_step(int direction) {
     if (_select_busy) return;
     _select_index = wrap_index(_select_index, direction, static_cast<int>(CharacterRoster::LIST().size()));
     _refresh_character_select();
 }
 
-void MatchFlow::_select_color(int index) {
+void CharacterSelect::_select_color(int index) {
     if (_select_busy) return;
     _select_color_index = wrap_index(index, 0, CharacterRoster::INK_COLOR_COUNT);
     _ui_sound("ui_click", -10.0);
@@ -565,7 +99,7 @@ void MatchFlow::_select_color(int index) {
     _refresh_select_options();
 }
 
-void MatchFlow::_select_mode(int index) {
+void CharacterSelect::_select_mode(int index) {
     if (_select_busy) return;
     _select_mode_index = wrap_index(index, 0, static_cast<int>(SELECT_MODES.size()));
     _ui_sound("ui_click", -10.0);
@@ -573,7 +107,7 @@ void MatchFlow::_select_mode(int index) {
     _refresh_select_options();
 }
 
-void MatchFlow::_cycle_select_mode(int step) {
+void CharacterSelect::_cycle_select_mode(int step) {
     if (_select_busy || !_select_mode_label || !_select_mode_label->is_visible()) return;
     const int count = _select_versus_slot > 0 ? VERSUS_MODE_COUNT : static_cast<int>(SELECT_MODES.size());
     _select_mode_index = wrap_index(_select_mode_index, step, count);
@@ -582,7 +116,7 @@ void MatchFlow::_cycle_select_mode(int step) {
     _refresh_select_options();
 }
 
-void MatchFlow::_cycle_select_weapon(int step) {
+void CharacterSelect::_cycle_select_weapon(int step) {
     if (_select_busy) return;
     if (_select_is_splash()) {
         const auto& guns = WeaponRoster::GUNS();
@@ -598,185 +132,18 @@ void MatchFlow::_cycle_select_weapon(int step) {
     _refresh_select_options();
 }
 
-void MatchFlow::_toggle_select_arena() {
+void CharacterSelect::_toggle_select_arena() {
     if (_select_busy) return;
     _select_arena_night = !_select_arena_night;
     _ui_sound("ui_click", -10.0);
     _refresh_select_options();
 }
 
-void MatchFlow::_toggle_select_abilities() {
+void CharacterSelect::_toggle_select_abilities() {
     if (_select_busy) return;
     _select_abilities_on = !_select_abilities_on;
     _ui_sound("ui_click", -10.0);
     _refresh_select_options();
-}
-
-void MatchFlow::_select_key_input(platform::InputEvent& event) {
-    using namespace platform;
-    auto* k = event_as<KeyEvent>(event);
-    if (!k) return;
-    // Every key stays on this screen: nothing reaches the game or the back chain.
-    event.handled = true;
-    if (!k->pressed || k->repeat || _select_busy) return;
-    switch (k->keycode) {
-    case keycode::LEFT:
-    case keycode::A:
-        _ui_sound("ui_click", -10.0);
-        _select_step(-1);
-        break;
-    case keycode::RIGHT:
-    case keycode::D:
-        _ui_sound("ui_click", -10.0);
-        _select_step(1);
-        break;
-    case keycode::UP:
-    case keycode::W:
-        _select_color(_select_color_index - 1);
-        break;
-    case keycode::DOWN:
-    case keycode::S:
-        _select_color(_select_color_index + 1);
-        break;
-    case keycode::ENTER:
-    case keycode::KP_ENTER:
-    case keycode::SPACE:
-        _ui_sound("ui_click", -8.0);
-        _confirm_character();
-        break;
-    case keycode::ESCAPE:
-        _ui_sound("ui_back", -8.0);
-        _back_from_select();
-        break;
-    default:
-        break;
-    }
-}
-
-void MatchFlow::_select_pad_input(platform::InputEvent& event) {
-    using namespace platform;
-    if (auto* a = event_as<PadAxisEvent>(event)) {
-        if (a->axis != PadAxis::LeftX && a->axis != PadAxis::LeftY) return;
-        const std::string key = std::to_string(a->device) + ":" + std::to_string(static_cast<int>(a->axis));
-        int& state = _select_pad_axis[key];
-        const int before = state;
-        state = stick_state(before, a->value);
-        if (state == before || state == 0 || _select_busy) return;
-        if (a->axis == PadAxis::LeftX) {
-            _ui_sound("ui_click", -10.0);
-            _select_step(state);
-        } else {
-            _select_color(_select_color_index + state);  // up is -1: the previous colour
-        }
-        return;
-    }
-    auto* b = event_as<PadButtonEvent>(event);
-    if (!b || !b->pressed || _select_busy) return;
-    switch (b->button) {
-    case PadButton::DpadLeft:
-    case PadButton::DpadRight:
-        _ui_sound("ui_click", -10.0);
-        _select_step(b->button == PadButton::DpadLeft ? -1 : 1);
-        break;
-    case PadButton::DpadUp:
-        _select_color(_select_color_index - 1);
-        break;
-    case PadButton::DpadDown:
-        _select_color(_select_color_index + 1);
-        break;
-    case PadButton::Bottom:
-    case PadButton::Start:
-        _ui_sound("ui_click", -8.0);
-        _confirm_character();
-        break;
-    case PadButton::Right:
-        _ui_sound("ui_back", -8.0);
-        _back_from_select();
-        break;
-    case PadButton::LeftShoulder:
-        _cycle_select_mode(-1);
-        break;
-    case PadButton::RightShoulder:
-        _cycle_select_mode(1);
-        break;
-    case PadButton::Left:
-        if (_select_arena_button && _select_arena_button->is_visible()) _toggle_select_arena();
-        break;
-    case PadButton::Top:
-        if (_select_abilities_button && _select_abilities_button->is_visible()) _toggle_select_abilities();
-        break;
-    case PadButton::RightStick:
-        _cycle_select_weapon(1);
-        break;
-    default:
-        break;
-    }
-}
-
-// ------------------------------------------------------------------ confirm and back
-
-void MatchFlow::_confirm_character() {
-    if (_select_busy || !select_showing()) return;
-    const MenuHost* h = host();
-    if (h && !h->is_mode_playable(SELECT_MODES[size_t(_select_mode_index)])) return;
-    if (_select_versus_slot == 1 || _select_versus_slot == 2) {
-        _confirm_versus_pick();
-        return;
-    }
-    start_task(_confirm_solo());
-}
-
-platform::Task MatchFlow::_confirm_solo() {
-    _select_set_busy(true);
-    // Two rendered frames show LOADING... before the match is set up; an intro that starts or is
-    // cancelled meanwhile (the other player left, an error) calls this confirm off.
-    const int token = _intro_token;
-    co_await platform::next_frame();
-    co_await platform::next_frame();
-    if (token != _intro_token) {
-        _select_set_busy(false);
-        co_return;
-    }
-    const std::string mode(game_mode_name(SELECT_MODES[size_t(_select_mode_index)]));
-    const std::string& id = CharacterRoster::LIST()[size_t(_select_index)].id;
-    MenuHost* h = host();
-    const bool online = h && h->is_online_mode();
-    if (h) {
-        if (!online) h->prepare_new_match(false);
-        h->set_match_options(_select_arena_night ? "night" : "day", _select_abilities_on);
-        h->select_player_character(id, _select_color_index, mode);
-    }
-    if (_character_select) _character_select->hide();
-    _select_set_busy(false);
-    if (online) {
-        // The countdown runs when the relay starts the match.
-        if (h) h->submit_online_selection(id, _select_color_index, mode);
-        co_return;
-    }
-    _from_match_over = false;
-    _update_mouse_capture();
-    start_task(_run_intro());
-}
-
-// The local versus setup records each player's pick from here and starts the split-screen match; until
-// that setup exists no versus slot is ever opened.
-void MatchFlow::_confirm_versus_pick() {}
-
-void MatchFlow::_back_from_select() {
-    if (_select_busy || !_character_select) return;
-    if (_select_versus_slot == 1 || _select_versus_slot == 2) return;  // the versus setup's own way back
-    _character_select->hide();
-    if (_from_match_over) {
-        // Opened after a finished match: back means leaving it, as the match-over panel's MAIN MENU does,
-        // so no ink or match music is left behind the menu.
-        _from_match_over = false;
-        _return_to_main_menu();
-        return;
-    }
-    if (_menu_root) _menu_root->show();
-    const MenuHost* h = host();
-    if (_lobby_panel) _lobby_panel->set_visible(h && h->is_online_mode());
-    _update_mouse_capture();
 }
 
 }  // namespace vantrel

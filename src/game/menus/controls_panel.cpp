@@ -5,10 +5,14 @@
 // The capture sees every input event before the interface does. It starts when a key button is
 // pressed, which happens as the click is let go (or at once for Enter or a controller's A), so the
 // press that chose the row is never taken as its binding.
+#include "game/menus/controls_panel.h"
+
 #include "game/menus/action_texts.h"
+#include "game/menus/control_hints.h"
 #include "game/menus/ink_kit.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
+#include "game/menus/settings_panel.h"
 #include "game/shell/key_bindings.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
@@ -18,7 +22,6 @@
 namespace vantrel {
 
 using namespace ink_ui;
-
 
 namespace {
 
@@ -70,15 +73,15 @@ bool contains_pointer(const platform::Control* c, glm::vec2 at) {
 
 }  // namespace
 
-std::string MatchFlow::reserved_key_name(int physical_key, int32_t keycode) {
+std::string ControlsPanel::reserved_key_name(int physical_key, int32_t keycode) {
     for (const ReservedKey& k : RESERVED_KEYS)
         if (k.physical == physical_key || k.keycode == keycode) return k.name;
     return {};
 }
 
-void MatchFlow::_build_controls_panel() {
-    if (_controls_panel || !_settings_panel) return;
-    _controls_panel = _settings_panel->make_child<platform::Control>("Controls");
+void ControlsPanel::_build_controls_panel() {
+    if (_controls_panel || !flow_.settings_panel()._settings_panel) return;
+    _controls_panel = flow_.settings_panel()._settings_panel->make_child<platform::Control>("Controls");
     _controls_panel->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
     _controls_panel->set_offsets(-MENU_PANEL_SIZE.x * 0.5f, -MENU_PANEL_SIZE.y * 0.5f, MENU_PANEL_SIZE.x * 0.5f,
                                  MENU_PANEL_SIZE.y * 0.5f);
@@ -115,7 +118,7 @@ void MatchFlow::_build_controls_panel() {
         place(key, KEY_BUTTON_RIGHT - KEY_BUTTON_WIDTH, y, KEY_BUTTON_WIDTH, ROW_HEIGHT);
         key->set_font_size(16);
         const Action action = row.action;
-        key->pressed.connect(this, [this, action] { _begin_rebind(action); });
+        key->pressed.connect(&flow_, [this, action] { _begin_rebind(action); });
         _control_key_buttons[action] = key;
         y += ROW_STEP;
     }
@@ -123,57 +126,57 @@ void MatchFlow::_build_controls_panel() {
     const float buttons_y = y + 14.0f;
     const float centre = MENU_PANEL_SIZE.x * 0.5f;
     auto bottom_button = [this](const std::string& text, float x, float at_y) {
-        platform::Button* b = _controls_panel->add_child(_menu_button(text, {0.0f, 0.0f}));
+        platform::Button* b = _controls_panel->add_child(flow_.kit()._menu_button(text, {0.0f, 0.0f}));
         place(b, x, at_y, 240.0f, 48.0f);
         return b;
     };
     _controls_back_button = bottom_button("BACK", centre - 250.0f, buttons_y);
-    _controls_back_button->pressed.connect(this, [this] { _hide_controls_panel(); });
+    _controls_back_button->pressed.connect(&flow_, [this] { _hide_controls_panel(); });
     _controls_defaults_button = bottom_button("DEFAULTS", centre + 10.0f, buttons_y);
-    _controls_defaults_button->pressed.connect(this, [this] { _reset_controls(); });
+    _controls_defaults_button->pressed.connect(&flow_, [this] { _reset_controls(); });
     _refresh_control_labels();
 }
 
-void MatchFlow::_show_controls_panel() {
+void ControlsPanel::_show_controls_panel() {
     if (!_controls_panel) return;
     _rebinding_action.reset();
     _rebind_refused_key.clear();
     _refresh_control_labels();
     // The settings panel's own rows go while the controls cover them, so neither the pointer nor a
     // controller's focus can reach them underneath.
-    if (_settings_card) _settings_card->hide();
+    if (flow_.settings_panel()._settings_card) flow_.settings_panel()._settings_card->hide();
     _controls_panel->show();
 }
 
-void MatchFlow::_hide_controls_panel() {
+void ControlsPanel::_hide_controls_panel() {
     const bool was_waiting = _rebinding_action.has_value();
     _rebinding_action.reset();
     _rebind_refused_key.clear();
     if (was_waiting) _refresh_control_labels();
     if (_controls_panel) _controls_panel->hide();
-    if (_settings_card) _settings_card->show();
+    if (flow_.settings_panel()._settings_card) flow_.settings_panel()._settings_card->show();
 }
 
-void MatchFlow::_begin_rebind(Action action) {
+void ControlsPanel::_begin_rebind(Action action) {
     _rebinding_action = action;
     _rebind_refused_key.clear();
     _refresh_control_labels();
 }
 
-void MatchFlow::_cancel_rebind() {
+void ControlsPanel::_cancel_rebind() {
     _rebinding_action.reset();
     _rebind_refused_key.clear();
     _refresh_control_labels();
 }
 
-void MatchFlow::_reset_controls() {
+void ControlsPanel::_reset_controls() {
     _rebinding_action.reset();
     _rebind_refused_key.clear();
     if (MenuHost* h = host()) h->reset_keybinds();
     _refresh_control_labels();
 }
 
-std::string MatchFlow::_binding_label(Action action) const {
+std::string ControlsPanel::_binding_label(Action action) const {
     if (const MenuHost* h = host()) {
         std::string text = h->get_binding_text(action);
         if (!text.empty()) return text;
@@ -185,7 +188,7 @@ std::string MatchFlow::_binding_label(Action action) const {
     return upper;
 }
 
-void MatchFlow::_refresh_control_labels() {
+void ControlsPanel::_refresh_control_labels() {
     for (auto& [action, button] : _control_key_buttons) {
         if (action != _rebinding_action) {
             button->set_text(_binding_label(action));
@@ -195,10 +198,10 @@ void MatchFlow::_refresh_control_labels() {
             button->set_text(PRESS_A_KEY);
         }
     }
-    _refresh_hint_keys();
+    flow_.hints()._refresh_hint_keys();
 }
 
-bool MatchFlow::_rebind_input(platform::InputEvent& event) {
+bool ControlsPanel::_rebind_input(platform::InputEvent& event) {
     using namespace platform;
     if (!_rebinding_action) return false;
     Value binding;

@@ -1,6 +1,6 @@
 // The how-to panel's reference text: five tabs of rows, each a key and its explanation, on desktop and
 // in touch mode. Action placeholders ("{jump}") become the player's own keys when a row is shown.
-#include "game/menus/info_panels.h"
+#include "game/menus/howto_content.h"
 
 namespace vantrel {
 

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/menus/game_licenses.h"
 #include "game/menus/info_panels.h"
+
+#include "game/menus/controls_panel.h"
+#include "game/menus/game_licenses.h"
 #include "game/menus/ink_kit.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
 #include "game/rules/match_results.h"
@@ -52,6 +55,7 @@ constexpr float CREDIT_TOP = 96.0f, CREDIT_STEP = 32.0f, CREDIT_GROUP_GAP = 12.0
 constexpr float CREDIT_WIDTH = 470.0f, CREDIT_HEIGHT = 28.0f;
 constexpr int CREDIT_TEXT_SIZE = 14;
 constexpr float LICENSES_BUTTON_TOP = 512.0f;
+constexpr glm::vec2 CREDITS_BUILT{540.0f, 612.0f};  // the credits panel before it is standardized
 
 constexpr int LICENSE_TEXT_SIZE = 12;
 constexpr float BACK_WIDTH = 240.0f, BACK_HEIGHT = 52.0f;
@@ -116,22 +120,22 @@ const Value& sub_map(const Value& map, const char* key) {
 
 // ------------------------------------------------------------------ key expansion
 
-std::string MatchFlow::_expand_keys(const std::string& text) const {
+std::string InfoPanels::_expand_keys(const std::string& text) const {
     MenuHost* h = host();
-    const bool buttons = mobile_ && h && h->touch_layout() == "buttons";
-    return expand_action_keys(text, mobile_, buttons, [this](Action action) { return _binding_label(action); });
+    const bool buttons = mobile() && h && h->touch_layout() == "buttons";
+    return expand_action_keys(text, mobile(), buttons, [this](Action action) { return flow_.controls_panel()._binding_label(action); });
 }
 
 // ------------------------------------------------------------------ how to play
 
-void MatchFlow::_build_howto_panel() {
-    if (_howto_panel || !_menu_root) return;
-    std::unique_ptr<platform::Control> panel = _build_center_panel("HOW TO PLAY", "", "BACK");
+void InfoPanels::_build_howto_panel() {
+    if (_howto_panel || !flow_.main_menu()._menu_root) return;
+    std::unique_ptr<platform::Control> panel = flow_.kit()._build_center_panel("HOW TO PLAY", "", "BACK");
     panel->set_name("HowTo");
-    _standardize_center_panel(panel.get(), CENTER_PANEL_BUILT);
+    flow_.kit()._standardize_center_panel(panel.get(), CENTER_PANEL_BUILT);
     lay_out_info_panel(panel.get());
     if (auto* back = panel->find_child_as<platform::Button>("Action", false))
-        back->pressed.connect(this, [this] { _hide_howto(); });
+        back->pressed.connect(&flow_, [this] { _hide_howto(); });
 
     // The tab buttons come after BACK among the panel's children, so a controller reaches BACK first.
     const std::vector<HowtoTab>& tabs = howto_content();
@@ -142,7 +146,7 @@ void MatchFlow::_build_howto_panel() {
         place(tab, CONTENT_LEFT + float(i) * (tab_width + TAB_GAP), TAB_TOP, tab_width, TAB_HEIGHT);
         tab->set_font_size(15);
         const int index = int(i);
-        tab->pressed.connect(this, [this, index] { _show_howto_tab(index); });
+        tab->pressed.connect(&flow_, [this, index] { _show_howto_tab(index); });
         _howto_tabs.push_back(tab);
     }
     _howto_scroll = panel->make_child<platform::ScrollContainer>("Scroll");
@@ -151,33 +155,33 @@ void MatchFlow::_build_howto_panel() {
     _howto_page->set_mouse_filter(platform::MouseFilter::Pass);
 
     panel->hide();
-    _howto_panel = _menu_root->add_child(std::move(panel));
+    _howto_panel = flow_.main_menu()._menu_root->add_child(std::move(panel));
 }
 
-void MatchFlow::_show_howto() {
+void InfoPanels::_show_howto() {
     if (!_howto_panel) return;
-    _show_menu_panel(_howto_panel);
+    flow_.main_menu()._show_menu_panel(_howto_panel);
     _show_howto_tab(_howto_tab_index);
 }
 
-void MatchFlow::_hide_howto() {
-    _hide_menu_panel(_howto_panel);
+void InfoPanels::_hide_howto() {
+    flow_.main_menu()._hide_menu_panel(_howto_panel);
 }
 
-void MatchFlow::_show_howto_tab(int index) {
+void InfoPanels::_show_howto_tab(int index) {
     const std::vector<HowtoTab>& tabs = howto_content();
     if (!_howto_page || tabs.empty()) return;
     index = std::clamp(index, 0, int(tabs.size()) - 1);
     _howto_tab_index = index;
     free_rows(_howto_page);
 
-    if (_ink_pill)
+    if (flow_.kit()._ink_pill)
         for (size_t i = 0; i < _howto_tabs.size(); ++i)
             _howto_tabs[i]->add_theme_stylebox_override(
-                "normal", _ink_button_style(int(i) == index ? UI_ACCENT : DARK_PILL));
+                "normal", flow_.kit()._ink_button_style(int(i) == index ? UI_ACCENT : DARK_PILL));
 
-    const platform::FontPtr body = _ink_font_body ? _ink_font_body : platform::Font::default_font();
-    const platform::FontPtr key_font = _ink_font_title ? _ink_font_title : platform::Font::default_font();
+    const platform::FontPtr body = flow_.kit()._ink_font_body ? flow_.kit()._ink_font_body : platform::Font::default_font();
+    const platform::FontPtr key_font = flow_.kit()._ink_font_title ? flow_.kit()._ink_font_title : platform::Font::default_font();
     const float page_width = CONTENT_WIDTH - 10.0f;
     struct Row {
         std::string key, text;
@@ -187,8 +191,8 @@ void MatchFlow::_show_howto_tab(int index) {
     // cut; the explanations take the rest of the row.
     float key_width = HOWTO_KEY_WIDTH;
     for (const HowtoEntry& e : tabs[size_t(index)].entries) {
-        Row r{_expand_keys(mobile_ ? e.touch_key : e.desktop_key),
-              _expand_keys(mobile_ && e.has_touch_text() ? e.touch_text : e.desktop_text)};
+        Row r{_expand_keys(mobile() ? e.touch_key : e.desktop_key),
+              _expand_keys(mobile() && e.has_touch_text() ? e.touch_text : e.desktop_text)};
         key_width = std::max(key_width, std::ceil(key_font->string_width(r.key, HOWTO_KEY_SIZE)) + STRIP_TEXT_LEFT + STRIP_TAIL);
         rows.push_back(std::move(r));
     }
@@ -207,7 +211,7 @@ void MatchFlow::_show_howto_tab(int index) {
         auto* band = row->make_child<platform::ColorRect>("Band", CLEAR);
         band->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
         band->set_mouse_filter(platform::MouseFilter::Pass);
-        platform::TextureRect* strip = add_strip(row, key, _ink_font_title, HOWTO_KEY_SIZE,
+        platform::TextureRect* strip = add_strip(row, key, flow_.kit()._ink_font_title, HOWTO_KEY_SIZE,
                                                  {0.0f, (h - HOWTO_KEY_HEIGHT) * 0.5f}, {key_width, HOWTO_KEY_HEIGHT});
         auto* label = row->make_child<platform::Label>("Text", text);
         place(label, key_width + HOWTO_KEY_GAP, 0.0f, text_width, h);
@@ -217,15 +221,15 @@ void MatchFlow::_show_howto_tab(int index) {
         label->set_font_size(HOWTO_TEXT_SIZE);
         label->set_font_color(BODY_TEXT);
         label->set_mouse_filter(platform::MouseFilter::Ignore);
-        band->mouse_entered.connect(this, [this, strip, band] { _tint_howto_key(strip, band, true); });
-        band->mouse_exited.connect(this, [this, strip, band] { _tint_howto_key(strip, band, false); });
+        band->mouse_entered.connect(&flow_, [this, strip, band] { _tint_howto_key(strip, band, true); });
+        band->mouse_exited.connect(&flow_, [this, strip, band] { _tint_howto_key(strip, band, false); });
         y += h + HOWTO_ROW_GAP;
     }
     _howto_page->set_custom_minimum_size({0.0f, y});
     if (_howto_scroll) _howto_scroll->set_scroll_vertical(0.0f);
 }
 
-void MatchFlow::_tint_howto_key(platform::Control* key_strip, platform::ColorRect* row_background, bool hovered) {
+void InfoPanels::_tint_howto_key(platform::Control* key_strip, platform::ColorRect* row_background, bool hovered) {
     if (key_strip) key_strip->set_self_modulate(hovered ? UI_ACCENT : DARK_PILL);
     if (row_background)
         row_background->set_color(hovered ? glm::vec4{UI_ACCENT.r, UI_ACCENT.g, UI_ACCENT.b, HOWTO_BAND_ALPHA} : CLEAR);
@@ -233,32 +237,32 @@ void MatchFlow::_tint_howto_key(platform::Control* key_strip, platform::ColorRec
 
 // ------------------------------------------------------------------ stats
 
-void MatchFlow::_build_stats_panel() {
-    if (_stats_panel || !_menu_root) return;
-    std::unique_ptr<platform::Control> panel = _build_center_panel("STATS", "", "BACK");
+void InfoPanels::_build_stats_panel() {
+    if (_stats_panel || !flow_.main_menu()._menu_root) return;
+    std::unique_ptr<platform::Control> panel = flow_.kit()._build_center_panel("STATS", "", "BACK");
     panel->set_name("Stats");
-    _standardize_center_panel(panel.get(), CENTER_PANEL_BUILT);
+    flow_.kit()._standardize_center_panel(panel.get(), CENTER_PANEL_BUILT);
     lay_out_info_panel(panel.get());
     if (auto* back = panel->find_child_as<platform::Button>("Action", false))
-        back->pressed.connect(this, [this] { _hide_stats(); });
+        back->pressed.connect(&flow_, [this] { _hide_stats(); });
     _stats_rows = panel->make_child<platform::Control>("Rows");
     place(_stats_rows, CONTENT_LEFT, STATS_TOP, CONTENT_WIDTH, SCROLL_BOTTOM - STATS_TOP);
     _stats_rows->set_mouse_filter(platform::MouseFilter::Ignore);
     panel->hide();
-    _stats_panel = _menu_root->add_child(std::move(panel));
+    _stats_panel = flow_.main_menu()._menu_root->add_child(std::move(panel));
 }
 
-void MatchFlow::_show_stats() {
+void InfoPanels::_show_stats() {
     if (!_stats_panel) return;
     _fill_stats_rows();
-    _show_menu_panel(_stats_panel);
+    flow_.main_menu()._show_menu_panel(_stats_panel);
 }
 
-void MatchFlow::_hide_stats() {
-    _hide_menu_panel(_stats_panel);
+void InfoPanels::_hide_stats() {
+    flow_.main_menu()._hide_menu_panel(_stats_panel);
 }
 
-std::string MatchFlow::_record_line(const Value& bucket) {
+std::string InfoPanels::_record_line(const Value& bucket) {
     const int64_t played = MatchResults::counter(bucket, "played");
     if (played <= 0) return "no matches yet";
     const int64_t wins = MatchResults::counter(bucket, "wins");
@@ -271,11 +275,11 @@ std::string MatchFlow::_record_line(const Value& bucket) {
     return out;
 }
 
-void MatchFlow::_fill_stats_rows() {
+void InfoPanels::_fill_stats_rows() {
     if (!_stats_rows) return;
     free_rows(_stats_rows);
 
-    const Value record = settings_ ? settings_->get_value(MatchResults::SETTING, Value::object()) : Value::object();
+    const Value record = settings() ? settings()->get_value(MatchResults::SETTING, Value::object()) : Value::object();
     const Value& fighters = sub_map(record, "fighters");
     const Value& modes = sub_map(record, "modes");
 
@@ -317,7 +321,7 @@ void MatchFlow::_fill_stats_rows() {
     for (const auto& [key, mode] : mode_rows)
         rows.push_back({key, _record_line(sub_map(modes, mode)), false, false});
 
-    const platform::FontPtr body = _ink_font_body ? _ink_font_body : platform::Font::default_font();
+    const platform::FontPtr body = flow_.kit()._ink_font_body ? flow_.kit()._ink_font_body : platform::Font::default_font();
     float y = 0.0f;
     for (const StatsRow& r : rows) {
         const float h = r.summary ? STATS_SUMMARY_HEIGHT : STATS_ROW_HEIGHT;
@@ -325,7 +329,7 @@ void MatchFlow::_fill_stats_rows() {
         place(row, 0.0f, y, CONTENT_WIDTH, h);
         row->set_mouse_filter(platform::MouseFilter::Ignore);
         platform::TextureRect* strip =
-            add_strip(row, r.key, _ink_font_title, STATS_KEY_SIZE, {0.0f, 0.0f}, {STATS_KEY_WIDTH, h});
+            add_strip(row, r.key, flow_.kit()._ink_font_title, STATS_KEY_SIZE, {0.0f, 0.0f}, {STATS_KEY_WIDTH, h});
         strip->set_self_modulate(r.summary ? UI_ACCENT : DARK_PILL);
         auto* value = row->make_child<platform::Label>("Value", r.value);
         place(value, STATS_KEY_WIDTH + STATS_KEY_GAP, 0.0f, CONTENT_WIDTH - STATS_KEY_WIDTH - STATS_KEY_GAP, h);
@@ -341,7 +345,7 @@ void MatchFlow::_fill_stats_rows() {
 
 // ------------------------------------------------------------------ credits
 
-void MatchFlow::_build_credit_rows() {
+void InfoPanels::_build_credit_rows() {
     if (!_credits_panel) return;
     lay_out_info_panel(_credits_panel);
     float y = CREDIT_TOP;
@@ -354,30 +358,30 @@ void MatchFlow::_build_credit_rows() {
         strip->set_pivot_offset({CREDIT_WIDTH * 0.5f, CREDIT_HEIGHT * 0.5f});
         strip->set_rotation(CREDIT_ANGLES[i] * 3.14159265f / 180.0f);
         strip->set_mouse_filter(platform::MouseFilter::Pass);
-        strip->mouse_entered.connect(this, [this, strip] { _tint_bar(strip, true); });
-        strip->mouse_exited.connect(this, [this, strip] { _tint_bar(strip, false); });
+        strip->mouse_entered.connect(&flow_, [this, strip] { _tint_bar(strip, true); });
+        strip->mouse_exited.connect(&flow_, [this, strip] { _tint_bar(strip, false); });
         y += CREDIT_STEP;
     }
     auto* licenses = _credits_panel->make_child<platform::Button>("Licenses", "LICENSES");
     place(licenses, (MENU_PANEL_SIZE.x - 200.0f) * 0.5f, LICENSES_BUTTON_TOP, 200.0f, 44.0f);
     licenses->set_font_size(16);
-    licenses->pressed.connect(this, [this] { _show_licenses(); });
+    licenses->pressed.connect(&flow_, [this] { _show_licenses(); });
 }
 
-void MatchFlow::_tint_bar(platform::Control* strip, bool hovered) {
+void InfoPanels::_tint_bar(platform::Control* strip, bool hovered) {
     if (strip) strip->set_self_modulate(hovered ? UI_ACCENT : DARK_PILL);
 }
 
 // ------------------------------------------------------------------ licences
 
-void MatchFlow::_build_licenses_panel() {
-    if (_licenses_panel || !_menu_root) return;
-    std::unique_ptr<platform::Control> panel = _build_center_panel("LICENSES", "", "BACK");
+void InfoPanels::_build_licenses_panel() {
+    if (_licenses_panel || !flow_.main_menu()._menu_root) return;
+    std::unique_ptr<platform::Control> panel = flow_.kit()._build_center_panel("LICENSES", "", "BACK");
     panel->set_name("Licenses");
-    _standardize_center_panel(panel.get(), CENTER_PANEL_BUILT);
+    flow_.kit()._standardize_center_panel(panel.get(), CENTER_PANEL_BUILT);
     lay_out_info_panel(panel.get());
     if (auto* back = panel->find_child_as<platform::Button>("Action", false))
-        back->pressed.connect(this, [this] { _hide_licenses(); });
+        back->pressed.connect(&flow_, [this] { _hide_licenses(); });
     auto* scroll = panel->make_child<platform::ScrollContainer>("Scroll");
     place(scroll, CONTENT_LEFT, TAB_TOP, CONTENT_WIDTH, SCROLL_BOTTOM - TAB_TOP);
     // The one text, laid out a paragraph to a label: the scroll area leaves the paragraphs out of view
@@ -400,20 +404,49 @@ void MatchFlow::_build_licenses_panel() {
         at = end + 2;
     }
     panel->hide();
-    _licenses_panel = _menu_root->add_child(std::move(panel));
-    _inkify(_licenses_panel);
+    _licenses_panel = flow_.main_menu()._menu_root->add_child(std::move(panel));
+    flow_.kit()._inkify(_licenses_panel);
 }
 
-void MatchFlow::_show_licenses() {
+void InfoPanels::_show_licenses() {
     _build_licenses_panel();
     if (!_licenses_panel) return;
     if (_credits_panel) _credits_panel->hide();
     _licenses_panel->show();
 }
 
-void MatchFlow::_hide_licenses() {
+void InfoPanels::_hide_licenses() {
     if (_licenses_panel) _licenses_panel->hide();
     if (_credits_panel) _credits_panel->show();
+}
+
+void InfoPanels::_build_credits_panel() {
+    std::unique_ptr<platform::Control> panel = flow_.kit()._build_center_panel("CREDITS", "", "BACK");
+    panel->set_name("Credits");
+    panel->set_offsets(-CREDITS_BUILT.x * 0.5f, -CREDITS_BUILT.y * 0.5f, CREDITS_BUILT.x * 0.5f,
+                       CREDITS_BUILT.y * 0.5f);
+    // Standardized like the other information panels; its rows lay out its title and BACK.
+    if (auto* back = panel->find_child_as<platform::Button>("Action", false))
+        back->pressed.connect(&flow_, [this] { _hide_credits(); });
+    flow_.kit()._standardize_center_panel(panel.get(), CREDITS_BUILT);
+    panel->hide();
+    _credits_panel = flow_.main_menu()._menu_root->add_child(std::move(panel));
+    _build_credit_rows();
+}
+
+void InfoPanels::_show_credits() {
+    flow_.main_menu()._show_menu_panel(_credits_panel);
+}
+
+void InfoPanels::_hide_credits() {
+    flow_.main_menu()._hide_menu_panel(_credits_panel);
+}
+
+void InfoPanels::_open_howto_on_first_run() {
+    if (!_howto_first_run_pending) return;
+    _howto_first_run_pending = false;
+    const platform::Control* menu = flow_.main_menu()._menu_root;
+    if (menu && menu->is_visible()) _show_howto();
 }
 
 }  // namespace vantrel

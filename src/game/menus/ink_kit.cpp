@@ -1,9 +1,11 @@
 // The ink UI kit: screens are built from plain controls and restyled here in one pass into the ink
 // look (paper panels with a brushed frame, brush-bar pills that turn green on hover and focus, two
 // fonts), plus the standard menu button and the titled centre panel.
+#include "game/menus/ink_kit.h"
+
 #include <vector>
 
-#include "game/menus/ink_kit.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
 #include "platform/assets/image.h"
 #include "platform/ui/basic_controls.h"
@@ -55,7 +57,7 @@ void place(platform::Control* c, float x, float y, float w, float h) {
 
 }  // namespace
 
-void MatchFlow::_load_ink_ui() {
+void InkKit::_load_ink_ui() {
     _ink_paper = platform::load_texture(INK_PAPER_TEXTURE);
     _ink_frame = platform::load_texture(INK_FRAME_TEXTURE);
     _ink_pill = platform::load_texture(INK_PILL_TEXTURE);
@@ -68,7 +70,7 @@ void MatchFlow::_load_ink_ui() {
     _ink_font_body = font(INK_FONT_BODY);
 }
 
-void MatchFlow::_copy_layout(const platform::Control* from, platform::Control* to) const {
+void InkKit::_copy_layout(const platform::Control* from, platform::Control* to) const {
     using platform::UiSide;
     for (UiSide s : {UiSide::Left, UiSide::Top, UiSide::Right, UiSide::Bottom}) {
         to->set_anchor(s, from->anchor(s));
@@ -77,7 +79,7 @@ void MatchFlow::_copy_layout(const platform::Control* from, platform::Control* t
     to->set_mouse_filter(platform::MouseFilter::Ignore);
 }
 
-std::unique_ptr<platform::TextureRect> MatchFlow::_ink_texture_rect(const platform::TexturePtr& texture) const {
+std::unique_ptr<platform::TextureRect> InkKit::_ink_texture_rect(const platform::TexturePtr& texture) const {
     auto r = std::make_unique<platform::TextureRect>("Ink");
     r->set_texture(texture);
     r->set_ignore_texture_size(true);
@@ -86,7 +88,7 @@ std::unique_ptr<platform::TextureRect> MatchFlow::_ink_texture_rect(const platfo
     return r;
 }
 
-platform::StyleBoxPtr MatchFlow::_ink_button_style(const glm::vec4& color) const {
+platform::StyleBoxPtr InkKit::_ink_button_style(const glm::vec4& color) const {
     auto s = std::make_shared<platform::StyleBoxTexture>(_ink_pill);
     s->modulate = color;
     // The text sits left of the pill's trailing brush tail.
@@ -94,7 +96,7 @@ platform::StyleBoxPtr MatchFlow::_ink_button_style(const glm::vec4& color) const
     return s;
 }
 
-void MatchFlow::_inkify(platform::Node* node) {
+void InkKit::_inkify(platform::Node* node) {
     if (!node || !_ink_paper) return;
     // A snapshot: the paper and frame inserted beside a rectangle are not styled again.
     std::vector<platform::Ref<platform::Node>> children;
@@ -106,7 +108,7 @@ void MatchFlow::_inkify(platform::Node* node) {
     if (auto* control = dynamic_cast<platform::Control*>(node)) _inkify_one(control);
 }
 
-void MatchFlow::_inkify_one(platform::Control* c) {
+void InkKit::_inkify_one(platform::Control* c) {
     if (auto* rect = dynamic_cast<platform::ColorRect*>(c)) {
         if (!is_paper_color(rect->color()) || !rect->parent()) return;
         platform::Node* parent = rect->parent();
@@ -139,7 +141,7 @@ void MatchFlow::_inkify_one(platform::Control* c) {
         if (_ink_font_body) button->set_font(_ink_font_body);
         if (!button->has_meta(INKED_META)) {
             button->set_meta(INKED_META, true);
-            button->toggled.connect(this, [this](bool) { _ui_sound("ui_click", -10.0); });
+            button->toggled.connect(&flow_, [this](bool) { _ui_sound("ui_click", -10.0); });
         }
         return;
     }
@@ -149,8 +151,8 @@ void MatchFlow::_inkify_one(platform::Control* c) {
         // Chosen once, from the text it has now: a later label ("LEAVE ROOM") keeps the back sound.
         const std::string& t = button->text();
         const std::string sound = t == "BACK" || t == "MAIN MENU" ? "ui_back" : "ui_click";
-        button->pressed.connect(this, [this, sound] { _ui_sound(sound, -8.0); });
-        button->mouse_entered.connect(this, [this] { _ui_sound("ui_hover", -16.0); });
+        button->pressed.connect(&flow_, [this, sound] { _ui_sound(sound, -8.0); });
+        button->mouse_entered.connect(&flow_, [this] { _ui_sound("ui_hover", -16.0); });
     }
     if (_ink_font_title) button->set_font(_ink_font_title);
     button->add_theme_color_override("font_color", INK_TEXT);
@@ -165,7 +167,7 @@ void MatchFlow::_inkify_one(platform::Control* c) {
     button->add_theme_stylebox_override("disabled", _ink_button_style(DISABLED_PILL));
 }
 
-std::unique_ptr<platform::Button> MatchFlow::_menu_button(const std::string& text_value, glm::vec2 pos) {
+std::unique_ptr<platform::Button> InkKit::_menu_button(const std::string& text_value, glm::vec2 pos) {
     auto b = std::make_unique<platform::Button>(text_value, text_value);
     b->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
     b->set_offsets(pos.x, pos.y, pos.x + 240.0f, pos.y + 54.0f);
@@ -174,7 +176,7 @@ std::unique_ptr<platform::Button> MatchFlow::_menu_button(const std::string& tex
     return b;
 }
 
-std::unique_ptr<platform::Control> MatchFlow::_build_center_panel(const std::string& title_text,
+std::unique_ptr<platform::Control> InkKit::_build_center_panel(const std::string& title_text,
                                                                   const std::string& body_text,
                                                                   const std::string& action_text) {
     auto panel = std::make_unique<platform::Control>("CenterPanel");
@@ -205,7 +207,7 @@ std::unique_ptr<platform::Control> MatchFlow::_build_center_panel(const std::str
     return panel;
 }
 
-void MatchFlow::_standardize_center_panel(platform::Control* panel, glm::vec2 old_size) {
+void InkKit::_standardize_center_panel(platform::Control* panel, glm::vec2 old_size) {
     using platform::UiSide;
     if (!panel) return;
     const glm::vec2 growth = (MENU_PANEL_SIZE - old_size) * 0.5f;
@@ -233,8 +235,8 @@ void MatchFlow::_standardize_center_panel(platform::Control* panel, glm::vec2 ol
     }
 }
 
-bool MatchFlow::_is_menu_backdrop(const platform::Node* node) const {
-    return node && node == _menu_shade;
+bool InkKit::_is_menu_backdrop(const platform::Node* node) const {
+    return node && node == flow_.main_menu()._menu_shade;
 }
 
 }  // namespace vantrel

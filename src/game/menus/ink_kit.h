@@ -1,7 +1,22 @@
 #pragma once
-// The ink look of the menus: its colours, sizes and asset paths. The kit's operations (the restyle
-// pass, the standard button and the centre panel) belong to MatchFlow (ink_kit.cpp).
+// The ink look of the menus: its colours, sizes and asset paths, and InkKit, the restyle pass that
+// turns a screen built from plain controls into that look, with the standard button and centre panel.
+#include <memory>
+#include <string>
+
 #include <glm/glm.hpp>
+
+#include "game/menus/menu_screen.h"
+#include "platform/assets/font.h"
+#include "platform/assets/texture.h"
+#include "platform/ui/style_box.h"
+
+namespace platform {
+class Node;
+class Control;
+class Button;
+class TextureRect;
+}  // namespace platform
 
 namespace vantrel::ink_ui {
 
@@ -51,3 +66,34 @@ constexpr bool is_paper_color(const glm::vec4& c) {
 }
 
 }  // namespace vantrel::ink_ui
+
+namespace vantrel {
+
+// The kit's textures and fonts, loaded once, and the operations every screen builds with. The pass
+// also gives every menu button its hover sound and its click or back sound.
+class InkKit : public MenuScreen {
+public:
+    using MenuScreen::MenuScreen;
+
+    void _load_ink_ui();
+    void _copy_layout(const platform::Control* from, platform::Control* to) const;
+    std::unique_ptr<platform::TextureRect> _ink_texture_rect(const platform::TexturePtr& texture) const;
+    platform::StyleBoxPtr _ink_button_style(const glm::vec4& color) const;
+    void _inkify(platform::Node* node);
+    // The standard menu button: 240 x 54, its top-left corner `pos` from its parent's centre.
+    std::unique_ptr<platform::Button> _menu_button(const std::string& text_value, glm::vec2 pos);
+    // A titled panel of 480 x 300 at the screen's centre: background, title, body, "Action" button.
+    std::unique_ptr<platform::Control> _build_center_panel(const std::string& title_text,
+                                                           const std::string& body_text,
+                                                           const std::string& action_text);
+    void _standardize_center_panel(platform::Control* panel, glm::vec2 old_size);
+    bool _is_menu_backdrop(const platform::Node* node) const;
+
+    platform::TexturePtr _ink_paper, _ink_frame, _ink_pill;
+    platform::FontPtr _ink_font_title, _ink_font_body;
+
+private:
+    void _inkify_one(platform::Control* c);
+};
+
+}  // namespace vantrel

@@ -1,8 +1,16 @@
 // The main menu: a paper card with the logo and three pages of buttons (main, play, online), the bug
-// link under the card, and the panels that open over it.
+// link under the card, and the rule of the panels that open over it.
+#include "game/menus/main_menu.h"
+
+#include <functional>
+
+#include "game/menus/character_select.h"
+#include "game/menus/info_panels.h"
 #include "game/menus/ink_kit.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_intro.h"
 #include "game/menus/menu_host.h"
+#include "game/menus/settings_panel.h"
 #include "platform/assets/image.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/button.h"
@@ -18,7 +26,6 @@ constexpr glm::vec2 LOGO_SIZE{460.0f, 184.0f};
 constexpr glm::vec2 SPLASH_SIZE{720.0f, 580.0f};
 constexpr float LOGO_TOP = 8.0f;           // px below the card's top edge
 constexpr float FIRST_ROW = -62.0f;        // px from the centre to the first button's top
-constexpr glm::vec2 CREDITS_BUILT{540.0f, 612.0f};
 constexpr const char* BUG_LINK_PREFIX = "Found a bug?  ";
 
 platform::Control* full_screen(platform::Control* c, platform::MouseFilter filter) {
@@ -34,9 +41,9 @@ void centred(platform::Control* c, glm::vec2 size, float y_from_centre) {
 
 }  // namespace
 
-void MatchFlow::_build_menu() {
+void MainMenu::_build_menu() {
     if (_menu_root) return;
-    _menu_root = make_child<platform::Control>("MainMenu");
+    _menu_root = flow_.make_child<platform::Control>("MainMenu");
     full_screen(_menu_root, platform::MouseFilter::Stop);
 
     // 1. The menu's only backdrop.
@@ -73,19 +80,21 @@ void MatchFlow::_build_menu() {
     _main_page = page("MainPage");
     _play_page = page("PlayPage");
     _online_page = page("OnlinePage");
+    SettingsPanel& settings = flow_.settings_panel();
+    InfoPanels& info = flow_.info_panels();
     struct Row {
         platform::Control* page;
         const char* text;
-        void (MatchFlow::*action)();
+        std::function<void()> action;
         bool ready;  // false: its screen is not built yet, so it shows disabled
     };
     const Row rows[] = {
         {_main_page, "START MATCH", nullptr, true},
-        {_main_page, "SETTINGS", &MatchFlow::_show_settings_from_menu, true},
-        {_main_page, "STATS", &MatchFlow::_show_stats, true},
-        {_main_page, "HOW TO PLAY", &MatchFlow::_show_howto, true},
-        {_main_page, "CREDITS", &MatchFlow::_show_credits, true},
-        {_play_page, "OFFLINE BATTLE", &MatchFlow::_join_fight, true},
+        {_main_page, "SETTINGS", [&settings] { settings._show_settings_from_menu(); }, true},
+        {_main_page, "STATS", [&info] { info._show_stats(); }, true},
+        {_main_page, "HOW TO PLAY", [&info] { info._show_howto(); }, true},
+        {_main_page, "CREDITS", [&info] { info._show_credits(); }, true},
+        {_play_page, "OFFLINE BATTLE", [this] { _join_fight(); }, true},
         {_play_page, "ONLINE BATTLE", nullptr, false},
         {_play_page, "LOCAL BATTLE", nullptr, false},
         {_play_page, "BACK", nullptr, true},
@@ -98,19 +107,18 @@ void MatchFlow::_build_menu() {
         const int p = r.page == _main_page ? 0 : r.page == _play_page ? 1 : 2;
         const std::string text = r.text;
         // On touch UIs there is no local battle, and the play page's BACK takes its row.
-        if (mobile_ && text == "LOCAL BATTLE") continue;
+        if (mobile() && text == "LOCAL BATTLE") continue;
         const float y = FIRST_ROW + MENU_ROW * static_cast<float>(row_of_page[p]++);
-        platform::Button* b = r.page->add_child(_menu_button(text, {-120.0f, y}));
+        platform::Button* b = r.page->add_child(flow_.kit()._menu_button(text, {-120.0f, y}));
         b->set_disabled(!r.ready);
         if (text == "START MATCH") {
             _start_button = b;
-            b->pressed.connect(this, [this] { _set_menu_page("play"); });
+            b->pressed.connect(&flow_, [this] { _set_menu_page("play"); });
         } else if (text == "BACK") {
             const std::string to = p == 1 ? "main" : "play";
-            b->pressed.connect(this, [this, to] { _set_menu_page(to); });
+            b->pressed.connect(&flow_, [this, to] { _set_menu_page(to); });
         } else if (r.action) {
-            auto action = r.action;
-            b->pressed.connect(this, [this, action] { (this->*action)(); });
+            b->pressed.connect(&flow_, r.action);
         }
     }
     _set_menu_page("main");
@@ -125,59 +133,47 @@ void MatchFlow::_build_menu() {
     for (const char* name : {"font_hover_color", "font_pressed_color", "font_hover_pressed_color"})
         _bug_link->add_theme_color_override(name, DARK_PILL);
     centred(_bug_link, {440.0f, 28.0f}, CARD_SIZE.y * 0.5f + 8.0f);
-    _bug_link->pressed.connect(this, [this] { _open_support(); });
+    _bug_link->pressed.connect(&flow_, [this] { _open_support(); });
 
-    // 7. The panels that open over the menu (the lobby and versus panels join them with their screens).
-    _build_stats_panel();
-    _build_howto_panel();
-    _build_credits_panel();
+    // 7. The panels that open over the menu.
+    info._build_stats_panel();
+    info._build_howto_panel();
+    info._build_credits_panel();
 
-    _build_countdown();
+    // The countdown label comes right after the menu's root, so it draws over it.
+    flow_.intro()._build_countdown();
 }
 
-void MatchFlow::_build_credits_panel() {
-    std::unique_ptr<platform::Control> panel = _build_center_panel("CREDITS", "", "BACK");
-    panel->set_name("Credits");
-    panel->set_offsets(-CREDITS_BUILT.x * 0.5f, -CREDITS_BUILT.y * 0.5f, CREDITS_BUILT.x * 0.5f,
-                       CREDITS_BUILT.y * 0.5f);
-    // Standardized like the other information panels; its rows lay out its title and BACK.
-    if (auto* back = panel->find_child_as<platform::Button>("Action", false))
-        back->pressed.connect(this, [this] { _hide_credits(); });
-    _standardize_center_panel(panel.get(), CREDITS_BUILT);
-    panel->hide();
-    _credits_panel = _menu_root->add_child(std::move(panel));
-    _build_credit_rows();
-}
-
-void MatchFlow::_set_menu_page(const std::string& page) {
+void MainMenu::_set_menu_page(const std::string& page) {
     const bool play = page == "play", online = page == "online";
     if (_main_page) _main_page->set_visible(!play && !online);
     if (_play_page) _play_page->set_visible(play);
     if (_online_page) _online_page->set_visible(online);
 }
 
-std::string MatchFlow::menu_page() const {
+std::string MainMenu::menu_page() const {
     if (_online_page && _online_page->is_visible()) return "online";
     if (_play_page && _play_page->is_visible()) return "play";
     return "main";
 }
 
-void MatchFlow::_join_fight() {
+void MainMenu::_join_fight() {
     if (_menu_root) _menu_root->hide();
-    _select_versus_slot = 0;
-    _from_match_over = false;
-    _show_character_select();
+    flow_.character_select()._select_versus_slot = 0;
+    flow_.character_select()._from_match_over = false;
+    flow_.character_select()._show_character_select();
 }
 
-bool MatchFlow::is_menu_panel(const platform::Node* node) const {
+bool MainMenu::is_menu_panel(const platform::Node* node) const {
     if (!node) return false;
+    const InfoPanels& info = flow_.info_panels();
     for (const platform::Control* p :
-         {_credits_panel, _howto_panel, _licenses_panel, _lobby_panel, _stats_panel, _versus_panel})
+         {info._credits_panel, info._howto_panel, info._licenses_panel, info._stats_panel})
         if (p && p == node) return true;
     return false;
 }
 
-void MatchFlow::_restore_menu_children() {
+void MainMenu::_restore_menu_children() {
     if (!_menu_root) return;
     for (const auto& n : _menu_root->children()) {
         auto* c = dynamic_cast<platform::Control*>(n.get());
@@ -185,29 +181,21 @@ void MatchFlow::_restore_menu_children() {
     }
 }
 
-void MatchFlow::_show_menu_panel(platform::Control* panel) {
+void MainMenu::_show_menu_panel(platform::Control* panel) {
     if (!_menu_root || !panel) return;
     for (const auto& n : _menu_root->children()) {
         auto* c = dynamic_cast<platform::Control*>(n.get());
-        if (c && c != panel && !_is_menu_backdrop(c)) c->hide();
+        if (c && c != panel && !flow_.kit()._is_menu_backdrop(c)) c->hide();
     }
     panel->show();
 }
 
-void MatchFlow::_hide_menu_panel(platform::Control* panel) {
+void MainMenu::_hide_menu_panel(platform::Control* panel) {
     if (panel) panel->hide();
     _restore_menu_children();
 }
 
-void MatchFlow::_show_credits() {
-    _show_menu_panel(_credits_panel);
-}
-
-void MatchFlow::_hide_credits() {
-    _hide_menu_panel(_credits_panel);
-}
-
-void MatchFlow::_open_support() {
+void MainMenu::_open_support() {
     if (MenuHost* h = host()) h->open_support_mail();
 }
 

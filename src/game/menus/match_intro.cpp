@@ -1,12 +1,15 @@
-// The countdown that starts a match (3, 2, 1, GO, then control goes to the fighters), the numbers
-// beside each fighter, and when the control-hint bar shows.
+// The countdown that starts a match (3, 2, 1, GO, then control goes to the fighters) and the numbers
+// beside each fighter.
+#include "game/menus/match_intro.h"
+
 #include <iterator>
 
 #include "game/fighter/fighter.h"
-#include "game/menus/hint_bar.h"
+#include "game/menus/control_hints.h"
 #include "game/menus/ink_kit.h"
 #include "game/menus/match_flow.h"
 #include "game/menus/menu_host.h"
+#include "game/menus/pause_menu.h"
 #include "game/shell/settings_manager.h"
 #include "platform/core/scene_tree.h"
 #include "platform/render/visual_instance.h"
@@ -26,9 +29,9 @@ constexpr double SIDE_COUNT_POP_TIME = 0.16;  // s
 constexpr float SIDE_COUNT_POP_SCALE = 1.45f;
 }  // namespace
 
-void MatchFlow::_build_countdown() {
+void MatchIntro::_build_countdown() {
     if (_countdown_label) return;
-    _countdown_label = make_child<platform::Label>("Countdown");
+    _countdown_label = flow_.make_child<platform::Label>("Countdown");
     _countdown_label->set_font_size(84);
     _countdown_label->set_font_color(COUNT_INK);
     _countdown_label->set_outline(7, WHITE);
@@ -41,82 +44,30 @@ void MatchFlow::_build_countdown() {
     _countdown_label->hide();
 }
 
-const std::string& MatchFlow::countdown_text() const {
+const std::string& MatchIntro::countdown_text() const {
     static const std::string none;
     if (_countdown_label && _countdown_label->is_visible()) return _countdown_label->text();
     if (const platform::Label3D* side = side_count_label(0); side && side->is_visible()) return side->text;
     return none;
 }
 
-// ------------------------------------------------------------------ the hint bar
-
-void MatchFlow::_build_hint_bar() {
-    if (_hint_bar) return;
-    _hint_bar = make_child<ControlHintBar>();
-    _hint_bar->build(_swash_left, _swash_right, nullptr);
-    _hint_bar->hide();
-}
-
-bool MatchFlow::_hints_enabled() const {
-    if (!settings_) return true;
-    return platform::value::to_bool(settings_->get_value("hints_enabled", true), true);
-}
-
-void MatchFlow::set_controls_visible(bool visible_value) {
-    if (!_hint_bar) return;
-    const MenuHost* h = host();
-    if (h && h->is_local_versus()) visible_value = false;
-    _hint_bar->set_visible(visible_value && !mobile_ && _hints_enabled());
-    const Fighter* p = player();
-    refresh_mode_hints(p && p->special_ready());
-}
-
-bool MatchFlow::controls_visible() const {
-    return _hint_bar && _hint_bar->is_visible();
-}
-
-void MatchFlow::refresh_mode_hints(bool dragon_ready) {
-    const MenuHost* h = host();
-    const bool splash = h && h->current_game_mode() == GameMode::Splash;
-    const std::string state = splash ? (dragon_ready ? "dragon" : "splash") : "normal";
-    if (state == _mode_hint_state) return;
-    _mode_hint_state = state;
-    if (_hint_bar) _hint_bar->apply_mode_state(state);
-}
-
-void MatchFlow::_refresh_hint_keys() {
-    const MenuHost* h = host();
-    if (!_hint_bar || !h) return;
-    // A host that cannot name bindings leaves the built-in texts.
-    if (h->get_binding_text(Action::Jump).empty()) return;
-    _hint_bar->_refresh_hint_keys([this](Action action) { return _binding_label(action); });
-}
-
-void MatchFlow::_prepare_control_reveal() {
-    if (_hint_bar) _hint_bar->_prepare_control_reveal();
-}
-
-void MatchFlow::_reveal_hint(const std::string& hint_name) {
-    if (_hint_bar) _hint_bar->_reveal_hint(hint_name);
-}
-
 // ------------------------------------------------------------------ the side numbers
 
-platform::Label3D* MatchFlow::side_count_label(int index) const {
+platform::Label3D* MatchIntro::side_count_label(int index) const {
     return index >= 0 && index < static_cast<int>(_side_counts.size()) ? _side_counts[size_t(index)].get() : nullptr;
 }
 
-bool MatchFlow::_show_side_count(const std::string& text_value) {
+bool MatchIntro::_show_side_count(const std::string& text_value) {
     MenuHost* h = host();
     Fighter* p = player();
-    if (!h || !p || !host_node_) return false;
+    if (!h || !p || !flow_.host_node()) return false;
     std::vector<Fighter*> fighters{p};
-    if (h->is_local_versus() && enemy_) fighters.push_back(enemy_.get());
+    if (h->is_local_versus() && flow_.enemy()) fighters.push_back(flow_.enemy());
     for (size_t i = 0; i < fighters.size(); ++i) {
         if (_side_counts.size() <= i) _side_counts.resize(i + 1);
         platform::Label3D* label = _side_counts[i].get();
         if (!label) {
-            label = host_node_->make_child<platform::Label3D>("SideCountdown" + std::to_string(i));
+            label = flow_.host_node()->make_child<platform::Label3D>("SideCountdown" + std::to_string(i));
             label->billboard = platform::BillboardMode::Enabled;
             label->no_depth_test = true;
             label->render_priority = 10;
@@ -151,41 +102,33 @@ bool MatchFlow::_show_side_count(const std::string& text_value) {
     return true;
 }
 
-void MatchFlow::_hide_side_count() {
+void MatchIntro::_hide_side_count() {
     for (auto& ref : _side_counts)
         if (platform::Label3D* l = ref.get()) l->set_visible(false);
 }
 
 // ------------------------------------------------------------------ the countdown
 
-void MatchFlow::start_match() {
-    if (_menu_root) _menu_root->hide();
-    if (_character_select) _character_select->hide();
-    if (MenuHost* h = host()) h->start_quick_duel();
-    _update_mouse_capture();
-    start_task(_run_intro());
-}
-
-void MatchFlow::_cancel_intro() {
+void MatchIntro::_cancel_intro() {
     ++_intro_token;
     if (_countdown_label) _countdown_label->hide();
     _hide_side_count();
 }
 
-double MatchFlow::_scaled_step() const {
+double MatchIntro::_scaled_step() const {
     const platform::SceneTree* t = tree();
     return t ? t->physics_step_seconds() * t->time_scale() : 1.0;
 }
 
 // The countdown's waits are counted on the fixed steps from its start (each resumes at the start of
 // the first step at or after its time), so control comes on at the same step however the frames fall.
-platform::Task MatchFlow::_run_intro() {
+platform::Task MatchIntro::_run_intro() {
     const int token = ++_intro_token;
-    set_fighters_input(false);
+    flow_.set_fighters_input(false);
     MenuHost* h = host();
-    if (!mobile_ && !(h && h->is_local_versus()) && _hints_enabled()) {
-        set_controls_visible(true);
-        _prepare_control_reveal();
+    if (!mobile() && !(h && h->is_local_versus()) && flow_.hints()._hints_enabled()) {
+        flow_.hints().set_controls_visible(true);
+        flow_.hints()._prepare_control_reveal();
     }
     struct Count {
         const char* text;
@@ -205,8 +148,8 @@ platform::Task MatchFlow::_run_intro() {
             _countdown_label->set_visible(centre);
         }
         _ui_sound("count_tick", -6.0);
-        _reveal_hint(c.left_hint);
-        _reveal_hint(c.right_hint);
+        flow_.hints()._reveal_hint(c.left_hint);
+        flow_.hints()._reveal_hint(c.right_hint);
         for (const double until = COUNT_STEP * static_cast<double>(i + 1); elapsed + STEP_EPSILON < until;
              elapsed += _scaled_step())
             co_await platform::next_physics_step();
@@ -225,22 +168,22 @@ platform::Task MatchFlow::_run_intro() {
     if (token != _intro_token) co_return;
 
     if (_countdown_label) _countdown_label->hide();
-    set_fighters_input(true);
-    if (mobile_ && _mobile_pause_button) _mobile_pause_button->show();
+    flow_.set_fighters_input(true);
+    if (mobile() && flow_.pause_menu()._mobile_pause_button) flow_.pause_menu()._mobile_pause_button->show();
     h = host();
     if (h) h->on_match_control_started();
-    if (_online_pause_active) {
+    if (flow_.pause_menu()._online_pause_active) {
         // Paused during an online countdown: the pause holds through GO, and the resume gives control back.
-        _online_pause_restore_input = true;
-        _set_local_input(false);
-        _hide_gameplay_hud();
+        flow_.pause_menu()._online_pause_restore_input = true;
+        flow_._set_local_input(false);
+        flow_._hide_gameplay_hud();
         co_return;
     }
     if (h) {
         h->set_crosshair_visible(true);
         h->set_mobile_gameplay_visible(true);
     }
-    _update_mouse_capture();
+    flow_._update_mouse_capture();
 }
 
 }  // namespace vantrel

@@ -1,12 +1,14 @@
-// Pausing and every way out of a match: the pause menu, the touch pause button, resume, restart, and
-// clearing a match's overlays on the way back to the main menu.
-//
-// Offline a pause stops the world (everything but the layers that always run); online, where the other
-// machine plays on, it only takes control away from the local player.
+// Pausing: the pause menu, the touch pause button, resume and restart. (Leaving a match for the main
+// menu closes several screens at once and is the layer's, in match_flow.cpp.)
+#include "game/menus/pause_menu.h"
+
 #include "game/fighter/fighter.h"
+#include "game/menus/control_hints.h"
 #include "game/menus/ink_kit.h"
 #include "game/menus/match_flow.h"
+#include "game/menus/match_over.h"
 #include "game/menus/menu_host.h"
+#include "game/menus/settings_panel.h"
 #include "game/shell/settings_manager.h"
 #include "platform/core/scene_tree.h"
 #include "platform/ui/basic_controls.h"
@@ -21,9 +23,9 @@ constexpr glm::vec2 PAUSE_CARD{380.0f, 460.0f};
 constexpr float PAUSE_FIRST_ROW = -100.0f;  // px from the centre to RESUME's top
 }  // namespace
 
-void MatchFlow::_build_pause_menu() {
+void PauseMenu::_build_pause_menu() {
     if (_pause_root) return;
-    _pause_root = make_child<platform::Control>("PauseMenu");
+    _pause_root = flow_.make_child<platform::Control>("PauseMenu");
     _pause_root->set_anchors_and_offsets_preset(platform::LayoutPreset::FullRect);
     _pause_root->hide();
 
@@ -45,22 +47,22 @@ void MatchFlow::_build_pause_menu() {
     title->set_font_color(NEAR_BLACK);
 
     _pause_resume = _pause_button("RESUME", PAUSE_FIRST_ROW);
-    _pause_resume->pressed.connect(this, [this] { _resume_game(); });
+    _pause_resume->pressed.connect(&flow_, [this] { _resume_game(); });
     _pause_settings = _pause_button("SETTINGS", PAUSE_FIRST_ROW + PAUSE_ROW);
-    _pause_settings->pressed.connect(this, [this] { _show_settings_from_pause(); });
+    _pause_settings->pressed.connect(&flow_, [this] { flow_.settings_panel()._show_settings_from_pause(); });
     _pause_restart = _pause_button("RESTART MATCH", PAUSE_FIRST_ROW + 2.0f * PAUSE_ROW);
-    _pause_restart->pressed.connect(this, [this] { _restart_match(); });
+    _pause_restart->pressed.connect(&flow_, [this] { _restart_match(); });
     _pause_main_menu = _pause_button("MAIN MENU", PAUSE_FIRST_ROW + 3.0f * PAUSE_ROW);
-    _pause_main_menu->pressed.connect(this, [this] { _return_to_main_menu(); });
+    _pause_main_menu->pressed.connect(&flow_, [this] { flow_._return_to_main_menu(); });
 }
 
-platform::Button* MatchFlow::_pause_button(const std::string& text_value, float y) {
-    return _pause_root->add_child(_menu_button(text_value, {-120.0f, y}));
+platform::Button* PauseMenu::_pause_button(const std::string& text_value, float y) {
+    return _pause_root->add_child(flow_.kit()._menu_button(text_value, {-120.0f, y}));
 }
 
-void MatchFlow::_build_mobile_pause_button() {
+void PauseMenu::_build_mobile_pause_button() {
     if (_mobile_pause_button) return;
-    _mobile_pause_button = make_child<platform::Button>("TouchPause", "II");
+    _mobile_pause_button = flow_.make_child<platform::Button>("TouchPause", "II");
     _mobile_pause_button->set_anchors(1.0f, 0.0f, 1.0f, 0.0f);
     _mobile_pause_button->set_offsets(-86.0f, 18.0f, -86.0f + 68.0f, 18.0f + 42.0f);
     _mobile_pause_button->set_font_size(18);
@@ -74,34 +76,34 @@ void MatchFlow::_build_mobile_pause_button() {
     _mobile_pause_button->add_theme_stylebox_override("hover", normal);
     _mobile_pause_button->add_theme_stylebox_override("pressed", pressed);
     _mobile_pause_button->add_theme_stylebox_override("hover_pressed", pressed);
-    _mobile_pause_button->pressed.connect(this, [this] { _pause_game(); });
+    _mobile_pause_button->pressed.connect(&flow_, [this] { _pause_game(); });
     _mobile_pause_button->hide();
 }
 
-void MatchFlow::_pause_game() {
+void PauseMenu::_pause_game() {
     MenuHost* h = host();
-    if (!h || !h->is_match_started() || is_pause_overlay_open()) return;
+    if (!h || !h->is_match_started() || flow_.is_pause_overlay_open()) return;
     // A match that is over has nothing left to pause, whatever still reads it as running.
-    if (_match_over_root && _match_over_root->is_visible()) return;
-    _close_open_symbol_pad();
-    _drop_pending_rune_tap();
+    if (flow_.match_over()._match_over_root && flow_.match_over()._match_over_root->is_visible()) return;
+    flow_._close_open_symbol_pad();
+    flow_._drop_pending_rune_tap();
     const bool online = h->is_online_mode();
     if (online) {
         _online_pause_active = true;
         Fighter* p = player();
         _online_pause_restore_input = p && p->input_enabled;
-        _set_local_input(false);
+        flow_._set_local_input(false);
     } else if (tree()) {
         tree()->set_paused(true);
     }
     if (_pause_restart) _pause_restart->set_visible(!online);
     if (_pause_root) _pause_root->show();
     h->set_music_ducked(true);
-    _hide_gameplay_hud();
-    _update_mouse_capture();
+    flow_._hide_gameplay_hud();
+    flow_._update_mouse_capture();
 }
 
-void MatchFlow::_resume_game() {
+void PauseMenu::_resume_game() {
     if (tree()) tree()->set_paused(false);
     MenuHost* h = host();
     if (_online_pause_active) {
@@ -110,23 +112,23 @@ void MatchFlow::_resume_game() {
         // the round.
         Fighter* p = player();
         const bool alive = p && p->hp > 0.0f;
-        if (_online_pause_restore_input && alive && !(h && h->is_round_resetting())) _set_local_input(true);
+        if (_online_pause_restore_input && alive && !(h && h->is_round_resetting())) flow_._set_local_input(true);
     }
     if (_pause_root) _pause_root->hide();
     if (h) h->set_music_ducked(false);
-    if (mobile_ && _mobile_pause_button) _mobile_pause_button->show();
+    if (mobile() && _mobile_pause_button) _mobile_pause_button->show();
     if (h) {
         h->set_crosshair_visible(true);
         h->set_mobile_gameplay_visible(true);
     }
-    set_controls_visible(true);
-    _update_mouse_capture();
+    flow_.hints().set_controls_visible(true);
+    flow_._update_mouse_capture();
 }
 
 // Offline only: its button is hidden online.
 // A fresh match through the countdown: the crosshair, the touch controls and the pointer come back at
 // its GO, as at the start of any match.
-void MatchFlow::_restart_match() {
+void PauseMenu::_restart_match() {
     if (tree()) tree()->set_paused(false);
     if (_pause_root) _pause_root->hide();
     MenuHost* h = host();
@@ -134,47 +136,7 @@ void MatchFlow::_restart_match() {
         h->set_music_ducked(false);
         h->restart_match();
     }
-    _update_mouse_capture();
-}
-
-void MatchFlow::_clear_match_ui() {
-    _cancel_intro();
-    _drop_pending_rune_tap();
-    _close_open_symbol_pad();
-    _online_pause_active = false;
-    if (tree()) tree()->set_paused(false);
-    if (_pause_root) _pause_root->hide();
-    _hide_controls_panel();
-    if (_settings_panel) _settings_panel->hide();
-    _settings_return_to_pause = false;
-    if (settings_) settings_->save_if_dirty();
-    if (_match_over_root) _match_over_root->hide();
-    if (MenuHost* h = host()) h->set_music_ducked(false);
-    set_fighters_input(false);
-    _hide_gameplay_hud();
-    _update_mouse_capture();
-}
-
-void MatchFlow::_return_to_main_menu() {
-    _clear_match_ui();
-    _set_menu_page("main");
-    _select_versus_slot = 0;
-    _from_match_over = false;
-    for (platform::Control* p : {_lobby_panel, _versus_panel, _character_select, _credits_panel, _howto_panel,
-                                 _licenses_panel, _stats_panel})
-        if (p) p->hide();
-    _restore_menu_children();
-    if (MenuHost* h = host()) {
-        h->leave_online_room();
-        h->play_music("menu", 0.9);
-        h->return_to_main_menu();
-    }
-    // Leaving a room, ending local versus and resetting the fighters may each have switched control
-    // back on.
-    set_fighters_input(false);
-    if (_menu_root) _menu_root->show();
-    set_controls_visible(false);
-    _update_mouse_capture();
+    flow_._update_mouse_capture();
 }
 
 }  // namespace vantrel

@@ -45,10 +45,8 @@ bool RoundFlow::generation_changed(int gen) const { return !state_ || gen != sta
 
 void RoundFlow::_on_player_died() {
     if (!state_ || state_->round_resetting) return;
-    if (state_->game_mode != GameMode::Duel) {
-        if (host_) host_->_on_mode_ko(player());
-        return;
-    }
+    // Only a duel scores knock-outs; the other modes' rules keep their own count.
+    if (state_->game_mode != GameMode::Duel) return;
     ++state_->score_enemy;
     // Scored and marked at once, so the second died of a double knock-out is ignored.
     state_->round_resetting = true;
@@ -57,10 +55,7 @@ void RoundFlow::_on_player_died() {
 
 void RoundFlow::_on_enemy_died() {
     if (!state_ || state_->round_resetting) return;
-    if (state_->game_mode != GameMode::Duel) {
-        if (host_) host_->_on_mode_ko(enemy());
-        return;
-    }
+    if (state_->game_mode != GameMode::Duel) return;
     ++state_->score_player;
     state_->round_resetting = true;
     _end_round(enemy(), state_->_match_gen);
@@ -156,7 +151,6 @@ void RoundFlow::_finish_round_end() {
         s.match_time = 0.0;
         if (s.online_mode) {
             s.round_resetting = false;
-            if (host_) host_->_online_match_over(player_has_won);
         } else {
             _offline_match_over(player_has_won ? "YOU WIN!" : "THE RIVAL WINS");
         }
@@ -211,10 +205,6 @@ void RoundFlow::restart_match() {
 void RoundFlow::return_to_main_menu() {
     if (!state_) return;
     _begin_new_match_generation();
-    if (host_) {
-        host_->end_local_versus();
-        host_->_remove_training_display();
-    }
     if (platform::SceneTree* t = tree()) t->set_paused(false);
     if (host_) host_->_hide_drawing_pad();
     if (time_) time_->clear();
@@ -237,7 +227,6 @@ void RoundFlow::prepare_new_match(bool roll_rival) {
     state_->match_time = 0.0;
     if (host_) host_->clear_ink_marks();
     if (roll_rival && state_->_offline_solo()) _roll_enemy_style();
-    if (host_) host_->_reset_wells();
     _reset_fighters_for_round(nullptr);
     for (Fighter* f : {player(), enemy()})
         if (f) f->special_charge = 0.0f;
@@ -318,7 +307,6 @@ void RoundFlow::_reset_fighters_for_round(Fighter* loser) {
     Fighter* p = player();
     Fighter* e = enemy();
     if (!p || !e || !state_) return;
-    if (state_->local_versus && host_) host_->_aim_split_cameras();
     const bool reset_player = !loser || loser == p;
     const bool reset_enemy = !loser || loser == e;
     // The wells' own spawn points come with the wells mode; until then every mode uses the fixed ones.

@@ -33,7 +33,6 @@ public:
     virtual void _relay_effect(const std::string& /*name*/, const platform::Value& /*args*/) {}
     virtual void _send_combat_event(const platform::Value& /*event*/) {}
     virtual bool _is_online_host() const { return false; }
-    virtual void _online_match_over(bool /*host_won*/) {}
 
     // ---- sounds, HUD, results
     virtual void play_stinger(const std::string& /*name*/) {}
@@ -45,18 +44,13 @@ public:
 
     // ---- the world and the other modes
     virtual void clear_ink_marks() {}
-    virtual void _reset_wells() {}
-    virtual void _on_mode_ko(Fighter* /*loser*/) {}  // training, wells and the paint modes
     virtual void _face_out_of_spawn(Fighter* /*fighter*/, const Fighter* /*rival*/) {}
-    virtual void _aim_split_cameras() {}
     virtual void _resolve_ink_colors() {}
     // The rival takes a melee weapon and a gun (by their roster ids).
     virtual void _give_rival_weapons(const std::string& /*melee_id*/, const std::string& /*gun_id*/) {}
 
     // ---- menus and input screens
     virtual void _hide_drawing_pad() {}
-    virtual void end_local_versus() {}
-    virtual void _remove_training_display() {}
     virtual void start_intro() {}
     // The match is over offline: the menus show the match-over screen with the headline and the summary.
     virtual void offline_show_match_over(const std::string& /*headline*/, const std::string& /*summary*/) {}
