@@ -13,6 +13,7 @@
 
 #include "game/net/lan_server.h"
 #include "game/net/multiplayer_client.h"
+#include "game/net/relay_protocol.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene_tree.h"
 #include "platform/net/json_codec.h"
@@ -117,6 +118,45 @@ struct Player {
     VantrelMultiplayerClient* client = nullptr;
     EventLog log;
 };
+
+// A reader's per-frame bounds, set low, and the most messages one frame may then read when twelve
+// messages of `message_bytes` each wait: the message bound, or every message up to and including
+// the one that reaches the byte bound (300, 600 and 900 are under 1000 bytes: the fourth reaches it).
+struct FrameBoundCase {
+    const char* name;
+    int max_messages;
+    size_t max_bytes;
+    size_t message_bytes;
+    size_t most_per_frame;
+};
+inline constexpr FrameBoundCase FRAME_BOUND_CASES[] = {
+    {"message bound", 3, 1u << 20, 60, 3},
+    {"byte bound", 64, 1000, 300, 4},
+};
+inline constexpr int FRAME_BOUND_MESSAGES = 12;
+
+// An "input" message numbered n whose text is `bytes` long (the client writes it this way too).
+inline Value numbered_state(int n, size_t bytes) {
+    Value state{{"n", n}, {"p", ""}};
+    const size_t base = vantrel::encode_relay_message(vantrel::RelayType::Input, state).size();
+    state["p"] = std::string(bytes > base ? bytes - base : 0, 'x');
+    return state;
+}
+
+// Runs `frame` once at a time until `total` items arrived or `max_frames` ran; returns how many
+// arrived with each frame that brought any.
+inline std::vector<size_t> arrivals_per_frame(const std::function<void()>& frame, const std::function<size_t()>& arrived,
+                                              size_t total, int max_frames = 200) {
+    std::vector<size_t> out;
+    size_t before = arrived();
+    for (int f = 0; f < max_frames && before < total; ++f) {
+        frame();
+        const size_t now = arrived();
+        if (now > before) out.push_back(now - before);
+        before = now;
+    }
+    return out;
+}
 
 class NetWorld {
 public:
