@@ -346,6 +346,6 @@ void BM_RelayRoomsAtFullTraffic(benchmark::State& state) {
         state.counters["kib_per_room"] = double(std::max(rss_rooms, rss_loaded) - rss_empty) / double(room_count);
     }
 }
-BENCHMARK(BM_RelayRoomsAtFullTraffic)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RelayRoomsAtFullTraffic)->Arg(100)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

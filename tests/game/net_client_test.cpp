@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -146,12 +145,7 @@ TEST_F(ClientTest, EachFrameReadsAtMostItsBoundsAndTheRestNextFrame) {
             ASSERT_EQ(text.size(), c.message_bytes);
             ASSERT_TRUE(server.send_text(id, text));
         }
-        // The relay alone runs a while, so that all of it reaches the reader's socket.
-        const auto sent = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (std::chrono::steady_clock::now() < sent) {
-            server.poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        run_alone([&] { server.poll(); }, std::chrono::milliseconds(100));  // all of it reaches the reader's socket
 
         const std::vector<size_t> per_frame = arrivals_per_frame(
             [&] {
@@ -159,12 +153,7 @@ TEST_F(ClientTest, EachFrameReadsAtMostItsBoundsAndTheRestNextFrame) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             },
             [&] { return reader.log.count("input"); }, FRAME_BOUND_MESSAGES);
-        ASSERT_EQ(reader.log.count("input"), size_t(FRAME_BOUND_MESSAGES));
-        EXPECT_EQ(*std::max_element(per_frame.begin(), per_frame.end()), c.most_per_frame)
-            << "the bound is reached while more wait, and never passed";
-        const std::vector<std::string> inputs = reader.log.with_prefix("input");
-        for (int i = 0; i < FRAME_BOUND_MESSAGES; ++i)
-            EXPECT_EQ(platform::decode_json_object(inputs[size_t(i)].substr(6)).value()["n"], i);
+        expect_bounded_reads(reader.log, per_frame, c);
     }
 }
 

@@ -4,6 +4,7 @@
 // connections for messages no game client would send, and the two relays behind one face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -156,6 +157,26 @@ inline std::vector<size_t> arrivals_per_frame(const std::function<void()>& frame
         before = now;
     }
     return out;
+}
+
+// Runs `poll` alone for `time`, a millisecond apart (so that what it sends has gone out).
+inline void run_alone(const std::function<void()>& poll, std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+        poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// What a reader with the case's bounds must show: every one of the FRAME_BOUND_MESSAGES inputs, in
+// order, and no frame beyond the case's most, which is reached while more wait.
+inline void expect_bounded_reads(const EventLog& log, const std::vector<size_t>& per_frame, const FrameBoundCase& c) {
+    const std::vector<std::string> inputs = log.with_prefix("input");
+    ASSERT_EQ(inputs.size(), size_t(FRAME_BOUND_MESSAGES));
+    EXPECT_EQ(*std::max_element(per_frame.begin(), per_frame.end()), c.most_per_frame)
+        << "the bound is reached while more wait, and never passed";
+    for (int i = 0; i < FRAME_BOUND_MESSAGES; ++i)
+        EXPECT_EQ(platform::decode_json_object(inputs[size_t(i)].substr(6)).value()["n"], i);
 }
 
 class NetWorld {

@@ -9,10 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "net_fixture.h"
 
@@ -323,30 +320,16 @@ TEST_F(LanRelayTest, EachFrameReadsAtMostItsBoundsFromAConnection) {
         lan->max_messages_per_frame = c.max_messages;
         lan->max_bytes_per_frame = c.max_bytes;
         for (int i = 0; i < FRAME_BOUND_MESSAGES; ++i) guest.client->send_input(numbered_state(i, c.message_bytes));
-        // The guest alone runs a while, so that all of it reaches the relay's socket.
-        const auto sent = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (std::chrono::steady_clock::now() < sent) {
-            guest.client->process(1.0 / 60.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        run_alone([&] { guest.client->process(1.0 / 60.0); }, std::chrono::milliseconds(100));  // all of it reaches the relay
 
         // One relay frame, then the host takes everything that frame passed on.
         const std::vector<size_t> per_frame = arrivals_per_frame(
             [&] {
                 lan->process(1.0 / 60.0);
-                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
-                while (std::chrono::steady_clock::now() < end) {
-                    host.client->process(1.0 / 60.0);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
+                run_alone([&] { host.client->process(1.0 / 60.0); }, std::chrono::milliseconds(40));
             },
             [&] { return host.log.count("input"); }, FRAME_BOUND_MESSAGES);
-        ASSERT_EQ(host.log.count("input"), size_t(FRAME_BOUND_MESSAGES));
-        EXPECT_EQ(*std::max_element(per_frame.begin(), per_frame.end()), c.most_per_frame)
-            << "the bound is reached while more wait, and never passed";
-        const std::vector<std::string> inputs = host.log.with_prefix("input");
-        for (int i = 0; i < FRAME_BOUND_MESSAGES; ++i)
-            EXPECT_EQ(platform::decode_json_object(inputs[size_t(i)].substr(6)).value()["n"], i);
+        expect_bounded_reads(host.log, per_frame, c);
         host.client->leave_room();
         guest.client->leave_room();
         lan->max_messages_per_frame = vantrel::LanServer::MAX_MESSAGES_PER_FRAME;
