@@ -10,7 +10,8 @@
 // thread's clock at receipt minus it. `client_thread_cpu` is the busiest player thread's processor
 // share, to show it had room to spare (well under 1) and so did not hold the relay's figures back.
 // Each room's two connections come from an address of their own in 127.0.0.0/8, as players come from
-// their own machines. Every loop is bounded in count and time.
+// their own machines. Every loop is bounded in count and time. VANTREL_RELAY_UNDER_TEST=PATH loads
+// another build of vantrel_relay with the same players (to compare two builds fairly).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
