@@ -4,9 +4,14 @@
 // the relay's processor use (its own process, so the load generator does not count) and its memory
 // per room.
 //
-// The players are plain sockets speaking just enough WebSocket (two threads with epoll), so the
-// measuring side stays light. Each room's two connections come from an address of their own in
-// 127.0.0.0/8, as players come from their own machines. Every loop is bounded in count and time.
+// The relay runs as its own process (one thread, so at most one core); the players are plain sockets
+// in this process speaking just enough WebSocket, spread over WORKERS threads with epoll, so the
+// measuring side stays light: each message carries its send time, and the latency is the receiving
+// thread's clock at receipt minus it. `client_thread_cpu` is the busiest player thread's processor
+// share, to show it had room to spare (well under 1) and so did not hold the relay's figures back.
+// Each room's two connections come from an address of their own in 127.0.0.0/8, as players come from
+// their own machines. Every loop is bounded in count and time. VANTREL_RELAY_UNDER_TEST=PATH loads
+// another build of vantrel_relay with the same players (to compare two builds fairly).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -22,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double LOAD_SECONDS = 5.0;
 constexpr double SETUP_LIMIT_SECONDS = 30.0;
-constexpr int WORKERS = 2;
+constexpr int WORKERS = 4;
 
 int64_t now_ns() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
@@ -188,8 +194,12 @@ struct Worker {
     size_t first = 0, last = 0;
     std::vector<int64_t> latencies_ns;
     uint64_t sent = 0;
+    double cpu_seconds = 0;  // this thread's processor time over the run
 
     void run(int64_t start_ns, int64_t end_ns) {
+        timespec cpu{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        cpu_start = double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
         const int ep = ::epoll_create1(0);
         for (size_t r = first; r < last; ++r) {
             for (Conn* c : {&(*rooms)[r].host, &(*rooms)[r].guest}) {
@@ -232,7 +242,11 @@ struct Worker {
             if (got == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
         ::close(ep);
+        timespec cpu_end{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_end);
+        cpu_seconds = double(cpu_end.tv_sec) + double(cpu_end.tv_nsec) / 1e9 - cpu_start;
     }
+    double cpu_start = 0;
 };
 
 // Polls every connection until `done` or the time limit; false on the limit.
@@ -313,9 +327,11 @@ void BM_RelayRoomsAtFullTraffic(benchmark::State& state) {
 
         std::vector<int64_t> all;
         uint64_t sent = 0;
+        double busiest_client = 0;
         for (Worker& w : workers) {
             all.insert(all.end(), w.latencies_ns.begin(), w.latencies_ns.end());
             sent += w.sent;
+            busiest_client = std::max(busiest_client, w.cpu_seconds);
         }
         std::sort(all.begin(), all.end());
         auto pct = [&](double q) { return all.empty() ? 0.0 : double(all[size_t(q * double(all.size() - 1))]) / 1000.0; };
@@ -327,9 +343,10 @@ void BM_RelayRoomsAtFullTraffic(benchmark::State& state) {
         state.counters["p99_us"] = pct(0.99);
         state.counters["relay_cpu_cores"] = cpu / seconds;
         state.counters["relay_cpu_us_per_room_s"] = cpu / seconds * 1e6 / double(room_count);
+        state.counters["client_thread_cpu"] = busiest_client / seconds;
         state.counters["kib_per_room"] = double(std::max(rss_rooms, rss_loaded) - rss_empty) / double(room_count);
     }
 }
-BENCHMARK(BM_RelayRoomsAtFullTraffic)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RelayRoomsAtFullTraffic)->Arg(100)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -141,6 +141,7 @@ void RelayServer::serve(ConnectionId id) {
     }
     if (state != WebSocketState::Open) return;
     size_t bytes = 0;
+    const int64_t t = now();
     for (int n = 0; n < config_.max_messages_per_turn; ++n) {
         if (bytes >= config_.max_bytes_per_turn) break;
         Connection* c = find(id);
@@ -151,7 +152,7 @@ void RelayServer::serve(ConnectionId id) {
         std::optional<RelayMessage> message = read_client_message(*text);
         if (!message) continue;
         const auto k = static_cast<size_t>(rate_class_of(message->type));
-        if (!c->rates[k].take(now(), config_.rate_per_second[k], config_.rate_per_second[k])) {
+        if (!c->rates[k].take(t, config_.rate_per_second[k], config_.rate_per_second[k])) {
             ++stats_.rate_limited;
             refuse(*c, "Too many requests.");
             continue;
@@ -161,7 +162,7 @@ void RelayServer::serve(ConnectionId id) {
     if (find(id) && server_->pending_messages(id) > 0) carry_.push_back(id);
 }
 
-void RelayServer::handle(Connection& c, const RelayMessage& message) {
+void RelayServer::handle(Connection& c, RelayMessage& message) {
     switch (message.type) {
         case RelayType::Create: create(c); break;
         case RelayType::Join: join(c, message.body["code"].get<std::string>()); break;
@@ -240,7 +241,7 @@ void RelayServer::ready(Connection& c, const Value& selection) {
     }
 }
 
-void RelayServer::forward(Connection& c, const RelayMessage& message) {
+void RelayServer::forward(Connection& c, RelayMessage& message) {
     auto it = rooms_.find(c.room);
     if (it == rooms_.end()) return;
     const RelaySender sender = relay_type_info(message.type).sender;
@@ -249,7 +250,7 @@ void RelayServer::forward(Connection& c, const RelayMessage& message) {
     if (sender == RelaySender::Guest && c.role == OnlineRole::Guest) to = room.host;
     else if (sender == RelaySender::Host && c.role == OnlineRole::Host) to = room.guest;
     if (to == 0 || server_->state(to) != WebSocketState::Open) return;
-    server_->send_text(to, message.text);
+    server_->send_text(to, std::move(message.text));
     ++stats_.forwarded;
 }
 

@@ -122,11 +122,11 @@ private:
     void turn();
     void accept(platform::ConnectionId id);
     void serve(platform::ConnectionId id);
-    void handle(Connection& c, const RelayMessage& message);
+    void handle(Connection& c, RelayMessage& message);
     void create(Connection& c);
     void join(Connection& c, const std::string& code);
     void ready(Connection& c, const platform::Value& selection);
-    void forward(Connection& c, const RelayMessage& message);
+    void forward(Connection& c, RelayMessage& message);
     void leave_room(Connection& c);
     void drop(platform::ConnectionId id);
     void sweep();

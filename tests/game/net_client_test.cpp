@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "net_fixture.h"
 #include "game/shell/settings_manager.h"
@@ -125,6 +127,34 @@ TEST_F(ClientTest, OddAndHostileMessagesAreDroppedAndTheRestStillArrives) {
     ASSERT_TRUE(world.pump_until([&] { return p->log.has("peer_joined"); }));
     EXPECT_EQ(p->log.events, (std::vector<std::string>{"connected", "state {\"d\":" + ok_deep + "}",
                                                        "error Multiplayer error.", "cast  1.0", "peer_joined"}));
+}
+
+// Twelve messages already waiting: each frame reads no more than its bounds allow, the rest comes in
+// the next frames, in order, and nothing is lost.
+TEST_F(ClientTest, EachFrameReadsAtMostItsBoundsAndTheRestNextFrame) {
+    for (const FrameBoundCase& c : FRAME_BOUND_CASES) {
+        SCOPED_TRACE(c.name);
+        Player& reader = world.add_player(url());
+        reader.client->max_messages_per_frame = c.max_messages;
+        reader.client->max_bytes_per_frame = c.max_bytes;
+        reader.client->create_room();
+        const ConnectionId id = open_id();
+        ASSERT_TRUE(world.pump_until([&] { return reader.client->connected; }));
+        for (int i = 0; i < FRAME_BOUND_MESSAGES; ++i) {
+            const std::string text = vantrel::encode_relay_message(vantrel::RelayType::Input, numbered_state(i, c.message_bytes));
+            ASSERT_EQ(text.size(), c.message_bytes);
+            ASSERT_TRUE(server.send_text(id, text));
+        }
+        run_alone([&] { server.poll(); }, std::chrono::milliseconds(100));  // all of it reaches the reader's socket
+
+        const std::vector<size_t> per_frame = arrivals_per_frame(
+            [&] {
+                reader.client->process(1.0 / 60.0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            },
+            [&] { return reader.log.count("input"); }, FRAME_BOUND_MESSAGES);
+        expect_bounded_reads(reader.log, per_frame, c);
+    }
 }
 
 TEST_F(ClientTest, AConnectionThatNeverOpensGivesOneErrorAfterEightSeconds) {

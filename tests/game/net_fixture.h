@@ -4,6 +4,7 @@
 // connections for messages no game client would send, and the two relays behind one face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "game/net/lan_server.h"
 #include "game/net/multiplayer_client.h"
+#include "game/net/relay_protocol.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene_tree.h"
 #include "platform/net/json_codec.h"
@@ -117,6 +119,65 @@ struct Player {
     VantrelMultiplayerClient* client = nullptr;
     EventLog log;
 };
+
+// A reader's per-frame bounds, set low, and the most messages one frame may then read when twelve
+// messages of `message_bytes` each wait: the message bound, or every message up to and including
+// the one that reaches the byte bound (300, 600 and 900 are under 1000 bytes: the fourth reaches it).
+struct FrameBoundCase {
+    const char* name;
+    int max_messages;
+    size_t max_bytes;
+    size_t message_bytes;
+    size_t most_per_frame;
+};
+inline constexpr FrameBoundCase FRAME_BOUND_CASES[] = {
+    {"message bound", 3, 1u << 20, 60, 3},
+    {"byte bound", 64, 1000, 300, 4},
+};
+inline constexpr int FRAME_BOUND_MESSAGES = 12;
+
+// An "input" message numbered n whose text is `bytes` long (the client writes it this way too).
+inline Value numbered_state(int n, size_t bytes) {
+    Value state{{"n", n}, {"p", ""}};
+    const size_t base = vantrel::encode_relay_message(vantrel::RelayType::Input, state).size();
+    state["p"] = std::string(bytes > base ? bytes - base : 0, 'x');
+    return state;
+}
+
+// Runs `frame` once at a time until `total` items arrived or `max_frames` ran; returns how many
+// arrived with each frame that brought any.
+inline std::vector<size_t> arrivals_per_frame(const std::function<void()>& frame, const std::function<size_t()>& arrived,
+                                              size_t total, int max_frames = 200) {
+    std::vector<size_t> out;
+    size_t before = arrived();
+    for (int f = 0; f < max_frames && before < total; ++f) {
+        frame();
+        const size_t now = arrived();
+        if (now > before) out.push_back(now - before);
+        before = now;
+    }
+    return out;
+}
+
+// Runs `poll` alone for `time`, a millisecond apart (so that what it sends has gone out).
+inline void run_alone(const std::function<void()>& poll, std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+        poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// What a reader with the case's bounds must show: every one of the FRAME_BOUND_MESSAGES inputs, in
+// order, and no frame beyond the case's most, which is reached while more wait.
+inline void expect_bounded_reads(const EventLog& log, const std::vector<size_t>& per_frame, const FrameBoundCase& c) {
+    const std::vector<std::string> inputs = log.with_prefix("input");
+    ASSERT_EQ(inputs.size(), size_t(FRAME_BOUND_MESSAGES));
+    EXPECT_EQ(*std::max_element(per_frame.begin(), per_frame.end()), c.most_per_frame)
+        << "the bound is reached while more wait, and never passed";
+    for (int i = 0; i < FRAME_BOUND_MESSAGES; ++i)
+        EXPECT_EQ(platform::decode_json_object(inputs[size_t(i)].substr(6)).value()["n"], i);
+}
 
 class NetWorld {
 public:

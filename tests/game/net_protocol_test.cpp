@@ -70,6 +70,8 @@ TEST(RelayProtocol, ARelayTakesOnlyClientTypesRebuiltFromTheirPayload) {
         {R"({"type":"state","state":{}} x)", nullptr},
         {R"({"type":"state","type":"input","state":{}})", R"({"type":"input","state":{}})"},  // the last one counts
         {R"({"type":"state","state":{},"state":{"b":1}})", R"({"type":"state","state":{"b":1}})"},
+        // A key written with an escape is the same key: the last "type" still counts.
+        {R"({"type":"state","state":{},"typ\u0065":"input"})", R"({"type":"input","state":{}})"},
     };
     for (const Case& c : cases) {
         std::optional<RelayMessage> m = read_client_message(c.text);

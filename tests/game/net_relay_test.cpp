@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -270,6 +271,29 @@ TEST_P(RelayTest, HostileConnectionsCostThePlayersNothing) {
     EXPECT_TRUE(world.pump_until([&] { return late.log.count(want) == 1; }));
 }
 
+// Every connection the relay accepted has Nagle's delay off, so a small message goes out at once. The
+// relay runs in this process: its accepted sockets are the ones here whose own port is the relay's
+// and that have a peer.
+TEST_P(RelayTest, AcceptedConnectionsSendWithoutDelay) {
+    Player& host = world.add_player(world.relay->url());
+    Player& guest = world.add_player(world.relay->url());
+    pair(host, guest);
+    size_t accepted = 0;
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in local{}, peer{};
+        socklen_t local_len = sizeof local, peer_len = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) != 0 || local.sin_family != AF_INET) continue;
+        if (ntohs(local.sin_port) != world.relay->port()) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0) continue;  // the listener
+        int no_delay = 0;
+        socklen_t len = sizeof no_delay;
+        ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, &len), 0);
+        EXPECT_NE(no_delay, 0) << "accepted socket " << fd;
+        ++accepted;
+    }
+    EXPECT_EQ(accepted, 2u) << "the host's and the guest's connections";
+}
+
 // ---------------------------------------------------------------- the LAN relay's own rules
 
 class LanRelayTest : public ::testing::Test {
@@ -281,6 +305,38 @@ protected:
     NetWorld world;
     vantrel::LanServer* lan = nullptr;
 };
+
+// Twelve of the guest's messages already waiting at the relay: each frame passes on no more than the
+// relay's bounds read from one connection, the rest goes in the next frames, in order, none lost.
+TEST_F(LanRelayTest, EachFrameReadsAtMostItsBoundsFromAConnection) {
+    for (const FrameBoundCase& c : FRAME_BOUND_CASES) {
+        SCOPED_TRACE(c.name);
+        Player& host = world.add_player(world.relay->url());
+        Player& guest = world.add_player(world.relay->url());
+        host.client->create_room();
+        ASSERT_TRUE(world.pump_until([&] { return host.log.count("room_created") == 1; }));
+        guest.client->join_room("LAN");
+        ASSERT_TRUE(world.pump_until([&] { return guest.log.count("room_joined") == 1 && host.log.has("peer_joined"); }));
+        lan->max_messages_per_frame = c.max_messages;
+        lan->max_bytes_per_frame = c.max_bytes;
+        for (int i = 0; i < FRAME_BOUND_MESSAGES; ++i) guest.client->send_input(numbered_state(i, c.message_bytes));
+        run_alone([&] { guest.client->process(1.0 / 60.0); }, std::chrono::milliseconds(100));  // all of it reaches the relay
+
+        // One relay frame, then the host takes everything that frame passed on.
+        const std::vector<size_t> per_frame = arrivals_per_frame(
+            [&] {
+                lan->process(1.0 / 60.0);
+                run_alone([&] { host.client->process(1.0 / 60.0); }, std::chrono::milliseconds(40));
+            },
+            [&] { return host.log.count("input"); }, FRAME_BOUND_MESSAGES);
+        expect_bounded_reads(host.log, per_frame, c);
+        host.client->leave_room();
+        guest.client->leave_room();
+        lan->max_messages_per_frame = vantrel::LanServer::MAX_MESSAGES_PER_FRAME;
+        lan->max_bytes_per_frame = vantrel::LanServer::MAX_BYTES_PER_FRAME;
+        ASSERT_TRUE(world.pump_until([&] { return lan->clients().empty(); }));
+    }
+}
 
 TEST_F(LanRelayTest, OnlyOneHostAndTheHostMayCreateAgain) {
     Player& host = world.add_player(world.relay->url());

@@ -29,7 +29,11 @@ struct RelayProcess {
         if (pid == 0) {
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
-            ::execl(VANTREL_RELAY_EXE, "vantrel_relay", "--port", "0", "--bind", "127.0.0.1", static_cast<char*>(nullptr));
+            // VANTREL_RELAY_UNDER_TEST names another build of the program (to compare two builds under
+            // one load generator); the one built beside this program otherwise.
+            const char* exe = std::getenv("VANTREL_RELAY_UNDER_TEST");
+            if (!exe || !*exe) exe = VANTREL_RELAY_EXE;
+            ::execl(exe, "vantrel_relay", "--port", "0", "--bind", "127.0.0.1", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);

@@ -86,7 +86,7 @@ void LanServer::process(double delta) {
         const WebSocketState state = server_->state(id);
         if (state == WebSocketState::Open) {
             size_t bytes = 0;
-            for (int n = 0; n < MAX_MESSAGES_PER_FRAME && bytes < MAX_BYTES_PER_FRAME && _find(id); ++n) {
+            for (int n = 0; n < max_messages_per_frame && bytes < max_bytes_per_frame && _find(id); ++n) {
                 std::optional<std::string> text = server_->receive(id);
                 if (!text) break;
                 bytes += text->size();

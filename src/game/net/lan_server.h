@@ -72,6 +72,10 @@ public:
     static bool is_loopback_address(const std::string& address);
 
     std::string host_name = "VANTREL";
+    // What one frame reads at most from each connection: messages, and bytes (the message that
+    // reaches the byte bound is the last read). Tests lower them.
+    int max_messages_per_frame = MAX_MESSAGES_PER_FRAME;
+    size_t max_bytes_per_frame = MAX_BYTES_PER_FRAME;
 
     // Inspection.
     const std::vector<RelayClient>& clients() const { return clients_; }

@@ -148,7 +148,7 @@ void VantrelMultiplayerClient::process(double) {
     // flags are clear.
     const uint64_t generation = _socket->generation();
     size_t bytes = 0;
-    for (int n = 0; n < MAX_MESSAGES_PER_FRAME && bytes < MAX_BYTES_PER_FRAME; ++n) {
+    for (int n = 0; n < max_messages_per_frame && bytes < max_bytes_per_frame; ++n) {
         if (_socket->generation() != generation || !(connected || joining)) break;
         std::optional<std::string> text = _socket->receive();
         if (!text) break;

@@ -40,6 +40,11 @@ public:
     VantrelMultiplayerClient();
     ~VantrelMultiplayerClient() override;
 
+    // What one frame reads at most: messages, and bytes (the message that reaches the byte bound is
+    // the last read). The rest waits for the next frame. Tests lower them.
+    int max_messages_per_frame = MAX_MESSAGES_PER_FRAME;
+    size_t max_bytes_per_frame = MAX_BYTES_PER_FRAME;
+
     // The address `server_url` starts as and is restored to when the player leaves a room (Main
     // restores it): DEFAULT_URL unless the "relay_url" setting says otherwise.
     std::string default_url = DEFAULT_URL;

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 namespace vantrel {
 
@@ -36,6 +35,16 @@ constexpr bool table_in_order() {
     return true;
 }
 static_assert(table_in_order(), "RELAY_TYPES rows must follow the order of RelayType");
+
+// The text scan below notes only these payload keys of the side types.
+constexpr bool side_keys_scanned() {
+    for (const RelayTypeInfo& info : RELAY_TYPES) {
+        const bool side = info.sender == RelaySender::Host || info.sender == RelaySender::Guest;
+        if (side && info.payload == RelayPayload::Object && info.key != "state" && info.key != "event") return false;
+    }
+    return true;
+}
+static_assert(side_keys_scanned(), "a side type's payload key must be one the text scan notes");
 
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -97,19 +106,21 @@ bool take_object(const Value& in, std::string_view key, Value& out) {
 
 
 // A strict reader of JSON text that checks it whole (grammar, UTF-8, surrogate pairs, the limits of
-// relay_json_limits) without building anything, and notes where each top-level member's key and value
-// lie. The relays use it for the messages they pass on every frame, so that a state message costs a
-// pass over its bytes instead of a tree built and written out again.
+// relay_json_limits) without building anything, and notes where the values of the top-level members
+// a forwarded message is made of ("type", "state", "event") lie, and how often each key came. The
+// relays use it for the messages they pass on every frame, so that a state message costs a pass over
+// its bytes instead of a tree built and written out again, and no allocation.
 class JsonScan {
 public:
-    struct Member {
-        std::string_view key;  // raw, between the quotes
-        std::string_view value;
+    enum Key : unsigned char { Type, State, Event, KeyCount };
+    struct Found {
+        std::string_view value;  // the last one
+        int count = 0;
     };
 
     explicit JsonScan(std::string_view text) : s_(text) {}
 
-    // The text is one object within the limits; its members are in `members`.
+    // The text is one object within the limits; `found` holds its members of interest.
     bool object_members() {
         if (s_.size() > MAX_RELAY_MESSAGE_BYTES) return false;
         skip_ws();
@@ -117,7 +128,9 @@ public:
         skip_ws();
         return i_ == s_.size();
     }
-    std::vector<Member> members;
+    std::array<Found, KeyCount> found{};
+    // A top-level key written with an escape: only the full decoder can tell which key it is.
+    bool escaped_key = false;
 
 private:
     bool at(char c) const { return i_ < s_.size() && s_[i_] == c; }
@@ -270,7 +283,7 @@ private:
             skip_ws();
             const size_t value_start = i_;
             if (!value(depth)) return false;
-            if (top) members.push_back({key, s_.substr(value_start, i_ - value_start)});
+            if (top) note(key, s_.substr(value_start, i_ - value_start));
             skip_ws();
             if (at('}')) {
                 ++i_;
@@ -279,6 +292,14 @@ private:
             if (!at(',')) return false;
             ++i_;
         }
+    }
+
+    void note(std::string_view key, std::string_view value) {
+        if (key.find('\\') != std::string_view::npos) escaped_key = true;
+        const Key k = key == "type" ? Type : key == "state" ? State : key == "event" ? Event : KeyCount;
+        if (k == KeyCount) return;
+        found[k].value = value;
+        ++found[k].count;
     }
 
     static constexpr size_t MAX_MEMBERS = 256;
@@ -293,34 +314,25 @@ private:
 // message (the caller then reads it the long way, which also refuses what the scan refused).
 std::optional<RelayMessage> read_forwarded(std::string_view text) {
     JsonScan scan(text);
-    if (!scan.object_members()) return std::nullopt;
-    const JsonScan::Member* type_member = nullptr;
-    for (const JsonScan::Member& m : scan.members) {
-        if (m.key != "type") continue;
-        if (type_member) return std::nullopt;  // the long way decides what a repeated key means
-        type_member = &m;
-    }
-    if (!type_member || type_member->value.size() < 2 || type_member->value.front() != '"') return std::nullopt;
-    std::optional<RelayType> type = relay_type_from_name(type_member->value.substr(1, type_member->value.size() - 2));
+    if (!scan.object_members() || scan.escaped_key) return std::nullopt;
+    // A repeated key: the long way decides what it means.
+    const JsonScan::Found& type_member = scan.found[JsonScan::Type];
+    if (type_member.count != 1 || type_member.value.size() < 2 || type_member.value.front() != '"') return std::nullopt;
+    std::optional<RelayType> type = relay_type_from_name(type_member.value.substr(1, type_member.value.size() - 2));
     if (!type) return std::nullopt;
     const RelayTypeInfo& info = relay_type_info(*type);
     const bool side = info.sender == RelaySender::Host || info.sender == RelaySender::Guest;
     if (!side || (info.payload != RelayPayload::Object && info.payload != RelayPayload::None)) return std::nullopt;
     std::string_view payload = "{}";
     if (info.payload == RelayPayload::Object) {
-        const JsonScan::Member* found = nullptr;
-        for (const JsonScan::Member& m : scan.members) {
-            if (m.key != info.key) continue;
-            if (found) return std::nullopt;
-            found = &m;
-        }
-        if (found) {
-            if (found->value.front() != '{') return std::nullopt;  // a payload of the wrong kind
-            payload = found->value;
+        const JsonScan::Found& found = scan.found[info.key == "state" ? JsonScan::State : JsonScan::Event];
+        if (found.count > 1) return std::nullopt;
+        if (found.count == 1) {
+            if (found.value.front() != '{') return std::nullopt;  // a payload of the wrong kind
+            payload = found.value;
         }
     }
-    RelayMessage msg{*type, Value::object(), {}};
-    msg.body["type"] = std::string(info.name);
+    RelayMessage msg{*type, Value(), {}};
     msg.text.reserve(payload.size() + 40);
     msg.text += "{\"type\":\"";
     msg.text += info.name;

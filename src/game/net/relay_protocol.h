@@ -83,7 +83,7 @@ constexpr size_t MAX_ERROR_TEXT_CHARS = 200;
 // One message, checked: `body` is the rebuilt object ("type" first, then only the type's payload).
 // Read by a relay, `text` is that message as it goes on. The side types a relay passes on every frame
 // (input, state, ink and combat events, rune_failed) are checked as text and carry their payload in
-// `text` only; `body` then holds just the type.
+// `text` only; `body` is then null.
 struct RelayMessage {
     RelayType type;
     platform::Value body;

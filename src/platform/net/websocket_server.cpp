@@ -1,7 +1,7 @@
 #include "platform/net/websocket_server.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "platform/net/websocket_session.h"
 
@@ -11,8 +11,12 @@ using namespace net_detail;
 
 namespace {
 
-using PlainSession = SessionImpl<beast::tcp_stream>;
-using TlsSession = SessionImpl<beast::ssl_stream<beast::tcp_stream>>;
+// The server's sockets name the io_context's own executor type: Beast's tcp_stream and the default
+// socket carry a type-erased executor (and tcp_stream its timers) that every read and write copies,
+// which a relay forwarding tens of thousands of messages a second pays for on each.
+using ServerSocket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
+using PlainSession = SessionImpl<ServerSocket>;
+using TlsSession = SessionImpl<beast::ssl_stream<ServerSocket>>;
 
 namespace http = boost::beast::http;
 
@@ -60,8 +64,18 @@ void start_accept(const std::shared_ptr<TlsSession>& s, const std::string& path)
     });
 }
 
-// Deadlines and keep-alives are looked at this often, not on every poll.
-constexpr std::chrono::milliseconds SWEEP_INTERVAL{20};
+// Deadlines and keep-alives are looked at every tenth of the shortest of them, within these bounds,
+// not on every poll: a relay with thousands of connections would otherwise walk them all many
+// times a second to find nothing due.
+constexpr std::chrono::milliseconds MIN_SWEEP_INTERVAL{20};
+constexpr std::chrono::milliseconds MAX_SWEEP_INTERVAL{250};
+
+std::chrono::milliseconds sweep_interval(const WebSocketServerOptions& o) {
+    int shortest = std::max(1, o.handshake_timeout_msec);
+    for (int t : {o.close_timeout_msec, o.ping_interval_msec, o.silence_timeout_msec})
+        if (t > 0) shortest = std::min(shortest, t);
+    return std::clamp(std::chrono::milliseconds(shortest / 10), MIN_SWEEP_INTERVAL, MAX_SWEEP_INTERVAL);
+}
 
 }  // namespace
 
@@ -71,11 +85,12 @@ struct WebSocketServer::Impl {
     std::shared_ptr<ssl::context> tls;
     WebSocketServerOptions options;
     SessionLimits limits;
-    std::map<ConnectionId, std::shared_ptr<Session>> connections;
+    std::unordered_map<ConnectionId, std::shared_ptr<Session>> connections;
     std::vector<std::shared_ptr<Session>> retiring;  // released ids finishing their close
     std::vector<ConnectionId> accepted;
     std::vector<ConnectionId> active;
     SteadyTime last_sweep{};
+    std::chrono::milliseconds sweep_every = MIN_SWEEP_INTERVAL;
     ConnectionId next_id = 1;
     uint64_t listen_generation = 0;
     uint16_t port = 0;
@@ -113,7 +128,7 @@ struct WebSocketServer::Impl {
     void do_accept() {
         if (!acceptor || !acceptor->is_open()) return;
         uint64_t gen = listen_generation;
-        acceptor->async_accept(ctx, [this, gen](beast::error_code ec, tcp::socket socket) {
+        acceptor->async_accept(ctx, [this, gen](beast::error_code ec, ServerSocket socket) {
             if (gen != listen_generation) return;
             if (!ec) on_accept(std::move(socket));
             // Running out of descriptors must not end the listener; anything else that is not a
@@ -122,7 +137,7 @@ struct WebSocketServer::Impl {
         });
     }
 
-    void on_accept(tcp::socket socket) {
+    void on_accept(ServerSocket socket) {
         beast::error_code ec;
         if (connections.size() >= options.max_connections) {
             socket.close(ec);
@@ -172,6 +187,7 @@ NetResult WebSocketServer::listen(std::string_view bind_address, uint16_t port, 
     m.limits.max_queued_messages = std::max<size_t>(1, options.max_queued_messages);
     m.limits.max_send_queue_bytes = options.max_send_queue_bytes;
     m.limits.close_timeout = std::chrono::milliseconds(std::max(0, options.close_timeout_msec));
+    m.sweep_every = sweep_interval(m.options);
 
     beast::error_code ec;
     std::string address_text(bind_address.empty() ? "0.0.0.0" : bind_address);
@@ -221,7 +237,7 @@ void WebSocketServer::poll() {
     Impl& m = *impl_;
     poll_bounded(m.ctx, std::max(1, m.options.max_handlers_per_poll), std::max(0, m.options.poll_budget_usec));
     auto now = std::chrono::steady_clock::now();
-    if (now - m.last_sweep < SWEEP_INTERVAL) return;
+    if (now - m.last_sweep < m.sweep_every) return;
     m.last_sweep = now;
     const std::chrono::milliseconds ping(std::max(0, m.options.ping_interval_msec));
     const std::chrono::milliseconds silence(std::max(0, m.options.silence_timeout_msec));
@@ -260,9 +276,9 @@ WebSocketState WebSocketServer::state(ConnectionId id) const {
     return s ? s->state : WebSocketState::Closed;
 }
 
-bool WebSocketServer::send_text(ConnectionId id, std::string_view text) {
+bool WebSocketServer::send_text(ConnectionId id, std::string text) {
     Session* s = impl_->find(id);
-    return s && s->send(std::string(text));
+    return s && s->send(std::move(text));
 }
 
 std::optional<std::string> WebSocketServer::receive(ConnectionId id) {

@@ -64,7 +64,8 @@ public:
 
     // Closed for an id that was released or never existed.
     WebSocketState state(ConnectionId id) const;
-    bool send_text(ConnectionId id, std::string_view text);
+    // Taken by value: a caller done with its text moves it in and nothing is copied.
+    bool send_text(ConnectionId id, std::string text);
     std::optional<std::string> receive(ConnectionId id);
     size_t pending_messages(ConnectionId id) const;
     size_t send_queue_bytes(ConnectionId id) const;

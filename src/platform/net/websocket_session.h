@@ -28,14 +28,23 @@ struct SessionLimits {
 };
 
 // Runs ready completions, at most max_handlers and for about budget_usec (at least one runs), so
-// one frame never does unbounded work; what is left waits for the next poll.
+// one frame never does unbounded work; what is left waits for the next poll. A completion takes a
+// few microseconds, so the clock is read every few of them rather than after each.
 inline void poll_bounded(asio::io_context& ctx, int max_handlers, int budget_usec) {
+    constexpr int CLOCK_EVERY = 8;
     if (ctx.stopped()) ctx.restart();
     auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(budget_usec);
     for (int i = 0; i < max_handlers; ++i) {
         if (ctx.poll_one() == 0) break;
-        if (std::chrono::steady_clock::now() >= end) break;
+        if (i % CLOCK_EVERY == 0 && std::chrono::steady_clock::now() >= end) break;
     }
+}
+
+// The TCP socket under a connection's layers: a plain socket is its own, a Beast tcp_stream holds one.
+inline tcp::socket& raw_socket(beast::tcp_stream& s) { return s.socket(); }
+template <class Executor>
+asio::basic_stream_socket<tcp, Executor>& raw_socket(asio::basic_stream_socket<tcp, Executor>& s) {
+    return s;
 }
 
 // The state every connection shares, whatever its stream type.
@@ -182,8 +191,9 @@ public:
         if (state == WebSocketState::Closed) return;
         if (resolver) resolver->cancel();
         beast::error_code ignored;
-        beast::get_lowest_layer(ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(ws).close();
+        auto& socket = raw_socket(beast::get_lowest_layer(ws));
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
         finish(std::move(why));
     }
 
