@@ -38,12 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vantrel;
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void old_paths(platform::FrameOptions& o) {
     o.outlines_last = false;
     o.fast_shadow_lookup = false;
