@@ -127,6 +127,10 @@ void BM_InkArenaFrame(benchmark::State& state) {
         auto* main = tree.set_root(std::make_unique<Main>((dir / "settings.cfg").string()));
         for (int i = 0; i < 6; ++i) tree.advance_frame(1.0 / 60.0);
         main->start_quick_duel();
+        // Past the countdown (the match start applies the level's mark budget), and the level held
+        // where it is, so the automatic one does not settle elsewhere and evict marks meanwhile.
+        for (int i = 0; i < 300 && !main->match_started; ++i) tree.advance_frame(1.0 / 60.0);
+        main->quality_override = main->resolved_graphics_quality();
         tree.service<platform::RenderWorld>().main_viewport().set_size({1280, 720});
         main->ink->set_max_ink_marks(InkStore::CAPACITY);
         spread_ink_marks(*main, marks);

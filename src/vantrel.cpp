@@ -83,7 +83,7 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const Options opt = parse(argc, argv);
     if (!opt.ok) {
-        std::fprintf(stderr, "usage: vantrel [--screenshot FILE [--frames N]] [--start-match [--rival-near]] [--plain-frame] "
+        std::fprintf(stderr, "usage: vantrel [--screenshot FILE] [--frames N] [--start-match [--rival-near]] [--plain-frame] "
                      "[--frame-times] [--quality 0|1|2] [--night] [--manga]\n");
         return 2;
     }
@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
     // Played in a window, nobody reads the frame back: it is drawn straight into the window.
     if (opt.screenshot.empty() && !opt.plain_frame)
         app.tree().service<platform::RenderWorld>().frame_options.direct_present = true;
+    // One renderer for the whole run: textures read from files need not keep their pixels once drawn.
+    if (platform::Renderer* r = app.render_backend()) r->set_release_uploaded_pixels(true);
     auto* main = app.tree().set_root(std::move(root));
     if (opt.start_match && main->match_flow) {
         main->match_flow->start_match();
