@@ -104,13 +104,21 @@ void BM_ClipPlayerSampleAndBlend60Bones(benchmark::State& state) { run_frames(st
 BENCHMARK(BM_ClipPlayerSampleAndBlend60Bones)->Unit(benchmark::kMicrosecond);
 
 // Asking for another clip: binding its 61 tracks to the skeleton's bones and starting a cross-fade.
+// The clip is marked edited first, so the player cannot reuse the binding it keeps for an unchanged
+// clip: every iteration is a whole bind (the cost of a clip's first play).
 void BM_ClipPlayerPlay60Bones(benchmark::State& state) {
     SceneTree tree;
     Node* root = tree.set_root(std::make_unique<Node3D>("World"));
     Rig rig = add_rig(*root, "Fighter", 60, false, false);
+    ClipPtr clips[2] = {rig.player->find_clip("a"), rig.player->find_clip("b")};
+    if (!clips[0] || !clips[1]) {
+        state.SkipWithError("clips missing");
+        return;
+    }
     bool a = true;
     for (auto _ : state) {
         a = !a;
+        clips[a ? 0 : 1]->mark_edited();
         benchmark::DoNotOptimize(rig.player->play(a ? "a" : "b", 0.2));
     }
 }

@@ -1,30 +1,45 @@
-// One fixed-rate step of a duel in the real arena where both fighters attack all the time: each presses
-// attack every step (the combo runs through its tiers as the cooldowns allow), so the step covers the
-// strike windows, the hit cone with its line-of-sight rays, take_damage, knockdowns and respawns.
+// One fixed-rate step of a duel where both fighters attack all the time, in the whole game (Main on the
+// null renderer): each presses attack every step (the combo runs through its tiers as the cooldowns
+// allow), so the step covers the strike windows, the hit cone with its line-of-sight rays,
+// take_damage, knockdowns and respawns, and everything the hits and swings really do: the ink store
+// painting floor and wall marks with their support rays, the effects each hit and swing spawns, and the
+// brush following the hand. The frame's update after each step is not timed.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
-#include "game/fighter_test_world.h"
+#include "game/effects/effects_system.h"
+#include "game/fighter/fighter.h"
+#include "game/ink/ink_system.h"
+#include "headless_match.h"
 #include "step_timing.h"
 
 namespace {
 
-using namespace fighter_test;
+using vantrel::Fighter;
 
 void BM_CombatStepBothAttacking(benchmark::State& state) {
-    FighterWorldFixture w(/*arena=*/true);
-    const glm::vec3 centre{0.0f, 0.0f, 4.0f};
-    Fighter* a = w.fighter("Player", centre);
-    Fighter* b = w.fighter("Enemy", centre + glm::vec3(0, 0, 1.6f), /*enemy=*/true);
+    HeadlessMatch m("vantrel_combat_bench", 30);
+    Fighter* a = m.main->player;
+    Fighter* b = m.main->enemy;
+    if (!a || !b) {
+        state.SkipWithError("no duel");
+        return;
+    }
     b->set_network_controlled(true);  // both player-driven, as in local versus
-    a->target = b;
-    b->target = a;
-    w.settle();
+    const glm::vec3 centre{0.0f, a->global_position().y, 4.0f};
+    a->set_global_position(centre);
+    b->set_global_position(centre + glm::vec3(0, 0, 1.6f));
+    a->reset_physics_interpolation();
+    b->reset_physics_interpolation();
+    m.frames(10);
     platform::Value attack = platform::Value::object();
     attack["pressed"] = platform::Value{{"attack", true}};
     attack["just"] = platform::Value{{"attack", true}};
+    platform::SceneTree& tree = m.tree();
+    const int64_t painted_before = m.main->ink->store().remembered();
     int64_t n = 0;
+    double effects = 0.0;
     for (auto _ : state) {
         // Keep them face to face and alive, so every strike has a victim to test.
         if (n % 30 == 0) {
@@ -37,15 +52,18 @@ void BM_CombatStepBothAttacking(benchmark::State& state) {
         }
         a->set_pad_state(attack);
         b->set_network_input(attack);
-        time_iteration(state, [&] { w.tree.physics_step(); });
-        w.tree.process_frame(STEP);
+        time_iteration(state, [&] { tree.physics_step(); });
+        tree.process_frame(1.0 / 60.0);
+        tree.flush_deletions();
+        effects += static_cast<double>(m.main->effects->particles().size());
         ++n;
         benchmark::DoNotOptimize(a->hp);
         benchmark::DoNotOptimize(b->hp);
     }
-    state.SetLabel("one fixed step, both fighters attacking");
+    state.counters["marks_per_step"] = double(m.main->ink->store().remembered() - painted_before) / double(n);
+    state.counters["effect_objects"] = effects / double(n);
+    state.SetLabel("one fixed step, both fighters attacking, real ink and effects");
 }
-// Each swing leaves a one-shot sound node behind in this fixture: the same count of steps for each run.
 BENCHMARK(BM_CombatStepBothAttacking)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000);
 
 }  // namespace

@@ -6,6 +6,7 @@
 // every frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +106,9 @@ void BM_EffectsMatchFrameNull(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectsMatchFrameNull)->ArgName("fx")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Each iteration draws the frame twice, with the effects shown and hidden, in alternating order, each
+// to its end (the swap and a finish): the timed one shows them; counters "fx_ms" and "no_fx_ms" are
+// the medians of both and "fx_cost_ms" their difference.
 void BM_EffectsMatchFrameGl(benchmark::State& state) {
     GlBenchWindow window(state, "bench");
     if (!window.ok()) return;
@@ -123,22 +127,41 @@ void BM_EffectsMatchFrameGl(benchmark::State& state) {
             tree.advance_frame(1.0 / 60.0);
             r.draw_frame(tree, 0.5, {1280, 720});
         }
+        r.finish();
+        auto draw = [&](bool shown) {
+            main->effects->set_visible(shown);
+            const auto start = std::chrono::steady_clock::now();
+            r.draw_frame(tree, 0.5, {1280, 720});
+            gl.swap();
+            r.finish();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        std::vector<double> with_ms, without_ms;
+        int frame = 0;
         for (auto _ : state) {
-            tree.physics_step();
-            time_iteration(state, [&] {
-                fx.step();
-                tree.process_frame(1.0 / 60.0);
-                r.draw_frame(tree, 0.5, {1280, 720});
-                gl.swap();
-                tree.flush_deletions();
-            });
+            fx.step();
+            tree.advance_frame(1.0 / 60.0);
+            tree.flush_deletions();
+            const bool fx_first = ++frame % 2 == 0;
+            double with = 0, without = 0;
+            for (int k = 0; k < 2; ++k) {
+                const bool shown = (k == 0) == fx_first;
+                (shown ? with : without) = draw(shown);
+            }
+            with_ms.push_back(with * 1000.0);
+            without_ms.push_back(without * 1000.0);
+            state.SetIterationTime(with);
         }
+        main->effects->set_visible(true);
         report(state, main);
+        state.counters["fx_ms"] = median(with_ms);
+        state.counters["no_fx_ms"] = median(without_ms);
+        state.counters["fx_cost_ms"] = median(with_ms) - median(without_ms);
         state.counters["draw_calls"] = tree.service<platform::RenderWorld>().main_viewport().stats().draw_calls;
         tree.clear_root();
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_EffectsMatchFrameGl)->ArgName("fx")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectsMatchFrameGl)->ArgName("fx")->Arg(1)->Arg(2)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,9 +4,11 @@
 // marks they spread over the arena.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/fighter/fighter.h"
 #include "game/ink/ink_system.h"
@@ -15,6 +17,13 @@
 #include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
 #include "support/gl_test_window.h"
+
+// The median of interleaved samples (0 for none).
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 // Opens the window on construction; when it cannot, the benchmark is skipped and ok() is false.
 class GlBenchWindow {

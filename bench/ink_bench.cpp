@@ -3,9 +3,11 @@
 // without them (draw calls and time; null renderer and OpenGL on SDL's offscreen driver).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "game/fighter/fighter.h"
 #include "game/ink/ink_system.h"
@@ -97,10 +99,13 @@ void BM_InkIsOwnInkAt(benchmark::State& state) {
 BENCHMARK(BM_InkIsOwnInkAt)->Unit(benchmark::kNanosecond);
 
 // Main in its arena after the quick duel starts, the camera behind the player facing the rival, with
-// `marks` marks spread over the floor and walls. Arg 0: marks; arg 1: 1 for OpenGL, 0 for null.
+// 1,280 marks spread over the floor and walls. Each iteration draws the frame twice, with the marks and
+// with them hidden, in alternating order, each to its end (the swap and a finish on OpenGL): the
+// timed one has the marks; counters "marks_ms" and "no_marks_ms" are the medians of both and
+// "marks_cost_ms" their difference. Arg gl: 1 for OpenGL, 0 for the null renderer.
 void BM_InkArenaFrame(benchmark::State& state) {
-    const int marks = static_cast<int>(state.range(0));
-    const bool gl_backend = state.range(1) != 0;
+    const int marks = 1280;
+    const bool gl_backend = state.range(0) != 0;
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     platform::set_resource_root(VANTREL_SOURCE_DIR);
     const fs::path dir = fs::temp_directory_path() / "vantrel_ink_bench";
@@ -122,37 +127,59 @@ void BM_InkArenaFrame(benchmark::State& state) {
         auto* main = tree.set_root(std::make_unique<Main>((dir / "settings.cfg").string()));
         for (int i = 0; i < 6; ++i) tree.advance_frame(1.0 / 60.0);
         main->start_quick_duel();
+        // Past the countdown (the match start applies the level's mark budget), and the level held
+        // where it is, so the automatic one does not settle elsewhere and evict marks meanwhile.
+        for (int i = 0; i < 300 && !main->match_started; ++i) tree.advance_frame(1.0 / 60.0);
+        main->quality_override = main->resolved_graphics_quality();
         tree.service<platform::RenderWorld>().main_viewport().set_size({1280, 720});
         main->ink->set_max_ink_marks(InkStore::CAPACITY);
         spread_ink_marks(*main, marks);
         for (int i = 0; i < 30; ++i) tree.advance_frame(1.0 / 60.0);  // growth done, uploads made
         std::unique_ptr<platform::Renderer> null_renderer;
         platform::Renderer* r = gl_backend ? &gl.renderer() : (null_renderer = platform::make_null_renderer()).get();
-        r->draw_frame(tree, 0.5, {1280, 720});
-        for (auto _ : state) {
+        platform::MultiMeshInstance3D* batch = main->ink->batch();
+        for (bool shown : {false, true}) {  // both once before timing
+            if (batch) batch->set_visible(shown);
+            r->draw_frame(tree, 0.5, {1280, 720});
+        }
+        r->finish();
+        auto draw = [&](bool shown) {
+            if (batch) batch->set_visible(shown);
             const auto start = std::chrono::steady_clock::now();
-            tree.advance_frame(1.0 / 60.0);
             r->draw_frame(tree, 0.5, {1280, 720});
             if (gl_backend) gl.swap();
-            const auto end = std::chrono::steady_clock::now();
-            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            r->finish();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        std::vector<double> with_ms, without_ms;
+        int frame = 0;
+        platform::RenderStats with_stats;
+        for (auto _ : state) {
+            tree.advance_frame(1.0 / 60.0);
+            // Which goes first alternates, so neither always follows the other's cache state.
+            const bool marks_first = ++frame % 2 == 0;
+            double with = 0, without = 0;
+            for (int k = 0; k < 2; ++k) {
+                const bool shown = (k == 0) == marks_first;
+                (shown ? with : without) = draw(shown);
+                if (shown) with_stats = tree.service<platform::RenderWorld>().main_viewport().stats();
+            }
+            with_ms.push_back(with * 1000.0);
+            without_ms.push_back(without * 1000.0);
+            state.SetIterationTime(with);
         }
-        const platform::RenderStats& s = tree.service<platform::RenderWorld>().main_viewport().stats();
+        if (batch) batch->set_visible(true);
         state.counters["marks"] = main->ink->store().size();
-        state.counters["draw_calls"] = s.draw_calls;
-        state.counters["transparent_draws"] = s.transparent_draws;
-        state.counters["instances"] = s.instances_drawn;
+        state.counters["marks_ms"] = median(with_ms);
+        state.counters["no_marks_ms"] = median(without_ms);
+        state.counters["marks_cost_ms"] = median(with_ms) - median(without_ms);
+        state.counters["draw_calls"] = with_stats.draw_calls;
+        state.counters["transparent_draws"] = with_stats.transparent_draws;
+        state.counters["instances"] = with_stats.instances_drawn;
         tree.clear_root();
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_InkArenaFrame)
-    ->ArgNames({"marks", "gl"})
-    ->Args({0, 0})
-    ->Args({1280, 0})
-    ->Args({0, 1})
-    ->Args({1280, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InkArenaFrame)->ArgName("gl")->Arg(0)->Arg(1)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,9 +6,10 @@
 //
 // Each iteration draws the frame twice, interleaved: with the faster paths ("new", the timed one),
 // and with the former ones switched back on ("old_ms": outlines in registration order, four shadow
-// taps everywhere, the frame target copied to the window). Counters: both medians in ms, and the
-// mean time of each pass of the new frame, "gpu_*" (on a software rasteriser the timer finishes the
-// work at each change of pass, so these add up to a little more than the untimed frame).
+// taps everywhere, the frame target copied to the window, the dither test in every program).
+// Counters: both medians in ms, and the mean time of each pass of the new frame, "gpu_*" (on a
+// software rasteriser the timer finishes the work at each change of pass, so these add up to a
+// little more than the untimed frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,16 +39,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vantrel;
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void old_paths(platform::FrameOptions& o) {
     o.outlines_last = false;
     o.fast_shadow_lookup = false;
     o.direct_present = false;
+    o.dither_only_where_faded = false;
 }
 
 void BM_LevelFrameGl(benchmark::State& state) {

@@ -4,14 +4,18 @@
 // do not take from).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "game/main/match_runner.h"
 #include "game/menus/match_flow.h"
@@ -67,5 +71,65 @@ void BM_MatchStateHash(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MatchStateHash)->Unit(benchmark::kNanosecond);
+
+// Processor time of the calling thread, s: on a busy machine a step that was preempted does not count
+// the time another program ran.
+double thread_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The fixed step's time in AI duels as on screen, each step timed alone by the thread's processor
+// time: p50, p90 and p99 of all steps and of the steps that made ink marks, the longest, and the share
+// over 25 us. Three duels of up to 90 s of game time each.
+void BM_DuelStepTimes(benchmark::State& state) {
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    std::vector<double> all, painting;
+    uint64_t seed = 11;
+    for (auto _ : state) {
+        vantrel::MatchRunOptions o;
+        o.presented = true;
+        o.seed = seed++;
+        o.styles = {vantrel::AiStyle::Duelist, vantrel::AiStyle::Counter};
+        o.max_match_seconds = 90.0;
+        double start = 0.0;
+        int64_t marks_before = 0;
+        o.prepare = [&](platform::SceneTree& tree, vantrel::Main& main) {
+            vantrel::Main* m = &main;
+            tree.physics_step_started.connect(m, [&, m] {
+                marks_before = m->ink->store().remembered();
+                start = thread_seconds();
+            });
+            tree.physics_step_finished.connect(m, [&, m] {
+                const double us = (thread_seconds() - start) * 1e6;
+                all.push_back(us);
+                if (m->ink->store().remembered() != marks_before) painting.push_back(us);
+            });
+        };
+        if (!vantrel::run_headless_match(o)) {
+            state.SkipWithError("the match could not be set up");
+            return;
+        }
+    }
+    auto pct = [](std::vector<double> v, double p) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+    };
+    state.counters["steps"] = static_cast<double>(all.size());
+    state.counters["p50_us"] = pct(all, 0.5);
+    state.counters["p90_us"] = pct(all, 0.9);
+    state.counters["p99_us"] = pct(all, 0.99);
+    state.counters["max_us"] = pct(all, 1.0);
+    state.counters["over_25us"] =
+        all.empty() ? 0.0 : static_cast<double>(std::count_if(all.begin(), all.end(), [](double us) { return us > 25.0; })) /
+                                static_cast<double>(all.size());
+    state.counters["painting_steps"] = static_cast<double>(painting.size());
+    state.counters["paint_p50_us"] = pct(painting, 0.5);
+    state.counters["paint_p90_us"] = pct(painting, 0.9);
+    state.counters["paint_p99_us"] = pct(painting, 0.99);
+}
+BENCHMARK(BM_DuelStepTimes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

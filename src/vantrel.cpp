@@ -2,7 +2,9 @@
 //
 // Options for checking the game by eye (or from a script):
 //   --screenshot FILE   write the frame to FILE (PNG) after --frames frames, then quit
-//   --frames N          frames to run before the screenshot (default 90)
+//   --frames N          frames to run before the screenshot (default 90); without --screenshot, the
+//                       frames to draw before quitting, with "VANTREL: N frames drawn" on stdout once
+//                       the last is finished (how a benchmark times the first frame of a fresh start)
 //   --start-match       start a duel at once with the saved fighter and weapon instead of waiting at the
 //                       main menu
 //   --rival-near        with --start-match: the rival starts 2.5 m ahead of the player, a little to the
@@ -35,6 +37,7 @@ namespace {
 struct Options {
     std::string screenshot;
     int frames = 90;
+    bool frames_given = false;
     bool start_match = false;
     bool rival_near = false;
     bool plain_frame = false;
@@ -53,6 +56,7 @@ Options parse(int argc, char** argv) {
             o.screenshot = argv[++i];
         } else if (std::strcmp(a, "--frames") == 0 && i + 1 < argc) {
             o.frames = std::max(1, std::atoi(argv[++i]));
+            o.frames_given = true;
         } else if (std::strcmp(a, "--start-match") == 0) {
             o.start_match = true;
         } else if (std::strcmp(a, "--rival-near") == 0) {
@@ -80,7 +84,7 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const Options opt = parse(argc, argv);
     if (!opt.ok) {
-        std::fprintf(stderr, "usage: vantrel [--screenshot FILE [--frames N]] [--start-match [--rival-near]] [--plain-frame] "
+        std::fprintf(stderr, "usage: vantrel [--screenshot FILE] [--frames N] [--start-match [--rival-near]] [--plain-frame] "
                      "[--frame-times] [--quality 0|1|2] [--night] [--manga]\n");
         return 2;
     }
@@ -112,6 +116,8 @@ int main(int argc, char** argv) {
     // Played in a window, nobody reads the frame back: it is drawn straight into the window.
     if (opt.screenshot.empty() && !opt.plain_frame)
         app.tree().service<platform::RenderWorld>().frame_options.direct_present = true;
+    // One renderer for the whole run: textures read from files need not keep their pixels once drawn.
+    if (platform::Renderer* r = app.render_backend()) r->set_release_uploaded_pixels(true);
     auto* main = app.tree().set_root(std::move(root));
     if (opt.start_match && main->match_flow) {
         // The saved pick, fighter and weapon, as the fighter select would hand it over.
@@ -164,6 +170,19 @@ int main(int argc, char** argv) {
             }
         }
         if (app.on_quit) app.on_quit();
+        return 0;
+    }
+    if (opt.screenshot.empty() && opt.frames_given) {
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        for (int i = 0; i < opt.frames; ++i) {
+            const auto now = clock::now();
+            if (!app.iterate(std::min(std::chrono::duration<double>(now - last).count(), 0.25))) return 0;
+            last = now;
+        }
+        if (platform::Renderer* r = app.render_backend()) r->finish();
+        std::printf("VANTREL: %d frames drawn\n", opt.frames);
+        std::fflush(stdout);
         return 0;
     }
     if (opt.screenshot.empty()) {

@@ -191,7 +191,9 @@ float dither_threshold(vec2 frag) {
 }
 
 void main() {
+#ifdef DITHER
     if (u_dither_fade > 0.0 && dither_threshold(gl_FragCoord.xy) < u_dither_fade) discard;
+#endif
     UV = v_uv;
     COLOR = v_color;
     NORMAL = normalize(v_normal);

@@ -147,6 +147,14 @@ TEST(ConfigFileTest, EveryKindSurvivesAFileRoundTrip) {
         ASSERT_NE(v, nullptr);
         expect_same(*v, c.value);
     }
+    // A section written straight from its map is the same file.
+    ASSERT_TRUE(ConfigFile::save_section(dir.file("section.cfg"), "settings", *out.section_entries("settings")));
+    EXPECT_EQ(read_all(dir.file("section.cfg")), read_all(dir.file("kinds.cfg")));
+    Value deep = 1;
+    for (int i = 0; i < ConfigFile::MAX_NESTING + 1; ++i)
+        deep = Value::array({deep});
+    EXPECT_EQ(ConfigFile::save_section(dir.file("deep.cfg"), "s", Value{{"deep", deep}}).error, FileError::WriteFailed);
+    EXPECT_FALSE(os::file_exists(dir.file("deep.cfg")));
 }
 
 TEST(ConfigFileTest, WholeAndFractionalNumbersAreWrittenApart) {

@@ -437,6 +437,36 @@ TEST_F(GlFeatureTest, TextureFilterAndWrapChangesReachTheGpu) {
     }
 }
 
+// A renderer asked to release uploaded pixels drops them from a texture that need not keep them,
+// once drawn, and goes on drawing it from the driver's copy; a texture that keeps its pixels (one
+// made or edited in code), and every texture of a renderer not asked, keeps them.
+TEST_F(GlFeatureTest, UploadedPixelsAreReleasedOnlyWhenAskedAndAllowed) {
+    auto mat = StandardMaterial3D::unshaded_color({1, 1, 1, 1});
+    root->make_child<MeshInstance3D>(quad_mesh({2, 2}), mat);
+    struct Case {
+        bool release;
+        bool keep_pixels;
+        bool pixels_left;
+    } cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
+    for (const Case& c : cases) {
+        auto tex = make_texture(make_image(4, 2, 4, {0, 0, 255, 255}), TextureFilter::Nearest, TextureWrap::Clamp,
+                                false);
+        tex->keep_pixels = c.keep_pixels;
+        mat->albedo_texture = tex;
+        renderer_->set_release_uploaded_pixels(c.release);
+        for (int i = 0; i < 2; ++i) {  // drawn again after the release, from the driver's copy
+            Image img = frame();
+            const glm::vec2 centre = camera->unproject_position({0, 0, 0});
+            EXPECT_TRUE(near(pixel_at(img, int(centre.x), int(centre.y)), {0, 0, 255}, 3))
+                << c.release << c.keep_pixels << " frame " << i;
+        }
+        EXPECT_EQ(!tex->image().pixels.empty(), c.pixels_left) << c.release << c.keep_pixels;
+        EXPECT_EQ(tex->width(), 4);
+        EXPECT_EQ(tex->height(), 2);
+    }
+    renderer_->set_release_uploaded_pixels(false);
+}
+
 // A texture wider than the driver takes is drawn from a copy scaled to fit (with a warning), not as
 // a GL error and an empty texture.
 TEST_F(GlFeatureTest, TexturesLargerThanTheDriverTakesAreScaledToFit) {

@@ -108,6 +108,7 @@ void InkSystem::set_textures(const std::vector<platform::TexturePtr>& splats,
     }
     atlas_ = platform::make_texture(std::move(atlas));
     atlas_->path = "ink atlas";
+    atlas_->keep_pixels = false;  // only the renderer reads it
     if (material_) material_->set_shader_parameter("atlas", atlas_);
 }
 

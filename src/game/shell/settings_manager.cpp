@@ -442,12 +442,11 @@ bool VantrelSettings::keep_unreadable_file() {
 }
 
 bool VantrelSettings::save_settings() {
-    platform::ConfigFile file;
-    for (const auto& [name, v] : values.items())
-        file.set_value(SECTION, name, v);
-
     if (!keep_unreadable_file()) return save_failed_once(SETTINGS_UNREADABLE_PATH);
-    platform::FileResult written = file.save(SETTINGS_TMP_PATH);
+    // Written from the values themselves: copying thousands of entries into a file object first
+    // cost more than the writing.
+    const auto write = [this] { return platform::ConfigFile::save_section(SETTINGS_TMP_PATH, SECTION, values); };
+    platform::FileResult written = write();
     if (!written) {
         // The data folder may be missing because it could not be made: say which and why.
         const std::string folder = platform::os::parent_folder(SETTINGS_TMP_PATH);
@@ -457,7 +456,7 @@ bool VantrelSettings::save_settings() {
                                                    folder.c_str(), made.message.c_str()));
             return save_failed_once(made.message);
         }
-        written = file.save(SETTINGS_TMP_PATH);
+        written = write();
     }
     if (!written) {
         platform::log_warn(platform::strformat("Settings not saved: writing %s failed (%s).",

@@ -370,6 +370,7 @@ TexturePtr TextureCache::get(const std::string& path) {
     if (img) {
         tex = make_texture(std::move(*img), TextureFilter::Linear, TextureWrap::Clamp, true);
         tex->path = path;
+        tex->keep_pixels = false;
     } else {
         log_warn(strformat("texture %s could not be loaded: %s", path.c_str(), error.c_str()));
     }

@@ -43,11 +43,20 @@ public:
         return image_;
     }
     uint64_t version() const { return version_; }
+    // The backend's part of keep_pixels: the pixels go, the size and channels stay, the version too
+    // (nothing to upload again).
+    void _drop_pixels() {
+        std::vector<uint8_t>().swap(image_.pixels);
+    }
 
     TextureFilter filter = TextureFilter::Linear;
     TextureWrap wrap = TextureWrap::Clamp;
     bool mipmaps = true;
     std::string path;  // where it was loaded from, if anywhere
+    // False on a texture nothing edits or reads back once it is drawn (one read from a file): a
+    // backend asked to (Renderer::set_release_uploaded_pixels) then drops the pixels after the upload,
+    // so they are not held twice. Width, height and channels stay.
+    bool keep_pixels = true;
 
     // Backend data (a GL name, say); owned and interpreted by the backend only.
     uint32_t _gpu_handle = 0;

@@ -614,4 +614,17 @@ FileResult ConfigFile::save_replacing(const std::string& path) const {
     return os::rename_file(tmp, path);
 }
 
+FileResult ConfigFile::save_section(const std::string& path, std::string_view section, const Value& entries) {
+    const Value empty = Value::object();
+    const std::vector<std::string> names{std::string(section)};
+    const std::vector<const Value*> sections{entries.is_object() ? &entries : &empty};
+    std::string text;
+    // About 40 bytes a line: one allocation for most files.
+    text.reserve(64 + 48 * sections[0]->size());
+    if (!encode_file(names, sections, &text))
+        return FileResult::failure(FileError::WriteFailed,
+                                   strformat("a value is nested more than %d levels deep", MAX_NESTING));
+    return os::write_text_file(path, text);
+}
+
 }  // namespace platform

@@ -71,6 +71,11 @@ public:
     // (WriteFailed for the first step, RenameFailed for the second).
     FileResult save_replacing(const std::string& path) const;
 
+    // Writes a file of one section holding `entries` (an ordered map; anything else writes the section
+    // empty) straight to `path`, as save does, from the map itself: no copy of its values, so a large
+    // file costs one pass over its entries.
+    static FileResult save_section(const std::string& path, std::string_view section, const Value& entries);
+
     // One value as it appears after '=' and back. decode_value fails on anything but one whole value.
     static std::string encode_value(const Value& value);
     static bool decode_value(std::string_view text, Value* out, std::string* error = nullptr);

@@ -21,6 +21,7 @@ void GlRenderer::begin_frame(RenderWorld& world, glm::ivec2 target_size) {
     drop_stale_targets(world);
     env_ = world.environment() ? world.environment().get() : &default_env_;
     shadow_fast_ = world.frame_options.fast_shadow_lookup;
+    dither_everywhere_ = !world.frame_options.dither_only_where_faded;
     present_direct_ = world.frame_options.direct_present;
     // The sun is the same for every view; point lights are chosen per view (set_view_lights).
     const DirectionalLight3D* sun = world.sun();
@@ -255,15 +256,57 @@ void GlRenderer::draw_sky(const RenderWorld& world, const ViewSetup& view, bool 
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-// Copies the kept static depth over the live map in the given texel rectangles (all of it when empty).
-void GlRenderer::restore_static_shadow(const std::vector<glm::ivec4>& rects) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_shadow_fbo_);
+// Saves the live map's static depth under this frame's mover rectangles into the patch map, packed
+// in rows as wide as the live map (which every rectangle fits), the patch map grown when they need more.
+void GlRenderer::save_mover_patches() {
+    mover_patches_.clear();
+    int x = 0, y = 0, row = 0;
+    for (const glm::ivec4& r : mover_rects_) {
+        const int w = r.z - r.x, h = r.w - r.y;
+        if (x + w > shadow_size_) {
+            x = 0;
+            y += row;
+            row = 0;
+        }
+        mover_patches_.emplace_back(x, y);
+        x += w;
+        row = std::max(row, h);
+    }
+    if (mover_patches_.empty()) return;
+    const glm::ivec2 need(shadow_size_, y + row);
+    if (need.y > max_texture_size_) {
+        // More than one patch map holds: the next frame draws the static shadow again instead.
+        mover_patches_.clear();
+        static_shadow_valid_ = false;
+        return;
+    }
+    if (need.x != patch_size_.x || need.y > patch_size_.y) {
+        // In steps of 128 rows, so a fighter's rectangle growing by a texel does not remake it.
+        patch_size_ = {need.x, std::min(max_texture_size_, (need.y + 127) / 128 * 128)};
+        make_depth_map(patch_map_, patch_fbo_, patch_size_);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, patch_fbo_);
+    for (size_t i = 0; i < mover_rects_.size(); ++i) {
+        const glm::ivec4& r = mover_rects_[i];
+        const glm::ivec2 p = mover_patches_[i];
+        glBlitFramebuffer(r.x, r.y, r.z, r.w, p.x, p.y, p.x + r.z - r.x, p.y + r.w - r.y, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+}
+
+// Puts the saved static depth back where the last frame's movers were drawn.
+void GlRenderer::restore_mover_patches() {
+    if (mover_patches_.size() != mover_rects_.size() || !patch_fbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, patch_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
-    if (rects.empty())
-        glBlitFramebuffer(0, 0, shadow_size_, shadow_size_, 0, 0, shadow_size_, shadow_size_,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    for (const glm::ivec4& r : rects)
-        glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    for (size_t i = 0; i < mover_rects_.size(); ++i) {
+        const glm::ivec4& r = mover_rects_[i];
+        const glm::ivec2 p = mover_patches_[i];
+        glBlitFramebuffer(p.x, p.y, p.x + r.z - r.x, p.y + r.w - r.y, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
 }
 
@@ -328,24 +371,22 @@ void GlRenderer::render_shadow_map(const RenderWorld& world, const DrawList& lis
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     if (keep) {
-        if (!static_shadow_map_) make_depth_map(static_shadow_map_, static_shadow_fbo_, shadow_size_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
         if (list.static_shadows_changed || !static_shadow_valid_) {
-            glBindFramebuffer(GL_FRAMEBUFFER, static_shadow_fbo_);
             glClear(GL_DEPTH_BUFFER_BIT);
             for (const DrawItem& d : list.static_shadow_casters)
                 draw_item(d, true, stats);
             static_shadow_valid_ = true;
-            restore_static_shadow({});
         } else {
             // Where the movers were last frame; everywhere else the live map holds only static depth.
-            if (!mover_rects_.empty()) restore_static_shadow(mover_rects_);
+            restore_mover_patches();
         }
         mover_rects_.clear();
-        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-        for (const DrawItem& d : list.shadow_casters) {
-            draw_item(d, true, stats);
+        for (const DrawItem& d : list.shadow_casters)
             add_mover_rect(d);
-        }
+        save_mover_patches();
+        for (const DrawItem& d : list.shadow_casters)
+            draw_item(d, true, stats);
     } else {
         static_shadow_valid_ = false;
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);

@@ -33,6 +33,7 @@ const std::pair<Feature, const char*> FEATURE_DEFINES[] = {
     {F_FOG_TO_WHITE, "FOG_TO_WHITE"},
     {F_DEPTH_ONLY, "DEPTH_ONLY"},
     {F_GLOW, "GLOW"},
+    {F_DITHER, "DITHER"},
 };
 
 const char* const UNIFORM_NAMES[U_COUNT] = {
@@ -321,6 +322,11 @@ uint32_t GlRenderer::features_of(const DrawItem& item, bool depth_only) const {
     const Surface& s = item.mesh->surface(item.surface);
     if (item.multimesh) f |= F_INSTANCED;
     if (item.bones && !s.arrays.bone_indices.empty()) f |= F_SKINNED;
+    // Only what fades leaves pixels out; a program without the test lets the software rasteriser test
+    // depth before shading. Skinned bodies (characters, which fade as the camera nears them) carry it
+    // from the start, so a fade never waits for a program to be built.
+    if (!depth_only && (dither_everywhere_ || (f & F_SKINNED) || (item.owner && item.owner->dither_fade > 0.0f)))
+        f |= F_DITHER;
     const Material& m = *item.material;
     if (m.kind() == Material::Kind::Shader) {
         const auto& sm = static_cast<const ShaderMaterial&>(m);

@@ -65,8 +65,8 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &white_texture_);
     glDeleteTextures(1, &shadow_map_);
     glDeleteFramebuffers(1, &shadow_fbo_);
-    glDeleteTextures(1, &static_shadow_map_);
-    glDeleteFramebuffers(1, &static_shadow_fbo_);
+    glDeleteTextures(1, &patch_map_);
+    glDeleteFramebuffers(1, &patch_fbo_);
     glDeleteFramebuffers(1, &out_fbo_);
 }
 

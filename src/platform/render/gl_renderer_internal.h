@@ -113,6 +113,7 @@ enum Feature : uint32_t {
     F_FOG_FADE = 1 << 14,      // additive or subtractive: fog takes the light away instead of adding its own
     F_FOG_TO_WHITE = 1 << 15,  // multiplying: fog brings the factor to one (no change)
     F_GLOW = 1 << 16,          // emission in the surface's own colour, tone-mapped keeping its hue
+    F_DITHER = 1 << 17,        // may leave pixels out in the dither-fade pattern
 };
 
 // The uniforms every scene program may have, looked up once when it is linked.
@@ -230,7 +231,7 @@ struct Target {
 
 // A depth texture of size x size with hardware comparison (a shadow map) and a framebuffer drawing into
 // it; storage given anew when they exist.
-void make_depth_map(GLuint& map, GLuint& fbo, int size);
+void make_depth_map(GLuint& map, GLuint& fbo, glm::ivec2 size);
 
 // An RGBA8 colour texture of `size`, linear and clamped; storage given anew to `existing` when there is one.
 GLuint make_color_texture(glm::ivec2 size, GLuint existing = 0);
@@ -291,6 +292,7 @@ public:
     bool pass_timing() const override { return timer_.enabled(); }
     FramePassTimes take_pass_times() override { return timer_.take(); }
     void finish() override { glFinish(); }
+    void set_release_uploaded_pixels(bool on) override { release_uploaded_pixels_ = on; }
     std::string device_name() const override { return device_name_; }
 
     // Called through the resources' release hooks while this renderer is the live one.
@@ -332,7 +334,8 @@ private:
     // the passes (gl_passes.cpp)
     void draw_sky(const RenderWorld& world, const ViewSetup& view, bool behind_depth);
     void render_shadow_map(const RenderWorld& world, const DrawList& list, RenderStats& stats);
-    void restore_static_shadow(const std::vector<glm::ivec4>& rects);
+    void save_mover_patches();
+    void restore_mover_patches();
     void add_mover_rect(const DrawItem& item);
     void set_view_lights(RenderWorld& world, const ViewSetup& view);
     void draw_item(const DrawItem& item, bool depth_only, RenderStats& stats);
@@ -355,11 +358,15 @@ private:
     size_t canvas_vbo_bytes_ = 0, canvas_ibo_bytes_ = 0;
     GLuint shadow_fbo_ = 0, shadow_map_ = 0, out_fbo_ = 0;
     int shadow_size_ = 0;
-    // The kept shadow of what never moves, and the texel rectangles (x0, y0, x1, y1) the moving casters
-    // covered in the live map, which the next frame restores from it before drawing them again.
-    GLuint static_shadow_fbo_ = 0, static_shadow_map_ = 0;
+    // With a kept static shadow the live map holds only what never moves, except under the moving
+    // casters: the texel rectangles (x0, y0, x1, y1) they cover are saved, before they are drawn, into
+    // a small patch map (at mover_patches_, packed in rows) and put back at the start of the next
+    // frame. So the static depth is held once, not as a second map of the full size.
+    GLuint patch_fbo_ = 0, patch_map_ = 0;
+    glm::ivec2 patch_size_{0};
     bool static_shadow_valid_ = false;
     std::vector<glm::ivec4> mover_rects_;
+    std::vector<glm::ivec2> mover_patches_;
     int max_texture_size_ = 1024;  // the least GL 3.3 promises; the driver's own figure after init
     Target frame_;
     glm::ivec2 window_size_{0};
@@ -375,6 +382,8 @@ private:
     glm::vec3 sun_dir_{0, -1, 0}, sun_color_{0};
     float shadow_bias_ = 0.03f;
     bool shadow_fast_ = true;
+    bool release_uploaded_pixels_ = false;
+    bool dither_everywhere_ = false;  // FrameOptions::dither_only_where_faded off
     // The frame drawn straight into the window (FrameOptions::direct_present) instead of our target.
     bool present_direct_ = false, presented_direct_ = false;
     bool resolve_to_frame_checked_ = false, resolve_to_frame_works_ = true;

@@ -194,6 +194,8 @@ GLuint GlRenderer::upload_texture(const Texture& t, GpuTexture& g) {
     g.sampler = sampler_key(t);
     g.version = t.version();
     g.size = {img.width, img.height};
+    // The driver holds its own copy now (in main memory on a software rasteriser).
+    if (release_uploaded_pixels_ && !t.keep_pixels) const_cast<Texture&>(t)._drop_pixels();
     return g.name;
 }
 

@@ -78,12 +78,12 @@ void GlRenderer::drop_stale_targets(const RenderWorld& world) {
     }
 }
 
-void make_depth_map(GLuint& map, GLuint& fbo, int size) {
+void make_depth_map(GLuint& map, GLuint& fbo, glm::ivec2 size) {
     if (!map) glGenTextures(1, &map);
     glBindTexture(GL_TEXTURE_2D, map);
     // 16 bits: the shadow box is some tens of metres deep, so a step is under a millimetre, and the
-    // live map and its kept copy (both at 4096 on the highest level) take half the memory of 24.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+    // map (4096 on the highest level) takes half the memory of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -98,25 +98,27 @@ void make_depth_map(GLuint& map, GLuint& fbo, int size) {
     glReadBuffer(GL_NONE);
 }
 
-// The sun's depth maps at `size` pixels square: the live one the scene reads and, once a fitted shadow
-// box has asked for it, the kept one with only what never moves.
+// The sun's depth map at `size` pixels square (the patches saved under the movers are sized by it).
 void GlRenderer::ensure_shadow_map(int size) {
     shadow_size_ = size;
-    make_depth_map(shadow_map_, shadow_fbo_, size);
-    if (static_shadow_map_) make_depth_map(static_shadow_map_, static_shadow_fbo_, size);
+    make_depth_map(shadow_map_, shadow_fbo_, {size, size});
     static_shadow_valid_ = false;
     mover_rects_.clear();
+    mover_patches_.clear();
+    patch_size_ = glm::ivec2(0);
 }
 
 void GlRenderer::drop_shadow_maps() {
-    GLuint maps[] = {shadow_map_, static_shadow_map_};
+    GLuint maps[] = {shadow_map_, patch_map_};
     glDeleteTextures(2, maps);
-    GLuint fbos[] = {shadow_fbo_, static_shadow_fbo_};
+    GLuint fbos[] = {shadow_fbo_, patch_fbo_};
     glDeleteFramebuffers(2, fbos);
-    shadow_map_ = static_shadow_map_ = shadow_fbo_ = static_shadow_fbo_ = 0;
+    shadow_map_ = patch_map_ = shadow_fbo_ = patch_fbo_ = 0;
     shadow_size_ = 0;
+    patch_size_ = glm::ivec2(0);
     static_shadow_valid_ = false;
     mover_rects_.clear();
+    mover_patches_.clear();
 }
 
 std::optional<Image> GlRenderer::capture_frame() {

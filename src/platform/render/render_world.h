@@ -106,6 +106,10 @@ struct FrameOptions {
     bool outlines_last = true;
     // The shadow lookup takes one filtered tap and four only on a shadow's edge (off: four everywhere).
     bool fast_shadow_lookup = true;
+    // Only what fades by dithering draws with a program that may leave pixels out; every other one
+    // never discards, so the software rasteriser tests depth before shading (off: every program
+    // carries the dither test).
+    bool dither_only_where_faded = true;
     // The frame is drawn straight into the window instead of a target of its own that is then copied
     // there. The frame can then be read back only until the swap, so this stays off unless asked (the
     // game's interactive run asks; tests and screenshots read the frame after it is shown).

@@ -69,6 +69,10 @@ public:
     virtual FramePassTimes take_pass_times() { return {}; }
     // Waits for the frames drawn so far to finish (timing from outside).
     virtual void finish() {}
+    // On: a texture that does not keep its pixels (Texture::keep_pixels) loses them once uploaded. For
+    // a process with one renderer for its whole life (the game): another renderer could not upload
+    // such a texture again. Off by default.
+    virtual void set_release_uploaded_pixels(bool on) { (void)on; }
     // The name the driver gives its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty without one.
     virtual std::string device_name() const { return {}; }
 
