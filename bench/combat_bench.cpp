@@ -7,6 +7,8 @@
 
 #include "game/fighter_test_world.h"
 #include "step_timing.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_damage.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ void BM_CombatStepBothAttacking(benchmark::State& state) {
     const glm::vec3 centre{0.0f, 0.0f, 4.0f};
     Fighter* a = w.fighter("Player", centre);
     Fighter* b = w.fighter("Enemy", centre + glm::vec3(0, 0, 1.6f), /*enemy=*/true);
-    b->set_network_controlled(true);  // both player-driven, as in local versus
+    b->input().set_network_controlled(true);  // both player-driven, as in local versus
     a->target = b;
     b->target = a;
     w.settle();
@@ -29,14 +31,14 @@ void BM_CombatStepBothAttacking(benchmark::State& state) {
         // Keep them face to face and alive, so every strike has a victim to test.
         if (n % 30 == 0) {
             for (Fighter* f : {a, b}) {
-                if (f->hp < 30.0f) f->heal_full();
+                if (f->hp < 30.0f) f->damage().heal_full();
                 Fighter* other = f == a ? b : a;
                 const glm::vec3 d = other->global_position() - f->global_position();
                 f->set_facing_yaw(std::atan2(d.x, d.z));
             }
         }
-        a->set_pad_state(attack);
-        b->set_network_input(attack);
+        a->input().set_pad_state(attack);
+        b->input().set_network_input(attack);
         time_iteration(state, [&] { w.tree.physics_step(); });
         w.tree.process_frame(STEP);
         ++n;

@@ -10,6 +10,10 @@
 
 #include "main_test_world.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_melee.h"
 #include "game/main/main.h"
 #include "game/main/match_runner.h"
 #include "game/menus/match_flow.h"
@@ -154,18 +158,18 @@ TEST_F(TimedAttackSteps, TheSlamTheFinisherAndTheReleasedSlashLandOnTheSameStepA
         {"heavy slam",
          [](Fighter& p, Fighter&) {
              p.ink = 40.0f;
-             p.attack_cd = 0.0f;
-             p.do_heavy_attack();
+             p.melee().set_attack_cd(0.0f);
+             p.finishers().do_heavy_attack();
          }},
         {"ki finisher",
          [](Fighter& p, Fighter&) {
              p.ink = 40.0f;
-             p.attack_cd = 0.0f;
-             p._do_ki_finisher();
+             p.melee().set_attack_cd(0.0f);
+             p.finishers()._do_ki_finisher();
          }},
         {"charged release",
          [](Fighter& p, Fighter&) {
-             p.attack_cd = 0.0f;
+             p.melee().set_attack_cd(0.0f);
              p.charge().charging_attack = true;
              p.charge().charge_level = 1.0f;
              p.charge()._release_charged_attack();

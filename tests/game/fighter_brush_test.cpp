@@ -9,6 +9,9 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/visual_instance.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_charge.h"
 
 using namespace fighter_test;
 
@@ -78,7 +81,7 @@ TEST_F(FighterBrushTest, TheBrushSoaksKiAndDripsWhileResting) {
     EXPECT_EQ(held.positions.size(), 132u * 13u);
     EXPECT_EQ(held.indices.size(), 131u * 12u * 2u * 3u);
     EXPECT_EQ(outline->mesh, body->mesh);
-    EXPECT_FLOAT_EQ(body->scale().x, f->_brush_scale());
+    EXPECT_FLOAT_EQ(body->scale().x, f->presentation()._brush_scale());
     ASSERT_EQ(f->brush().bristle_materials.size(), 1u);
     const auto& m = f->brush().bristle_materials.front();
     EXPECT_FLOAT_EQ(m->shader_parameter_float("tip_x"), 1.44f);

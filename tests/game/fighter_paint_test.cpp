@@ -6,6 +6,9 @@
 
 #include "fighter_test_world.h"
 #include "platform/render/visual_instance.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_paint.h"
 
 namespace {
 
@@ -62,7 +65,7 @@ TEST(FighterPaintWallTest, TheWallAheadIsPaintedWithinReachAndNeverAFloor) {
         if (c.wall_at > 0.0f) t.block({0, 2.5f, c.wall_at + 0.5f}, {10, 5, 1});
         if (c.ramp_pitch != 0.0f) t.block({0, 0, 2.0f}, {4, 0.2f, 8}, c.ramp_pitch);
         Fighter* f = t.standing();
-        f->_paint_attack_surface(0.78f);
+        f->paint()._paint_attack_surface(0.78f);
         ASSERT_EQ(t.world->count("ink"), c.painted ? 1 : 0) << c.what;
         if (!c.painted) continue;
         const auto* ink = t.world->last("ink");
@@ -82,7 +85,7 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
 
     // Without a brush tip: in front of the chest along the facing, whatever the override.
     f->presentation().brush_tip = nullptr;
-    f->_spawn_swing_arc(true, 2, glm::vec3(1, 0, 0));
+    f->paint()._spawn_swing_arc(true, 2, glm::vec3(1, 0, 0));
     const auto* arc = world->last("arc");
     ASSERT_NE(arc, nullptr);
     EXPECT_NEAR(glm::distance(arc->position, chest + facing * 0.34f), 0.0f, 1e-4f);
@@ -95,7 +98,7 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
     auto* tip = f->make_child<platform::Node3D>("TestTip");
     tip->set_global_position(chest + glm::vec3(0.3f, 0.1f, -0.5f));
     f->presentation().brush_tip = tip;
-    f->_spawn_swing_arc(false, 0, glm::vec3(0, 0, -1));
+    f->paint()._spawn_swing_arc(false, 0, glm::vec3(0, 0, -1));
     arc = world->last("arc");
     EXPECT_NEAR(glm::dot(arc->position - chest, facing), -0.5f + 0.26f + 0.55f * 0.5f, 1e-3f);
     EXPECT_NEAR(arc->position.x, 0.3f, 1e-3f);
@@ -104,10 +107,10 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
     // A sideways override is kept as it is; a tiny one leaves the facing.
     tip->set_global_position(chest + glm::vec3(0.2f, 0, 0.6f));
     const glm::vec3 side = glm::normalize(glm::vec3(0.9f, -0.1f, 0.5f));
-    f->_spawn_swing_arc(false, 1, side * 2.0f);
+    f->paint()._spawn_swing_arc(false, 1, side * 2.0f);
     EXPECT_NEAR(glm::distance(world->last("arc")->direction, side), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(world->last("arc")->position, tip->global_position()), 0.0f, 1e-4f);
-    f->_spawn_swing_arc(false, 1, glm::vec3(0.02f, 0, 0));
+    f->paint()._spawn_swing_arc(false, 1, glm::vec3(0.02f, 0, 0));
     EXPECT_NEAR(glm::distance(world->last("arc")->direction, facing), 0.0f, 1e-4f);
     f->presentation().brush_tip = nullptr;
 }
@@ -199,16 +202,11 @@ TEST_F(FighterPaintTest, NoTrailWhileWalkingAirborneInSplashModeOrAfterATeleport
     EXPECT_EQ(trail().size(), before);
     EXPECT_NEAR(f->paint()._turf_trail_distance, distance, 1e-5f);
 
-    // Splash mode: the gun paints instead.
-    f->_splash_mode = true;
-    const size_t splash_before = trail().size();
-    step(60);
-    EXPECT_EQ(trail().size(), splash_before);
-    f->_splash_mode = false;
-    // And out of the paint modes nothing at all.
+    // Out of the paint modes nothing at all.
     f->turf_mode = false;
+    const size_t off_before = trail().size();
     step(60);
-    EXPECT_EQ(trail().size(), splash_before);
+    EXPECT_EQ(trail().size(), off_before);
     release("move_forward");
 }
 
@@ -219,7 +217,7 @@ TEST_F(FighterPaintTest, ALightComboPaintsTheWallItFacesAndTheFloorUnderAHit) {
     f->target = rival;
     settle(5);
     world->calls.clear();
-    f->do_attack();
+    f->melee().do_attack();
     step(40);
     EXPECT_EQ(world->count("arc"), 1);
     // The wall 3 m ahead, at chest height (the rival flung against it splashes it too).
@@ -241,11 +239,11 @@ TEST(FighterPaintWorldTest, AWorldWithoutPaintingGetsNothingAndNoError) {
     auto* f = root->make_child<Fighter>("Player");
     tree.physics_step();
     f->turf_mode = true;
-    f->_paint_floor(glm::vec3(0), 0.5f);
-    f->_paint_stroke(glm::vec3(0), glm::vec3(1, 0, 0), 2.35f, 0.25f);
-    f->_paint_attack_surface(0.7f);
-    f->_spawn_swing_arc(true, 2);
-    f->_update_turf_trail();
+    f->paint()._paint_floor(glm::vec3(0), 0.5f);
+    f->paint()._paint_stroke(glm::vec3(0), glm::vec3(1, 0, 0), 2.35f, 0.25f);
+    f->paint()._paint_attack_surface(0.7f);
+    f->paint()._spawn_swing_arc(true, 2);
+    f->paint()._update_turf_trail();
     EXPECT_EQ(f->paint()._resolve_heavy_impact_point({1, 2, 3}), glm::vec3(1, 2, 3));
 }
 

@@ -12,6 +12,8 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/shell/key_bindings.h"
 #include "game/world/arena_builder.h"
 #include "game/world/collision_layers.h"

@@ -12,6 +12,10 @@
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
@@ -359,8 +363,8 @@ TEST_F(MainTest, ANewMatchFacesTheFightersOutOfTheirSpawns) {
 
     // Through the countdown the camera settles behind the fighter, whose body stays in view.
     run(2.0);
-    ASSERT_NE(p->body_root(), nullptr);
-    EXPECT_TRUE(p->body_root()->is_visible());
+    ASSERT_NE(p->presentation().body_root, nullptr);
+    EXPECT_TRUE(p->presentation().body_root->is_visible());
     EXPECT_GT(glm::distance(main->camera_rig->get_camera_global_position(), p->global_position()), 3.0f);
 }
 
@@ -388,7 +392,7 @@ TEST_F(MainTest, FightersReachMainAsTheirWorld) {
     ASSERT_EQ(main->player->_world(), static_cast<FighterWorld*>(main));
     EXPECT_EQ(main->enemy->_world(), static_cast<FighterWorld*>(main));
     main->player->ink = 50.0f;
-    main->player->do_jump();  // a ki jump: a burst and a paint mark
+    main->player->locomotion().do_jump();  // a ki jump: a burst and a paint mark
     EXPECT_EQ(main->jump_bursts, 1);
     EXPECT_EQ(main->floor_paints, 1);
 }
@@ -455,7 +459,7 @@ TEST_F(MainTest, ACrescentInFlightEndsWhenANewMatchStarts) {
     main->match_flow->start_match();
     run(2.0);
     Fighter* p = main->player;
-    p->_run_ink_crescent(p->facing(), 1.0f);
+    p->charge()._run_ink_crescent(p->facing(), 1.0f);
     frames(3);
     ASSERT_NE(main->find_child("InkCrescentCarrier", false), nullptr);
     const int generation = main->match_generation();
@@ -464,7 +468,7 @@ TEST_F(MainTest, ACrescentInFlightEndsWhenANewMatchStarts) {
     frames(2);
     EXPECT_EQ(main->find_child("InkCrescentCarrier", false), nullptr);
     // One thrown in the new match flies.
-    p->_run_ink_crescent(p->facing(), 1.0f);
+    p->charge()._run_ink_crescent(p->facing(), 1.0f);
     frames(3);
     EXPECT_NE(main->find_child("InkCrescentCarrier", false), nullptr);
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_charge.h"
 #include "game/shell/character_roster.h"
 #include "platform/core/maths.h"
 #include "platform/core/random.h"
@@ -116,7 +118,7 @@ void FighterBrush::_build_procedural_brush(platform::Node3D& pivot) {
     platform::ShaderPtr body_shader = platform::load_shader(BODY_SHADER);
     platform::ShaderPtr outline_shader = platform::load_shader(OUTLINE_SHADER);
     std::shared_ptr<platform::Mesh> mesh = _build_lathe_mesh(_procedural_brush_profile(), PBRUSH_HELD_SEGMENTS);
-    const float scale = f_._brush_scale();
+    const float scale = f_.presentation()._brush_scale();
     platform::MaterialPtr body_material;
     if (body_shader) {
         auto m = std::make_shared<platform::ShaderMaterial>(body_shader);

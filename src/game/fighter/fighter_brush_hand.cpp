@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_brush.h"
 #include "platform/core/maths.h"
 #include "platform/anim/pose_math.h"
 #include "platform/anim/skeleton.h"
@@ -122,7 +125,7 @@ void FighterBrush::_build_brush() {
     _brush_root = pivot;
     _build_procedural_brush(*pivot);
     auto* tip = pivot->make_child<platform::Node3D>(TIP_NAME);
-    tip->set_position({PBRUSH_TIP_X * f_._brush_scale(), 0.0f, 0.0f});
+    tip->set_position({PBRUSH_TIP_X * f_.presentation()._brush_scale(), 0.0f, 0.0f});
     f_.presentation().brush_tip = tip;
     _update_brush_look(0.0f);
 
@@ -238,7 +241,7 @@ void FighterBrush::_on_skeleton_updated() {
     const float dt = f_.current_pose_delta();
 
     if (!_brush_calibrated) {
-        if (f_.presentation().current_anim == "idle") {
+        if (f_.animation().current_anim() == "idle") {
             _brush_calibration_idle_time += dt;
             if (_brush_calibration_idle_time >= CALIBRATION_IDLE_TIME) {
                 _calibrate_brush_hand_offset();
@@ -270,7 +273,7 @@ void FighterBrush::_on_skeleton_updated() {
 }
 
 glm::mat3 FighterBrush::_stabilize_attack_weapon_basis(const glm::mat3& basis, const glm::vec3& palm) {
-    if (!f_.presentation()._is_weapon_attack_animation()) {
+    if (!f_.animation()._is_weapon_attack_animation()) {
         _torso_correction_active = false;
         _stabilized_shaft_ready = false;
         return platform::orthonormalized(basis);

@@ -47,8 +47,7 @@ public:
     // Wells mode only, never on a remote copy.
     void _hit_enemy_well(const glm::vec3& point, float radius, float damage);
 
-    // Whether the charge is allowed this step (control, no stun or knockdown, no cannon or armed
-    // rune, on the floor).
+    // Whether the charge is allowed this step (control, no stun or knockdown, on the floor).
     bool charge_allowed() const;
 
     // Once per fixed step, after the timers: the released slash's lunge and crescent come on.

@@ -23,14 +23,7 @@ public:
     static constexpr float JOG_FACTOR = 0.76f;
     static constexpr float SPRINT_FACTOR = 1.0f;
     static constexpr float SNEAK_FACTOR = 0.44f;
-    static constexpr float DIVE_FACTOR = 1.3f;
     static constexpr float DASH_END_FACTOR = 1.2f;
-    static constexpr float CANNON_MOVE_SCALE = 0.5f;
-    static constexpr float CANNON_ZOOM_MOVE_SCALE = 0.3f;
-    static constexpr float SHOT_AIM_MOVE_SCALE = 0.72f;
-    static constexpr float SHOT_ZOOM_MOVE_SCALE = 0.4f;
-    static constexpr float BLASTER_MOVE_SCALE = 0.92f;
-    static constexpr float BLASTER_FIRE_MOVE_SCALE = 0.72f;
     static constexpr float KI_JUMP_COST = 20.0f;
     static constexpr float KI_JUMP_SPEED = 16.0f;          // m/s
     static constexpr float PLAIN_JUMP_SPEED = 11.2f;       // m/s
@@ -66,6 +59,7 @@ public:
 
     // This concern's timers for one step; on the floor the coyote time and the air moves refill.
     void count_down_timers(float dt, bool on_floor);
+    bool is_dashing() const { return dash_time > 0.0f; }
     // Landing ends the ki jump.
     void land() { ki_jump_active = false; }
 

@@ -6,6 +6,7 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_presentation.h"
 #include "game/world/collision_layers.h"
 #include "game/world/world_ray.h"
 #include "platform/core/random.h"
@@ -106,8 +107,7 @@ void FighterPaint::_update_turf_trail() {
     const glm::vec3 at = f.global_position();
     const glm::vec2 moved(at.x - _turf_last_position.x, at.z - _turf_last_position.z);
     _turf_last_position = at;
-    if (!f.turf_mode || f._splash_mode || f.net_puppet || f.net_predicted || f.hp <= 0.0f || f._ink_dived ||
-        !f.is_on_floor())
+    if (!f.turf_mode || f.net_puppet || f.net_predicted || f.hp <= 0.0f || !f.is_on_floor())
         return;
     const float step = glm::length(moved);
     if (step > TRAIL_TELEPORT) return;

@@ -7,6 +7,8 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_status.h"
 #include "platform/anim/clip_player.h"
 #include "platform/anim/model_scene.h"
 #include "platform/anim/skeleton.h"
@@ -122,7 +124,7 @@ void FighterPresentation::_apply_ink_color() {
     if (!is_emergency_body()) {
         _style_body();
         if (hit_flash > 0.0f) _set_hit_flash(hit_flash);
-        f_._update_status_values();
+        f_.status()._update_status_values();
         return;
     }
     for (const char* part : {"InkBand", "InkPack"}) {
@@ -135,7 +137,7 @@ void FighterPresentation::_apply_ink_color() {
         if (auto m = std::dynamic_pointer_cast<platform::StandardMaterial3D>(body->material_override))
             m->albedo_color = glm::mix(EMERGENCY_BODY_COLOR, glm::vec4(1.0f), hit_flash);
     }
-    f_._update_status_values();
+    f_.status()._update_status_values();
 }
 
 namespace {
@@ -161,22 +163,6 @@ void FighterPresentation::process(double real_delta) {
     }
 }
 
-// ---------------------------------------------------------------- clips
-
-// Without a clip player (the emergency body) nothing starts and nothing is recorded.
-bool FighterPresentation::_has_clip(const std::string& clip) const { return f_.animation()._has_clip(clip); }
-
-void FighterPresentation::_play_animation(const std::string& clip, float blend, float speed, bool force) {
-    f_.animation()._play_animation(clip, blend, speed, force);
-}
-
-void FighterPresentation::reset_clip() {
-    current_anim.clear();
-    current_anim_speed = 1.0f;
-    anim_lock = 0.0f;
-    f_.animation().was_running = false;
-}
-
 // ---------------------------------------------------------------- the brush swing
 
 void FighterPresentation::start_brush_swing(float duration, float /*direction*/, bool /*heavy*/) {
@@ -189,14 +175,6 @@ void FighterPresentation::count_down_timers(float dt) {
     if (brush_swing_time <= 0.0f) return;
     brush_swing_time = std::max(0.0f, brush_swing_time - dt);
     if (brush_swing_time <= 0.0f) brush_swing_active = false;
-}
-
-bool FighterPresentation::_is_weapon_attack_animation() const {
-    static constexpr std::string_view CLIPS[] = {"combo_1", "combo_2", "combo_3", "slash_out", "slash_in",
-                                                 "great_slash", "heavy", "ki_finisher"};
-    for (const std::string_view clip : CLIPS)
-        if (current_anim == clip) return true;
-    return false;
 }
 
 // ---------------------------------------------------------------- sounds

@@ -1,7 +1,7 @@
 #pragma once
-// How a fighter looks and sounds: its body (the roster model or the emergency capsule), the clip it
-// plays, the hit flash, the ink colour on its body, its sound players and one-shot sounds. It only
-// reads the fighter's simulation; nothing here changes how the fighter moves.
+// How a fighter looks and sounds: its body (the roster model or the emergency capsule), the hit flash,
+// the ink colour on its body, its sound players and one-shot sounds (the clips are the animation
+// module's). It only reads the fighter's simulation; nothing here changes how the fighter moves.
 #include <map>
 #include <memory>
 #include <string>
@@ -58,10 +58,7 @@ public:
     bool is_emergency_body() const;
     void _apply_ink_color();
 
-    // ---- clips (the library and the machine are the animation module's)
-    void _play_animation(const std::string& clip, float blend, float speed, bool force);
-    bool _has_clip(const std::string& clip) const;
-    void reset_clip();
+    // ---- clips (the library, the clip playing and the machine are the animation module's)
     // Stops and silences the clip players that came with the imported body: only the fighter's own
     // player poses it.
     void _stop_imported_animation_players();
@@ -95,8 +92,6 @@ public:
         brush_swing_time = 0.0f;
     }
     void count_down_timers(float dt);
-    // The current clip is one of the weapon attacks.
-    bool _is_weapon_attack_animation() const;
 
     // ---- the look (fighter_look.cpp)
     void _style_body();  // the look the body was built with, applied again
@@ -132,9 +127,6 @@ public:
     bool brush_swing_active = false;
     float brush_swing_time = 0.0f;
     glm::vec3 body_rest_scale{1.0f};
-    float anim_lock = 0.0f;
-    std::string current_anim;
-    float current_anim_speed = 1.0f;
     float hit_flash = 0.0f;
 
 private:

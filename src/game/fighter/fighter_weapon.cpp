@@ -3,6 +3,8 @@
 #include "game/shell/world_looks.h"
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_brush.h"
 #include "platform/core/node3d.h"
 #include "platform/render/material.h"
 
@@ -42,7 +44,7 @@ void FighterWeapon::refresh_weapon_look() {
 }
 
 bool FighterWeapon::melee_wanted() const {
-    return !f_._splash_mode && f_.weapon_id != WeaponRoster::DEFAULT_ID;
+    return f_.weapon_id != WeaponRoster::DEFAULT_ID;
 }
 
 void FighterWeapon::_refresh_weapon_visual() {
@@ -73,7 +75,7 @@ void FighterWeapon::_refresh_weapon_visual() {
         n->set_visible(!blade_shown);
     }
     if (tip) {
-        const float x = wanted ? _weapon_tip_distance : FighterBrush::PBRUSH_TIP_X * f_._brush_scale();
+        const float x = wanted ? _weapon_tip_distance : FighterBrush::PBRUSH_TIP_X * f_.presentation()._brush_scale();
         tip->set_position({x, 0.0f, 0.0f});
     }
 }

@@ -5,6 +5,8 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_charge.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/scene_tree.h"
 
@@ -101,7 +103,7 @@ void InkCrescentCarrier::physics_process(double delta) {
         ray_.to = at + forward_ * (step + RAY_MARGIN);
         if (const auto hit = physics->intersect_ray(ray_)) {
             // Wells take the full damage whatever the thrower's damage scale.
-            thrower->_hit_enemy_well(hit->position, shape_.half_width, shape_.damage);
+            thrower->charge()._hit_enemy_well(hit->position, shape_.half_width, shape_.damage);
             w->paint_ink(hit->position, hit->normal, color_, shape_.wall_ink);
             w->spawn_wall_impact(hit->position, hit->normal, color_);
             _end_flight();
@@ -129,7 +131,7 @@ void InkCrescentCarrier::_test_strike(Fighter& thrower) {
     struck_ = true;  // once, landed or not; the band flies on
     const platform::Ref<Fighter> held = rival;
     const platform::Ref<InkCrescentCarrier> self = this;
-    if (rival->take_damage(shape_.damage * damage_scale_, forward_ * shape_.knockback)) {
+    if (rival->damage().take_damage(shape_.damage * damage_scale_, forward_ * shape_.knockback)) {
         Fighter* v = held.get();
         Fighter* by = thrower_.get();
         if (v && by && self.get())

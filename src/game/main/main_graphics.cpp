@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "game/shell/camera_rig.h"
@@ -163,8 +164,8 @@ bool Main::is_manga_filter_drawn() const {
 }
 
 void Main::_apply_manga_mode_to_fighters(bool enabled) {
-    if (player) player->set_manga_mode(enabled);
-    if (enemy) enemy->set_manga_mode(enabled);
+    if (player) player->presentation().set_manga_mode(enabled);
+    if (enemy) enemy->presentation().set_manga_mode(enabled);
 }
 
 void Main::_set_manga_filter(bool on) {

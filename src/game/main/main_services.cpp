@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_input.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
 #include "game/rules/match_results.h"
@@ -190,7 +191,7 @@ void Main::_on_fighter_network_visual_event(const Value& event, const std::strin
 }
 
 void Main::_on_online_remote_input(const Value& state) {
-    if (_is_online_host() && enemy) enemy->set_network_input(state);
+    if (_is_online_host() && enemy) enemy->input().set_network_input(state);
 }
 
 void Main::_on_online_remote_state(const Value& state) {

@@ -13,6 +13,10 @@
 
 #include "game/effects/effects_system.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_status.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "game/shell/camera_rig.h"
@@ -49,7 +53,7 @@ bool idle_in_reach(const Fighter& f, const Fighter& rival, double reach) {
     const glm::vec3 d = rival.global_position() - f.global_position();
     if (glm::length(glm::vec2(d.x, d.z)) > reach) return false;
     const bool moving = glm::length(f._flat_velocity()) >= IDLE_SPEED || !f.is_on_floor();
-    return !moving && f.attack_cd <= 0.0f && !f.is_charging_ki() && !f.is_attack_threatening();
+    return !moving && f.melee().attack_cd() <= 0.0f && !f.locomotion().charging && !f.melee().is_attack_threatening();
 }
 
 }  // namespace
@@ -96,8 +100,8 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         p->set_character(p->character_id);  // the rival's body and base stats
         p->ai_style = r.styles[0];
         e->set_ai_style(r.styles[1]);
-        p->set_ai_difficulty(r.difficulty);
-        e->set_ai_difficulty(r.difficulty);
+        p->ai().set_ai_difficulty(r.difficulty);
+        e->ai().set_ai_difficulty(r.difficulty);
 
         double without_hit = 0.0;
         p->hit_landed.connect(main, [&r, &without_hit](glm::vec3, glm::vec4, double) {
