@@ -15,6 +15,7 @@
 #include "game/fighter/fighter_melee.h"
 #include "game/fighter/fighter_damage.h"
 #include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_brush.h"
 #include "platform/physics/collision_object.h"
 #include "game/world/world_ray.h"
 
@@ -102,8 +103,8 @@ TEST_F(FighterAiTest, AMissedAttackIsPunishedWithTheStyleAndSkillChance) {
             ai->move_speed = 0.0f;         // it keeps its distance while backing off
             rival->set_facing_yaw(0.0f);   // the rival swings away from the AI: a miss
             // A brush tip, so the swing runs its whole strike window as the AI watches.
-            rival->presentation().brush_tip = rival->make_child<platform::Node3D>("BrushTip");
-            rival->presentation().brush_tip->set_position({0.3f, 1.1f, 0.5f});
+            rival->brush().set_tip_for_test(rival->make_child<platform::Node3D>("BrushTip"));
+            rival->brush().tip()->set_position({0.3f, 1.1f, 0.5f});
             step();
             ai->melee().set_attack_cd(0.0f);
             rival->melee().do_attack();

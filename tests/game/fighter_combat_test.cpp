@@ -10,6 +10,7 @@
 #include "game/fighter/fighter_melee.h"
 #include "game/fighter/fighter_damage.h"
 #include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_brush.h"
 
 using namespace fighter_test;
 
@@ -31,8 +32,8 @@ protected:
     }
     // A brush tip marker, so the strike window runs its full timing.
     void give_tip(Fighter* f) {
-        f->presentation().brush_tip = f->make_child<platform::Node3D>("BrushTip");
-        f->presentation().brush_tip->set_position({0.3f, 1.1f, 0.5f});
+        f->brush().set_tip_for_test(f->make_child<platform::Node3D>("BrushTip"));
+        f->brush().tip()->set_position({0.3f, 1.1f, 0.5f});
     }
     Fighter* attacker = nullptr;
     Fighter* victim = nullptr;

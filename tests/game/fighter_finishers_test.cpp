@@ -11,6 +11,7 @@
 #include "game/fighter/fighter_melee.h"
 #include "game/fighter/fighter_damage.h"
 #include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_brush.h"
 
 using namespace fighter_test;
 
@@ -244,7 +245,7 @@ TEST_F(FinisherTest, TheirSpraysNeverStartBehindTheChest) {
     duel_in_the_air();
     auto* tip = attacker->make_child<platform::Node3D>("LaggingTip");
     tip->set_global_position(attacker->global_position() + glm::vec3(0.2f, 1.0f, -0.5f));
-    attacker->presentation().brush_tip = tip;
+    attacker->brush().set_tip_for_test(tip);
     const int before = world->count("arc");
     attacker->melee().do_attack();  // in the air: the air shot
     step(12);

@@ -58,7 +58,7 @@ TEST_F(FighterHandTest, EveryRosterFighterHoldsItsBrushAtThePalmWithTheTipAtTheS
         EXPECT_EQ(pivot->name(), "BrushSwingPivot");
         EXPECT_EQ(pivot->parent(), a);
         EXPECT_NE(pivot->find_child("ProceduralBrush"), nullptr);
-        platform::Node3D* tip = f->presentation().brush_tip;
+        platform::Node3D* tip = f->brush().tip();
         ASSERT_NE(tip, nullptr);
         EXPECT_EQ(tip->name(), "BrushTip");
         EXPECT_EQ(tip->parent(), pivot);
@@ -107,7 +107,7 @@ TEST_F(FighterHandTest, TheBrushFollowsTheHandThroughAnAttackAndIsRebuiltWithANe
     EXPECT_EQ(anchors, 1);
     ASSERT_NE(f->brush().brush_anchor(), nullptr);
     EXPECT_NEAR(glm::length(anchor(*f).origin - palm_line(*f)), 0.022f, 1e-3f);
-    EXPECT_EQ(f->presentation().brush_tip->parent(), f->brush().brush_root());
+    EXPECT_EQ(f->brush().tip()->parent(), f->brush().brush_root());
 }
 
 // The brush reads the hand and the knuckle only: with nothing drawn only those and their parents
@@ -195,8 +195,8 @@ TEST_F(FighterHandTest, AGripTurnsTheBrushInTheHandAndSlidesItAlongTheShaft) {
         const platform::Transform3D at = anchor(*f);
         const glm::vec3 shaft = glm::normalize(base.basis[0]);
         EXPECT_NEAR(glm::length(at.origin - (base.origin - shaft * slide)), 0.0f, 1e-4f) << "slide " << slide;
-        const glm::vec3 tip = f->presentation().brush_tip->global_position();
-        const glm::vec3 base_tip = base.origin + shaft * glm::length(f->presentation().brush_tip->position());
+        const glm::vec3 tip = f->brush().tip()->global_position();
+        const glm::vec3 base_tip = base.origin + shaft * glm::length(f->brush().tip()->position());
         EXPECT_NEAR(glm::dot(tip - base_tip, shaft), -slide, 1e-4f);
     }
     // Values that are not numbers leave the grip as it was.
@@ -215,7 +215,7 @@ TEST_F(FighterHandTest, AGripGivenBeforeTheBodyIsBuiltOrBeforeACharacterChangeHo
     f->set_character("ryker");
     EXPECT_NEAR(glm::length(f->brush()._grip_adjust_basis[0] - pitched), 0.0f, 1e-5f);
     EXPECT_FLOAT_EQ(f->brush()._grip_slide, 0.05f);
-    EXPECT_EQ(f->presentation().grip_adjust, glm::vec4(20.0f, 0.0f, 0.0f, 0.05f));
+    EXPECT_EQ(f->brush().grip_adjust(), glm::vec4(20.0f, 0.0f, 0.0f, 0.05f));
 }
 
 TEST_F(FighterHandTest, TheFallbackBodyTakesNoGripAdjustmentAndCalibratesFromIdle) {

@@ -9,6 +9,7 @@
 #include "game/fighter/fighter_presentation.h"
 #include "game/fighter/fighter_melee.h"
 #include "game/fighter/fighter_paint.h"
+#include "game/fighter/fighter_brush.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
     const glm::vec3 chest = f->global_position() + glm::vec3(0, 1.0f, 0);
 
     // Without a brush tip: in front of the chest along the facing, whatever the override.
-    f->presentation().brush_tip = nullptr;
+    f->brush().set_tip_for_test(nullptr);
     f->paint()._spawn_swing_arc(true, 2, glm::vec3(1, 0, 0));
     const auto* arc = world->last("arc");
     ASSERT_NE(arc, nullptr);
@@ -97,7 +98,7 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
     // toward the facing.
     auto* tip = f->make_child<platform::Node3D>("TestTip");
     tip->set_global_position(chest + glm::vec3(0.3f, 0.1f, -0.5f));
-    f->presentation().brush_tip = tip;
+    f->brush().set_tip_for_test(tip);
     f->paint()._spawn_swing_arc(false, 0, glm::vec3(0, 0, -1));
     arc = world->last("arc");
     EXPECT_NEAR(glm::dot(arc->position - chest, facing), -0.5f + 0.26f + 0.55f * 0.5f, 1e-3f);
@@ -112,7 +113,7 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
     EXPECT_NEAR(glm::distance(world->last("arc")->position, tip->global_position()), 0.0f, 1e-4f);
     f->paint()._spawn_swing_arc(false, 1, glm::vec3(0.02f, 0, 0));
     EXPECT_NEAR(glm::distance(world->last("arc")->direction, facing), 0.0f, 1e-4f);
-    f->presentation().brush_tip = nullptr;
+    f->brush().set_tip_for_test(nullptr);
 }
 
 TEST_F(FighterPaintTest, AHeavyImpactLandsOnTheGroundOrStaysOverAPit) {

@@ -229,8 +229,8 @@ TEST_F(MatchSetupTest, StoredGripsAreCheckedBeforeTheFightersTakeThem) {
         SCOPED_TRACE(c.name);
         main->settings->set_value("grip_nova", c.stored);
         main->grips()._load_grip_settings();
-        expect_grip(main->player->presentation().grip_adjust, c.player);
-        expect_grip(main->enemy->presentation().grip_adjust, c.rival);
+        expect_grip(main->player->brush().grip_adjust(), c.player);
+        expect_grip(main->enemy->brush().grip_adjust(), c.rival);
     }
 }
 
@@ -239,8 +239,8 @@ TEST_F(MatchSetupTest, EachFighterTakesItsOwnCharactersGrip) {
     main->settings->set_value("grip_ryker", Value::array({5, 6, 7, 0.2}));
     main->enemy->set_character("kid");
     main->select_player_character("ryker", -1, "");
-    expect_grip(main->player->presentation().grip_adjust, {5, 6, 7, 0.2f});
-    expect_grip(main->enemy->presentation().grip_adjust, {40, 0, 0, 0});  // kid's own grip, untouched
+    expect_grip(main->player->brush().grip_adjust(), {5, 6, 7, 0.2f});
+    expect_grip(main->enemy->brush().grip_adjust(), {40, 0, 0, 0});  // kid's own grip, untouched
     expect_grip(as_vec(main->grips()._grip_as_array()), {5, 6, 7, 0.2f});
 }
 
@@ -274,19 +274,19 @@ TEST_F(MatchSetupTest, TheEditorKeysTurnWrapAndClamp) {
         main->grips()._grip_values = c.before;
         press(main, c.key, /*repeat=*/true);  // a key repeat counts like a press
         expect_grip(as_vec(main->grips()._grip_values), as_vec(c.after));
-        expect_grip(main->player->presentation().grip_adjust, as_vec(c.after));
+        expect_grip(main->player->brush().grip_adjust(), as_vec(c.after));
     }
     // Keys that are not the editor's go on to the other hotkeys.
-    const glm::vec4 before = main->player->presentation().grip_adjust;
+    const glm::vec4 before = main->player->brush().grip_adjust();
     for (int32_t key : {platform::keycode::P, platform::keycode::W, platform::keycode::F2})
         EXPECT_FALSE(main->grips()._grip_editor_key(key));
-    expect_grip(main->player->presentation().grip_adjust, before);
+    expect_grip(main->player->brush().grip_adjust(), before);
 }
 
 TEST_F(MatchSetupTest, TheEditorShowsItsNumbersAndHoldsTheRival) {
     Main* main = started();
     main->enemy->set_character("nova");
-    const glm::vec4 rival_before = main->enemy->presentation().grip_adjust;
+    const glm::vec4 rival_before = main->enemy->brush().grip_adjust();
     OPEN_GRIP_EDITOR_OR_SKIP(main);
     EXPECT_FALSE(main->enemy->input_enabled);
     ASSERT_NE(main->grips()._grip_label, nullptr);
@@ -303,7 +303,7 @@ TEST_F(MatchSetupTest, TheEditorShowsItsNumbersAndHoldsTheRival) {
               "Y / H   Griff am Stiel:   +0.05 m\n"
               "Backspace = Standard");
     // Only the player's brush moves while the editor is open.
-    expect_grip(main->enemy->presentation().grip_adjust, rival_before);
+    expect_grip(main->enemy->brush().grip_adjust(), rival_before);
 }
 
 TEST_F(MatchSetupTest, ClosingTheEditorSavesTheGripAndARivalOfTheSameCharacterTakesIt) {
@@ -324,12 +324,12 @@ TEST_F(MatchSetupTest, ClosingTheEditorSavesTheGripAndARivalOfTheSameCharacterTa
     ASSERT_EQ(saved.size(), 4u);
     const double want[4] = {46, 0, 0, 0.01};
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(platform::value::to_double(saved[i], -999), want[i], 1e-9);
-    expect_grip(main->enemy->presentation().grip_adjust, {46, 0, 0, 0.01f});
+    expect_grip(main->enemy->brush().grip_adjust(), {46, 0, 0, 0.01f});
     // The grip is on disk, not only in memory: a new start reads it back.
     main = started();
     EXPECT_EQ(stored(main, "grip_kid"), saved);
     EXPECT_EQ(main->player->character_id, "kid");
-    expect_grip(main->player->presentation().grip_adjust, {46, 0, 0, 0.01f});
+    expect_grip(main->player->brush().grip_adjust(), {46, 0, 0, 0.01f});
 }
 
 TEST_F(MatchSetupTest, ClosingTheEditorGivesTheRivalBackTheControlItHad) {
@@ -493,8 +493,8 @@ TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
         EXPECT_TRUE(blade->is_visible());
         EXPECT_GT(blade->child_count(), 0) << "the model's meshes";
         EXPECT_FALSE(brush_shown(p));
-        ASSERT_NE(p.presentation().brush_tip, nullptr);
-        EXPECT_NEAR(p.presentation().brush_tip->position().x, pick.tip, 1e-4f);
+        ASSERT_NE(p.brush().tip(), nullptr);
+        EXPECT_NEAR(p.brush().tip()->position().x, pick.tip, 1e-4f);
         // Neon and ink, at once.
         platform::ShaderMaterial* m = blade_material(p);
         ASSERT_NE(m, nullptr);
@@ -525,7 +525,7 @@ TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
     EXPECT_EQ(p.weapon_id, "brush");
     EXPECT_EQ(p.weapon().weapon_root(), nullptr);
     EXPECT_TRUE(brush_shown(p));
-    EXPECT_NEAR(p.presentation().brush_tip->position().x, FighterBrush::PBRUSH_TIP_X * p.presentation()._brush_scale(), 1e-4f);
+    EXPECT_NEAR(p.brush().tip()->position().x, FighterBrush::PBRUSH_TIP_X * p.presentation()._brush_scale(), 1e-4f);
 }
 
 // The same ids change nothing; a gun left out keeps the gun; unknown ids take the first rows; a
@@ -551,7 +551,7 @@ TEST_F(MatchSetupTest, SetWeaponKeepsWhatItMayAndRebuildsForANewBody) {
     ASSERT_NE(p.weapon().weapon_root(), nullptr);
     EXPECT_EQ(p.weapon().weapon_root()->parent(), p.brush().brush_root());
     EXPECT_FALSE(brush_shown(p));
-    EXPECT_NEAR(p.presentation().brush_tip->position().x, 2.0f * (1 - 0.22f), 1e-4f);
+    EXPECT_NEAR(p.brush().tip()->position().x, 2.0f * (1 - 0.22f), 1e-4f);
 }
 
 // The AI rival's weapon roll reaches its hand.

@@ -149,12 +149,12 @@ void FighterBrush::_update_brush_look(float delta) {
     const float shown = charge.charging_attack ? std::max(ki, charge.charge_level) : ki;
     for (const auto& m : bristle_materials) m->set_shader_parameter("ink_amount", shown);
     const FighterPresentation& look = f_.presentation();
-    if (!look.brush_tip || look.brush_swing_active) return;
+    if (!tip_ || look.brush_swing_active) return;
     drip_timer -= delta;
     if (drip_timer > 0.0f || !f_.tree()) return;
     platform::Random& rng = f_.tree()->cosmetic_rng();
     drip_timer = static_cast<float>(rng.randf_range(0.55, 1.25)) / std::max(0.4f, soak);
-    _drop_drip(look.brush_tip->global_position());
+    _drop_drip(tip_->global_position());
 }
 
 void FighterBrush::_drop_drip(const glm::vec3& at) {

@@ -89,6 +89,11 @@ public:
     // The fighter's flat forward ((0, 0, -1) when it has none).
     glm::vec3 _carry_forward() const;
 
+    // The marker at the held brush's tip; none without a brush. Tests without a body give one.
+    platform::Node3D* tip() const { return tip_; }
+    void set_tip_for_test(platform::Node3D* tip) { tip_ = tip; }
+    // Pitch, yaw, roll (degrees) and slide (m) of the held brush.
+    const glm::vec4& grip_adjust() const { return grip_adjust_; }
     platform::Node3D* brush_anchor() const { return _brush_anchor.get(); }
     platform::Node3D* brush_root() const { return _brush_root.get(); }
     platform::Ref<platform::Node3D> _brush_anchor;
@@ -125,6 +130,8 @@ private:
     platform::Skeleton3D* hand_skeleton() const;
     void unwatch_hand_bones();
     Fighter& f_;
+    platform::Node3D* tip_ = nullptr;
+    glm::vec4 grip_adjust_{0.0f};
     std::shared_ptr<DripPool> drip_pool_ = std::make_shared<DripPool>();
     platform::Connection pose_connection_;
     // The bones the brush reads, declared to their skeleton so that they are posed when nothing is drawn.

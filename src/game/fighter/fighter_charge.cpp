@@ -11,6 +11,7 @@
 #include "game/fighter/fighter_animation.h"
 #include "game/fighter/fighter_melee.h"
 #include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_brush.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/tween.h"
 #include "platform/render/material.h"
@@ -103,7 +104,7 @@ void FighterCharge::_begin_attack_charge() {
 void FighterCharge::_update_charge_fx(float delta) {
     Fighter& f = f_;
     charge_mote_timer -= delta;
-    if (charge_mote_timer <= 0.0f && f.presentation().brush_tip) {
+    if (charge_mote_timer <= 0.0f && f.brush().tip()) {
         charge_mote_timer = lerp(0.1f, 0.04f, charge_level);
         _spawn_mote();
     }
@@ -118,7 +119,7 @@ void FighterCharge::_update_charge_fx(float delta) {
 void FighterCharge::_spawn_mote() {
     Fighter& f = f_;
     platform::Node* parent = f.parent();
-    const platform::Node3D* tip = f.presentation().brush_tip;
+    const platform::Node3D* tip = f.brush().tip();
     if (!parent || !tip || !f.tree()) return;
     platform::Random& rng = f.tree()->cosmetic_rng();
     if (!mote_material_) {

@@ -13,6 +13,7 @@
 #include "game/fighter/fighter_damage.h"
 #include "game/fighter/fighter_charge.h"
 #include "game/fighter/fighter_paint.h"
+#include "game/fighter/fighter_brush.h"
 #include "game/shell/camera_rig.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/maths.h"
@@ -387,7 +388,7 @@ void FighterFinishers::_do_ki_finisher() {
     f.animation()._play_animation(KI_FINISHER_ANIM, 0.05f, row.speed, true);
     f.presentation()._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 34.0f);
     if (FighterWorld* w = f._world()) {
-        const platform::Node3D* tip = look.brush_tip;
+        const platform::Node3D* tip = f.brush().tip();
         w->spawn_finisher_windup(tip ? tip->global_position() : f.global_position() + glm::vec3(0, 1.0f, 0), forward,
                                  f.ink_color);
         w->spawn_ki_threshold(f.global_position() + glm::vec3(0, 2.1f, 0), f.ink_color, "FINISHER!");
@@ -448,7 +449,7 @@ void FighterFinishers::_ki_finisher_strike(int i) {
     {
         const glm::vec3 forward = f.facing();
         FighterWorld* w = f._world();
-        const platform::Node3D* tip = f.presentation().brush_tip;
+        const platform::Node3D* tip = f.brush().tip();
         f.paint()._spawn_swing_arc(true, 2);
         if (w && tip) w->spawn_manga_impact_burst(tip->global_position(), f.ink_color);
         f.presentation()._play_sfx(COMBO_SOUNDS[last ? 2 : 1], last ? -5.0f : -7.0f, random_range(f, 0.95, 1.05), 34.0f);

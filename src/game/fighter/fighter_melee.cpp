@@ -13,6 +13,7 @@
 #include "game/fighter/fighter_finishers.h"
 #include "game/fighter/fighter_paint.h"
 #include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_brush.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/maths.h"
 #include "platform/core/scene_tree.h"
@@ -83,7 +84,7 @@ void FighterMelee::do_attack() {
 
     FighterWorld* world = f._world();
     if (tier == 2 && world) {
-        const glm::vec3 origin = look.brush_tip ? look.brush_tip->global_position()
+        const glm::vec3 origin = f.brush().tip() ? f.brush().tip()->global_position()
                                                 : f.global_position() + glm::vec3(0, 1.0f, 0) + forward * 0.8f;
         world->spawn_finisher_windup(origin, forward, f.ink_color);
     }
@@ -136,7 +137,7 @@ void FighterMelee::update_strike(float delta) {
         return;
     }
     strike_.elapsed += std::max(delta, MIN_STRIKE_STEP);
-    const platform::Node3D* tip = f.presentation().brush_tip;
+    const platform::Node3D* tip = f.brush().tip();
     bool done = false;
     glm::vec3 tip_motion(0.0f);
     if (!tip) {
@@ -182,7 +183,7 @@ void FighterMelee::_spawn_arc(const glm::vec3& tip_motion) {
     f.paint()._spawn_swing_arc(tier == 2, tier, direction);
     FighterWorld* world = f._world();
     if (!world || tier != 2) return;
-    const platform::Node3D* tip = f.presentation().brush_tip;
+    const platform::Node3D* tip = f.brush().tip();
     const glm::vec3 origin = tip ? tip->global_position()
                                  : f.global_position() + glm::vec3(0, 1.0f, 0) + strike_.forward * 0.8f;
     world->spawn_manga_impact_burst(origin, f.ink_color);

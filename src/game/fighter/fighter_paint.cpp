@@ -7,6 +7,7 @@
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
 #include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_brush.h"
 #include "game/world/collision_layers.h"
 #include "game/world/world_ray.h"
 #include "platform/core/random.h"
@@ -58,7 +59,7 @@ void FighterPaint::_spawn_swing_arc(bool heavy, int combo_tier, const glm::vec3&
     const glm::vec3 chest = f_.global_position() + UP * CHEST_HEIGHT;
     glm::vec3 origin = chest + facing * 0.34f;
     glm::vec3 direction = facing;
-    if (const platform::Node3D* tip = f_.presentation().brush_tip) {
+    if (const platform::Node3D* tip = f_.brush().tip()) {
         origin = tip->global_position();
         // The brush presentation keeps no earlier tip sample or swing pivot yet: without an
         // override the spray follows the facing.

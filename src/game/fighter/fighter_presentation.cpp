@@ -166,7 +166,7 @@ void FighterPresentation::process(double real_delta) {
 // ---------------------------------------------------------------- the brush swing
 
 void FighterPresentation::start_brush_swing(float duration, float /*direction*/, bool /*heavy*/) {
-    if (!brush_tip) return;  // nothing to swing
+    if (!f_.brush().tip()) return;  // nothing to swing
     brush_swing_active = true;
     brush_swing_time = std::max(duration, 0.05f);
 }

@@ -122,8 +122,6 @@ public:
     platform::Node3D* body_root = nullptr;
     // The body's skeleton (the first one, depth first); none for the emergency body.
     platform::Ref<platform::Skeleton3D> skeleton;
-    platform::Node3D* brush_tip = nullptr;  // the marker at the held brush's tip; none without a brush
-    glm::vec4 grip_adjust{0.0f};  // pitch, yaw, roll (degrees), slide (m) of the held brush
     bool brush_swing_active = false;
     float brush_swing_time = 0.0f;
     glm::vec3 body_rest_scale{1.0f};

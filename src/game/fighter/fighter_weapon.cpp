@@ -68,7 +68,7 @@ void FighterWeapon::_refresh_weapon_visual() {
     platform::Node3D* blade = _weapon_root.get();
     if (blade) blade->set_visible(wanted);
     const bool blade_shown = wanted && blade;
-    platform::Node3D* tip = f_.presentation().brush_tip;
+    platform::Node3D* tip = f_.brush().tip();
     for (const auto& child : pivot->children()) {
         auto* n = dynamic_cast<platform::Node3D*>(child.get());
         if (!n || n == blade || n == tip) continue;
