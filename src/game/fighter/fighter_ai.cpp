@@ -200,7 +200,7 @@ void FighterAi::_enemy_tick(float delta) {
 
     // 1. Sneaking is this step's wish.
     stage = 1;
-    f.locomotion().sneaking = false;
+    f.locomotion().set_sneaking(false);
     Fighter* rival = f.target.get();
     if (!rival || !rival->is_inside_tree()) return;
 
@@ -223,7 +223,7 @@ void FighterAi::_enemy_tick(float delta) {
 
     // 3. The wish to dive.
     stage = 3;
-    f.locomotion().sneaking = _ai_wants_dive(v.dist);
+    f.locomotion().set_sneaking(_ai_wants_dive(v.dist));
 
     // 4. Perception.
     stage = 4;

@@ -82,6 +82,8 @@ public:
     void _update_animation_state(bool landed);
     bool _has_clip(std::string_view name) const { return output_ && output_->has_clip(name); }
     bool was_running = false;
+    // The next run starts with its lead-in.
+    void forget_running() { was_running = false; }
     // The clip last started and its speed.
     const std::string& current_anim() const { return current_anim_; }
     float current_anim_speed() const { return current_anim_speed_; }

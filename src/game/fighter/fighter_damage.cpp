@@ -248,7 +248,7 @@ void FighterDamage::heal_full() {
     knockdown_timer = 0.0f;
     FighterPresentation& look = f.presentation();
     f.animation().release_lock();
-    f.animation().was_running = false;  // the next run starts with its lead-in
+    f.animation().forget_running();
     f.stun_time = 0.0f;
     if (look.body_root) look.body_root->set_rotation(glm::vec3(0.0f));
     f.hp = f.max_hp;
@@ -256,7 +256,7 @@ void FighterDamage::heal_full() {
     f.shield_time = 0.0f;
     shield_block_ratio = 0.0f;
     f.set_input_enabled(true);
-    f.locomotion().sprinting = false;
+    f.locomotion().stop_sprint();
     if (f.is_ai_driven()) f.ai().on_full_heal();
     f.status()._update_status_values();
 }
@@ -268,11 +268,7 @@ void FighterDamage::_reset_transient_state() {
     f.animation().reset_clip_speed();
     f._fall_death_latched = false;
     f.surge_time = 0.0f;
-    FighterLocomotion& loco = f.locomotion();
-    loco.ki_jump_active = false;
-    loco.dash_time = 0.0f;
-    loco.hover_elapsed = 0.0f;
-    loco.is_hovering = false;
+    f.locomotion().reset_transient();
     f.finishers().reset_transient();
     f.melee().clear_attack_drive();
     f.melee().reset_combo();

@@ -122,10 +122,7 @@ void FighterFinishers::do_heavy_attack() {
     const int serial = f.action_serial();
     f.melee().set_attack_cd(0.84f);
     f.melee().break_combo();
-    FighterLocomotion& loco = f.locomotion();
-    loco.sprinting = false;
-    loco.sneaking = false;
-    loco.sneak_suppress_time = 0.34f;
+    f.locomotion().stop_sprint_and_sneak(0.34f);
     f.mobile_sneak = false;
     f.melee()._soft_face_attack_target();
     const glm::vec3 forward = f.facing();
@@ -381,7 +378,7 @@ void FighterFinishers::_do_ki_finisher() {
     FighterPresentation& look = f.presentation();
     f.animation().hold_lock(length);
     f.melee().set_attack_cd(length);
-    f.locomotion().sneaking = false;
+    f.locomotion().stop_sneaking();
     f.melee()._soft_face_attack_target();
     const glm::vec3 forward = f.facing();
 

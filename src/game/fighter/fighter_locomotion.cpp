@@ -237,7 +237,7 @@ void FighterLocomotion::_update_ki_hover(float delta) {
 void FighterLocomotion::do_dash() {
     Fighter& f = f_;
     if (f.dash_cd > 0.0f || dash_time > 0.0f) return;
-    f.damage().bash_hit_done = false;
+    f.damage().rearm_shoulder_bash();
     f.dash_cd = DASH_COOLDOWN;
     f.invuln = DASH_INVULN;
     sprinting = false;

@@ -60,6 +60,23 @@ public:
     // This concern's timers for one step; on the floor the coyote time and the air moves refill.
     void count_down_timers(float dt, bool on_floor);
     bool is_dashing() const { return dash_time > 0.0f; }
+    // The sneak wish of this step (the AI's; the player step reads its own keys).
+    void set_sneaking(bool on) { sneaking = on; }
+    // An attack stops the sneak (and the heavy slam the sprint too, with no sneak for `suppress` s).
+    void stop_sneaking() { sneaking = false; }
+    void stop_sprint_and_sneak(float suppress) {
+        sprinting = false;
+        sneaking = false;
+        sneak_suppress_time = suppress;
+    }
+    void stop_sprint() { sprinting = false; }
+    // A reset or a respawn: no ki jump, dash or hover runs on.
+    void reset_transient() {
+        ki_jump_active = false;
+        dash_time = 0.0f;
+        hover_elapsed = 0.0f;
+        is_hovering = false;
+    }
     // Landing ends the ki jump.
     void land() { ki_jump_active = false; }
 

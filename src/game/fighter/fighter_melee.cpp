@@ -75,7 +75,7 @@ void FighterMelee::do_attack() {
     attack_cd_ = swing_length - (tier < 2 ? 0.06f : 0.02f);
     combo_window_ = tier < 2 ? COMBO_WINDOW : 0.0f;
     attack_buffer_ = 0.0f;
-    f.locomotion().sneaking = false;
+    f.locomotion().stop_sneaking();
     f.mobile_sneak = false;
 
     _soft_face_attack_target();
