@@ -29,6 +29,7 @@
 #include "game/fighter/fighter_presentation.h"
 #include "game/fighter/fighter_status.h"
 #include "game/fighter/fighter_weapon.h"
+#include "game/fighter/fighter_world.h"
 #include "game/shell/aim_target.h"
 #include "game/shell/weapon_roster.h"
 #include "game/world/collision_layers.h"
@@ -252,7 +253,7 @@ public:
                          bool force = false) {
         animation_._play_animation(clip, blend, speed, force);
     }
-    void _play_sfx(const std::string& path, float volume_db = -6.0f, float pitch = 1.0f,
+    void _play_sfx(const char* path, float volume_db = -6.0f, float pitch = 1.0f,
                    float max_distance = 30.0f) {
         presentation_._play_sfx(path, volume_db, pitch, max_distance);
     }
@@ -274,6 +275,11 @@ public:
 
     // ---- world and clocks
     FighterWorld* _world() const { return world_; }
+    // Records what presentation shows of this step (a world's events); nothing without a world.
+    template <class E>
+    void _record(E&& event) {
+        if (world_) world_->events().push(std::forward<E>(event));
+    }
     // The length of the last rendered frame (s); 0.016 before the first. Everything that follows the
     // animated pose times itself with it.
     float current_frame_delta() const { return static_cast<float>(_frame_delta); }

@@ -79,11 +79,10 @@ void FighterMelee::do_attack() {
     const glm::vec3 forward = f.facing();
     f._play_animation(clip.clip, 0.04f, anim_speed, true);
 
-    FighterWorld* world = f._world();
-    if (tier == 2 && world) {
+    if (tier == 2) {
         const glm::vec3 origin = look.brush_tip ? look.brush_tip->global_position()
                                                 : f.global_position() + glm::vec3(0, 1.0f, 0) + forward * 0.8f;
-        world->spawn_finisher_windup(origin, forward, f.ink_color);
+        f._record(FinisherWindupEvent{origin, forward, f.ink_color});
     }
     f._play_sfx(row.sound, row.sound_db, f.weapon_stat(&WeaponEntry::pitch), SWING_SOUND_DISTANCE);
     _start_attack_drive(forward, row.lunge_speed * f.weapon_stat(&WeaponEntry::lunge), row.lunge_duration);
@@ -178,12 +177,11 @@ void FighterMelee::_spawn_arc(const glm::vec3& tip_motion) {
         direction = glm::normalize(direction);
     }
     f._spawn_swing_arc(tier == 2, tier, direction);
-    FighterWorld* world = f._world();
-    if (!world || tier != 2) return;
+    if (tier != 2) return;
     const platform::Node3D* tip = f.presentation().brush_tip;
     const glm::vec3 origin = tip ? tip->global_position()
                                  : f.global_position() + glm::vec3(0, 1.0f, 0) + strike_.forward * 0.8f;
-    world->spawn_manga_impact_burst(origin, f.ink_color);
+    f._record(MangaImpactBurstEvent{origin, f.ink_color});
 }
 
 void FighterMelee::_apply_combo_hit() {
