@@ -14,6 +14,7 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/shell/camera_rig.h"
 #include "game/shell/key_bindings.h"
 #include "game/world/arena_builder.h"
 #include "game/world/collision_layers.h"
@@ -143,7 +144,10 @@ private:
     void record(const MatchEvents&, const HitEffectsEvent& e) {
         add("hit_effects", e.position, static_cast<float>(e.strength));
     }
-    void record(const MatchEvents&, const CameraPunchEvent& e) { add("camera_punch", glm::vec3(0.0f), e.amount); }
+    void record(const MatchEvents&, const CameraPunchEvent& e) {
+        add("camera_punch", glm::vec3(0.0f), e.amount);
+        if (VantrelCameraRig* rig = e.rig.get()) rig->add_impact_punch(e.amount);
+    }
     void record(const MatchEvents&, const FighterSoundEvent& e) { FighterPresentation::play_event(e); }
     void record(const MatchEvents& queue, const InkBandEvent& e) {
         if (!offers_shapes) return;
@@ -250,6 +254,8 @@ public:
         tree.process_frame(STEP);
     }
     void settle(int n = 30) { step(n); }
+    // Reads the events recorded outside a step (as the end of the frame would): their sounds play.
+    void present() { world->read_events(); }
     void press(const std::string& action) { input->action_press(action); }
     void release(const std::string& action) { input->action_release(action); }
     // A press seen by exactly the next step, then released.

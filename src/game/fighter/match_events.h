@@ -171,8 +171,10 @@ public:
 
     template <class E>
     void push(E&& event) {
-        events_.emplace_back(std::forward<E>(event));
+        const size_t kind = events_.emplace_back(std::forward<E>(event)).index();
         ++recorded_;
+        ++recorded_by_kind_[kind];
+        digest_ = (digest_ ^ (kind + 1)) * 0x100000001b3ULL;
     }
     // An ink band along points bulging toward hints (one per point); returns its id. Fewer than two
     // points draw nothing and give 0.
@@ -195,6 +197,7 @@ public:
         for (size_t i = 0; i < events_.size(); ++i) {
             const MatchEvent e = events_[i];
             read(e);
+            ++read_;
         }
         clear();
     }
@@ -204,8 +207,12 @@ public:
         points_.clear();
         hints_.clear();
     }
-    // Every event recorded so far, read or not.
+    // Every event recorded so far, read or not; those of one kind; those read; and a digest of the
+    // kinds in the order recorded (what tests compare between runs).
     uint64_t recorded() const { return recorded_; }
+    uint64_t recorded(size_t kind) const { return recorded_by_kind_[kind]; }
+    uint64_t read() const { return read_; }
+    uint64_t digest() const { return digest_; }
 
 private:
     std::vector<MatchEvent> events_;
@@ -213,6 +220,9 @@ private:
     std::vector<glm::vec3> hints_;
     InkBandId next_band_ = 0;
     uint64_t recorded_ = 0;
+    uint64_t read_ = 0;
+    std::array<uint64_t, std::variant_size_v<MatchEvent>> recorded_by_kind_{};
+    uint64_t digest_ = 0xcbf29ce484222325ULL;
 };
 
 }  // namespace vantrel

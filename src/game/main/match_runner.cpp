@@ -90,6 +90,8 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         if (o.prepare) o.prepare(*tree, *main);
         if (o.step_hashes)
             tree->physics_step_finished.connect(main, [main, &o] { o.step_hashes->push_back(main->state_hash()); });
+        if (o.step_events)
+            tree->physics_step_finished.connect(main, [main, &o] { o.step_events->push_back(main->events().digest()); });
         main->match_flow->start_match();
         // Both sides: the same AI step, styles and level, and the same rules (the rival's).
         p->autopilot = true;
@@ -183,6 +185,9 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
                    : r.scores[1] >= MatchState::DUEL_POINTS ? "rival"
                                                             : "none";
         r.marks_painted = main->ink ? main->ink->store().remembered() - marks_before : 0;
+        r.events_recorded = main->events().recorded();
+        r.events_read = main->events().read();
+        r.events_pending = main->events().pending().size();
         tree.reset();
     }
     fs::remove_all(dir, ec);
