@@ -144,6 +144,7 @@ private:
     void record(const MatchEvents&, const HitEffectsEvent& e) {
         add("hit_effects", e.position, static_cast<float>(e.strength));
     }
+    void record(const MatchEvents&, const KoMomentEvent& e) { add("ko_moment", e.position); }
     void record(const MatchEvents&, const CameraPunchEvent& e) {
         add("camera_punch", glm::vec3(0.0f), e.amount);
         if (VantrelCameraRig* rig = e.rig.get()) rig->add_impact_punch(e.amount);

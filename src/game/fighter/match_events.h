@@ -109,6 +109,11 @@ struct HitEffectsEvent {
     double strength = 0.0;
     bool replayed = false;  // the online guest's replay of a host hit
 };
+// A knock-out's impact frame, zoom and shake (its slow motion is the match's, at once).
+struct KoMomentEvent {
+    glm::vec3 position{0.0f};
+    bool replayed = false;
+};
 
 // ---- ink bands: drawn along points (kept in the queue, see MatchEvents::points), dissolved by id
 struct InkBandEvent {
@@ -146,13 +151,13 @@ using MatchEvent =
     std::variant<KiJumpBurstEvent, KiLandingBurstEvent, KiHoverWispEvent, DashSpeedLinesEvent, KiThresholdEvent,
                  ChargePulseEvent, SwingArcEvent, FinisherWindupEvent, MangaImpactBurstEvent, ShieldBlockEvent,
                  WallImpactEvent, ProjectileImpactEvent, HeavyWindupEvent, HeavyDescentEvent, HeavyAoeSplashEvent,
-                 HitEffectsEvent, InkBandEvent, InkBandDissolveEvent, FighterSoundEvent, CameraPunchEvent>;
+                 HitEffectsEvent, KoMomentEvent, InkBandEvent, InkBandDissolveEvent, FighterSoundEvent, CameraPunchEvent>;
 
 inline constexpr std::array<std::string_view, std::variant_size_v<MatchEvent>> MATCH_EVENT_KIND_NAMES{
     "ki_jump_burst",    "ki_landing_burst", "ki_hover_wisp",     "dash_speed_lines", "ki_threshold",
     "charge_pulse",     "swing_arc",        "finisher_windup",   "manga_impact_burst", "shield_block",
     "wall_impact",      "projectile_impact", "heavy_windup",     "heavy_descent",    "heavy_aoe_splash",
-    "hit_effects",      "ink_band",         "ink_band_dissolve", "fighter_sound",    "camera_punch"};
+    "hit_effects",      "ko_moment",        "ink_band",         "ink_band_dissolve", "fighter_sound",    "camera_punch"};
 
 inline std::string_view match_event_kind_name(const MatchEvent& e) { return MATCH_EVENT_KIND_NAMES[e.index()]; }
 

@@ -95,6 +95,9 @@ void Main::_present_events() {
         [this](const HitEffectsEvent& e) {
             if (hit_feedback) hit_feedback->present_hit(e);
         },
+        [this](const KoMomentEvent& e) {
+            if (hit_feedback) hit_feedback->present_ko_moment(e);
+        },
         [this, &queue](const InkBandEvent& e) {
             if (!effects) return;
             const auto points = queue.points(e);

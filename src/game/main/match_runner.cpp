@@ -209,6 +209,8 @@ platform::Value match_report_value(const MatchReport& r) {
     v["hits_landed"] = {r.hits_landed[0], r.hits_landed[1]};
     v["kos"] = {r.kos[0], r.kos[1]};
     v["marks_painted"] = r.marks_painted;
+    v["events_recorded"] = r.events_recorded;
+    v["events_read"] = r.events_read;
     v["steps"] = r.steps;
     v["steps_per_second"] = r.steps_per_second;
     v["simulated_seconds"] = r.simulated_seconds;

@@ -220,8 +220,24 @@ void HitFeedback::_ko_moment(const glm::vec3& world_position) {
     const bool was = relay_suppressed;
     relay_suppressed = true;
     slow_motion(KO_SLOWMO_SCALE, KO_SLOWMO_TIME);
-    _play_impact_frame(world_position, true);
     relay_suppressed = was;
+    // The slow motion is the match's; the frame, zoom and shake are seen once the step is over.
+    const KoMomentEvent seen{world_position, replaying_host_effect};
+    const platform::SceneTree* t = tree();
+    if (world_ && t && t->is_in_physics_step())
+        world_->events().push(seen);
+    else
+        present_ko_moment(seen);
+}
+
+void HitFeedback::present_ko_moment(const KoMomentEvent& ko) {
+    const bool was_replaying = replaying_host_effect;
+    const bool was_suppressed = relay_suppressed;
+    replaying_host_effect = ko.replayed;
+    relay_suppressed = true;  // the KO moment's own relay carries it
+    _play_impact_frame(ko.position, true);
+    replaying_host_effect = was_replaying;
+    relay_suppressed = was_suppressed;
     if (VantrelCameraRig* rig = rig_.get()) {
         rig->ko_zoom(KO_ZOOM, static_cast<float>(KO_SLOWMO_TIME + 0.15));
         rig->add_shake(KO_SHAKE);
