@@ -227,6 +227,8 @@ class FighterSoundTest : public ::testing::Test, public FighterWorldFixture {};
 TEST_F(FighterSoundTest, OneShotsAreCappedAndRelayedSoundsComeOnlyFromTheList) {
     Fighter* f = fighter("Player", {0, 0, 0});
     for (int i = 0; i < 20; ++i) f->presentation()._play_sfx("assets/audio/landing.wav", -8.5f, 1.0f, 28.0f);
+    EXPECT_TRUE(sounds.empty()) << "recorded, not yet played";
+    present();
     EXPECT_EQ(sounds.size(), 20u) << "every one-shot is announced";
     EXPECT_LE(f->presentation().one_shot_voices(), FighterPresentation::MAX_ONE_SHOT_VOICES);
     int players = 0;
@@ -238,6 +240,7 @@ TEST_F(FighterSoundTest, OneShotsAreCappedAndRelayedSoundsComeOnlyFromTheList) {
     puppet->net_puppet = true;
     sounds.clear();
     puppet->presentation()._play_sfx("assets/audio/dash.wav", -7.0f, 1.0f, 30.0f);
+    present();
     EXPECT_EQ(puppet->presentation().one_shot_voices(), 0);
     struct Case {
         const char* path;
@@ -287,6 +290,7 @@ TEST_F(FighterSoundTest, AOneShotThatEndedPlaysTheNextAndTheOldestSoundingYields
         return out;
     };
     f->presentation()._play_sfx("assets/audio/landing.wav", -8.5f, 1.0f, 28.0f);
+    present();
     ASSERT_EQ(f->presentation().one_shot_voices(), 1) << "the sound loads";
     for (int i = 0; i < 600 && f->presentation().one_shot_voices() > 0; ++i) step();
     EXPECT_EQ(f->presentation().one_shot_voices(), 0) << "the sound ended";
@@ -295,6 +299,7 @@ TEST_F(FighterSoundTest, AOneShotThatEndedPlaysTheNextAndTheOldestSoundingYields
     EXPECT_FALSE(first->is_playing());
 
     f->presentation()._play_sfx("assets/audio/dash.wav", -7.0f, 1.2f, 30.0f);
+    present();
     ASSERT_EQ(voices().size(), 1u) << "the silent voice took the sound";
     EXPECT_EQ(voices()[0], first);
     EXPECT_TRUE(first->is_playing());
@@ -307,6 +312,7 @@ TEST_F(FighterSoundTest, AOneShotThatEndedPlaysTheNextAndTheOldestSoundingYields
 
     // Ten more at once, each at its own pitch: eight sound; the dash and the first two gave way.
     for (int i = 0; i < 10; ++i) f->presentation()._play_sfx("assets/audio/landing.wav", -8.5f, 0.6f + 0.1f * static_cast<float>(i), 28.0f);
+    present();
     const auto all = voices();
     EXPECT_EQ(all.size(), static_cast<size_t>(FighterPresentation::MAX_ONE_SHOT_VOICES));
     EXPECT_EQ(f->presentation().one_shot_voices(), FighterPresentation::MAX_ONE_SHOT_VOICES);
@@ -358,6 +364,7 @@ TEST(FighterSoundMomentsTest, EachMomentPlaysItsSoundWithItsNumbers) {
         w.settle(10);
         w.sounds.clear();
         c.act(w, *f);
+        w.present();
         if (!c.sound) {
             EXPECT_TRUE(w.sounds.empty());
             continue;

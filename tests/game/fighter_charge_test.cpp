@@ -329,20 +329,21 @@ TEST_F(ChargeTest, TheFlightStrikeAndPaintDoNotHangOnTheBand) {
         w.step(60);
         if (shapes) {
             // The band: 15 points, the tips 0.9 m behind the centre, held for its flight, dissolved at the end.
-            EXPECT_EQ(w.world->shape_specs.size(), 1u);
-            const InkShapeSpec& s = w.world->shape_specs.at(0);
+            EXPECT_EQ(w.world->shapes.size(), 1u);
+            const RecordingWorld::Shape& s = w.world->shapes.at(0);
             EXPECT_EQ(s.points.size(), 15u);
             EXPECT_NEAR(s.points[7].z - s.points[0].z, 0.9f, 1e-4f);
             EXPECT_NEAR(s.points[14].x - s.points[0].x, 2.0f * 1.9f, 1e-4f);
             EXPECT_NEAR(s.hold, 10.5f / 22.0f + 0.05f, 1e-4f);
-            EXPECT_TRUE(w.world->shapes.at(0)->dissolved);
+            EXPECT_TRUE(s.dissolved);
         }
         return Result{hp - them->hp, w.world->count("paint"), band};
     };
     const Result with = throw_one(true);
     const Result without = throw_one(false);
+    // The step names its band whatever the world draws of it.
     EXPECT_TRUE(with.band);
-    EXPECT_FALSE(without.band);
+    EXPECT_TRUE(without.band);
     EXPECT_NEAR(without.damage, 34.0f, 1e-3f);
     EXPECT_FLOAT_EQ(without.damage, with.damage);
     EXPECT_GT(without.paints, 0);
@@ -401,15 +402,15 @@ TEST_F(ChargeTest, TheChargeRingFollowsTheFighterAndEndsWithTheCharge) {
     world->offers_shapes = true;
     duel();
     hold_until_charging();
-    ASSERT_EQ(world->shape_specs.size(), 1u);
-    const InkShapeSpec& ring = world->shape_specs[0];
+    ASSERT_EQ(world->shapes.size(), 1u);
+    const RecordingWorld::Shape& ring = world->shapes[0];
     EXPECT_EQ(ring.points.size(), 41u);
     EXPECT_EQ(ring.follow, thrower);
     const glm::vec3 at = thrower->global_position();
     EXPECT_NEAR(glm::length(glm::vec2(ring.points[0].x - at.x, ring.points[0].z - at.z)), 1.05f, 0.05f);
     EXPECT_NEAR(ring.points[0].y, at.y + 0.05f, 0.01f);
-    EXPECT_FALSE(world->shapes[0]->dissolved);
+    EXPECT_FALSE(world->shapes[0].dissolved);
     release("attack");
     step();
-    EXPECT_TRUE(world->shapes[0]->dissolved);
+    EXPECT_TRUE(world->shapes[0].dissolved);
 }

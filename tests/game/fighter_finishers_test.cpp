@@ -171,6 +171,8 @@ TEST_F(FinisherTest, TheImpactPunchesTheCamera) {
     rig->capture_mouse_on_ready = false;
     attacker->camera_rig = rig;
     attacker->finishers()._heavy_impact({0, 0, 1}, attacker->global_position());
+    EXPECT_EQ(rig->impact_punch.y, 0.0f) << "the punch is shown once the events are read";
+    present();
     EXPECT_NEAR(rig->impact_punch.y, -0.42f * 0.3f, 1e-5f);
     EXPECT_EQ(world->count("heavy_splash"), 1);
     const auto* splash = world->last("heavy_splash");

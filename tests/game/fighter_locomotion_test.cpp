@@ -111,6 +111,7 @@ TEST_F(FighterLocomotionTest, DoubleTapWindows) {
         if (std::string(c.action) == "sneak") {
             EXPECT_EQ(f->locomotion().is_dashing(), c.fires) << c.gap_msec;
             EXPECT_EQ(f->dash_cd > 0.0f, c.fires) << c.gap_msec;
+            EXPECT_EQ(w.world->count("speed_lines"), c.fires ? 1 : 0) << "the dash's lines are read after its step";
         } else {
             EXPECT_EQ(f->locomotion().sprinting, c.fires) << c.gap_msec;
         }

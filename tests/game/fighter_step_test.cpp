@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "fighter_test_world.h"
 #include "game/fighter/fighter_input.h"
@@ -291,4 +293,56 @@ TEST_F(FighterStepTest, FloorRefillsCoyoteAndTheAirCountsItDown) {
     EXPECT_FLOAT_EQ(f->locomotion().coyote_time, FighterLocomotion::COYOTE_TIME);
     step(3);
     EXPECT_NEAR(f->locomotion().coyote_time, FighterLocomotion::COYOTE_TIME - 3 * STEP, 1e-5f);
+}
+
+// What a step decides that is seen and heard waits in the world's events until the step is over; the
+// world reads each once, and a later step does not show it again.
+TEST_F(FighterStepTest, ADashsEffectsAndSoundAreEventsReadOnceAfterTheStep) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    settle(10);
+    world->read_events();
+    world->event_kinds.clear();
+    sounds.clear();
+    std::vector<std::string_view> during;
+    // Seen from inside the step, after the fighter's own step: recorded, not yet shown.
+    struct Peek : platform::Node {
+        RecordingWorld* w = nullptr;
+        std::vector<std::string_view>* seen = nullptr;
+        size_t* sounds_then = nullptr;
+        const std::vector<Sound>* sounds = nullptr;
+        Peek() : platform::Node("Peek") {}
+        void physics_process(double) override {
+            for (const MatchEvent& e : w->events().pending()) seen->push_back(match_event_kind_name(e));
+            *sounds_then = sounds->size();
+        }
+    };
+    size_t sounds_in_step = 99;
+    auto* peek = world->make_child<Peek>();
+    peek->w = world;
+    peek->seen = &during;
+    peek->sounds_then = &sounds_in_step;
+    peek->sounds = &sounds;
+    f->velocity = {4, 0, 0};
+    f->locomotion().do_dash();  // outside a step: read at the end of the frame
+    EXPECT_EQ(world->count("speed_lines"), 1);
+    EXPECT_EQ(sounds.size(), 1u) << "the dash's sound";
+    step(40);
+    during.clear();
+    sounds.clear();
+    const uint64_t read_before = world->events().read();
+    // A ki jump inside the step.
+    f->ink = 60.0f;
+    press("jump");
+    step();
+    release("jump");
+    ASSERT_FALSE(during.empty());
+    EXPECT_NE(std::find(during.begin(), during.end(), "ki_jump_burst"), during.end());
+    EXPECT_NE(std::find(during.begin(), during.end(), "fighter_sound"), during.end());
+    EXPECT_EQ(sounds_in_step, 0u) << "no sound plays during the step";
+    EXPECT_TRUE(world->events().pending().empty());
+    EXPECT_EQ(world->count("jump_burst"), 1);
+    EXPECT_EQ(world->events().read() - read_before, during.size()) << "each read once";
+    step(5);
+    EXPECT_EQ(world->count("jump_burst"), 1) << "not shown again";
+    EXPECT_EQ(world->count("speed_lines"), 1);
 }

@@ -377,9 +377,7 @@ using namespace vantrel;
 // A world that counts what its fighters ask of it.
 struct CountingMain : Main {
     using Main::Main;
-    int jump_bursts = 0;
     int floor_paints = 0;
-    void spawn_ki_jump_burst(const glm::vec3&, const glm::vec4&) override { ++jump_bursts; }
     void paint_floor_ink(const glm::vec3&, const glm::vec4&, float) override { ++floor_paints; }
 };
 
@@ -392,9 +390,11 @@ TEST_F(MainTest, FightersReachMainAsTheirWorld) {
     ASSERT_EQ(main->player->_world(), static_cast<FighterWorld*>(main));
     EXPECT_EQ(main->enemy->_world(), static_cast<FighterWorld*>(main));
     main->player->ink = 50.0f;
-    main->player->locomotion().do_jump();  // a ki jump: a burst and a paint mark
-    EXPECT_EQ(main->jump_bursts, 1);
+    main->player->locomotion().do_jump();  // a ki jump: a paint mark now, a burst (and its sound) for presentation
     EXPECT_EQ(main->floor_paints, 1);
+    int bursts = 0;
+    for (const MatchEvent& e : main->events().pending()) bursts += std::holds_alternative<KiJumpBurstEvent>(e) ? 1 : 0;
+    EXPECT_EQ(bursts, 1);
 }
 
 TEST_F(MainTest, TheRivalsStyleFollowsTheStartSeed) {

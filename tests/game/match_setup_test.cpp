@@ -511,6 +511,7 @@ TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
         run(1.5);
         pitches.clear();
         p.melee().do_attack();
+        main->_present_events();  // what the end of the frame does: the recorded sound plays
         ASSERT_FALSE(pitches.empty());
         EXPECT_NEAR(pitches.front(), pick.pitch, 1e-5f);
         run(1.5);

@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "game/fighter/ai_styles.h"
+#include "game/fighter/fighter_world.h"
 #include "game/shell/aim_target.h"
 #include "game/shell/weapon_roster.h"
 #include "game/world/collision_layers.h"
@@ -222,6 +223,11 @@ public:
 
     // ---- world and clocks
     FighterWorld* _world() const { return world_; }
+    // Records what presentation shows of this step (a world's events); nothing without a world.
+    template <class E>
+    void _record(E&& event) {
+        if (world_) world_->events().push(std::forward<E>(event));
+    }
     // The length of the last rendered frame (s); 0.016 before the first. Everything that follows the
     // animated pose times itself with it.
     float current_frame_delta() const { return static_cast<float>(_frame_delta); }

@@ -85,20 +85,16 @@ void FighterCharge::_begin_attack_charge() {
     FighterWorld* w = f._world();
     if (!w) return;
     const float start = f.tree() ? static_cast<float>(f.tree()->cosmetic_rng().randf_range(0.0, 6.283185307179586)) : 0.0f;
-    RingPath ring = w->ring_points(f.global_position() + glm::vec3(0, RING_HEIGHT, 0), RING_RADIUS, RING_TURNS, start,
-                                   RING_STEPS);
-    if (ring.points.size() < 2) return;  // a world without ring points shows no ring
-    InkShapeSpec spec;
-    spec.points = std::move(ring.points);
-    spec.hints = std::move(ring.hints);
-    spec.color = f.ink_color;
-    spec.width = 0.3f;
-    spec.hold = 30.0f;
-    spec.dissolve = 0.25f;
-    spec.follow = &f;
-    spec.drops = 0;
-    spec.inner = 0.3f;
-    charge_ring = w->spawn_ink_shape(spec);
+    InkBandEvent band;
+    band.color = f.ink_color;
+    band.width = 0.3f;
+    band.hold = 30.0f;
+    band.dissolve = 0.25f;
+    band.follow = &f;
+    band.drops = 0;
+    band.inner = 0.3f;
+    charge_ring = w->events().push_ring_band(f.global_position() + glm::vec3(0, RING_HEIGHT, 0), RING_RADIUS,
+                                             RING_TURNS, start, RING_STEPS, std::move(band));
 }
 
 void FighterCharge::_update_charge_fx(float delta) {
@@ -110,7 +106,7 @@ void FighterCharge::_update_charge_fx(float delta) {
     }
     if (charge_level >= 1.0f && !charge_full_flashed) {
         charge_full_flashed = true;
-        if (FighterWorld* w = f._world()) w->spawn_shield_block(f.global_position() + glm::vec3(0, 1.0f, 0), f.ink_color);
+        f._record(ShieldBlockEvent{f.global_position() + glm::vec3(0, 1.0f, 0), f.ink_color});
         f.presentation()._play_sfx(CHARGE_FULL_SOUND, -5.0f, 1.0f, 30.0f);
     }
 }
@@ -154,8 +150,8 @@ void FighterCharge::_spawn_mote() {
 // ---------------------------------------------------------------- ending and releasing
 
 void FighterCharge::_end_charge_visuals() {
-    if (charge_ring) charge_ring->dissolve_now();
-    charge_ring.reset();
+    if (charge_ring) f_._record(InkBandDissolveEvent{charge_ring});
+    charge_ring = 0;
 }
 
 void FighterCharge::_cancel_attack_charge() {

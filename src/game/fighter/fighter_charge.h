@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "game/fighter/match_events.h"
+
 
 namespace platform {
 class Mesh;
@@ -15,7 +17,6 @@ class StandardMaterial3D;
 namespace vantrel {
 
 class Fighter;
-class InkShape;
 
 class FighterCharge {
 public:
@@ -60,7 +61,7 @@ public:
     bool charging_attack = false;
     float charge_level = 0.0f;
     bool charge_full_flashed = false;
-    std::shared_ptr<InkShape> charge_ring;
+    InkBandId charge_ring = 0;  // the ring drawn while charging (0: none)
     float charge_mote_timer = 0.0f;
 
 private:

@@ -77,7 +77,7 @@ bool FighterDamage::take_damage(float amount, const glm::vec3& knockback_in, boo
     // 6.
     f.charge()._cancel_attack_charge();
     if (f.shield_time > 0.0f && !pierce_shield) {
-        if (FighterWorld* w = f._world()) w->spawn_shield_block(f.global_position() + glm::vec3(0, 1.0f, 0), f.ink_color);
+        f._record(ShieldBlockEvent{f.global_position() + glm::vec3(0, 1.0f, 0), f.ink_color});
         const float blocked = amount * std::clamp(shield_block_ratio, 0.0f, MAX_SHIELD_BLOCK);
         amount = std::max(0.0f, amount - blocked);
         const float keep = 1.0f - std::clamp(shield_block_ratio * 0.72f, 0.0f, MAX_SHIELD_KNOCK_CUT);
@@ -198,7 +198,7 @@ void FighterDamage::_update_knockdown(float delta, const glm::vec3& velocity_bef
                     const glm::vec3 at = c.position + glm::vec3(0, 0.4f, 0);
                     if (FighterWorld* w = f._world()) {
                         w->paint_ink(at, c.normal, _attacker_ink_color(), 1.45f);
-                        w->spawn_wall_impact(at, c.normal, _attacker_ink_color());
+                        w->events().push(WallImpactEvent{at, c.normal, _attacker_ink_color()});
                     }
                     // The slide has already taken off the part into the wall: bounce what it flew with.
                     f.velocity.x = velocity_before_move.x * -0.25f;
@@ -278,7 +278,7 @@ void FighterDamage::_reset_transient_state() {
 void FighterDamage::_die_from_fall() {
     Fighter& f = f_;
     if (f.hp <= 0.0f) return;
-    if (FighterWorld* w = f._world()) w->spawn_projectile_impact(f.global_position(), f.ink_color, true);
+    f._record(ProjectileImpactEvent{f.global_position(), f.ink_color, true});
     f.velocity = glm::vec3(0.0f);
     f.invuln = 0.0f;
     take_damage(8.0f * f.max_hp, glm::vec3(0.0f), true);
@@ -299,7 +299,7 @@ void FighterDamage::_update_shoulder_bash() {
     const platform::Ref<Fighter> held = rival;
     if (rival->damage().take_damage(BASH_DAMAGE, dir * 9.5f + glm::vec3(0, 2.0f, 0))) {
         if (Fighter* r = held.get()) f.hit_landed.emit(r->global_position() + glm::vec3(0, 0.9f, 0), f.ink_color, 0.16f);
-        if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(0.22f);
+        if (f.camera_rig) f._record(CameraPunchEvent{f.camera_rig, 0.22f});
     }
 }
 

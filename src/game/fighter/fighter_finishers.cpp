@@ -140,8 +140,7 @@ void FighterFinishers::do_heavy_attack() {
         f.animation()._play_animation("jump_attack", 0.06f, 1.6f, true);
         look.start_brush_swing(0.9f, 1.0f, true);
         f.presentation()._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
-        if (FighterWorld* w = f._world())
-            w->spawn_heavy_windup(f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color);
+        f._record(HeavyWindupEvent{f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color});
     } else {
         _heavy_lead_in_classic(forward);
     }
@@ -175,15 +174,13 @@ void FighterFinishers::_advance_heavy(float delta) {
         } else {
             f.velocity.y = DIVE_SPEED;
             f.melee()._start_attack_drive(h.forward, 16.2f, 0.18f);
-            if (FighterWorld* w = f._world())
-                w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color);
+            f._record(HeavyDescentEvent{f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color});
         }
         h.stage = h.leap ? 1 : 2;
         return;
     }
     if (h.stage == 1 && reached(h.elapsed, LEAP_DIVE_AT)) {
-        if (FighterWorld* w = f._world())
-            w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color);
+        f._record(HeavyDescentEvent{f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color});
         h.stage = 2;
         return;
     }
@@ -218,8 +215,7 @@ void FighterFinishers::_heavy_lead_in_classic(const glm::vec3& forward) {
     f.animation()._play_animation("combo_3", 0.045f, 1.2f, true);
     look.start_brush_swing(0.72f, 1.0f, true);
     f.presentation()._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
-    if (FighterWorld* w = f._world())
-        w->spawn_heavy_windup(f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color);
+    f._record(HeavyWindupEvent{f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color});
     if (f.is_on_floor())
         f.velocity.y = 2.7f;
     else
@@ -231,9 +227,9 @@ void FighterFinishers::_heavy_impact(const glm::vec3& forward, const glm::vec3& 
     Fighter& f = f_;
     const glm::vec3 impact =
         f.paint()._resolve_heavy_impact_point(f.global_position() + forward * 1.25f + glm::vec3(0, 0.34f, 0));
-    if (FighterWorld* w = f._world()) w->spawn_heavy_aoe_splash(impact, f.ink_color, 3.0f);
+    f._record(HeavyAoeSplashEvent{impact, f.ink_color, 3.0f});
     f.presentation()._play_sfx(IMPACT_SOUND, -2.5f, random_range(f, 0.96, 1.02), 42.0f);
-    if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(IMPACT_PUNCH);
+    if (f.camera_rig) f._record(CameraPunchEvent{f.camera_rig, IMPACT_PUNCH});
 
     Fighter* rival = f.target.get();
     if (rival && rival->is_inside_tree()) {
@@ -351,7 +347,7 @@ void FighterFinishers::_air_combo_strike(Fighter& juggled) {
         Fighter* v = held.get();
         if (!v) return;
         v->finishers().end_launch();
-        if (FighterWorld* w = f._world()) w->spawn_heavy_aoe_splash(v->global_position(), f.ink_color, 1.4f);
+        f._record(HeavyAoeSplashEvent{v->global_position(), f.ink_color, 1.4f});
     } else {
         if (!juggled.damage().take_damage(10.0f + 2.0f * static_cast<float>(count), dir * 1.4f + glm::vec3(0, 5.2f, 0)))
             return;
@@ -384,11 +380,11 @@ void FighterFinishers::_do_ki_finisher() {
 
     f.animation()._play_animation(KI_FINISHER_ANIM, 0.05f, row.speed, true);
     f.presentation()._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 34.0f);
-    if (FighterWorld* w = f._world()) {
+    {
         const platform::Node3D* tip = f.brush().tip();
-        w->spawn_finisher_windup(tip ? tip->global_position() : f.global_position() + glm::vec3(0, 1.0f, 0), forward,
-                                 f.ink_color);
-        w->spawn_ki_threshold(f.global_position() + glm::vec3(0, 2.1f, 0), f.ink_color, "FINISHER!");
+        f._record(FinisherWindupEvent{
+            tip ? tip->global_position() : f.global_position() + glm::vec3(0, 1.0f, 0), forward, f.ink_color});
+        f._record(KiThresholdEvent{f.global_position() + glm::vec3(0, 2.1f, 0), f.ink_color, "FINISHER!"});
     }
     look.start_brush_swing(length, 1.0f, true);
 
@@ -448,7 +444,7 @@ void FighterFinishers::_ki_finisher_strike(int i) {
         FighterWorld* w = f._world();
         const platform::Node3D* tip = f.brush().tip();
         f.paint()._spawn_swing_arc(true, 2);
-        if (w && tip) w->spawn_manga_impact_burst(tip->global_position(), f.ink_color);
+        if (tip) f._record(MangaImpactBurstEvent{tip->global_position(), f.ink_color});
         f.presentation()._play_sfx(COMBO_SOUNDS[last ? 2 : 1], last ? -5.0f : -7.0f, random_range(f, 0.95, 1.05), 34.0f);
         const float damage = row->strike_damage(i);
         if (Fighter* rival = f.melee()._resolve_brush_hit_target(3.6f, 1.7f)) {
@@ -465,7 +461,7 @@ void FighterFinishers::_ki_finisher_strike(int i) {
         f.charge()._hit_enemy_well(f.global_position() + forward * 1.6f + glm::vec3(0, 0.9f, 0), 1.9f, damage);
         if (last) {
             if ((w = f._world())) w->paint_floor_cluster(f.global_position() + forward * 1.6f, f.ink_color, 1.2f, 6);
-            if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(IMPACT_PUNCH);
+            if (f.camera_rig) f._record(CameraPunchEvent{f.camera_rig, IMPACT_PUNCH});
         } else {
             f.paint()._paint_attack_surface(0.7f);
         }

@@ -185,7 +185,7 @@ void FighterLocomotion::do_jump() {
     if (ki_jump) {
         f.consume_ki(KI_JUMP_COST);
         f.velocity.y = KI_JUMP_SPEED * f.jump_mult;
-        if (FighterWorld* w = f._world()) w->spawn_ki_jump_burst(f.global_position(), f.ink_color);
+        f._record(KiJumpBurstEvent{f.global_position(), f.ink_color});
         look.play_ki_jump_sound();
     } else {
         f.velocity.y = PLAIN_JUMP_SPEED * f.jump_mult;
@@ -205,7 +205,7 @@ bool FighterLocomotion::_try_double_jump() {
     if (!_has_ability("kid") || double_jump_used) return false;
     f.velocity.y = DOUBLE_JUMP_SPEED * f.jump_mult;
     double_jump_used = true;
-    if (FighterWorld* w = f._world()) w->spawn_ki_jump_burst(f.global_position(), f.ink_color);
+    f._record(KiJumpBurstEvent{f.global_position(), f.ink_color});
     f.presentation()._play_sfx(FighterPresentation::WALL_KICK_SOUND, -4.0f, 1.25f, 30.0f);
     return true;
 }
@@ -229,8 +229,7 @@ void FighterLocomotion::_update_ki_hover(float delta) {
     f.velocity.y = glm::mix(f.velocity.y, HOVER_DRIFT_SPEED, std::min(1.0f, 7.2f * delta));
     if (hover_fx_timer <= 0.0f) {
         hover_fx_timer = HOVER_WISP_INTERVAL;
-        if (FighterWorld* w = f._world())
-            w->spawn_ki_hover_wisp(f.global_position() + glm::vec3(0, 0.35f, 0), f.ink_color);
+        f._record(KiHoverWispEvent{f.global_position() + glm::vec3(0, 0.35f, 0), f.ink_color});
     }
 }
 
@@ -258,8 +257,7 @@ void FighterLocomotion::do_dash() {
     float pitch = 1.0f;
     if (f.tree()) pitch = static_cast<float>(f.tree()->cosmetic_rng().randf_range(0.96, 1.04));
     f.presentation()._play_sfx(FighterPresentation::DASH_SOUND, -7.0f, pitch, 30.0f);
-    if (FighterWorld* w = f._world())
-        w->spawn_dash_speed_lines(f.global_position() + glm::vec3(0, 0.9f, 0), dir, f.ink_color);
+    f._record(DashSpeedLinesEvent{f.global_position() + glm::vec3(0, 0.9f, 0), dir, f.ink_color});
     f.paint()._paint_stroke(f.global_position(), dir, 2.35f, 0.25f);
 }
 
@@ -273,13 +271,12 @@ void FighterLocomotion::_charge_ki(float delta) {
     const float before = f.ink;
     f.ink = std::min(f.max_ink, f.ink + KI_CHARGE_RATE * delta);
     f.status()._update_status_values();
-    FighterWorld* w = f._world();
     const glm::vec3 at = f.global_position();
-    if (w && before < 50.0f && f.ink >= 50.0f) w->spawn_ki_threshold(at + glm::vec3(0, 1.15f, 0), f.ink_color, "50%");
-    if (w && before < 99.5f && f.ink >= 99.5f) w->spawn_ki_threshold(at + glm::vec3(0, 1.15f, 0), f.ink_color, "MAX");
+    if (before < 50.0f && f.ink >= 50.0f) f._record(KiThresholdEvent{at + glm::vec3(0, 1.15f, 0), f.ink_color, "50%"});
+    if (before < 99.5f && f.ink >= 99.5f) f._record(KiThresholdEvent{at + glm::vec3(0, 1.15f, 0), f.ink_color, "MAX"});
     if (charge_fx_timer <= 0.0f) {
         charge_fx_timer = CHARGE_PULSE_INTERVAL;
-        if (w) w->spawn_charge_pulse(at + glm::vec3(0, 0.72f, 0), f.ink_color);
+        f._record(ChargePulseEvent{at + glm::vec3(0, 0.72f, 0), f.ink_color});
     }
 }
 

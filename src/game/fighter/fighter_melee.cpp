@@ -82,11 +82,10 @@ void FighterMelee::do_attack() {
     const glm::vec3 forward = f.facing();
     f.animation()._play_animation(clip.clip, 0.04f, anim_speed, true);
 
-    FighterWorld* world = f._world();
-    if (tier == 2 && world) {
+    if (tier == 2) {
         const glm::vec3 origin = f.brush().tip() ? f.brush().tip()->global_position()
                                                 : f.global_position() + glm::vec3(0, 1.0f, 0) + forward * 0.8f;
-        world->spawn_finisher_windup(origin, forward, f.ink_color);
+        f._record(FinisherWindupEvent{origin, forward, f.ink_color});
     }
     f.presentation()._play_sfx(row.sound, row.sound_db, f.weapon_stat(&WeaponEntry::pitch), SWING_SOUND_DISTANCE);
     _start_attack_drive(forward, row.lunge_speed * f.weapon_stat(&WeaponEntry::lunge), row.lunge_duration);
@@ -181,12 +180,11 @@ void FighterMelee::_spawn_arc(const glm::vec3& tip_motion) {
         direction = glm::normalize(direction);
     }
     f.paint()._spawn_swing_arc(tier == 2, tier, direction);
-    FighterWorld* world = f._world();
-    if (!world || tier != 2) return;
+    if (tier != 2) return;
     const platform::Node3D* tip = f.brush().tip();
     const glm::vec3 origin = tip ? tip->global_position()
                                  : f.global_position() + glm::vec3(0, 1.0f, 0) + strike_.forward * 0.8f;
-    world->spawn_manga_impact_burst(origin, f.ink_color);
+    f._record(MangaImpactBurstEvent{origin, f.ink_color});
 }
 
 void FighterMelee::_apply_combo_hit() {

@@ -223,8 +223,27 @@ int FighterPresentation::one_shot_voices() const {
     return n;
 }
 
-void FighterPresentation::_play_sfx(const std::string& path, float volume_db, float pitch, float max_distance) {
+void FighterPresentation::_play_sfx(const char* path, float volume_db, float pitch, float max_distance) {
     if (f_.net_puppet && !playing_remote_sfx) return;  // a puppet hears only what the host relays
+    // In a world the step only records the sound; it plays once the step is over.
+    if (FighterWorld* w = f_._world()) {
+        w->events().push(FighterSoundEvent{&f_, path, volume_db, pitch, max_distance});
+        return;
+    }
+    play_sfx_now(path, volume_db, pitch, max_distance);
+}
+
+void FighterPresentation::play_event(const FighterSoundEvent& sound) {
+    Fighter* f = sound.fighter.get();
+    if (!f) return;
+    if (sound.voice == FighterSoundEvent::Voice::KiJump)
+        f->presentation().play_ki_jump_sound_now();
+    else
+        f->presentation().play_sfx_now(sound.path, sound.volume_db, sound.pitch, sound.max_distance);
+}
+
+void FighterPresentation::play_sfx_now(const std::string& path, float volume_db, float pitch, float max_distance) {
+    if (f_.net_puppet && !playing_remote_sfx) return;
     if (!f_.net_puppet && !f_.net_predicted) {
         platform::Value ev = platform::Value::object();
         ev["kind"] = "sfx";
@@ -266,7 +285,7 @@ void FighterPresentation::play_remote_sfx(const std::string& path, float volume_
     if (!is_fighter_sound_path(path)) return;
     auto finite_or = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
     playing_remote_sfx = true;
-    _play_sfx(path, std::clamp(finite_or(volume_db, -6.0f), -40.0f, 6.0f), std::clamp(finite_or(pitch, 1.0f), 0.5f, 2.0f),
+    play_sfx_now(path, std::clamp(finite_or(volume_db, -6.0f), -40.0f, 6.0f), std::clamp(finite_or(pitch, 1.0f), 0.5f, 2.0f),
               std::clamp(finite_or(max_distance, 30.0f), 1.0f, 100.0f));
     playing_remote_sfx = false;
 }
@@ -288,6 +307,17 @@ void FighterPresentation::play_whoosh(float pitch) {
 }
 
 void FighterPresentation::play_ki_jump_sound() {
+    if (f_.net_puppet) return;
+    if (FighterWorld* w = f_._world()) {
+        FighterSoundEvent sound{&f_, KI_JUMP_SOUND};
+        sound.voice = FighterSoundEvent::Voice::KiJump;
+        w->events().push(std::move(sound));
+        return;
+    }
+    play_ki_jump_sound_now();
+}
+
+void FighterPresentation::play_ki_jump_sound_now() {
     if (!audio_jump_ || f_.net_puppet) return;
     audio_jump_->set_pitch_scale(0.98f);
     audio_jump_->play_path(KI_JUMP_SOUND);

@@ -26,6 +26,7 @@ class Skeleton3D;
 namespace vantrel {
 
 class Fighter;
+struct FighterSoundEvent;
 
 class FighterPresentation {
 public:
@@ -73,7 +74,11 @@ public:
     // tree for each sound).
     static constexpr int MAX_ONE_SHOT_VOICES = 8;
     void _build_audio();
-    void _play_sfx(const std::string& path, float volume_db, float pitch, float max_distance);
+    // A one-shot sound of the fighter: recorded as an event in a world, played at once without one.
+    void _play_sfx(const char* path, float volume_db, float pitch, float max_distance);
+    // Plays it now on a free voice (and tells the relay). A sound event is played this way.
+    void play_sfx_now(const std::string& path, float volume_db, float pitch, float max_distance);
+    static void play_event(const FighterSoundEvent& sound);
     // A sound relayed from the machine that simulates this fighter: only the fixed list plays, with its
     // numbers clamped; it is not announced again.
     void play_remote_sfx(const std::string& path, float volume_db, float pitch, float max_distance);
@@ -82,6 +87,7 @@ public:
     bool playing_remote_sfx = false;
     void set_charge_loop(bool on);
     void play_ki_jump_sound();
+    void play_ki_jump_sound_now();
     // The standing whoosh player, at a pitch (the air shot).
     void play_whoosh(float pitch);
 

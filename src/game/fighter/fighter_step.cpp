@@ -106,7 +106,7 @@ void Fighter::_land(float impact_speed) {
     if (impact_speed >= LANDING_SOUND_SPEED)
         presentation_->_play_sfx(FighterPresentation::LANDING_SOUND, -8.5f, std::clamp(1.08f - 0.012f * impact_speed, 0.82f, 1.02f), 28.0f);
     if (locomotion_->ki_jump_active) {
-        if (FighterWorld* w = _world()) w->spawn_ki_landing_burst(global_position(), ink_color, impact_speed);
+        _record(KiLandingBurstEvent{global_position(), ink_color, impact_speed});
     }
     locomotion_->land();
     mobile_jump_held = false;

@@ -52,7 +52,12 @@ std::shared_ptr<const platform::AudioStream> Main::audio_load(const std::string&
 void Main::enter_tree() {
     // The fighters' strikes follow their weapon tips: the poses advance with the steps, so the match
     // is the same at any frame rate.
-    if (platform::SceneTree* t = tree()) platform::AnimationWorld::of(*t).set_driven_by_steps(true);
+    if (platform::SceneTree* t = tree()) {
+        platform::AnimationWorld::of(*t).set_driven_by_steps(true);
+        // What a step recorded is shown once it is over; what a frame's replays recorded, at its end.
+        t->physics_step_finished.connect(this, [this] { _present_events(); });
+        t->process_frame_finished.connect(this, [this] { _present_events(); });
+    }
     _startup();
 }
 

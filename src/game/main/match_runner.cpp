@@ -94,6 +94,8 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         if (o.prepare) o.prepare(*tree, *main);
         if (o.step_hashes)
             tree->physics_step_finished.connect(main, [main, &o] { o.step_hashes->push_back(main->state_hash()); });
+        if (o.step_events)
+            tree->physics_step_finished.connect(main, [main, &o] { o.step_events->push_back(main->events().digest()); });
         main->match_flow->start_match();
         // Both sides: the same AI step, styles and level, and the same rules (the rival's).
         p->autopilot = true;
@@ -187,6 +189,9 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
                    : r.scores[1] >= MatchState::DUEL_POINTS ? "rival"
                                                             : "none";
         r.marks_painted = main->ink ? main->ink->store().remembered() - marks_before : 0;
+        r.events_recorded = main->events().recorded();
+        r.events_read = main->events().read();
+        r.events_pending = main->events().pending().size();
         tree.reset();
     }
     fs::remove_all(dir, ec);
@@ -208,6 +213,8 @@ platform::Value match_report_value(const MatchReport& r) {
     v["hits_landed"] = {r.hits_landed[0], r.hits_landed[1]};
     v["kos"] = {r.kos[0], r.kos[1]};
     v["marks_painted"] = r.marks_painted;
+    v["events_recorded"] = r.events_recorded;
+    v["events_read"] = r.events_read;
     v["steps"] = r.steps;
     v["steps_per_second"] = r.steps_per_second;
     v["simulated_seconds"] = r.simulated_seconds;
