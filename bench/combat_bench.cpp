@@ -13,6 +13,8 @@
 #include "game/ink/ink_system.h"
 #include "headless_match.h"
 #include "step_timing.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_damage.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ void BM_CombatStepBothAttacking(benchmark::State& state) {
         state.SkipWithError("no duel");
         return;
     }
-    b->set_network_controlled(true);  // both player-driven, as in local versus
+    b->input().set_network_controlled(true);  // both player-driven, as in local versus
     const glm::vec3 centre{0.0f, a->global_position().y, 4.0f};
     a->set_global_position(centre);
     b->set_global_position(centre + glm::vec3(0, 0, 1.6f));
@@ -44,14 +46,14 @@ void BM_CombatStepBothAttacking(benchmark::State& state) {
         // Keep them face to face and alive, so every strike has a victim to test.
         if (n % 30 == 0) {
             for (Fighter* f : {a, b}) {
-                if (f->hp < 30.0f) f->heal_full();
+                if (f->hp < 30.0f) f->damage().heal_full();
                 Fighter* other = f == a ? b : a;
                 const glm::vec3 d = other->global_position() - f->global_position();
                 f->set_facing_yaw(std::atan2(d.x, d.z));
             }
         }
-        a->set_pad_state(attack);
-        b->set_network_input(attack);
+        a->input().set_pad_state(attack);
+        b->input().set_network_input(attack);
         time_iteration(state, [&] { tree.physics_step(); });
         tree.process_frame(1.0 / 60.0);
         tree.flush_deletions();

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
 #include "platform/anim/animation_world.h"
 #include "platform/anim/model_scene.h"
 #include "platform/anim/skeleton.h"
@@ -71,8 +73,8 @@ void BM_FighterAnimationFrameTwoFighters(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         if (frame % 24 == 0) {
-            player->_play_animation(clips[(frame / 24) % 4], 0.12f, 1.0f, true);
-            enemy->_play_animation(clips[(frame / 24 + 1) % 4], 0.12f, 1.0f, true);
+            player->animation()._play_animation(clips[(frame / 24) % 4], 0.12f, 1.0f, true);
+            enemy->animation()._play_animation(clips[(frame / 24 + 1) % 4], 0.12f, 1.0f, true);
         }
         anim.update(1.0 / 60.0);
         ++frame;

@@ -12,6 +12,7 @@
 
 #include "game/fighter_test_world.h"
 #include "step_timing.h"
+#include "game/fighter/fighter_input.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void BM_FighterStepTwoPlayers(benchmark::State& state) {
     Fighter* a = w.fighter("Player", ArenaBuilder::PLAYER_SPAWN);
     Fighter* b = w.fighter("Enemy", ArenaBuilder::ENEMY_SPAWN, /*enemy=*/true);
     // Both player-driven: the rival takes external input, as in local versus.
-    b->set_network_controlled(true);
+    b->input().set_network_controlled(true);
     w.settle();
     int64_t n = 0;
     const uint64_t rebuilds = w.tree._hook_rebuilds();
@@ -38,7 +39,7 @@ void BM_FighterStepTwoPlayers(benchmark::State& state) {
             if (n % 60 == 0) just["jump"] = true;
             if (n % 90 == 45) just["dash"] = true;
             msg["just"] = just;
-            b->set_network_input(msg);
+            b->input().set_network_input(msg);
             // The player on a controller: the stick the other way round, its jump half a second later.
             platform::Value pad = platform::Value::object();
             pad["move"] = platform::Value::array({-std::sin(t * 0.9), -std::cos(t * 0.9)});
@@ -46,7 +47,7 @@ void BM_FighterStepTwoPlayers(benchmark::State& state) {
             if (n % 60 == 30) pad_just["jump"] = true;
             if (n % 90 == 0) pad_just["dash"] = true;
             pad["just"] = pad_just;
-            a->set_pad_state(pad);
+            a->input().set_pad_state(pad);
         }
         w.clock.advance_usec(16667);
         time_iteration(state, [&] { w.tree.physics_step(); });

@@ -1,7 +1,6 @@
 // A HUD frame during a headless duel against the rival: the clock label, the score refresh and the
 // reticle update, then the interface's layout and recording, then the tessellation of the recorded
-// canvas (the CPU part of drawing it). aiming:1 holds the player's cannon out, so the reticle is laid
-// out, recorded and drawn every frame as well.
+// canvas (the CPU part of drawing it).
 #include <benchmark/benchmark.h>
 
 #include "game/fighter/fighter.h"
@@ -16,12 +15,10 @@
 namespace {
 
 void BM_HudFrameInDuel(benchmark::State& state) {
-    const bool aiming = state.range(0) != 0;
     {
         HeadlessMatch match("vantrel_hud_bench", 30);
         vantrel::Main* main = match.main;
         platform::SceneTree& tree = match.tree();
-        main->player->_cannon_active = aiming;
         tree.advance_frame(1.0 / 60.0);
         platform::Gui& gui = platform::Gui::of(tree);
         platform::CanvasMesh mesh;
@@ -43,6 +40,6 @@ void BM_HudFrameInDuel(benchmark::State& state) {
         state.counters["reticle_shown"] = main->hud()->_cannon_reticles[0]->is_visible() ? 1 : 0;
     }
 }
-BENCHMARK(BM_HudFrameInDuel)->ArgName("aiming")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudFrameInDuel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,10 @@
 #include "game/fighter_test_world.h"
 #include "platform/core/log.h"
 #include "platform/net/json_codec.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_melee.h"
 
 namespace vantrel {
 
@@ -29,15 +33,15 @@ public:
             {"hp", f.hp},
             {"ink", f.ink},
             {"dash_cd", f.dash_cd},
-            {"attack_cd", f.attack_cd},
+            {"attack_cd", f.melee().attack_cd()},
             {"invuln", f.invuln},
             {"shield_time", f.shield_time},
             {"stun_time", f.stun_time},
-            {"combo_window", f.combo_window},
-            {"_attack_buffer", f._attack_buffer},
+            {"combo_window", f.melee().combo_window()},
+            {"attack_buffer", f.melee().attack_buffer()},
             {"surge_time", f.surge_time},
             {"_previous_vertical_velocity", f._previous_vertical_velocity},
-            {"anim_lock", f.presentation().anim_lock},
+            {"anim_lock", f.animation().anim_lock()},
             {"dash_time", f.locomotion().dash_time},
             {"sneak_suppress_time", f.locomotion().sneak_suppress_time},
             {"coyote_time", f.locomotion().coyote_time},
@@ -87,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int steps = 1 + ((flags >> 2) & 3);
 
     vantrel::Fighter* f = w.fighter("Fuzzed", {0, 0.1f, 0}, (flags & 2) != 0);
-    f->set_network_controlled((flags & 1) != 0);
+    f->input().set_network_controlled((flags & 1) != 0);
 
     std::string bad;
     for (int n = 0; n < MAX_MESSAGES && !rest.empty(); ++n) {
@@ -99,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const platform::JsonDecoded message = platform::decode_json(line);
         const platform::Value state = message ? *message.value : platform::Value();
         if (pad)
-            f->set_pad_state(state);
+            f->input().set_pad_state(state);
         else
-            f->set_network_input(state);
+            f->input().set_network_input(state);
         for (int s = 0; s < steps; ++s) {
             w.step();
             if (!vantrel::FighterTestAccess::finite_state(*f, &bad)) {

@@ -18,6 +18,8 @@
 #include "game/world/collision_layers.h"
 #include "platform/render/camera3d.h"
 #include "platform/render/visual_instance.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_ai.h"
 
 namespace {
 
@@ -194,10 +196,10 @@ protected:
         ray.exclude.push_back(player);
         if (physics->intersect_ray(ray)) ++v.head_hidden;
         // A body the lens passes fades for a moment; it never disappears.
-        if (!player->body_root() || !player->body_root()->is_visible_in_tree() || most_faded(*player->body_root()) >= 1.0f)
+        if (!player->presentation().body_root || !player->presentation().body_root->is_visible_in_tree() || most_faded(*player->presentation().body_root) >= 1.0f)
             ++v.body_gone;
-        float faded = most_faded(*player->body_root());
-        if (rival && rival->body_root()) faded = std::max(faded, most_faded(*rival->body_root()));
+        float faded = most_faded(*player->presentation().body_root);
+        if (rival && rival->presentation().body_root) faded = std::max(faded, most_faded(*rival->presentation().body_root));
         v.fade_run = faded > 0.0f ? v.fade_run + 1 : 0;
         v.longest_fade = std::max(v.longest_fade, v.fade_run);
     }

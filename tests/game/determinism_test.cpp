@@ -10,6 +10,10 @@
 
 #include "main_test_world.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_melee.h"
 #include "game/main/main.h"
 #include "game/main/match_runner.h"
 #include "game/menus/match_flow.h"
@@ -27,8 +31,9 @@ struct Variant {
     std::function<void(MatchRunOptions&)> change;
 };
 
-MatchRunOptions base_options(std::vector<uint64_t>* hashes) {
+MatchRunOptions base_options(std::vector<uint64_t>* hashes, std::vector<uint64_t>* events = nullptr) {
     MatchRunOptions o;
+    o.step_events = events;
     o.seed = 11;
     o.styles = {AiStyle::Duelist, AiStyle::Counter};
     o.max_match_seconds = MATCH_SECONDS;
@@ -70,16 +75,16 @@ class SameMatch : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(SameMatch, EveryStepHashesAsInTheReferenceRun) {
     const Variant& v = variants()[GetParam()];
-    std::vector<uint64_t> reference;
-    const auto ref = run_headless_match(base_options(&reference));
+    std::vector<uint64_t> reference, reference_events;
+    const auto ref = run_headless_match(base_options(&reference, &reference_events));
     ASSERT_TRUE(ref.has_value());
     // The reference run fought: hits and at least one knock-out (the round end's sequence ran).
     ASSERT_GT(ref->hits_landed[0] + ref->hits_landed[1], 3);
     ASSERT_GT(ref->kos[0] + ref->kos[1], 0);
     ASSERT_GE(reference.size(), static_cast<size_t>(MATCH_SECONDS * 60.0) - 8);
 
-    std::vector<uint64_t> hashes;
-    MatchRunOptions o = base_options(&hashes);
+    std::vector<uint64_t> hashes, events;
+    MatchRunOptions o = base_options(&hashes, &events);
     v.change(o);
     const auto run = run_headless_match(o);
     ASSERT_TRUE(run.has_value());
@@ -91,6 +96,18 @@ TEST_P(SameMatch, EveryStepHashesAsInTheReferenceRun) {
         << v.name << ": the state first differs after step " << (diff.first - reference.begin()) + 1;
     EXPECT_EQ(run->hits_landed, ref->hits_landed) << v.name;
     EXPECT_EQ(run->kos, ref->kos) << v.name;
+    // What the steps told presentation: the same events, in the same order, step by step, each read
+    // (an unseen run loses none).
+    ASSERT_GE(events.size(), n);
+    const auto event_diff = std::mismatch(reference_events.begin(),
+                                          reference_events.begin() + static_cast<std::ptrdiff_t>(n), events.begin());
+    EXPECT_EQ(event_diff.first - reference_events.begin(), static_cast<std::ptrdiff_t>(n))
+        << v.name << ": the events first differ after step " << (event_diff.first - reference_events.begin()) + 1;
+    EXPECT_GT(ref->events_recorded, 100u);
+    for (const auto& r : {*ref, *run}) {
+        EXPECT_EQ(r.events_pending, 0u) << v.name;
+        EXPECT_EQ(r.events_read, r.events_recorded) << v.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SameMatch, ::testing::Range<size_t>(0, variants().size()),
@@ -154,18 +171,18 @@ TEST_F(TimedAttackSteps, TheSlamTheFinisherAndTheReleasedSlashLandOnTheSameStepA
         {"heavy slam",
          [](Fighter& p, Fighter&) {
              p.ink = 40.0f;
-             p.attack_cd = 0.0f;
-             p.do_heavy_attack();
+             p.melee().set_attack_cd(0.0f);
+             p.finishers().do_heavy_attack();
          }},
         {"ki finisher",
          [](Fighter& p, Fighter&) {
              p.ink = 40.0f;
-             p.attack_cd = 0.0f;
-             p._do_ki_finisher();
+             p.melee().set_attack_cd(0.0f);
+             p.finishers()._do_ki_finisher();
          }},
         {"charged release",
          [](Fighter& p, Fighter&) {
-             p.attack_cd = 0.0f;
+             p.melee().set_attack_cd(0.0f);
              p.charge().charging_attack = true;
              p.charge().charge_level = 1.0f;
              p.charge()._release_charged_attack();

@@ -147,7 +147,7 @@ TEST(EffectsLookTest, EffectsAtTheirPeakInAWindow) {
 
     // What later moves throw, called as they call it.
     const glm::vec3 ahead = p.global_position() + p.facing() * 3.0f;
-    FighterWorld* world = main;
+    Main* world = main;
     world->spawn_ultimate_cannon_impact(ahead, ink);
     drive.frames(8);
     shot("ultimate_impact");
@@ -168,10 +168,8 @@ TEST(EffectsLookTest, EffectsAtTheirPeakInAWindow) {
     drive.frames(6);
     shot("rune_burst");
     drive.seconds(1.0);
-    const RingPath ring = EffectsSystem::ring_points(p.global_position() + glm::vec3(0, 0.3f, 0), 1.2f);
-    InkShapeSpec band;
-    band.points = ring.points;
-    band.hints = ring.hints;
+    const RingPath ring = ring_points(p.global_position() + glm::vec3(0, 0.3f, 0), 1.2f);
+    InkBandEvent band;
     band.color = ink;
     band.width = 0.34f;
     band.hold = 0.6f;
@@ -179,7 +177,7 @@ TEST(EffectsLookTest, EffectsAtTheirPeakInAWindow) {
     band.follow = &p;
     band.drops = 3;
     band.inner = 0.3f;
-    const auto held = world->spawn_ink_shape(band);
+    world->events().push_band(ring.points, ring.hints, band);
     drive.frames(10);
     shot("ink_ring");
 

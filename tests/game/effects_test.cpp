@@ -137,7 +137,7 @@ TEST_F(EffectsTest, AWorldSoundThatEndedLeavesItsPlayerForTheNext) {
 
 TEST_F(EffectsTest, RingPointsDefaultsSpanNinetyTwoPercentOfATurn) {
     const glm::vec3 c(1, 2, 3);
-    const RingPath ring = EffectsSystem::ring_points(c, 1.5f);
+    const RingPath ring = ring_points(c, 1.5f);
     ASSERT_EQ(ring.points.size(), 41u);
     ASSERT_EQ(ring.hints.size(), 41u);
     const glm::vec3 first = ring.points.front() - c, last = ring.points.back() - c;
@@ -565,7 +565,7 @@ TEST_F(EffectsTest, ASteadyFrameOfLiveEffectsAllocatesNothing) {
     fx->spawn_ultimate_cannon_impact({0, 0, 0}, {1, 0, 0, 1});
     fx->spawn_bind_runes({0, 1, 0}, {1, 0, 1, 1}, 2.0f);
     fx->spawn_charge_pulse({0, 1, 0}, {1, 0, 1, 1});
-    const RingPath ring = EffectsSystem::ring_points({0, 0.3f, 0}, 1.0f);
+    const RingPath ring = ring_points({0, 0.3f, 0}, 1.0f);
     InkRibbon* shape = fx->spawn_ink_shape(ring.points, ring.hints, {0, 0, 1, 1}, 0.3f, 1.0f, 0.2f);
     ASSERT_NE(shape, nullptr);
     frames(3);  // the looks are made and their instance stores grown on first use
@@ -639,7 +639,7 @@ TEST_F(EffectsTest, InkShapeEventsAndGuestShapes) {
     host.fighters[0] = player;
     host.fighters[1] = enemy;
     host.host = true;
-    const RingPath ring = EffectsSystem::ring_points({0, 1, 0}, 1.0f, 1.0f, 0.0f, 24);
+    const RingPath ring = ring_points({0, 1, 0}, 1.0f, 1.0f, 0.0f, 24);
     struct Case {
         platform::Node3D* follow;
         const char* sent;  // null: nothing sent
@@ -728,7 +728,7 @@ TEST_F(RibbonTest, CloseSamplesMoveTheLastAndTheSeventyThirdEvictsTheFirst) {
 
 TEST_F(RibbonTest, ALongGivenPathIsSpreadOverAtMostSeventyTwoPoints) {
     // 128 points from outside would make a band of 509; the ribbon keeps 72, from first to last.
-    const RingPath ring = EffectsSystem::ring_points({0, 1, 0}, 1.0f, 1.0f, 0.0f, 127);
+    const RingPath ring = ring_points({0, 1, 0}, 1.0f, 1.0f, 0.0f, 127);
     ASSERT_EQ(ring.points.size(), 128u);
     InkRibbon* r = ribbon();
     r->set_path(ring.points, ring.hints);
@@ -846,7 +846,8 @@ TEST_F(RibbonTest, NoiseTextureIsFixedSingleChannel) {
 
 // ---------------------------------------------------------------- Main's forwards
 
-TEST(MainEffectsTest, TheFightersCallsReachTheEffects) {
+// The events a step records reach the effects once the step is over, each once.
+TEST(MainEffectsTest, TheStepsEventsReachTheEffectsOnceAfterTheStep) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("vantrel_fx_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -856,29 +857,48 @@ TEST(MainEffectsTest, TheFightersCallsReachTheEffects) {
         tree.advance_frame(1.0 / 60.0);
         ASSERT_NE(main->effects, nullptr);
         FighterWorld* world = main;
+        MatchEvents& events = world->events();
         const glm::vec3 at = main->player->global_position();
-        world->spawn_dash_speed_lines(at + glm::vec3(0, 0.9f, 0), {1, 0, 0}, main->player->ink_color);
-        world->spawn_ki_hover_wisp(at + glm::vec3(0, 0.35f, 0), main->player->ink_color);
-        world->spawn_charge_pulse(at + glm::vec3(0, 0.72f, 0), main->player->ink_color);
-        world->spawn_ki_jump_burst(at, main->player->ink_color);
-        world->spawn_swing_arc(at + glm::vec3(0, 1, 0.8f), {0, 0, 1}, main->player->ink_color, false, 1);
+        const glm::vec4 ink = main->player->ink_color;
+        // Recorded as a step would, then read when the step is over.
+        bool inside = false;
+        auto during = tree.physics_step_started.connect([&] {
+            if (!inside) return;
+            events.push(DashSpeedLinesEvent{at + glm::vec3(0, 0.9f, 0), {1, 0, 0}, ink});
+            events.push(KiHoverWispEvent{at + glm::vec3(0, 0.35f, 0), ink});
+            events.push(ChargePulseEvent{at + glm::vec3(0, 0.72f, 0), ink});
+            events.push(KiJumpBurstEvent{at, ink});
+            events.push(SwingArcEvent{at + glm::vec3(0, 1, 0.8f), {0, 0, 1}, ink, false, 1});
+            InkBandEvent band;
+            band.color = ink;
+            band.width = 0.22f;
+            band.hold = 5.0f;
+            band.dissolve = 0.18f;
+            band.inner = 0.3f;
+            EXPECT_NE(events.push_ring_band(at, 0.7f, 1.0f, 0.0f, 24, band), 0u);
+            EXPECT_EQ(main->effects->count(FxTag::DashInkDot), 0) << "nothing shows during the step";
+        });
+        auto bands = [&] {
+            int n = 0;
+            for (const auto& c : main->effects->children()) n += c->name() == "InkSkillShape" ? 1 : 0;
+            return n;
+        };
+        const int ribbons_before = bands();
+        inside = true;
+        tree.physics_step();
+        inside = false;
+        EXPECT_TRUE(events.pending().empty());
         EXPECT_EQ(main->effects->count(FxTag::DashInkDot), 12);
         EXPECT_EQ(main->effects->count(FxTag::Ring), 1);
         EXPECT_EQ(main->effects->count(FxTag::AttackInkDrop), 1);
         EXPECT_GT(main->effects->count(FxTag::Streak), 10);
-        const RingPath ring = world->ring_points(at, 0.7f, 1.0f, 0.0f, 24);
-        InkShapeSpec band;
-        band.points = ring.points;
-        band.hints = ring.hints;
-        band.color = main->player->ink_color;
-        band.width = 0.22f;
-        band.hold = 0.08f;
-        band.dissolve = 0.18f;
-        band.inner = 0.3f;
-        const auto shape = world->spawn_ink_shape(band);
-        ASSERT_NE(shape, nullptr);
-        // A landed hit goes through the rules' hit feedback, which asks the effects for its card and cut mark.
-        main->_on_hit_landed(at + glm::vec3(0, 1, 0), main->player->ink_color, 0.2);
+        ASSERT_EQ(bands(), ribbons_before + 1);
+        // Read once: the next step shows nothing new.
+        tree.physics_step();
+        EXPECT_EQ(main->effects->count(FxTag::Ring), 1);
+        EXPECT_EQ(bands(), ribbons_before + 1);
+        // A landed hit's card and cut mark (outside a step they show at once).
+        main->_on_hit_landed(at + glm::vec3(0, 1, 0), ink, 0.2);
         EXPECT_EQ(main->effects->count(FxTag::SlashCutMark), 6);
         EXPECT_EQ(main->effects->count(FxTag::HitInkSplash), 1);
         for (int i = 0; i < 90; ++i) tree.advance_frame(1.0 / 60.0);

@@ -11,6 +11,11 @@
 #include "fighter_test_world.h"
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter_ai_math.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_brush.h"
 #include "platform/physics/collision_object.h"
 #include "game/world/world_ray.h"
 
@@ -42,33 +47,7 @@ float constant = 0.5f;  // what an injected random source answers
 
 }  // namespace
 
-TEST_F(FighterAiTest, ADivedRivalIsTrackedThenSearchedForAtItsLastSeenPlaceUntilTheDuelGoesQuiet) {
-    duel({0, 0, 16.0f});
-    ai->ink = 0.0f;  // it stands charging ki, so the rival stays beyond 3 m
-    step();
-    const glm::vec3 seen_at = rival->global_position();
-    rival->_ink_dived = true;
-    rival->set_global_position({8.0f, 0.0f, 16.0f});
-    // For 1.6 s the AI acts on the true position: the memory keeps the place it last saw.
-    step(static_cast<int>(1.5f / STEP));
-    EXPECT_GT(ai->ai().reveal_timer, 0.0f);
-    EXPECT_EQ(ai->ai().hidden_timer, 0.0f);
-    EXPECT_NEAR(glm::distance(ai->ai().last_known_position, seen_at), 0.0f, 1e-4f);
-    // 0.22 s after the memory ran out it walks at half speed toward that place.
-    step(static_cast<int>((0.1f + 0.24f) / STEP));
-    EXPECT_GE(ai->ai().hidden_timer, 0.22f);
-    const glm::vec3 to = glm::normalize(glm::vec3(seen_at.x, 0, seen_at.z) -
-                                        glm::vec3(ai->global_position().x, 0, ai->global_position().z));
-    EXPECT_NEAR(flat_speed(ai), 0.5f * ai->move_speed, 0.05f);
-    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(ai->velocity.x, 0, ai->velocity.z)), to), 0.95f);
-    // A duel quiet for the style's patience (5 s at most) gives the hider away: the AI knows where it is.
-    while (ai->ai().quiet_time < 5.0f + STEP) step();
-    EXPECT_EQ(ai->ai().hidden_timer, 0.0f);
-    EXPECT_GT(ai->ai().reveal_timer, 0.0f);
-    EXPECT_NEAR(glm::distance(ai->ai().last_known_position, rival->global_position()), 0.0f, 1e-4f);
-}
-
-TEST_F(FighterAiTest, ARivalFarAboveOrClimbingIsHeldNotChased) {
+TEST_F(FighterAiTest, ARivalFarAboveIsHeldNotChased) {
     // A platform 7 m up whose near edge is 6 m away: the rival on it is in sight, 6.5 m off.
     box("Platform", {0, 6.9f, 7.0f}, {2, 0.2f, 2});
     duel({0, 7.05f, 6.5f});
@@ -78,12 +57,6 @@ TEST_F(FighterAiTest, ARivalFarAboveOrClimbingIsHeldNotChased) {
     EXPECT_TRUE(ai->is_on_floor());
     EXPECT_LT(flat_speed(ai), 0.1f);
     EXPECT_GT(ai->ink, 30.0f);
-    // A climbing rival at the same height 3 m away: the AI backs off toward 4.5 m.
-    rival->set_global_position({0, 0, 3.0f});
-    rival->_climbing = true;
-    step(3);
-    EXPECT_NEAR(flat_speed(ai), 0.55f * ai->move_speed, 0.05f);
-    EXPECT_LT(ai->velocity.z, 0.0f);
 }
 
 TEST_F(FighterAiTest, ARivalOnALedgeGetsAKiJumpAndAirShots) {
@@ -99,7 +72,7 @@ TEST_F(FighterAiTest, ARivalOnALedgeGetsAKiJumpAndAirShots) {
     bool shot = false;
     for (int i = 0; i < 30 && !ai->is_on_floor(); ++i) {
         step();
-        shot = shot || ai->attack_cd > 0.0f;
+        shot = shot || ai->melee().attack_cd() > 0.0f;
     }
     EXPECT_TRUE(shot);
 }
@@ -124,27 +97,27 @@ TEST_F(FighterAiTest, AMissedAttackIsPunishedWithTheStyleAndSkillChance) {
             if (r >= 1.0f) continue;
             SCOPED_TRACE(std::string(ai_style_name(c.style)) + " level " + std::to_string(c.level) + " roll " + std::to_string(r));
             duel({0, 0, 2.4f}, c.style);
-            ai->set_ai_difficulty(c.level);
+            ai->ai().set_ai_difficulty(c.level);
             ai->ai().random_source = [r] { return static_cast<double>(r); };
             ai->ai().dash_timer = 100.0f;  // no evading: only the punish is watched
             ai->move_speed = 0.0f;         // it keeps its distance while backing off
             rival->set_facing_yaw(0.0f);   // the rival swings away from the AI: a miss
             // A brush tip, so the swing runs its whole strike window as the AI watches.
-            rival->presentation().brush_tip = rival->make_child<platform::Node3D>("BrushTip");
-            rival->presentation().brush_tip->set_position({0.3f, 1.1f, 0.5f});
+            rival->brush().set_tip_for_test(rival->make_child<platform::Node3D>("BrushTip"));
+            rival->brush().tip()->set_position({0.3f, 1.1f, 0.5f});
             step();
-            ai->attack_cd = 0.0f;
-            rival->do_attack();
-            ASSERT_TRUE(rival->is_attack_threatening());
+            ai->melee().set_attack_cd(0.0f);
+            rival->melee().do_attack();
+            ASSERT_TRUE(rival->melee().is_attack_threatening());
             int guard = 0;
-            while (rival->is_attack_threatening() && ++guard < 120) {
+            while (rival->melee().is_attack_threatening() && ++guard < 120) {
                 step();
-                if (rival->is_attack_threatening()) {
-                    EXPECT_EQ(ai->attack_cd, 0.0f) << "no strike during the attack";
+                if (rival->melee().is_attack_threatening()) {
+                    EXPECT_EQ(ai->melee().attack_cd(), 0.0f) << "no strike during the attack";
                 }
             }
             step(3);
-            EXPECT_EQ(ai->attack_cd > 0.0f, margin < 0.0f);
+            EXPECT_EQ(ai->melee().attack_cd() > 0.0f, margin < 0.0f);
             EXPECT_EQ(ai->ai().punish_window, 0.0f);  // closed whatever the roll gave
             rival->queue_free();
             ai->queue_free();
@@ -158,36 +131,36 @@ TEST_F(FighterAiTest, DifficultyRefillsAFullFighterAndOnlyClampsAHurtOne) {
     const float expected_max[] = {70.2f, 78.0f, 89.7f};
     const float expected_power[] = {0.85f, 1.0f, 1.15f};
     for (int level = 0; level < 3; ++level) {
-        ai->set_ai_difficulty(level);
+        ai->ai().set_ai_difficulty(level);
         EXPECT_NEAR(ai->max_hp, expected_max[level], 1e-3f);
         EXPECT_NEAR(ai->hp, expected_max[level], 1e-3f);
         EXPECT_NEAR(ai->damage_mult, expected_power[level], 1e-5f);
     }
     ai->hp = 80.0f;  // hurt at level 2
-    ai->set_ai_difficulty(0);
+    ai->ai().set_ai_difficulty(0);
     EXPECT_NEAR(ai->hp, 70.2f, 1e-3f);  // clamped to the new maximum
     ai->hp = 50.0f;
-    ai->set_ai_difficulty(2);
+    ai->ai().set_ai_difficulty(2);
     EXPECT_NEAR(ai->hp, 50.0f, 1e-3f);  // kept, not filled
     EXPECT_NEAR(ai->max_hp, 89.7f, 1e-3f);
     // Out-of-range levels clamp; a player's fighter is not the AI's to change.
-    ai->set_ai_difficulty(9);
+    ai->ai().set_ai_difficulty(9);
     EXPECT_NEAR(ai->ai().tempo, 1.6f, 1e-6f);
-    ai->set_ai_difficulty(-3);
+    ai->ai().set_ai_difficulty(-3);
     EXPECT_NEAR(ai->ai().tempo, 0.8f, 1e-6f);
     const float player_max = rival->max_hp;
-    rival->set_ai_difficulty(2);
+    rival->ai().set_ai_difficulty(2);
     EXPECT_EQ(rival->max_hp, player_max);
 }
 
 TEST_F(FighterAiTest, AnUnknownStyleIsTheGreenDuelist) {
     duel({0, 0, 20.0f}, AiStyle::Counter);
-    EXPECT_EQ(ai->get_ai_style_display_name(), "COUNTER FIGHTER");
+    EXPECT_EQ(ai->ai().get_ai_style_display_name(), "COUNTER FIGHTER");
     // A name from outside that is none of the three ids.
     ASSERT_FALSE(ai_style_from_name("berserker").has_value());
     ai->set_ai_style(ai_style_or_duelist("berserker"));
     EXPECT_EQ(ai->ai_style, AiStyle::Duelist);
-    EXPECT_EQ(ai->get_ai_style_display_name(), "DUELIST");
+    EXPECT_EQ(ai->ai().get_ai_style_display_name(), "DUELIST");
     EXPECT_NEAR(ai->ink_color.r, 0.18f, 1e-5f);
     EXPECT_NEAR(ai->ink_color.g, 0.9f, 1e-5f);
     EXPECT_NEAR(ai->ink_color.b, 0.28f, 1e-5f);
@@ -419,7 +392,7 @@ TEST_F(FighterAiArenaTest, ADuelistComesRoundTheCoverAndLandsHits) {
     float longest_still = 0.0f, still = 0.0f;
     for (int i = 0; i < 60 * 20 && rival->hp >= hp; ++i) {
         step();
-        still = flat_speed(ai) < 0.2f && ai->attack_cd <= 0.0f ? still + STEP : 0.0f;
+        still = flat_speed(ai) < 0.2f && ai->melee().attack_cd() <= 0.0f ? still + STEP : 0.0f;
         longest_still = std::max(longest_still, still);
         rival->hp = std::max(rival->hp, 1.0f);
     }
@@ -445,7 +418,7 @@ TEST_F(FighterAiTest, ADuelistBehindCoverKeepsClosing) {
     step();
     ASSERT_TRUE(ai->ai()._ai_has_line_of_sight_to_target());
     EXPECT_EQ(ai->ai().stage, 24);
-    EXPECT_GT(ai->attack_cd, 0.0f);
+    EXPECT_GT(ai->melee().attack_cd(), 0.0f);
 }
 
 TEST_F(FighterAiTest, TheWellsObjectiveRefuelsRaidsAndYieldsToAFight) {
@@ -611,14 +584,14 @@ TEST_F(FighterAiTest, AQuietDuelEndsWithTheRivalClosingInToStrike) {
         float first_swing = -1.0f;
         for (int i = 0; i < static_cast<int>(8.0f / STEP) && first_swing < 0.0f; ++i) {
             step();
-            if (ai->attack_cd > 0.0f) first_swing = static_cast<float>(i + 1) * STEP;
+            if (ai->melee().attack_cd() > 0.0f) first_swing = static_cast<float>(i + 1) * STEP;
         }
         EXPECT_GT(first_swing, c.patience - 0.05f) << "its own style first";
         EXPECT_LT(first_swing, c.patience + 3.0f) << "then in to strike";
         // A hit on either fighter restarts the quiet clock: the style's own play returns.
         rival->invuln = 0.0f;
         const float quiet = ai->ai().quiet_time;
-        ai->take_damage(1.0f);
+        ai->damage().take_damage(1.0f);
         step(4);  // the hit's stun (0.04 s) first
         EXPECT_LT(ai->ai().quiet_time, quiet);
         EXPECT_LE(ai->ai().quiet_time, 2.0f * STEP);

@@ -14,6 +14,12 @@
 #include "platform/anim/skeleton.h"
 #include "platform/core/log.h"
 #include "recording_clips.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_melee.h"
 
 using namespace fighter_test;
 using platform::Clip;
@@ -309,16 +315,16 @@ TEST_F(FighterClipFilesTest, EveryClipAndSegmentLoadsOntoTheBodiesWithoutTravel)
 TEST_F(FighterClipFilesTest, BodiesByDriverAndTheLibraryBuiltOncePerLayout) {
     Fighter* player = w_fighter();
     Fighter* rival = fighter("Enemy", {0, 0, 5}, true, "kid");
-    EXPECT_EQ(player->body_root()->name(), "VRoidFighter");
+    EXPECT_EQ(player->presentation().body_root->name(), "VRoidFighter");
     EXPECT_TRUE(player->_is_vroid_body);
-    EXPECT_EQ(rival->body_root()->name(), "MixamoFighter");
+    EXPECT_EQ(rival->presentation().body_root->name(), "MixamoFighter");
     EXPECT_FALSE(rival->_is_vroid_body);
     ASSERT_TRUE(rival->animation().has_player());
     EXPECT_TRUE(rival->animation()._has_clip("ki_finisher"));
     EXPECT_NEAR(rival->animation().library()->get_clip("ki_finisher")->length, 1.95, 1e-5) << "kid's window";
     // The imported players are stopped: only the fighter's own poses the body.
     EXPECT_EQ(player->animation().player()->name(), "RuntimeAnimationPlayer");
-    EXPECT_EQ(player->presentation().current_anim, "idle");
+    EXPECT_EQ(player->animation().current_anim(), "idle");
 
     const size_t layouts = Anim::library_cache_size();
     Fighter* second = fighter("Second", {3, 0, 0}, false, "nova");
@@ -327,11 +333,11 @@ TEST_F(FighterClipFilesTest, BodiesByDriverAndTheLibraryBuiltOncePerLayout) {
     EXPECT_NE(second->animation().library(), player->animation().library()) << "each fighter has its own list";
 
     // A character change rebuilds body, player and library, plays idle and resets the clip state.
-    player->presentation().anim_lock = 3.0f;
+    player->animation().hold_lock(3.0f);
     player->set_character("ryker");
-    EXPECT_EQ(player->body_root()->name(), "VRoidFighter");
-    EXPECT_EQ(player->presentation().current_anim, "idle");
-    EXPECT_FLOAT_EQ(player->presentation().anim_lock, 0.0f);
+    EXPECT_EQ(player->presentation().body_root->name(), "VRoidFighter");
+    EXPECT_EQ(player->animation().current_anim(), "idle");
+    EXPECT_FLOAT_EQ(player->animation().anim_lock(), 0.0f);
     int players = 0;
     for (const auto& c : player->children()) players += c->name() == "RuntimeAnimationPlayer" ? 1 : 0;
     EXPECT_EQ(players, 1);
@@ -362,7 +368,7 @@ TEST_F(FighterClipMachineTest, ChoosesTheClipByTheRulesInOrder) {
         bool landed = false;
         float previous_vy = 0.0f;
         float lock = 0.0f;
-        bool sneak = false, sprint = false, hover = false, cannon = false, enemy = false, was_running = false;
+        bool sneak = false, sprint = false, hover = false, enemy = false, was_running = false;
         bool dead = false;
         const char* running = "";  // the clip still playing
         bool without_floats = false;
@@ -381,9 +387,6 @@ TEST_F(FighterClipMachineTest, ChoosesTheClipByTheRulesInOrder) {
         {.name = "falling", .air = true, .velocity = {0, -3, 0}, .clip = "air_float", .blend = 0.18f, .speed = 0.55f},
         {.name = "falling without float clips", .air = true, .velocity = {0, -3, 0}, .hover = true, .without_floats = true, .clip = "jump_down", .blend = 0.11f, .speed = 1.18f},
         {.name = "running jump still on", .air = true, .velocity = {0, -3, 0}, .running = "running_jump"},
-        {.name = "cannon backing away", .velocity = {0, 0, -0.87f * 0.5f}, .rel = true, .cannon = true, .clip = "walk", .blend = 0.18f, .speed = -0.9f},
-        {.name = "cannon walking on", .velocity = {0.5f * 0.5f, 0, 0.5f * 0.5f}, .rel = true, .cannon = true, .clip = "walk", .blend = 0.18f, .speed = 0.7f},
-        {.name = "cannon standing", .cannon = true, .clip = "idle", .blend = 0.22f, .speed = 1.0f},
         {.name = "sneaking still", .sneak = true, .clip = "crouch_walk", .blend = 0.18f, .speed = 0.28f},
         {.name = "sneaking on", .velocity = {0, 0, 0.48f * 0.9f}, .rel = true, .sneak = true, .clip = "crouch_walk", .blend = 0.16f, .speed = 0.9f},
         {.name = "sprint starts", .velocity = {0, 0, 0.9f}, .rel = true, .sprint = true, .clip = "run_start", .blend = 0.045f, .speed = 1.34f, .lock_after = 0.12f, .running_after = true},
@@ -408,17 +411,17 @@ TEST_F(FighterClipMachineTest, ChoosesTheClipByTheRulesInOrder) {
         f->velocity = glm::vec3(0.0f);
         step();  // the floor contact of this place
         ASSERT_EQ(f->is_on_floor(), !c.air);
+        // The clip running before the step: started as any action starts it.
+        f->animation().reset_clip();
+        if (*c.running != '\0') f->animation()._play_animation(c.running, 0.0f, 1.0f, true);
         rec->plays->clear();
         *rec->running = c.running;
-        f->presentation().current_anim = c.running;
-        f->presentation().current_anim_speed = 1.0f;
-        f->presentation().anim_lock = c.lock;
+        f->animation().hold_lock(c.lock);
         f->animation().was_running = c.was_running;
         f->_previous_vertical_velocity = c.previous_vy;
         f->locomotion().sneaking = c.sneak;
         f->locomotion().sprinting = c.sprint;
         f->locomotion().is_hovering = c.hover;
-        f->_cannon_active = c.cannon;
         f->is_enemy = c.enemy;
         f->hp = c.dead ? 0.0f : f->max_hp;
         const glm::vec3 flat = c.rel ? c.velocity * f->move_speed : c.velocity;
@@ -431,12 +434,11 @@ TEST_F(FighterClipMachineTest, ChoosesTheClipByTheRulesInOrder) {
             EXPECT_EQ(rec->plays->front().name, c.clip);
             EXPECT_NEAR(rec->plays->front().blend, c.blend, 1e-5f);
             EXPECT_NEAR(rec->plays->front().speed, c.speed, 1e-4f);
-            EXPECT_EQ(f->presentation().current_anim, c.clip);
+            EXPECT_EQ(f->animation().current_anim(), c.clip);
         }
-        EXPECT_NEAR(f->presentation().anim_lock, c.lock_after, 1e-6f);
+        EXPECT_NEAR(f->animation().anim_lock(), c.lock_after, 1e-6f);
         EXPECT_EQ(f->animation().was_running, c.running_after);
     }
-    f->_cannon_active = false;
     f->is_enemy = false;
     f->locomotion().sneaking = f->locomotion().sprinting = f->locomotion().is_hovering = false;
 }
@@ -444,28 +446,28 @@ TEST_F(FighterClipMachineTest, ChoosesTheClipByTheRulesInOrder) {
 TEST_F(FighterClipMachineTest, SameClipAtNearlyTheSameSpeedStartsNothingAndMissingClipsPlayNothing) {
     Fighter* f = fighter("Player", {0, 0, 0});
     RecordingClips* rec = give_clips(*f, {"run", "idle"});
-    f->_play_animation("run", 0.1f, 1.0f);
-    f->_play_animation("run", 0.1f, 1.01f);
+    f->animation()._play_animation("run", 0.1f, 1.0f);
+    f->animation()._play_animation("run", 0.1f, 1.01f);
     EXPECT_EQ(rec->plays->size(), 1u);
-    f->_play_animation("run", 0.1f, 1.05f);
+    f->animation()._play_animation("run", 0.1f, 1.05f);
     ASSERT_EQ(rec->plays->size(), 2u);
     EXPECT_FLOAT_EQ(rec->plays->back().speed, 1.05f);
-    f->_play_animation("run", 0.1f, 1.05f, true);
+    f->animation()._play_animation("run", 0.1f, 1.05f, true);
     EXPECT_EQ(rec->plays->size(), 3u) << "forced plays always start";
     *rec->speed_scale = 1.6f;  // the climbing code's factor
-    f->_play_animation("dodge", 0.05f, 1.8f, true);
+    f->animation()._play_animation("dodge", 0.05f, 1.8f, true);
     EXPECT_EQ(rec->plays->size(), 3u);
-    EXPECT_EQ(f->presentation().current_anim, "run") << "a clip the library lacks leaves the current one";
+    EXPECT_EQ(f->animation().current_anim(), "run") << "a clip the library lacks leaves the current one";
     EXPECT_FLOAT_EQ(*rec->speed_scale, 1.6f);
-    f->_play_animation("idle", 0.2f, 1.0f);
+    f->animation()._play_animation("idle", 0.2f, 1.0f);
     EXPECT_FLOAT_EQ(*rec->speed_scale, 1.0f) << "a new clip sets the overall speed back";
 
     // Without any clip output (the emergency body) nothing is recorded.
     Fighter* bare = fighter("Bare", {4, 0, 0});
     EXPECT_FALSE(bare->animation().has_player());
-    bare->_play_animation("idle", 0.0f, 1.0f, true);
+    bare->animation()._play_animation("idle", 0.0f, 1.0f, true);
     bare->animation()._update_animation_state(true);
-    EXPECT_EQ(bare->presentation().current_anim, "");
+    EXPECT_EQ(bare->animation().current_anim(), "");
 }
 
 // An action's clip starts over even when it is the clip already playing at that speed: a second jump
@@ -482,9 +484,9 @@ TEST_F(FighterClipMachineTest, ActionsPlayTheirClipsForced) {
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"jump", "jump_up", 1.08f, false, [&] { f->do_jump(); }},
-        {"dash", "dodge", 1.82f, false, [&] { f->do_dash(); }},
-        {"air shot", "combo_1", 1.6f, true, [&] { f->do_air_shot(); }},
+        {"jump", "jump_up", 1.08f, false, [&] { f->locomotion().do_jump(); }},
+        {"dash", "dodge", 1.82f, false, [&] { f->locomotion().do_dash(); }},
+        {"air shot", "combo_1", 1.6f, true, [&] { f->finishers().do_air_shot(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,9 +496,8 @@ TEST_F(FighterClipMachineTest, ActionsPlayTheirClipsForced) {
         ASSERT_EQ(f->is_on_floor(), !c.air);
         f->ink = 0.0f;  // a plain jump
         f->dash_cd = 0.0f;
-        f->attack_cd = 0.0f;
-        f->presentation().current_anim = c.clip;
-        f->presentation().current_anim_speed = c.speed;
+        f->melee().set_attack_cd(0.0f);
+        f->animation()._play_animation(c.clip, 0.0f, c.speed, true);  // the clip already playing
         rec->plays->clear();
         c.act();
         ASSERT_EQ(rec->plays->size(), 1u) << "the clip already playing starts over";
@@ -516,7 +517,7 @@ TEST_F(FighterClipMachineTest, RunStartPlaysOncePerRun) {
     };
     machine(0.9f, true);
     EXPECT_EQ(rec->plays->back().name, "run_start");
-    f->presentation().anim_lock = 0.0f;
+    f->animation().release_lock();
     machine(0.9f, true);
     machine(0.95f, true);
     machine(1.0f, true);
@@ -528,10 +529,10 @@ TEST_F(FighterClipMachineTest, RunStartPlaysOncePerRun) {
     machine(0.9f, true);
     EXPECT_EQ(rec->plays->back().name, "run_start");
     // A full heal (a respawn, a round reset) ends the run: the next one starts with its lead-in again.
-    f->presentation().anim_lock = 0.0f;
+    f->animation().release_lock();
     machine(0.95f, true);
     ASSERT_EQ(rec->plays->back().name, "run");
-    f->heal_full();
+    f->damage().heal_full();
     machine(0.9f, true);
     EXPECT_EQ(rec->plays->back().name, "run_start") << "the heal ended the run";
     f->locomotion().sprinting = false;

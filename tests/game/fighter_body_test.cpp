@@ -13,6 +13,11 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/visual_instance.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_finishers.h"
 
 using namespace fighter_test;
 
@@ -111,13 +116,13 @@ TEST_F(FighterBodyTest, RosterBodiesWearTheToonLookAndTheLocalRivalTheShadowWarr
     }
     player->abilities_enabled = true;  // as a match sets it
     EXPECT_TRUE(player->locomotion()._has_ability("kid")) << "the roster body gives the character its ability";
-    EXPECT_FLOAT_EQ(player->_brush_scale(), 0.72f);
+    EXPECT_FLOAT_EQ(player->presentation()._brush_scale(), 0.72f);
 
     // The local rival: dark armour with an ink-coloured contour, glowing joints; its brush at 1.0.
-    EXPECT_FLOAT_EQ(rival->_brush_scale(), 1.0f);
+    EXPECT_FLOAT_EQ(rival->presentation()._brush_scale(), 1.0f);
     EXPECT_TRUE(rival->presentation().character_materials.empty());
     int armour = 0, joints = 0;
-    each_mesh(*rival->body_root(), [&](platform::MeshInstance3D& m) {
+    each_mesh(*rival->presentation().body_root, [&](platform::MeshInstance3D& m) {
         auto* mat = dynamic_cast<platform::StandardMaterial3D*>(m.material_override.get());
         ASSERT_NE(mat, nullptr) << m.name();
         if (m.name().find("Joint") != std::string::npos) {
@@ -139,7 +144,7 @@ TEST_F(FighterBodyTest, RosterBodiesWearTheToonLookAndTheLocalRivalTheShadowWarr
     EXPECT_GT(joints, 0);
     // A new ink colour restyles the contour.
     rival->set_ink_color(CharacterRoster::ink_color(3));
-    each_mesh(*rival->body_root(), [&](platform::MeshInstance3D& m) {
+    each_mesh(*rival->presentation().body_root, [&](platform::MeshInstance3D& m) {
         auto* mat = dynamic_cast<platform::StandardMaterial3D*>(m.material_override.get());
         if (m.name().find("Joint") == std::string::npos && mat && mat->next_pass) {
             EXPECT_EQ(glm::vec3(static_cast<platform::StandardMaterial3D*>(mat->next_pass.get())->albedo_color),
@@ -154,20 +159,20 @@ TEST_F(FighterBodyTest, TheHitFlashRunsInRealTimeAndTheMangaSwitchLeavesIt) {
     auto flash = [&] { return player->presentation().character_materials.front()->shader_parameter_float("flash", -1.0f); };
     auto armour_red = [&] {
         float r = -1.0f;
-        each_mesh(*rival->body_root(), [&](platform::MeshInstance3D& m) {
+        each_mesh(*rival->presentation().body_root, [&](platform::MeshInstance3D& m) {
             auto* mat = dynamic_cast<platform::StandardMaterial3D*>(m.material_override.get());
             if (mat && mat->metadata.contains("flash_base")) r = mat->albedo_color.r;
         });
         return r;
     };
     tree.set_time_scale(0.03);  // hit-stop
-    player->flash_hit();
-    rival->flash_hit();
+    player->presentation().flash_hit();
+    rival->presentation().flash_hit();
     EXPECT_NEAR(flash(), 0.9f, 1e-6f);
     EXPECT_NEAR(armour_red(), 0.045f + (1.0f - 0.045f) * 0.9f, 1e-4f);
     step(3);  // 0.05 s of real time
     EXPECT_NEAR(flash(), 0.9f - 0.05f * 0.9f / 0.16f, 0.03f);
-    player->set_manga_mode(true);
+    player->presentation().set_manga_mode(true);
     EXPECT_FLOAT_EQ(player->presentation().character_materials.front()->shader_parameter_float("manga"), 1.0f);
     EXPECT_GT(flash(), 0.5f) << "the flash goes on";
     step(7);  // 0.167 s in all
@@ -189,29 +194,29 @@ TEST_F(FighterBodyTest, TheMangaSwitchReachesEveryCharacterMaterialAndOutlivesAC
     };
     ASSERT_TRUE(all_manga(*player, 0.0f));
     for (const bool on : {true, false, true}) {
-        player->set_manga_mode(on);
-        rival->set_manga_mode(on);
+        player->presentation().set_manga_mode(on);
+        rival->presentation().set_manga_mode(on);
         EXPECT_TRUE(all_manga(*player, on ? 1.0f : 0.0f)) << on;
-        EXPECT_EQ(player->manga_mode(), on);
+        EXPECT_EQ(player->presentation().manga_mode, on);
         EXPECT_TRUE(rival->presentation().character_materials.empty());
     }
     player->set_character("ryker");
     EXPECT_TRUE(all_manga(*player, 1.0f)) << "the new body takes the stored mode";
-    player->set_manga_mode(false);
+    player->presentation().set_manga_mode(false);
     EXPECT_TRUE(all_manga(*player, 0.0f));
 }
 
 TEST_F(FighterBodyTest, WithoutAnyModelTheEmergencyBodyHasNoClips) {
     FighterPresentation::model_bodies = false;
     Fighter* f = fighter("Player", {0, 0, 0});
-    EXPECT_EQ(f->body_root()->name(), "EmergencyFighter");
+    EXPECT_EQ(f->presentation().body_root->name(), "EmergencyFighter");
     EXPECT_FALSE(f->_is_vroid_body);
     EXPECT_FALSE(f->animation().has_player());
     EXPECT_FALSE(f->presentation().skeleton);
-    f->_set_dive_visible(false);
-    EXPECT_FALSE(f->body_root()->is_visible());
-    f->_set_dive_visible(true);
-    EXPECT_TRUE(f->body_root()->is_visible());
+    f->presentation()._set_dive_visible(false);
+    EXPECT_FALSE(f->presentation().body_root->is_visible());
+    f->presentation()._set_dive_visible(true);
+    EXPECT_TRUE(f->presentation().body_root->is_visible());
     FighterPresentation::model_bodies = true;
 }
 
@@ -221,7 +226,9 @@ class FighterSoundTest : public ::testing::Test, public FighterWorldFixture {};
 
 TEST_F(FighterSoundTest, OneShotsAreCappedAndRelayedSoundsComeOnlyFromTheList) {
     Fighter* f = fighter("Player", {0, 0, 0});
-    for (int i = 0; i < 20; ++i) f->_play_sfx("assets/audio/landing.wav", -8.5f, 1.0f, 28.0f);
+    for (int i = 0; i < 20; ++i) f->presentation()._play_sfx("assets/audio/landing.wav", -8.5f, 1.0f, 28.0f);
+    EXPECT_TRUE(sounds.empty()) << "recorded, not yet played";
+    present();
     EXPECT_EQ(sounds.size(), 20u) << "every one-shot is announced";
     EXPECT_LE(f->presentation().one_shot_voices(), FighterPresentation::MAX_ONE_SHOT_VOICES);
     int players = 0;
@@ -232,7 +239,8 @@ TEST_F(FighterSoundTest, OneShotsAreCappedAndRelayedSoundsComeOnlyFromTheList) {
     Fighter* puppet = fighter("Puppet", {4, 0, 0}, true);
     puppet->net_puppet = true;
     sounds.clear();
-    puppet->_play_sfx("assets/audio/dash.wav", -7.0f, 1.0f, 30.0f);
+    puppet->presentation()._play_sfx("assets/audio/dash.wav", -7.0f, 1.0f, 30.0f);
+    present();
     EXPECT_EQ(puppet->presentation().one_shot_voices(), 0);
     struct Case {
         const char* path;
@@ -248,7 +256,7 @@ TEST_F(FighterSoundTest, OneShotsAreCappedAndRelayedSoundsComeOnlyFromTheList) {
     };
     for (const Case& c : cases) {
         const int before = puppet->presentation().one_shot_voices();
-        for (int i = 0; i < 30; ++i) puppet->play_remote_sfx(c.path, -3.0f, 9.0f, 1e9f);
+        for (int i = 0; i < 30; ++i) puppet->presentation().play_remote_sfx(c.path, -3.0f, 9.0f, 1e9f);
         EXPECT_EQ(puppet->presentation().one_shot_voices() > before || (c.plays && before == FighterPresentation::MAX_ONE_SHOT_VOICES), c.plays) << c.path;
         EXPECT_LE(puppet->presentation().one_shot_voices(), FighterPresentation::MAX_ONE_SHOT_VOICES) << c.path;
     }
@@ -281,7 +289,8 @@ TEST_F(FighterSoundTest, AOneShotThatEndedPlaysTheNextAndTheOldestSoundingYields
             if (c->name().starts_with("OneShotSfx")) out.push_back(dynamic_cast<platform::AudioPlayer3D*>(c.get()));
         return out;
     };
-    f->_play_sfx("assets/audio/landing.wav", -8.5f, 1.0f, 28.0f);
+    f->presentation()._play_sfx("assets/audio/landing.wav", -8.5f, 1.0f, 28.0f);
+    present();
     ASSERT_EQ(f->presentation().one_shot_voices(), 1) << "the sound loads";
     for (int i = 0; i < 600 && f->presentation().one_shot_voices() > 0; ++i) step();
     EXPECT_EQ(f->presentation().one_shot_voices(), 0) << "the sound ended";
@@ -289,7 +298,8 @@ TEST_F(FighterSoundTest, AOneShotThatEndedPlaysTheNextAndTheOldestSoundingYields
     platform::AudioPlayer3D* first = voices()[0];
     EXPECT_FALSE(first->is_playing());
 
-    f->_play_sfx("assets/audio/dash.wav", -7.0f, 1.2f, 30.0f);
+    f->presentation()._play_sfx("assets/audio/dash.wav", -7.0f, 1.2f, 30.0f);
+    present();
     ASSERT_EQ(voices().size(), 1u) << "the silent voice took the sound";
     EXPECT_EQ(voices()[0], first);
     EXPECT_TRUE(first->is_playing());
@@ -301,7 +311,8 @@ TEST_F(FighterSoundTest, AOneShotThatEndedPlaysTheNextAndTheOldestSoundingYields
     EXPECT_FALSE(first->frees_on_finish());
 
     // Ten more at once, each at its own pitch: eight sound; the dash and the first two gave way.
-    for (int i = 0; i < 10; ++i) f->_play_sfx("assets/audio/landing.wav", -8.5f, 0.6f + 0.1f * static_cast<float>(i), 28.0f);
+    for (int i = 0; i < 10; ++i) f->presentation()._play_sfx("assets/audio/landing.wav", -8.5f, 0.6f + 0.1f * static_cast<float>(i), 28.0f);
+    present();
     const auto all = voices();
     EXPECT_EQ(all.size(), static_cast<size_t>(FighterPresentation::MAX_ONE_SHOT_VOICES));
     EXPECT_EQ(f->presentation().one_shot_voices(), FighterPresentation::MAX_ONE_SHOT_VOICES);
@@ -318,9 +329,9 @@ TEST(FighterSoundMomentsTest, EachMomentPlaysItsSoundWithItsNumbers) {
     // Attacks `n` times, each as soon as the last swing allows.
     static constexpr auto combo = [](FighterWorldFixture& w, Fighter& f, int n) {
         for (int i = 0; i < n; ++i) {
-            for (int k = 0; k < 120 && f.attack_cd > 0.0f; ++k) w.step();
+            for (int k = 0; k < 120 && f.melee().attack_cd() > 0.0f; ++k) w.step();
             w.sounds.clear();
-            f.do_attack();
+            f.melee().do_attack();
         }
     };
     struct Case {
@@ -335,15 +346,15 @@ TEST(FighterSoundMomentsTest, EachMomentPlaysItsSoundWithItsNumbers) {
         {"landing at 5 m/s", "brush", [](FighterWorldFixture&, Fighter& f) { f._land(5.0f); }, "landing", -8.5f, 1.02f, 1.02f, 28},
         {"landing at 10 m/s", "brush", [](FighterWorldFixture&, Fighter& f) { f._land(10.0f); }, "landing", -8.5f, 0.96f, 0.96f, 28},
         {"landing at 25 m/s", "brush", [](FighterWorldFixture&, Fighter& f) { f._land(25.0f); }, "landing", -8.5f, 0.82f, 0.82f, 28},
-        {"jump without ki", "brush", [](FighterWorldFixture&, Fighter& f) { f.ink = 0.0f; f.do_jump(); }, "dash", -15, 1.22f, 1.22f, 18},
-        {"dash", "brush", [](FighterWorldFixture&, Fighter& f) { f.do_dash(); }, "dash", -7, 0.96f, 1.04f, 30},
+        {"jump without ki", "brush", [](FighterWorldFixture&, Fighter& f) { f.ink = 0.0f; f.locomotion().do_jump(); }, "dash", -15, 1.22f, 1.22f, 18},
+        {"dash", "brush", [](FighterWorldFixture&, Fighter& f) { f.locomotion().do_dash(); }, "dash", -7, 0.96f, 1.04f, 30},
         {"combo hit 1, brush", "brush", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 1); }, "combo_1", -8.5f, 1.0f, 1.0f, 34},
         {"combo hit 2, brush", "brush", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 2); }, "combo_2", -8.0f, 1.0f, 1.0f, 34},
         {"combo hit 3, brush", "brush", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 3); }, "combo_3", -5.5f, 1.0f, 1.0f, 34},
         {"combo hit 1, katana", "katana", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 1); }, "combo_1", -8.5f, 1.14f, 1.14f, 34},
         {"combo hit 1, demon blade", "demon", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 1); }, "combo_1", -8.5f, 0.9f, 0.9f, 34},
         {"combo hit 3, scythe", "scythe", [](FighterWorldFixture& w, Fighter& f) { combo(w, f, 3); }, "combo_3", -5.5f, 0.8f, 0.8f, 34},
-        {"heavy wind-up", "brush", [](FighterWorldFixture&, Fighter& f) { f.ink = 20.0f; f.do_heavy_attack(); }, "heavy_windup", -5, 1.0f, 1.0f, 36},
+        {"heavy wind-up", "brush", [](FighterWorldFixture&, Fighter& f) { f.ink = 20.0f; f.finishers().do_heavy_attack(); }, "heavy_windup", -5, 1.0f, 1.0f, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,6 +364,7 @@ TEST(FighterSoundMomentsTest, EachMomentPlaysItsSoundWithItsNumbers) {
         w.settle(10);
         w.sounds.clear();
         c.act(w, *f);
+        w.present();
         if (!c.sound) {
             EXPECT_TRUE(w.sounds.empty());
             continue;

@@ -14,6 +14,8 @@
 #include "platform/render/renderer.h"
 #include "platform/render/visual_instance.h"
 #include "support/gl_test_window.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_brush.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ TEST_F(FighterBrushLook, HandleFerruleAndBristlesShowTheirColours) {
     auto* pivot = world->make_child<platform::Node3D>("BrushRoot");
     pivot->set_position({0, 2.0f, 0});
     f->brush()._build_procedural_brush(*pivot);
-    const float s = f->_brush_scale();
+    const float s = f->presentation()._brush_scale();
     auto* camera = world->make_child<platform::Camera3D>("Camera");
     const glm::vec3 mid(0.55f * s, 2.0f, 0.0f);
     camera->set_transform(platform::Transform3D::from_position(mid + glm::vec3(0, 0.35f, 1.6f)).looking_at(mid));

@@ -9,6 +9,9 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/visual_instance.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_charge.h"
 
 using namespace fighter_test;
 
@@ -78,7 +81,7 @@ TEST_F(FighterBrushTest, TheBrushSoaksKiAndDripsWhileResting) {
     EXPECT_EQ(held.positions.size(), 132u * 13u);
     EXPECT_EQ(held.indices.size(), 131u * 12u * 2u * 3u);
     EXPECT_EQ(outline->mesh, body->mesh);
-    EXPECT_FLOAT_EQ(body->scale().x, f->_brush_scale());
+    EXPECT_FLOAT_EQ(body->scale().x, f->presentation()._brush_scale());
     ASSERT_EQ(f->brush().bristle_materials.size(), 1u);
     const auto& m = f->brush().bristle_materials.front();
     EXPECT_FLOAT_EQ(m->shader_parameter_float("tip_x"), 1.44f);
@@ -111,8 +114,8 @@ TEST_F(FighterBrushTest, TheBrushSoaksKiAndDripsWhileResting) {
     };
     step(120);
     EXPECT_EQ(drips(), 0);
-    f->presentation().brush_tip = pivot->make_child<platform::Node3D>("BrushTip");
-    f->presentation().brush_tip->set_position({1.44f, 0, 0});
+    f->brush().set_tip_for_test(pivot->make_child<platform::Node3D>("BrushTip"));
+    f->brush().tip()->set_position({1.44f, 0, 0});
     const int waited = [&] {
         for (int i = 1; i <= 200; ++i) {
             step();
@@ -121,7 +124,7 @@ TEST_F(FighterBrushTest, TheBrushSoaksKiAndDripsWhileResting) {
         return 0;
     }();
     EXPECT_GT(waited, 0);
-    f->presentation().brush_tip = nullptr;  // no more drips
+    f->brush().set_tip_for_test(nullptr);  // no more drips
     int gone = 0;
     for (int i = 1; i <= 200 && !gone; ++i) {
         step();
@@ -137,8 +140,8 @@ TEST_F(FighterBrushTest, FadedDripsAreDroppedAgainLookingNew) {
     Fighter* f = fighter("Player", {0, 0, 0});
     auto* pivot = f->make_child<platform::Node3D>("BrushRoot");
     f->brush()._build_procedural_brush(*pivot);
-    f->presentation().brush_tip = pivot->make_child<platform::Node3D>("BrushTip");
-    f->presentation().brush_tip->set_position({1.44f, 0, 0});
+    f->brush().set_tip_for_test(pivot->make_child<platform::Node3D>("BrushTip"));
+    f->brush().tip()->set_position({1.44f, 0, 0});
     f->ink = f->max_ink;  // waits of 0.55-1.25 s over 1.4
     auto drip_nodes = [&] {
         tree.flush_deletions();
@@ -159,7 +162,7 @@ TEST_F(FighterBrushTest, FadedDripsAreDroppedAgainLookingNew) {
         if (f->brush().drip_timer <= timer_before) continue;  // no drip this frame
         ++dropped;
         // The drip just dropped: the last one shown at the tip, unfaded, in the fighter's colour.
-        const glm::vec3 tip = f->presentation().brush_tip->global_position();
+        const glm::vec3 tip = f->brush().tip()->global_position();
         int fresh = 0;
         for (platform::MeshInstance3D* d : nodes) {
             ASSERT_NE(d, nullptr);
@@ -177,7 +180,7 @@ TEST_F(FighterBrushTest, FadedDripsAreDroppedAgainLookingNew) {
     EXPECT_GE(dropped, 20) << "a soaked brush drips about twice a second";
     EXPECT_LE(most_nodes, 3u) << "the faded drips are dropped again, not made anew";
     // With the tip gone every drip fades and waits.
-    f->presentation().brush_tip = nullptr;
+    f->brush().set_tip_for_test(nullptr);
     step(static_cast<int>(1.0f / STEP));
     const auto nodes = drip_nodes();
     EXPECT_GE(nodes.size(), 1u) << "faded drips stay, hidden, for the next";

@@ -5,6 +5,12 @@
 #include <cmath>
 
 #include "fighter_test_world.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_brush.h"
 
 using namespace fighter_test;
 
@@ -26,8 +32,8 @@ protected:
     }
     // A brush tip marker, so the strike window runs its full timing.
     void give_tip(Fighter* f) {
-        f->presentation().brush_tip = f->make_child<platform::Node3D>("BrushTip");
-        f->presentation().brush_tip->set_position({0.3f, 1.1f, 0.5f});
+        f->brush().set_tip_for_test(f->make_child<platform::Node3D>("BrushTip"));
+        f->brush().tip()->set_position({0.3f, 1.1f, 0.5f});
     }
     Fighter* attacker = nullptr;
     Fighter* victim = nullptr;
@@ -41,30 +47,30 @@ TEST_F(FighterCombatTest, TiersCycleWithinTheWindowAndRestartAfterIt) {
     const float cds[] = {0.4f - 0.06f, 0.41f - 0.06f, 0.64f - 0.02f};
     for (int round = 0; round < 2; ++round) {
         for (int tier = 0; tier < 3; ++tier) {
-            attacker->do_attack();
-            EXPECT_EQ(attacker->combo_index, tier) << "round " << round;
-            EXPECT_NEAR(attacker->attack_cd, cds[tier], 1e-5f);
-            EXPECT_NEAR(attacker->combo_window, tier < 2 ? 1.12f : 0.0f, 1e-5f);
+            attacker->melee().do_attack();
+            EXPECT_EQ(attacker->melee().combo_index(), tier) << "round " << round;
+            EXPECT_NEAR(attacker->melee().attack_cd(), cds[tier], 1e-5f);
+            EXPECT_NEAR(attacker->melee().combo_window(), tier < 2 ? 1.12f : 0.0f, 1e-5f);
             // A press during the cooldown does nothing.
-            attacker->do_attack();
-            EXPECT_EQ(attacker->combo_index, tier);
+            attacker->melee().do_attack();
+            EXPECT_EQ(attacker->melee().combo_index(), tier);
             step(static_cast<int>(std::ceil(cds[tier] / STEP)) + 1);
         }
         // After tier 2 the next press starts again at tier 0, with the full window.
     }
     // A press after the window has closed starts at tier 0 too.
-    attacker->do_attack();
-    ASSERT_EQ(attacker->combo_index, 0);
+    attacker->melee().do_attack();
+    ASSERT_EQ(attacker->melee().combo_index(), 0);
     step(static_cast<int>(1.13f / STEP) + 1);
-    attacker->do_attack();
-    EXPECT_EQ(attacker->combo_index, 0);
+    attacker->melee().do_attack();
+    EXPECT_EQ(attacker->melee().combo_index(), 0);
 }
 
 TEST_F(FighterCombatTest, StrikeWindowKeepsItsTimesOnTheStep) {
     duel();
     give_tip(attacker);
     const float hp = victim->hp;
-    attacker->do_attack();  // tier 0: held from 0.15 s, arc at 0.21 s
+    attacker->melee().do_attack();  // tier 0: held from 0.15 s, arc at 0.21 s
     // 12 steps are 0.2 s: the victim is in the cone, but the arc has not fired, so no hit yet.
     step(12);
     EXPECT_EQ(world->count("arc"), 0);
@@ -75,20 +81,20 @@ TEST_F(FighterCombatTest, StrikeWindowKeepsItsTimesOnTheStep) {
 
     // With the clock stopped the window creeps on at 0.0001 s a step: 200 steps are 0.02 s.
     step(30);
-    attacker->do_attack();  // tier 1: arc at 0.15 s
+    attacker->melee().do_attack();  // tier 1: arc at 0.15 s
     tree.set_time_scale(0.0);
     step(200);
     EXPECT_EQ(world->count("arc"), 1);
     tree.set_time_scale(1.0);
     step(8);  // 0.02 + 8/60 = 0.153 s
     EXPECT_EQ(world->count("arc"), 2);
-    EXPECT_EQ(attacker->combo_index, 1);
+    EXPECT_EQ(attacker->melee().combo_index(), 1);
 }
 
 TEST_F(FighterCombatTest, WithoutABrushTipTheStrikeResolvesOnTheNextStep) {
     duel();
     const float hp = victim->hp;
-    attacker->do_attack();
+    attacker->melee().do_attack();
     EXPECT_FLOAT_EQ(victim->hp, hp);
     step();
     EXPECT_EQ(world->count("arc"), 1);
@@ -105,7 +111,7 @@ TEST_F(FighterCombatTest, ACancelledStrikeHasNoArcNoHitAndNoPaint) {
     const float hp = victim->hp;
     double strength = -1.0;
     attacker->hit_landed.connect(world, [&](glm::vec3, glm::vec4, double s) { strength = s; });
-    attacker->do_attack();
+    attacker->melee().do_attack();
     step(5);
     attacker->_interrupt_actions();
     step(40);
@@ -115,7 +121,7 @@ TEST_F(FighterCombatTest, ACancelledStrikeHasNoArcNoHitAndNoPaint) {
     EXPECT_EQ(strength, -1.0);
     // The next attack lands and reports tier 0's strength.
     step(30);
-    attacker->do_attack();
+    attacker->melee().do_attack();
     step(20);
     EXPECT_NEAR(strength, 0.085, 1e-6);
 }
@@ -217,9 +223,9 @@ TEST_F(FighterCombatTest, TakeDamageRules) {
             v->shield_time = 2.0f;
             v->damage().shield_block_ratio = c.shield_ratio;
         }
-        EXPECT_EQ(v->take_damage(c.amount, c.knock), c.landed) << c.name;
+        EXPECT_EQ(v->damage().take_damage(c.amount, c.knock), c.landed) << c.name;
         EXPECT_NEAR(c.hp - v->hp, c.hp_lost, 1e-4f) << c.name;
-        EXPECT_EQ(v->is_knocked_down(), c.knocked_down) << c.name;
+        EXPECT_EQ(v->damage().is_knocked_down(), c.knocked_down) << c.name;
         if (c.moved >= 0.0f) {
             EXPECT_NEAR(v->velocity.x, c.moved, 1e-4f) << c.name;
         }
@@ -256,20 +262,31 @@ TEST_F(FighterCombatTest, EachTierLandsItsDamageAndKnockback) {
         me->set_facing_yaw(0.0f);
         me->damage_mult = them->damage_mult = 1.0f;
         me->weapon_id = c.weapon;
-        // The press that makes this tier: the previous tier's hit with its window still open.
-        me->combo_index = c.tier - 1;
-        me->combo_window = c.tier > 0 ? 1.0f : 0.0f;
+        // The press that makes this tier: the earlier tiers swung at nothing (the rival stepped out of
+        // reach), each cooldown waited out, the window still open.
+        them->set_global_position({0, 0, 9.0f});
+        for (int k = 0; k < c.tier; ++k) {
+            me->melee().do_attack();
+            for (int n = 0; n < 120 && me->melee().attack_cd() > 0.0f; ++n) w.step();
+        }
+        ASSERT_EQ(me->melee().combo_index(), c.tier > 0 ? c.tier - 1 : 0);
+        ASSERT_EQ(me->melee().combo_window() > 0.0f, c.tier > 0);
+        me->velocity = glm::vec3(0.0f);
+        me->set_global_position({0, 0, 0});
+        me->set_facing_yaw(0.0f);
+        them->set_global_position({0, 0, 2.0f});
+        w.settle(1);
         glm::vec3 at_hit(-1.0f);
         me->hit_landed.connect(w.world, [&](glm::vec3, glm::vec4, double) { at_hit = them->velocity; });
         const float hp = them->hp;
-        me->do_attack();
-        ASSERT_EQ(me->combo_index, c.tier);
+        me->melee().do_attack();
+        ASSERT_EQ(me->melee().combo_index(), c.tier);
         w.step();
         EXPECT_NEAR(hp - them->hp, c.damage, 1e-3f);
         EXPECT_NEAR(glm::length(glm::vec2(at_hit.x, at_hit.z)), c.flat_speed, 1e-3f);
         EXPECT_GT(at_hit.z, 0.0f) << "away from the attacker";
         EXPECT_NEAR(at_hit.y, c.up_speed, 1e-3f);
-        EXPECT_EQ(them->is_knocked_down(), c.knocked_down);
+        EXPECT_EQ(them->damage().is_knocked_down(), c.knocked_down);
     }
 }
 
@@ -281,8 +298,8 @@ TEST_F(FighterCombatTest, AKnockdownThrowsTheVictimByTheKnocksSize) {
     };
     for (const Case& c : cases) {
         duel(5.0f);
-        ASSERT_TRUE(victim->take_damage(1.0f, {c.knock, 0, 0}));
-        ASSERT_TRUE(victim->is_knocked_down()) << c.knock;
+        ASSERT_TRUE(victim->damage().take_damage(1.0f, {c.knock, 0, 0}));
+        ASSERT_TRUE(victim->damage().is_knocked_down()) << c.knock;
         EXPECT_NEAR(victim->velocity.x, c.flat, 1e-3f) << c.knock;
         EXPECT_NEAR(victim->velocity.y, c.up, 1e-3f) << c.knock;
         EXPECT_NEAR(victim->facing().x, -1.0f, 1e-3f) << "it faces the way the hit came from";
@@ -303,7 +320,7 @@ TEST_F(FighterCombatTest, ARivalSteppingInLateIsStruckUntilTheWindowsLatestTime)
         duel(6.0f);  // out of reach
         give_tip(attacker);
         const float hp = victim->hp;
-        attacker->do_attack();
+        attacker->melee().do_attack();
         step(c.steps_before);
         victim->set_global_position({0, 0, 2.0f});
         step(20);
@@ -338,11 +355,11 @@ TEST_F(FighterCombatTest, ThePlayerTheAiAndAnAutopilotPlayByTheirRules) {
         me->ai().idle = true;
         w.settle();
         me->set_facing_yaw(0.0f);
-        me->do_attack();
+        me->melee().do_attack();
         EXPECT_NEAR(me->melee().attack_drive_speed, c.lunge, 1e-4f) << c.who;
         w.step(60);
         me->velocity = glm::vec3(0.0f);
-        me->do_dash();
+        me->locomotion().do_dash();
         EXPECT_NEAR(glm::length(me->_flat_velocity()), c.dash, 1e-3f) << c.who;
     }
 }
@@ -350,7 +367,7 @@ TEST_F(FighterCombatTest, ThePlayerTheAiAndAnAutopilotPlayByTheirRules) {
 TEST_F(FighterCombatTest, HitsMoveStunAndFlingAsTheirSizeSays) {
     duel(5.0f);
     // A plain hit adds its knockback, stuns by its size and sets the recoil.
-    victim->take_damage(10.0f, {2, 1, 0});
+    victim->damage().take_damage(10.0f, {2, 1, 0});
     EXPECT_NEAR(victim->velocity.x, 2.0f, 1e-4f);
     EXPECT_NEAR(victim->velocity.y, 1.0f, 1e-4f);
     EXPECT_NEAR(victim->stun_time, 0.06f, 1e-5f);
@@ -362,20 +379,20 @@ TEST_F(FighterCombatTest, HitsMoveStunAndFlingAsTheirSizeSays) {
     victim->died.connect(world, [&deaths] { ++deaths; });
     victim->hp = 5.0f;
     victim->velocity = glm::vec3(0.0f);
-    EXPECT_TRUE(victim->take_damage(10.0f, {3, 0, 0}));
+    EXPECT_TRUE(victim->damage().take_damage(10.0f, {3, 0, 0}));
     EXPECT_EQ(deaths, 1);
     EXPECT_NEAR(victim->velocity.x, 7.6f, 1e-4f);
     EXPECT_NEAR(victim->velocity.y, 5.2f, 1e-4f);
     EXPECT_NEAR(victim->facing().x, -1.0f, 1e-3f);
-    EXPECT_FALSE(victim->is_knocked_down());
+    EXPECT_FALSE(victim->damage().is_knocked_down());
     EXPECT_FALSE(victim->input_enabled);
-    EXPECT_FALSE(victim->take_damage(10.0f));  // the dead take no more hits
+    EXPECT_FALSE(victim->damage().take_damage(10.0f));  // the dead take no more hits
     EXPECT_EQ(deaths, 1);
 }
 
 TEST_F(FighterCombatTest, KnockdownPhasesTakeTheirTimes) {
     duel(5.0f);
-    ASSERT_TRUE(victim->take_damage(5.0f, {0, 0, 7.0f}));
+    ASSERT_TRUE(victim->damage().take_damage(5.0f, {0, 0, 7.0f}));
     ASSERT_EQ(victim->damage().knockdown_phase, 1);
     EXPECT_GE(victim->stun_time, 6.0f);
     auto steps_until = [&](int phase) {
@@ -407,7 +424,7 @@ TEST_F(FighterCombatTest, AKnockdownIntoAWallSplatsOnceAndBouncesBack) {
     victim->target = attacker;
     box("Wall", {0, 2, 3.6f}, {6, 4, 0.4f});  // its near face 1.1 m behind the victim
     settle();
-    ASSERT_TRUE(victim->take_damage(5.0f, {0, 0, 7.0f}));
+    ASSERT_TRUE(victim->damage().take_damage(5.0f, {0, 0, 7.0f}));
     const int ink_after_hit = world->count("ink");  // the splash behind, from the hit itself
     bool bounced = false;
     for (int i = 0; i < 60 && world->count("wall_impact") == 0; ++i) step();
@@ -433,12 +450,12 @@ TEST_F(FighterCombatTest, AFallKillsOnceThroughAShield) {
 
 TEST_F(FighterCombatTest, HealFullClearsAFightersState) {
     duel(5.0f);
-    victim->take_damage(5.0f, {0, 0, 7.0f});
+    victim->damage().take_damage(5.0f, {0, 0, 7.0f});
     victim->surge_time = 3.0f;
     victim->ink = 40.0f;
-    victim->heal_full();
+    victim->damage().heal_full();
     EXPECT_FLOAT_EQ(victim->hp, victim->max_hp);
-    EXPECT_FALSE(victim->is_knocked_down());
+    EXPECT_FALSE(victim->damage().is_knocked_down());
     EXPECT_FLOAT_EQ(victim->stun_time, 0.0f);
     EXPECT_FLOAT_EQ(victim->surge_time, 0.0f);
     EXPECT_FLOAT_EQ(victim->ink, 0.0f);  // out of gun mode ki empties
@@ -480,13 +497,13 @@ TEST_F(FighterCombatTest, TheShoulderBashStrikesOnceADashWhenTheRivalIsInItsWay)
         double strength = -1.0;
         me->hit_landed.connect(w.world, [&](glm::vec3, glm::vec4, double s) { strength = s; });
         const float hp = them->hp;
-        me->do_dash();  // along the facing: +z
+        me->locomotion().do_dash();  // along the facing: +z
         glm::vec3 thrown(0.0f);
-        me->_update_shoulder_bash();
+        me->damage()._update_shoulder_bash();
         thrown = them->velocity;
-        me->_update_shoulder_bash();  // the same dash: no second strike
+        me->damage()._update_shoulder_bash();  // the same dash: no second strike
         EXPECT_NEAR(hp - them->hp, c.struck ? 14.0f : 0.0f, 1e-4f);
-        EXPECT_EQ(them->is_knocked_down(), c.struck);
+        EXPECT_EQ(them->damage().is_knocked_down(), c.struck);
         if (c.struck) {
             EXPECT_NEAR(strength, 0.16, 1e-6);
             // The knockdown's throw from 9.5 m/s: 1.05 x 9.5 along the bash, 3.4 + 0.2 x 9.5 up.
@@ -512,7 +529,7 @@ TEST_F(FighterCombatTest, ADashIntoTheRivalBashesItOnce) {
     int hits = 0;
     attacker->hit_landed.connect(world, [&](glm::vec3, glm::vec4, double) { ++hits; });
     const float hp = victim->hp;
-    attacker->do_dash();
+    attacker->locomotion().do_dash();
     step(20);
     EXPECT_EQ(hits, 1);
     EXPECT_NEAR(hp - victim->hp, 14.0f, 1e-4f);

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_locomotion.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "game/shell/camera_rig.h"
@@ -151,7 +152,7 @@ inline RouteResult run_route(Drive& d, const std::function<void(const std::strin
     for (int i = 0; i < 150; ++i) {
         d.frames(1);
         r.ki_jump_top = std::max(r.ki_jump_top, d.position().y - ground);
-        r.hovered = r.hovered || p.is_hovering();
+        r.hovered = r.hovered || p.locomotion().is_hovering;
         if (i == 55) moment("fighter_hover");
         if (p.is_on_floor() && i > 10) break;
     }

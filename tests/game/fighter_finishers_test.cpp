@@ -7,6 +7,11 @@
 #include "fighter_test_world.h"
 #include "recording_clips.h"
 #include "game/shell/camera_rig.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_brush.h"
 
 using namespace fighter_test;
 
@@ -53,15 +58,15 @@ protected:
 TEST_F(FinisherTest, AHeavyPressWithTwentyKiSlamsAndLeavesNone) {
     duel({0, 0, 3});
     attacker->ink = 19.0f;
-    attacker->do_heavy_attack();
+    attacker->finishers().do_heavy_attack();
     EXPECT_FLOAT_EQ(attacker->ink, 19.0f);  // too little: nothing
-    EXPECT_FLOAT_EQ(attacker->attack_cd, 0.0f);
+    EXPECT_FLOAT_EQ(attacker->melee().attack_cd(), 0.0f);
     attacker->ink = 20.0f;
-    attacker->do_heavy_attack();
+    attacker->finishers().do_heavy_attack();
     EXPECT_FLOAT_EQ(attacker->ink, 0.0f);
-    EXPECT_NEAR(attacker->attack_cd, 0.84f, 1e-5f);  // no leap clip: the classic lead-in
+    EXPECT_NEAR(attacker->melee().attack_cd(), 0.84f, 1e-5f);  // no leap clip: the classic lead-in
     EXPECT_GT(attacker->velocity.y, 2.6f);           // the hop
-    attacker->do_heavy_attack();                     // during the cooldown: nothing
+    attacker->finishers().do_heavy_attack();                     // during the cooldown: nothing
     steps_until([&] { return world->count("heavy_splash") > 0; }, 60);
     EXPECT_EQ(world->count("heavy_splash"), 1);
     EXPECT_EQ(world->count("heavy_descent"), 1);
@@ -86,11 +91,11 @@ TEST_F(FinisherTest, TheSlamStrikesARivalItsLungeCarriesItPast) {
         me->damage_mult = them->damage_mult = 1.0f;
         me->ink = 20.0f;
         const float hp = them->hp;
-        me->do_heavy_attack();
+        me->finishers().do_heavy_attack();
         for (int i = 0; i < 60 && w.world->count("heavy_splash") == 0; ++i) w.step();
         ASSERT_EQ(w.world->count("heavy_splash"), 1) << gap;
         EXPECT_GE(hp - them->hp, 34.0f * 0.66f - 1e-3f) << gap;
-        EXPECT_NEAR(them->_launched_time, 1.5f, 2 * STEP) << gap;
+        EXPECT_NEAR(them->finishers().launched_time(), 1.5f, 2 * STEP) << gap;
     }
 }
 
@@ -101,7 +106,7 @@ TEST_F(FinisherTest, AMidAirSlamFloatsThenDivesAndImpactsWithinTheWait) {
     step();
     ASSERT_FALSE(attacker->is_on_floor());
     attacker->ink = 40.0f;
-    attacker->do_heavy_attack();
+    attacker->finishers().do_heavy_attack();
     EXPECT_LE(attacker->velocity.y, 0.8f);
     EXPECT_NEAR(attacker->velocity.y, 0.8f, 1e-5f);
     // 0.11 s later the dive: -16.8 m/s.
@@ -151,9 +156,9 @@ TEST_F(FinisherTest, TheSlamsSplashByDistanceAndDirection) {
         EXPECT_EQ(them->hp < hp, c.struck) << c.name;
         EXPECT_NEAR(hp - them->hp, c.damage, 1e-3f) << c.name;
         if (c.struck) {
-            EXPECT_NEAR(them->_launched_time, 1.5f, 1e-5f) << c.name;
+            EXPECT_NEAR(them->finishers().launched_time(), 1.5f, 1e-5f) << c.name;
             EXPECT_GE(them->stun_time, 0.85f) << c.name;
-            EXPECT_FALSE(them->is_knocked_down()) << c.name;  // thrown up for a juggle, never down
+            EXPECT_FALSE(them->damage().is_knocked_down()) << c.name;  // thrown up for a juggle, never down
             // The player struck by the AI takes 88 % of the throw.
             EXPECT_GT(them->velocity.y, 10.5f * 0.66f * (c.by_the_ai ? 0.88f : 1.0f) - 0.01f) << c.name;
         }
@@ -166,6 +171,8 @@ TEST_F(FinisherTest, TheImpactPunchesTheCamera) {
     rig->capture_mouse_on_ready = false;
     attacker->camera_rig = rig;
     attacker->finishers()._heavy_impact({0, 0, 1}, attacker->global_position());
+    EXPECT_EQ(rig->impact_punch.y, 0.0f) << "the punch is shown once the events are read";
+    present();
     EXPECT_NEAR(rig->impact_punch.y, -0.42f * 0.3f, 1e-5f);
     EXPECT_EQ(world->count("heavy_splash"), 1);
     const auto* splash = world->last("heavy_splash");
@@ -181,7 +188,7 @@ TEST_F(FinisherTest, TheAirComboJugglesTwiceAndSlamsDownOnTheThird) {
     step();
     attacker->set_facing_yaw(0.0f);
     attacker->damage_mult = victim->damage_mult = 1.0f;
-    victim->_launched_time = 1.5f;
+    victim->finishers().launch(1.5f);
     victim->velocity = attacker->velocity = glm::vec3(0.0f);
     RecordingClips* clips = give_clips(*attacker, {"combo_1", "combo_2", "combo_3"});
     const float expected[] = {12.0f, 14.0f, 18.0f};
@@ -192,23 +199,23 @@ TEST_F(FinisherTest, TheAirComboJugglesTwiceAndSlamsDownOnTheThird) {
         // The juggled rival rises faster than the attacker falls back: a player follows it up (a jump,
         // a hover); here the attacker is put level with it, 1.5 m short.
         attacker->set_global_position(victim->global_position() - glm::vec3(0, 0, 1.5f));
-        ASSERT_TRUE(victim->is_launched()) << strike;
+        ASSERT_TRUE(victim->finishers().is_launched()) << strike;
         ASSERT_FALSE(attacker->is_on_floor()) << strike;
         const float hp = victim->hp;
         const float ki = attacker->ink;
-        attacker->do_attack();  // in the air: the air shot, which juggles a launched rival
+        attacker->melee().do_attack();  // in the air: the air shot, which juggles a launched rival
         EXPECT_NEAR(hp - victim->hp, expected[strike], 1e-3f) << strike;
         EXPECT_NEAR(attacker->ink - ki, 5.0f, 1e-4f) << strike;
-        EXPECT_EQ(attacker->_air_combo_count, strike < 2 ? strike + 1 : 0) << strike;
+        EXPECT_EQ(attacker->finishers().air_combo_count(), strike < 2 ? strike + 1 : 0) << strike;
         ASSERT_EQ(clips->seeks->size(), static_cast<size_t>(strike + 1)) << strike;
         EXPECT_EQ(clips->seeks->back().first, seek_to[strike].first);
         EXPECT_NEAR(clips->seeks->back().second, seek_to[strike].second, 1e-5) << strike;
         if (strike < 2) {
-            EXPECT_NEAR(victim->_launched_time, 1.0f, 1e-5f);
-            EXPECT_FALSE(victim->is_knocked_down());
+            EXPECT_NEAR(victim->finishers().launched_time(), 1.0f, 1e-5f);
+            EXPECT_FALSE(victim->damage().is_knocked_down());
         } else {
-            EXPECT_FLOAT_EQ(victim->_launched_time, 0.0f);
-            EXPECT_TRUE(victim->is_knocked_down());
+            EXPECT_FLOAT_EQ(victim->finishers().launched_time(), 0.0f);
+            EXPECT_TRUE(victim->damage().is_knocked_down());
             EXPECT_EQ(world->count("heavy_splash"), 1);
         }
         step(static_cast<int>(std::ceil(0.3f / STEP)) + 1);
@@ -218,8 +225,8 @@ TEST_F(FinisherTest, TheAirComboJugglesTwiceAndSlamsDownOnTheThird) {
 TEST_F(FinisherTest, TheAirShotStrikesAtItsMoment) {
     duel_in_the_air();
     const float hp = victim->hp;
-    attacker->do_attack();
-    EXPECT_NEAR(attacker->attack_cd, 0.44f, 1e-5f);
+    attacker->melee().do_attack();
+    EXPECT_NEAR(attacker->melee().attack_cd(), 0.44f, 1e-5f);
     step(10);  // 0.167 s
     EXPECT_FLOAT_EQ(victim->hp, hp);
     step(2);
@@ -229,7 +236,7 @@ TEST_F(FinisherTest, TheAirShotStrikesAtItsMoment) {
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->text, "");
     EXPECT_EQ(arc->value, 0.0f);
-    attacker->do_attack();  // the cooldown runs
+    attacker->melee().do_attack();  // the cooldown runs
     step(30);
     EXPECT_NEAR(hp - victim->hp, 14.0f, 1e-3f);
 }
@@ -240,9 +247,9 @@ TEST_F(FinisherTest, TheirSpraysNeverStartBehindTheChest) {
     duel_in_the_air();
     auto* tip = attacker->make_child<platform::Node3D>("LaggingTip");
     tip->set_global_position(attacker->global_position() + glm::vec3(0.2f, 1.0f, -0.5f));
-    attacker->presentation().brush_tip = tip;
+    attacker->brush().set_tip_for_test(tip);
     const int before = world->count("arc");
-    attacker->do_attack();  // in the air: the air shot
+    attacker->melee().do_attack();  // in the air: the air shot
     step(12);
     ASSERT_GT(world->count("arc"), before);
     const auto* arc = world->last("arc");
@@ -278,20 +285,20 @@ TEST_F(FinisherTest, AfterTheSecondHitTheHeavyPressPlaysTheFinisher) {
     give_clips(*attacker, {"ki_finisher"});
     victim->max_hp = victim->hp = 400.0f;
     attacker->ink = 40.0f;
-    attacker->do_attack();
+    attacker->melee().do_attack();
     step(static_cast<int>(std::ceil(0.34f / STEP)) + 1);
-    attacker->do_attack();  // hit 2; its cooldown runs
-    ASSERT_EQ(attacker->combo_index, 1);
+    attacker->melee().do_attack();  // hit 2; its cooldown runs
+    ASSERT_EQ(attacker->melee().combo_index(), 1);
     step(2);
     const float ki_before = attacker->ink;  // 40 + 4 + 5 from the two hits
     EXPECT_NEAR(ki_before, 49.0f, 1e-3f);
-    attacker->do_heavy_attack();  // queued until the cooldown ends
-    EXPECT_TRUE(attacker->_ki_finisher_queued);
+    attacker->finishers().do_heavy_attack();  // queued until the cooldown ends
+    EXPECT_TRUE(attacker->finishers().ki_finisher_queued());
     EXPECT_FLOAT_EQ(attacker->ink, ki_before);
-    const int queued = steps_until([&] { return !attacker->_ki_finisher_queued; }, 60);
+    const int queued = steps_until([&] { return !attacker->finishers().ki_finisher_queued(); }, 60);
     EXPECT_LT(queued, 30);
     EXPECT_NEAR(attacker->ink, ki_before - 30.0f, 1e-3f);  // the finisher's 30, no 20-ki slam
-    EXPECT_NEAR(attacker->attack_cd, 1.358f, 0.02f);
+    EXPECT_NEAR(attacker->melee().attack_cd(), 1.358f, 0.02f);
     EXPECT_EQ(world->count("threshold"), 1);
     EXPECT_EQ(world->last("threshold")->text, "FINISHER!");
     // Its strikes at 0.4 s and 0.983 s of the clip, 16 then 24; the last knocks down.
@@ -303,7 +310,7 @@ TEST_F(FinisherTest, AfterTheSecondHitTheHeavyPressPlaysTheFinisher) {
     const int second = steps_until([&] { return victim->hp < hp - 16.5f; }, 60);
     EXPECT_NEAR((first + second) * STEP, 0.983f, 2 * STEP);
     EXPECT_NEAR(hp - victim->hp, 40.0f, 1e-3f);
-    EXPECT_TRUE(victim->is_knocked_down());
+    EXPECT_TRUE(victim->damage().is_knocked_down());
     EXPECT_EQ(world->count("cluster"), 1);
     EXPECT_EQ(world->count("heavy_splash"), 0);
 }
@@ -328,11 +335,11 @@ TEST_F(FinisherTest, AfterTheThirdHitOrWithoutTheClipTheHeavyPressSlams) {
         if (c.clip) give_clips(*me, {"ki_finisher"});
         me->ink = 50.0f;
         for (int i = 0; i < c.hits; ++i) {
-            me->do_attack();
-            w.step(static_cast<int>(std::ceil(me->attack_cd / STEP)) + 1);
+            me->melee().do_attack();
+            w.step(static_cast<int>(std::ceil(me->melee().attack_cd() / STEP)) + 1);
         }
-        me->do_heavy_attack();
-        EXPECT_FALSE(me->_ki_finisher_queued) << c.name;
+        me->finishers().do_heavy_attack();
+        EXPECT_FALSE(me->finishers().ki_finisher_queued()) << c.name;
         EXPECT_NEAR(me->ink, 30.0f, 1e-3f) << c.name;  // the slam's 20
         w.step(60);
         EXPECT_EQ(w.world->count("heavy_splash"), 1) << c.name;
@@ -347,11 +354,11 @@ TEST_F(FinisherTest, AParriedFinisherStops) {
     attacker->character_id = "kid";  // three strikes: 0.115, 0.615, 1.269 s
     victim->max_hp = victim->hp = 400.0f;
     attacker->ink = 60.0f;
-    attacker->do_attack();
+    attacker->melee().do_attack();
     step(2);
     const float hp_after_combo = victim->hp;
     step(static_cast<int>(std::ceil(0.34f / STEP)));
-    attacker->do_heavy_attack();
+    attacker->finishers().do_heavy_attack();
     ASSERT_NEAR(attacker->ink, 60.0f + 4.0f - 30.0f, 1e-3f);
     step(10);  // past the first strike
     EXPECT_NEAR(hp_after_combo - victim->hp, 11.0f, 1e-3f);
@@ -366,10 +373,10 @@ TEST_F(FinisherTest, NoFinisherInTheAirOrWithoutKi) {
     duel({0, 0, 8});
     give_clips(*attacker, {"ki_finisher"});
     attacker->ink = 29.0f;
-    EXPECT_FALSE(attacker->_ki_finisher_ready());
+    EXPECT_FALSE(attacker->finishers()._ki_finisher_ready());
     attacker->ink = 30.0f;
-    EXPECT_TRUE(attacker->_ki_finisher_ready());
+    EXPECT_TRUE(attacker->finishers()._ki_finisher_ready());
     attacker->set_global_position({0, 3, 0});
     step();
-    EXPECT_FALSE(attacker->_ki_finisher_ready());
+    EXPECT_FALSE(attacker->finishers()._ki_finisher_ready());
 }

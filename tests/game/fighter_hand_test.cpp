@@ -6,9 +6,14 @@
 #include <cmath>
 
 #include "fighter_test_world.h"
+#include "recording_clips.h"
 #include "game/shell/character_roster.h"
 #include "platform/anim/animation_world.h"
 #include "platform/anim/skeleton.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_melee.h"
 
 using namespace fighter_test;
 
@@ -53,7 +58,7 @@ TEST_F(FighterHandTest, EveryRosterFighterHoldsItsBrushAtThePalmWithTheTipAtTheS
         EXPECT_EQ(pivot->name(), "BrushSwingPivot");
         EXPECT_EQ(pivot->parent(), a);
         EXPECT_NE(pivot->find_child("ProceduralBrush"), nullptr);
-        platform::Node3D* tip = f->presentation().brush_tip;
+        platform::Node3D* tip = f->brush().tip();
         ASSERT_NE(tip, nullptr);
         EXPECT_EQ(tip->name(), "BrushTip");
         EXPECT_EQ(tip->parent(), pivot);
@@ -80,13 +85,13 @@ TEST_F(FighterHandTest, EveryRosterFighterHoldsItsBrushAtThePalmWithTheTipAtTheS
 TEST_F(FighterHandTest, TheBrushFollowsTheHandThroughAnAttackAndIsRebuiltWithANewCharacter) {
     Fighter* f = fighter("Player", {0, 0, 0});
     settle(10);
-    f->do_attack();
-    ASSERT_TRUE(f->presentation()._is_weapon_attack_animation());
+    f->melee().do_attack();
+    ASSERT_TRUE(f->animation()._is_weapon_attack_animation());
     const glm::vec3 start = anchor(*f).origin;
     float travelled = 0.0f;
     for (int i = 0; i < 30; ++i) {
         step();
-        if (!f->presentation()._is_weapon_attack_animation()) break;
+        if (!f->animation()._is_weapon_attack_animation()) break;
         const platform::Transform3D at = anchor(*f);
         EXPECT_NEAR(glm::length(at.origin - palm_line(*f)), 0.022f, 1e-3f) << "frame " << i;
         // The stabiliser keeps the swung shaft from pointing steeply down (-0.28 before normalising).
@@ -102,7 +107,7 @@ TEST_F(FighterHandTest, TheBrushFollowsTheHandThroughAnAttackAndIsRebuiltWithANe
     EXPECT_EQ(anchors, 1);
     ASSERT_NE(f->brush().brush_anchor(), nullptr);
     EXPECT_NEAR(glm::length(anchor(*f).origin - palm_line(*f)), 0.022f, 1e-3f);
-    EXPECT_EQ(f->presentation().brush_tip->parent(), f->brush().brush_root());
+    EXPECT_EQ(f->brush().tip()->parent(), f->brush().brush_root());
 }
 
 // The brush reads the hand and the knuckle only: with nothing drawn only those and their parents
@@ -127,7 +132,7 @@ TEST_F(FighterHandTest, TheBrushWatchesTheBonesItReadsAndHangsAtThePalmWithOnlyT
     }
     EXPECT_EQ(s->posed_bone_count(), chain);
     EXPECT_LT(chain, s->bone_count() / 2);
-    f->do_attack();
+    f->melee().do_attack();
     for (int i = 0; i < 8; ++i) {
         step();
         EXPECT_NEAR(glm::length(anchor(*f).origin - palm_line(*f)), 0.022f, 1e-3f) << "frame " << i;
@@ -163,7 +168,7 @@ TEST_F(FighterHandTest, AGripTurnsTheBrushInTheHandAndSlidesItAlongTheShaft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f->set_grip_adjust(c.grip.x, c.grip.y, c.grip.z, c.grip.w);
+        f->brush().set_grip_adjust(c.grip.x, c.grip.y, c.grip.z, c.grip.w);
         f->brush()._on_skeleton_updated();
         const platform::Transform3D at = anchor(*f);
         // The axis turned about stays put; the other two turn by the angle.
@@ -176,33 +181,33 @@ TEST_F(FighterHandTest, AGripTurnsTheBrushInTheHandAndSlidesItAlongTheShaft) {
     }
     // Pitch and yaw turn the right way: pitch about +z swings the shaft toward +y of the grip frame,
     // yaw about +y swings it toward -z.
-    f->set_grip_adjust(20, 0, 0, 0);
+    f->brush().set_grip_adjust(20, 0, 0, 0);
     f->brush()._on_skeleton_updated();
     EXPECT_GT(glm::dot(anchor(*f).basis[0], base.basis[1]), 0.3f);
-    f->set_grip_adjust(0, 20, 0, 0);
+    f->brush().set_grip_adjust(0, 20, 0, 0);
     f->brush()._on_skeleton_updated();
     EXPECT_LT(glm::dot(anchor(*f).basis[0], base.basis[2]), -0.3f);
 
     // A slide of 0.1 puts the anchor 0.1 m behind the palm along the shaft: the hand grips nearer the tip.
     for (const float slide : {0.1f, -0.06f}) {
-        f->set_grip_adjust(0, 0, 0, slide);
+        f->brush().set_grip_adjust(0, 0, 0, slide);
         f->brush()._on_skeleton_updated();
         const platform::Transform3D at = anchor(*f);
         const glm::vec3 shaft = glm::normalize(base.basis[0]);
         EXPECT_NEAR(glm::length(at.origin - (base.origin - shaft * slide)), 0.0f, 1e-4f) << "slide " << slide;
-        const glm::vec3 tip = f->presentation().brush_tip->global_position();
-        const glm::vec3 base_tip = base.origin + shaft * glm::length(f->presentation().brush_tip->position());
+        const glm::vec3 tip = f->brush().tip()->global_position();
+        const glm::vec3 base_tip = base.origin + shaft * glm::length(f->brush().tip()->position());
         EXPECT_NEAR(glm::dot(tip - base_tip, shaft), -slide, 1e-4f);
     }
     // Values that are not numbers leave the grip as it was.
-    f->set_grip_adjust(std::nanf(""), 0, 0, 0.3f);
+    f->brush().set_grip_adjust(std::nanf(""), 0, 0, 0.3f);
     f->brush()._on_skeleton_updated();
     EXPECT_NEAR(glm::length(anchor(*f).origin - (base.origin - glm::normalize(base.basis[0]) * -0.06f)), 0.0f, 1e-4f);
 }
 
 TEST_F(FighterHandTest, AGripGivenBeforeTheBodyIsBuiltOrBeforeACharacterChangeHolds) {
     auto early = std::make_unique<Fighter>("Player");
-    early->set_grip_adjust(20.0f, 0.0f, 0.0f, 0.05f);  // as Main may give it before the fighter enters
+    early->brush().set_grip_adjust(20.0f, 0.0f, 0.0f, 0.05f);  // as Main may give it before the fighter enters
     Fighter* f = world->add_child(std::move(early));
     const glm::vec3 pitched(std::cos(20.0f * DEG), std::sin(20.0f * DEG), 0.0f);  // Rz(20) applied to the shaft
     EXPECT_NEAR(glm::length(f->brush()._grip_adjust_basis[0] - pitched), 0.0f, 1e-5f);
@@ -210,7 +215,7 @@ TEST_F(FighterHandTest, AGripGivenBeforeTheBodyIsBuiltOrBeforeACharacterChangeHo
     f->set_character("ryker");
     EXPECT_NEAR(glm::length(f->brush()._grip_adjust_basis[0] - pitched), 0.0f, 1e-5f);
     EXPECT_FLOAT_EQ(f->brush()._grip_slide, 0.05f);
-    EXPECT_EQ(f->grip_adjust(), glm::vec4(20.0f, 0.0f, 0.0f, 0.05f));
+    EXPECT_EQ(f->brush().grip_adjust(), glm::vec4(20.0f, 0.0f, 0.0f, 0.05f));
 }
 
 TEST_F(FighterHandTest, TheFallbackBodyTakesNoGripAdjustmentAndCalibratesFromIdle) {
@@ -222,8 +227,8 @@ TEST_F(FighterHandTest, TheFallbackBodyTakesNoGripAdjustmentAndCalibratesFromIdl
     // Calibration needs 0.45 s of unbroken idle: a walk at 0.4 s restarts the count.
     step(24);
     EXPECT_FALSE(rival->brush()._brush_calibrated);
-    rival->_play_animation("walk", 0.0f, 1.0f, true);
-    rival->presentation().anim_lock = 0.05f;
+    rival->animation()._play_animation("walk", 0.0f, 1.0f, true);
+    rival->animation().hold_lock(0.05f);
     step(4);
     EXPECT_FALSE(rival->brush()._brush_calibrated);
     step(24);
@@ -241,7 +246,7 @@ TEST_F(FighterHandTest, TheFallbackBodyTakesNoGripAdjustmentAndCalibratesFromIdl
     EXPECT_NEAR(angle_between(anchor(*rival).basis[0], want), 0.0f, 1e-3f);
 
     const platform::Transform3D before = anchor(*rival);
-    rival->set_grip_adjust(30, 20, 10, 0.1f);
+    rival->brush().set_grip_adjust(30, 20, 10, 0.1f);
     rival->brush()._on_skeleton_updated();
     const platform::Transform3D after = anchor(*rival);
     EXPECT_NEAR(glm::length(after.origin - before.origin), 0.0f, 1e-5f);
@@ -304,13 +309,16 @@ TEST_F(FighterHandBonesTest, TheStabiliserKeepsTheShaftOffTheTorsoAndNotSteeplyD
     Fighter* f = fighter("Player", {0, 0, 0});
     FighterBrush& b = f->brush();
     auto shaft_basis = [&](glm::vec3 s) { return b._basis_from_weapon_shaft(glm::normalize(s), {0, 1, 0}); };
+    // The clips are started as any action starts them.
+    f->animation().set_output_for_test(
+        std::make_unique<fighter_test::RecordingClips>(std::set<std::string, std::less<>>{"idle", "combo_1", "combo_2"}));
     // Outside the attack clips the input passes through and the state clears.
-    f->presentation().current_anim = "idle";
+    f->animation()._play_animation("idle", 0.0f, 1.0f, true);
     const glm::mat3 down = shaft_basis({1, -1, 0});
     EXPECT_NEAR(glm::length(b._stabilize_attack_weapon_basis(down, {0.5f, 1.0f, 0.5f})[0] - down[0]), 0.0f, 1e-5f);
 
     // A shaft 45 degrees down, out at the side: brought to a downward part of -0.28 before normalising.
-    f->presentation().current_anim = "combo_1";
+    f->animation()._play_animation("combo_1", 0.0f, 1.0f, true);
     const glm::mat3 held = b._stabilize_attack_weapon_basis(down, {0.5f, 1.0f, 0.5f});
     EXPECT_NEAR(glm::length(held[0] - glm::normalize(glm::vec3(1, -0.28f, 0))), 0.0f, 1e-4f);
     EXPECT_FALSE(b._torso_correction_active);
@@ -334,11 +342,11 @@ TEST_F(FighterHandBonesTest, TheStabiliserKeepsTheShaftOffTheTorsoAndNotSteeplyD
     EXPECT_TRUE(b._stabilized_shaft_ready);
     (void)fixed;
     // Leaving the attack clips resets the smoothing: the next attack's first pose takes its shaft as is.
-    f->presentation().current_anim = "idle";
+    f->animation()._play_animation("idle", 0.0f, 1.0f, true);
     b._stabilize_attack_weapon_basis(across, palm);
     EXPECT_FALSE(b._stabilized_shaft_ready);
     EXPECT_FALSE(b._torso_correction_active);
-    f->presentation().current_anim = "combo_2";
+    f->animation()._play_animation("combo_2", 0.0f, 1.0f, true);
     const glm::vec3 forward(0.0f, 0.0f, 1.0f);
     const glm::mat3 first = b._stabilize_attack_weapon_basis(shaft_basis(forward), {0.6f, 1.02f, 0.3f});
     EXPECT_NEAR(glm::length(first[0] - forward), 0.0f, 1e-4f);

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "fighter_test_world.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_locomotion.h"
 
 using namespace fighter_test;
 using platform::Value;
@@ -137,9 +139,9 @@ TEST_F(FighterInputTest, InputStateReading) {
     for (const Case& c : cases) {
         FighterWorldFixture w;
         Fighter* f = w.fighter("Guest", {0, 0, 0});
-        f->set_network_controlled(true);
-        f->set_network_input(base);
-        f->set_network_input(c.message);
+        f->input().set_network_controlled(true);
+        f->input().set_network_input(base);
+        f->input().set_network_input(c.message);
         EXPECT_NEAR(f->input().network_move.x, c.move.x, 1e-5f) << c.name;
         EXPECT_NEAR(f->input().network_move.y, c.move.y, 1e-5f) << c.name;
         expect_vec(f->input().network_aim_direction, c.aim, c.name);
@@ -158,12 +160,12 @@ TEST_F(FighterInputTest, InputStateReading) {
 TEST_F(FighterInputTest, NonObjectsAndUncontrolledFightersAreIgnored) {
     Fighter* f = fighter("Guest", {0, 0, 0});
     settle();
-    f->set_network_input(parse(R"({"move": [1, 0], "pressed": {"jump": true}})"));
+    f->input().set_network_input(parse(R"({"move": [1, 0], "pressed": {"jump": true}})"));
     EXPECT_EQ(f->input().network_move, glm::vec2(0.0f));
     EXPECT_TRUE(f->input().network_pressed.none());
-    f->set_network_controlled(true);
+    f->input().set_network_controlled(true);
     for (const char* text : {"[1, 2]", "\"jump\"", "null", "42"})
-        f->set_network_input(parse(text));
+        f->input().set_network_input(parse(text));
     EXPECT_EQ(f->input().network_move, glm::vec2(0.0f));
     // Before any message it stands still, whatever the local keys hold.
     press("move_forward");
@@ -174,29 +176,29 @@ TEST_F(FighterInputTest, NonObjectsAndUncontrolledFightersAreIgnored) {
 TEST_F(FighterInputTest, PressesBetweenTwoStepsAreSeenOnce) {
     Fighter* f = fighter("Guest", {0, 0, 0});
     settle();
-    f->set_network_controlled(true);
-    f->set_network_input(parse(R"({"move": [0, 0], "pressed": {"jump": true}, "just": {"jump": true}})"));
-    f->set_network_input(parse(R"({"move": [0, 0], "pressed": {}, "just": {}})"));
+    f->input().set_network_controlled(true);
+    f->input().set_network_input(parse(R"({"move": [0, 0], "pressed": {"jump": true}, "just": {"jump": true}})"));
+    f->input().set_network_input(parse(R"({"move": [0, 0], "pressed": {}, "just": {}})"));
     step();
     EXPECT_GT(f->velocity.y, 5.0f);  // jumped
-    EXPECT_FALSE(f->_action_just_pressed(Action::Jump));
+    EXPECT_FALSE(f->input()._action_just_pressed(Action::Jump));
     // A malformed "just" adds nothing.
-    f->set_network_input(parse(R"({"just": ["jump"]})"));
-    EXPECT_FALSE(f->_action_just_pressed(Action::Jump));
+    f->input().set_network_input(parse(R"({"just": ["jump"]})"));
+    EXPECT_FALSE(f->input()._action_just_pressed(Action::Jump));
 }
 
 TEST_F(FighterInputTest, ExternalCameraFrameSteers) {
     Fighter* f = fighter("Guest", {0, 0, 0});
     settle();
-    f->set_network_controlled(true);
+    f->input().set_network_controlled(true);
     // Forward on the stick, the sender's camera looking along +x (tilted down, which is flattened).
-    f->set_network_input(
+    f->input().set_network_input(
         parse(R"({"move": [0, -1], "camera_forward": [2, -1, 0], "camera_right": [0, 0, 1]})"));
     step(40);
     EXPECT_NEAR(f->velocity.x, 0.76f * 7.6f, 1e-3f);
     EXPECT_NEAR(f->velocity.z, 0.0f, 1e-3f);
     // With "sprint" it runs at full speed; with no new message it keeps going.
-    f->set_network_input(parse(R"({"move": [0, -1], "sprint": true})"));
+    f->input().set_network_input(parse(R"({"move": [0, -1], "sprint": true})"));
     step(40);
     EXPECT_NEAR(f->velocity.x, 7.6f, 1e-3f);
 }
@@ -205,7 +207,7 @@ TEST_F(FighterInputTest, KeysAndControllerMerge) {
     Fighter* f = fighter("Player", {0, 0, 0});
     settle();
     // A half-tilted stick wins over no key.
-    f->set_pad_state(parse(R"({"move": [0.6, 0], "pressed": {}, "just": {}})"));
+    f->input().set_pad_state(parse(R"({"move": [0.6, 0], "pressed": {}, "just": {}})"));
     step();
     EXPECT_NEAR(f->input()._input_vector().x, 0.6f, 1e-5f);
     EXPECT_NEAR(f->input()._input_axis(Action::MoveLeft, Action::MoveRight), 0.6f, 1e-5f);
@@ -218,9 +220,9 @@ TEST_F(FighterInputTest, KeysAndControllerMerge) {
     release("move_forward");
     step();
     // The overlay's move must be two numbers.
-    f->set_pad_state(parse(R"({"move": [0.6, 0, 1]})"));
+    f->input().set_pad_state(parse(R"({"move": [0.6, 0, 1]})"));
     EXPECT_EQ(f->input()._input_vector(), glm::vec2(0.0f));
-    f->set_pad_state(Value::object());
+    f->input().set_pad_state(Value::object());
     step();
 }
 
@@ -229,16 +231,16 @@ TEST_F(FighterInputTest, KeyAndControllerPressOnOneStepCountOnce) {
     settle();
     // Sneak pressed on the keyboard and on the controller in the same step: one press, no dash.
     press("sneak");
-    f->set_pad_state(parse(R"({"pressed": {"sneak": true}, "just": {"sneak": true}})"));
+    f->input().set_pad_state(parse(R"({"pressed": {"sneak": true}, "just": {"sneak": true}})"));
     step();
-    EXPECT_FALSE(f->is_dashing());
+    EXPECT_FALSE(f->locomotion().is_dashing());
     release("sneak");
-    f->set_pad_state(Value::object());
+    f->input().set_pad_state(Value::object());
     step();
     // A controller press alone, soon after, is the second press: it dashes.
-    f->set_pad_state(parse(R"({"pressed": {"sneak": true}, "just": {"sneak": true}})"));
+    f->input().set_pad_state(parse(R"({"pressed": {"sneak": true}, "just": {"sneak": true}})"));
     step();
-    EXPECT_TRUE(f->is_dashing());
+    EXPECT_TRUE(f->locomotion().is_dashing());
 }
 
 TEST_F(FighterInputTest, TouchStickDeadZoneAndSprint) {
@@ -268,10 +270,10 @@ TEST_F(FighterInputTest, TouchHoldsAreClearedByTheMovesThatEndThem) {
     Fighter* f = fighter("Player", {0, 0, 0});
     settle();
     f->ink = 30.0f;
-    f->set_mobile_sneak(true);
+    f->mobile_sneak = true;
     step();
-    EXPECT_TRUE(f->is_sneaking());
-    f->set_mobile_jump_held(true);
+    EXPECT_TRUE(f->locomotion().sneaking);
+    f->mobile_jump_held = true;
     tap("jump");
     EXPECT_FALSE(f->mobile_sneak);
     EXPECT_TRUE(f->mobile_jump_held);

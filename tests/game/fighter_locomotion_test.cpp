@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "fighter_test_world.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
 
 using namespace fighter_test;
 
@@ -42,7 +44,7 @@ TEST_F(FighterLocomotionTest, RunSpeedsByCharacter) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(fighters[i]->velocity.z, -0.76f * ROWS[i].run, 1e-3f) << ROWS[i].id;
         EXPECT_NEAR(fighters[i]->velocity.x, 0.0f, 1e-4f);
-        EXPECT_FALSE(fighters[i]->is_sprinting());
+        EXPECT_FALSE(fighters[i]->locomotion().sprinting);
     }
     // Sneak: 0.44.
     press("sneak");
@@ -58,14 +60,14 @@ TEST_F(FighterLocomotionTest, RunSpeedsByCharacter) {
     press("move_forward");
     step(40);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(fighters[i]->is_sprinting());
+        EXPECT_TRUE(fighters[i]->locomotion().sprinting);
         EXPECT_NEAR(fighters[i]->velocity.z, -ROWS[i].run, 1e-3f) << ROWS[i].id;
     }
     // Letting go of forward ends the sprint and brakes by 54 m/s^2.
     release("move_forward");
     const float before = flat_speed(fighters[0]);
     step();
-    EXPECT_FALSE(fighters[0]->is_sprinting());
+    EXPECT_FALSE(fighters[0]->locomotion().sprinting);
     EXPECT_NEAR(flat_speed(fighters[0]), before - 54.0f * STEP, 1e-3f);
 }
 
@@ -107,10 +109,11 @@ TEST_F(FighterLocomotionTest, DoubleTapWindows) {
         w.press(c.action);
         w.step_at_msec(t0 + c.gap_msec);
         if (std::string(c.action) == "sneak") {
-            EXPECT_EQ(f->is_dashing(), c.fires) << c.gap_msec;
+            EXPECT_EQ(f->locomotion().is_dashing(), c.fires) << c.gap_msec;
             EXPECT_EQ(f->dash_cd > 0.0f, c.fires) << c.gap_msec;
+            EXPECT_EQ(w.world->count("speed_lines"), c.fires ? 1 : 0) << "the dash's lines are read after its step";
         } else {
-            EXPECT_EQ(f->is_sprinting(), c.fires) << c.gap_msec;
+            EXPECT_EQ(f->locomotion().sprinting, c.fires) << c.gap_msec;
         }
     }
 }
@@ -121,7 +124,7 @@ TEST_F(FighterLocomotionTest, DashFromStandingGoesTheWayItFaces) {
     f->set_facing_yaw(glm::radians(90.0f));  // facing +x
     f->invuln = 1.5f;                        // respawn invulnerability
     tap("dash");
-    EXPECT_TRUE(f->is_dashing());
+    EXPECT_TRUE(f->locomotion().is_dashing());
     EXPECT_NEAR(f->velocity.x, 18.5f, 1e-3f);
     EXPECT_NEAR(f->velocity.z, 0.0f, 1e-3f);
     EXPECT_FLOAT_EQ(f->invuln, 0.18f);
@@ -134,10 +137,10 @@ TEST_F(FighterLocomotionTest, DashFromStandingGoesTheWayItFaces) {
     // The dash slows toward 1.2 x run speed and ends after 0.18 s.
     float last = f->velocity.x;
     int steps = 0;
-    while (f->is_dashing() && steps < 30) {
+    while (f->locomotion().is_dashing() && steps < 30) {
         step();
         ++steps;
-        if (!f->is_dashing()) break;
+        if (!f->locomotion().is_dashing()) break;
         EXPECT_LE(f->velocity.x, last + 1e-4f);
         EXPECT_GE(f->velocity.x, 1.2f * 7.6f - 1e-3f);
         last = f->velocity.x;
@@ -156,10 +159,10 @@ TEST_F(FighterLocomotionTest, DashesAreAtLeastTheCooldownApart) {
         else
             release("dash");
         step();
-        if (f->is_dashing() && !was) starts.push_back(i);
-        was = f->is_dashing();
+        if (f->locomotion().is_dashing() && !was) starts.push_back(i);
+        was = f->locomotion().is_dashing();
         // Keep the fighter on the floor's middle.
-        if (!f->is_dashing()) f->set_global_position({0, f->global_position().y, 0});
+        if (!f->locomotion().is_dashing()) f->set_global_position({0, f->global_position().y, 0});
     }
     ASSERT_EQ(starts.size(), 3u);
     for (size_t k = 1; k < starts.size(); ++k)
@@ -310,7 +313,7 @@ TEST_F(FighterLocomotionTest, HoverSlowsTheFallOfAKiJumpAndDrainsKi) {
         step();
         for (int i = 0; i < 3; ++i) {
             Fighter* f = fighters[i];
-            if (!f->is_hovering()) continue;
+            if (!f->locomotion().is_hovering) continue;
             if (hovered[i] == 0.0f) ink_at_hover_start[i] = f->ink + 22.0f * STEP;
             hovered[i] += STEP;
             if (hovered[i] > 0.3f) fastest_hover_fall = std::min(fastest_hover_fall, f->velocity.y);
@@ -336,7 +339,7 @@ TEST_F(FighterLocomotionTest, PlainJumpDoesNotHover) {
     bool hovered = false;
     for (int s = 0; s < 90; ++s) {
         step();
-        hovered = hovered || f->is_hovering();
+        hovered = hovered || f->locomotion().is_hovering;
     }
     EXPECT_FALSE(hovered);
     EXPECT_FLOAT_EQ(f->ink, 10.0f);
@@ -349,7 +352,7 @@ TEST_F(FighterLocomotionTest, ChargingKiCrossesEachMarkOnce) {
     press("charge");
     step(30);  // 0.5 s: 40 -> 60
     EXPECT_NEAR(f->ink, 60.0f, 0.05f);
-    EXPECT_TRUE(f->is_charging_ki());
+    EXPECT_TRUE(f->locomotion().charging);
     ASSERT_EQ(world->count("threshold"), 1);
     EXPECT_EQ(world->last("threshold")->text, "50%");
     EXPECT_EQ(world->count("pulse"), 2);  // at the start and 0.28 s later
@@ -358,15 +361,15 @@ TEST_F(FighterLocomotionTest, ChargingKiCrossesEachMarkOnce) {
     ASSERT_EQ(world->count("threshold"), 2);
     EXPECT_EQ(world->last("threshold")->text, "MAX");
     // At full ki: braking in place, nothing gained, jump and dash presses ignored.
-    EXPECT_FALSE(f->is_charging_ki());
+    EXPECT_FALSE(f->locomotion().charging);
     tap("jump");
     tap("dash");
     EXPECT_TRUE(f->is_on_floor());
-    EXPECT_FALSE(f->is_dashing());
+    EXPECT_FALSE(f->locomotion().is_dashing());
     EXPECT_FLOAT_EQ(f->ink, 100.0f);
     release("charge");
     step();
-    EXPECT_FALSE(f->is_charging_ki());
+    EXPECT_FALSE(f->locomotion().charging);
 }
 
 TEST_F(FighterLocomotionTest, NoChargingInWellsModeOrWhileMoving) {
@@ -377,7 +380,7 @@ TEST_F(FighterLocomotionTest, NoChargingInWellsModeOrWhileMoving) {
     press("charge");
     step(30);
     EXPECT_FLOAT_EQ(f->ink, 10.0f);
-    EXPECT_FALSE(f->is_charging_ki());
+    EXPECT_FALSE(f->locomotion().charging);
     f->wells_mode = false;
     press("move_left");
     step(30);

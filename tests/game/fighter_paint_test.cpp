@@ -6,6 +6,10 @@
 
 #include "fighter_test_world.h"
 #include "platform/render/visual_instance.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_paint.h"
+#include "game/fighter/fighter_brush.h"
 
 namespace {
 
@@ -62,7 +66,7 @@ TEST(FighterPaintWallTest, TheWallAheadIsPaintedWithinReachAndNeverAFloor) {
         if (c.wall_at > 0.0f) t.block({0, 2.5f, c.wall_at + 0.5f}, {10, 5, 1});
         if (c.ramp_pitch != 0.0f) t.block({0, 0, 2.0f}, {4, 0.2f, 8}, c.ramp_pitch);
         Fighter* f = t.standing();
-        f->_paint_attack_surface(0.78f);
+        f->paint()._paint_attack_surface(0.78f);
         ASSERT_EQ(t.world->count("ink"), c.painted ? 1 : 0) << c.what;
         if (!c.painted) continue;
         const auto* ink = t.world->last("ink");
@@ -81,8 +85,8 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
     const glm::vec3 chest = f->global_position() + glm::vec3(0, 1.0f, 0);
 
     // Without a brush tip: in front of the chest along the facing, whatever the override.
-    f->presentation().brush_tip = nullptr;
-    f->_spawn_swing_arc(true, 2, glm::vec3(1, 0, 0));
+    f->brush().set_tip_for_test(nullptr);
+    f->paint()._spawn_swing_arc(true, 2, glm::vec3(1, 0, 0));
     const auto* arc = world->last("arc");
     ASSERT_NE(arc, nullptr);
     EXPECT_NEAR(glm::distance(arc->position, chest + facing * 0.34f), 0.0f, 1e-4f);
@@ -94,8 +98,8 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
     // toward the facing.
     auto* tip = f->make_child<platform::Node3D>("TestTip");
     tip->set_global_position(chest + glm::vec3(0.3f, 0.1f, -0.5f));
-    f->presentation().brush_tip = tip;
-    f->_spawn_swing_arc(false, 0, glm::vec3(0, 0, -1));
+    f->brush().set_tip_for_test(tip);
+    f->paint()._spawn_swing_arc(false, 0, glm::vec3(0, 0, -1));
     arc = world->last("arc");
     EXPECT_NEAR(glm::dot(arc->position - chest, facing), -0.5f + 0.26f + 0.55f * 0.5f, 1e-3f);
     EXPECT_NEAR(arc->position.x, 0.3f, 1e-3f);
@@ -104,12 +108,12 @@ TEST_F(FighterPaintTest, TheSwingSprayStartsAtTheBrushAndNeverPointsBackOrBehind
     // A sideways override is kept as it is; a tiny one leaves the facing.
     tip->set_global_position(chest + glm::vec3(0.2f, 0, 0.6f));
     const glm::vec3 side = glm::normalize(glm::vec3(0.9f, -0.1f, 0.5f));
-    f->_spawn_swing_arc(false, 1, side * 2.0f);
+    f->paint()._spawn_swing_arc(false, 1, side * 2.0f);
     EXPECT_NEAR(glm::distance(world->last("arc")->direction, side), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(world->last("arc")->position, tip->global_position()), 0.0f, 1e-4f);
-    f->_spawn_swing_arc(false, 1, glm::vec3(0.02f, 0, 0));
+    f->paint()._spawn_swing_arc(false, 1, glm::vec3(0.02f, 0, 0));
     EXPECT_NEAR(glm::distance(world->last("arc")->direction, facing), 0.0f, 1e-4f);
-    f->presentation().brush_tip = nullptr;
+    f->brush().set_tip_for_test(nullptr);
 }
 
 // The tip-motion sample a swing keeps on the fixed step: recorded on the swing's first step, then
@@ -120,7 +124,7 @@ TEST_F(FighterPaintTest, TheTipSampleFollowsTheSwingEveryTenthOfAMetre) {
     auto* tip = f->make_child<platform::Node3D>("TestTip");
     const glm::vec3 start = f->global_position() + glm::vec3(0.2f, 1.2f, 0.4f);
     tip->set_global_position(start);
-    f->presentation().brush_tip = tip;
+    f->brush().set_tip_for_test(tip);
     FighterBrush& brush = f->brush();
     brush._update_brush_trail(1.0f / 60.0f);
     EXPECT_FALSE(brush._brush_trail_ready) << "no swing, no sample";
@@ -152,7 +156,7 @@ TEST_F(FighterPaintTest, TheTipSampleFollowsTheSwingEveryTenthOfAMetre) {
     f->presentation().stop_brush_swing();
     brush._update_brush_trail(1.0f / 60.0f);
     EXPECT_FALSE(brush._brush_trail_ready) << "the swing is over";
-    f->presentation().brush_tip = nullptr;
+    f->brush().set_tip_for_test(nullptr);
 }
 
 // Without an override the spray follows the tip's motion since the last sample (from its middle),
@@ -165,7 +169,7 @@ TEST_F(FighterPaintTest, TheSwingSprayFollowsTheTipsMotionOrTheWeaponsAxis) {
     auto* root = f->make_child<platform::Node3D>("TestRoot");
     root->set_rotation({0.0f, -0.6f, 0.0f});  // x axis turned toward +z: (cos 0.6, 0, sin 0.6)
     const glm::vec3 root_x(std::cos(0.6f), 0.0f, std::sin(0.6f));
-    f->presentation().brush_tip = tip;
+    f->brush().set_tip_for_test(tip);
     FighterBrush& brush = f->brush();
     const platform::Ref<platform::Node3D> no_root;
     struct Case {
@@ -187,7 +191,7 @@ TEST_F(FighterPaintTest, TheSwingSprayFollowsTheTipsMotionOrTheWeaponsAxis) {
         brush._brush_trail_previous = chest + c.previous;
         brush._brush_root = c.with_root ? platform::Ref<platform::Node3D>(root) : no_root;
         tip->set_global_position(chest + c.now);
-        f->_spawn_swing_arc(false, 1);
+        f->paint()._spawn_swing_arc(false, 1);
         const auto* arc = world->last("arc");
         ASSERT_NE(arc, nullptr) << c.what;
         EXPECT_NEAR(glm::distance(arc->direction, c.direction), 0.0f, 1e-4f) << c.what;
@@ -195,7 +199,7 @@ TEST_F(FighterPaintTest, TheSwingSprayFollowsTheTipsMotionOrTheWeaponsAxis) {
     }
     brush._brush_trail_ready = false;
     brush._brush_root = no_root;
-    f->presentation().brush_tip = nullptr;
+    f->brush().set_tip_for_test(nullptr);
 }
 
 TEST_F(FighterPaintTest, AHeavyImpactLandsOnTheGroundOrStaysOverAPit) {
@@ -285,16 +289,11 @@ TEST_F(FighterPaintTest, NoTrailWhileWalkingAirborneInSplashModeOrAfterATeleport
     EXPECT_EQ(trail().size(), before);
     EXPECT_NEAR(f->paint()._turf_trail_distance, distance, 1e-5f);
 
-    // Splash mode: the gun paints instead.
-    f->_splash_mode = true;
-    const size_t splash_before = trail().size();
-    step(60);
-    EXPECT_EQ(trail().size(), splash_before);
-    f->_splash_mode = false;
-    // And out of the paint modes nothing at all.
+    // Out of the paint modes nothing at all.
     f->turf_mode = false;
+    const size_t off_before = trail().size();
     step(60);
-    EXPECT_EQ(trail().size(), splash_before);
+    EXPECT_EQ(trail().size(), off_before);
     release("move_forward");
 }
 
@@ -305,7 +304,7 @@ TEST_F(FighterPaintTest, ALightComboPaintsTheWallItFacesAndTheFloorUnderAHit) {
     f->target = rival;
     settle(5);
     world->calls.clear();
-    f->do_attack();
+    f->melee().do_attack();
     step(40);
     EXPECT_EQ(world->count("arc"), 1);
     // The wall 3 m ahead, at chest height (the rival flung against it splashes it too).
@@ -327,11 +326,11 @@ TEST(FighterPaintWorldTest, AWorldWithoutPaintingGetsNothingAndNoError) {
     auto* f = root->make_child<Fighter>("Player");
     tree.physics_step();
     f->turf_mode = true;
-    f->_paint_floor(glm::vec3(0), 0.5f);
-    f->_paint_stroke(glm::vec3(0), glm::vec3(1, 0, 0), 2.35f, 0.25f);
-    f->_paint_attack_surface(0.7f);
-    f->_spawn_swing_arc(true, 2);
-    f->_update_turf_trail();
+    f->paint()._paint_floor(glm::vec3(0), 0.5f);
+    f->paint()._paint_stroke(glm::vec3(0), glm::vec3(1, 0, 0), 2.35f, 0.25f);
+    f->paint()._paint_attack_surface(0.7f);
+    f->paint()._spawn_swing_arc(true, 2);
+    f->paint()._update_turf_trail();
     EXPECT_EQ(f->paint()._resolve_heavy_impact_point({1, 2, 3}), glm::vec3(1, 2, 3));
 }
 

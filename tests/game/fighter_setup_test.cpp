@@ -7,6 +7,9 @@
 #include "game/shell/world_looks.h"
 #include "platform/render/material.h"
 #include "platform/render/visual_instance.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
 
 using namespace fighter_test;
 
@@ -58,7 +61,7 @@ TEST_F(FighterSetupTest, StatsByCharacterOnEnteringAndSwitching) {
     }
     // The capsule is built once and survives every switch; the body is replaced at once.
     EXPECT_EQ(f->shape_count(), 1u);
-    ASSERT_NE(f->body_root(), nullptr);
+    ASSERT_NE(f->presentation().body_root, nullptr);
     int bodies = 0;
     for (const auto& c : f->children())
         bodies += c->name() == "EmergencyFighter" ? 1 : 0;
@@ -73,14 +76,14 @@ TEST_F(FighterSetupTest, LocalAiPlaysOnBaseValuesAndGetsThemBackAfterLocalVersus
     EXPECT_FALSE(rival->locomotion()._has_ability("kid"));
 
     // Local versus: the rival becomes network-driven and plays "kid"'s stats.
-    rival->set_network_controlled(true);
+    rival->input().set_network_controlled(true);
     rival->apply_character_stats();
     EXPECT_NEAR(rival->move_speed, 8.74f, 1e-3f);
     EXPECT_NEAR(rival->jump_mult, 1.18f, 1e-4f);
     EXPECT_NEAR(rival->hover_duration, 1.36f, 1e-3f);
 
     // Back to the AI: the roster's speed, jump and hover factors do not stay behind.
-    rival->set_network_controlled(false);
+    rival->input().set_network_controlled(false);
     rival->set_character(rival->character_id);
     EXPECT_NEAR(rival->move_speed, base.run, 1e-4f);
     EXPECT_NEAR(rival->jump_mult, 1.0f, 1e-5f);
@@ -93,12 +96,12 @@ TEST_F(FighterSetupTest, InkColourIsAlwaysTheShownColour) {
     const glm::vec4 green = CharacterRoster::ink_color(1);
     loose.set_ink_color(green);
     EXPECT_EQ(loose.ink_color, green);
-    EXPECT_EQ(loose.body_root(), nullptr);
+    EXPECT_EQ(loose.presentation().body_root, nullptr);
 
     Fighter* f = fighter("Player", {0, 0, 0});
     f->set_ink_color(CharacterRoster::ink_color(2));
     auto band_colour = [&](const char* part = "InkBand") {
-        auto* band = f->body_root()->find_child_as<platform::MeshInstance3D>(part);
+        auto* band = f->presentation().body_root->find_child_as<platform::MeshInstance3D>(part);
         auto m =
             band ? std::dynamic_pointer_cast<platform::StandardMaterial3D>(band->material_override) : nullptr;
         return m ? m->albedo_color : glm::vec4(-1.0f);

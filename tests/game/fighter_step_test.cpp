@@ -5,8 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "fighter_test_world.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_melee.h"
 
 using namespace fighter_test;
 
@@ -19,10 +25,10 @@ class FighterStepTest : public ::testing::Test, public FighterWorldFixture {};
 TEST_F(FighterStepTest, EntersWithFullHealthCapsuleAndAFacedBody) {
     Fighter* f = fighter("Player", {0, 0, 0});
     EXPECT_FLOAT_EQ(f->hp, f->max_hp);
-    ASSERT_NE(f->body_root(), nullptr);
-    EXPECT_EQ(f->body_root()->name(), "EmergencyFighter");
+    ASSERT_NE(f->presentation().body_root, nullptr);
+    EXPECT_EQ(f->presentation().body_root->name(), "EmergencyFighter");
     // The visor sits on the +Z side, the side the fighter faces.
-    auto* visor = f->body_root()->find_child_as<platform::Node3D>("Visor");
+    auto* visor = f->presentation().body_root->find_child_as<platform::Node3D>("Visor");
     ASSERT_NE(visor, nullptr);
     EXPECT_GT(visor->position().z, 0.1f);
     EXPECT_EQ(f->shape_count(), 1u);
@@ -129,16 +135,19 @@ TEST_F(FighterStepTest, HelplessFighterIgnoresItsControls) {
 
 TEST_F(FighterStepTest, SwitchingControlOffInterruptsTimedActions) {
     Fighter* f = fighter("Player", {0, 0, 0});
-    const int serial = f->_action_serial;
-    f->combo_window = 0.5f;
-    f->_attack_buffer = 1.0f;
+    settle();
+    // A first swing with its window open and a press buffered for the next.
+    f->melee().do_attack();
+    f->melee().buffer_attack(1.0f);
+    ASSERT_GT(f->melee().combo_window(), 0.0f);
+    const int serial = f->action_serial();
     f->set_input_enabled(true);
-    EXPECT_EQ(f->_action_serial, serial);
+    EXPECT_EQ(f->action_serial(), serial);
     f->set_input_enabled(false);
-    EXPECT_EQ(f->_action_serial, serial + 1);
-    EXPECT_EQ(f->combo_window, 0.0f);
-    EXPECT_EQ(f->_attack_buffer, 0.0f);
-    EXPECT_FALSE(f->is_charging_ki());
+    EXPECT_EQ(f->action_serial(), serial + 1);
+    EXPECT_EQ(f->melee().combo_window(), 0.0f);
+    EXPECT_EQ(f->melee().attack_buffer(), 0.0f);
+    EXPECT_FALSE(f->locomotion().charging);
 }
 
 TEST_F(FighterStepTest, FallDeathHappensOncePerFall) {
@@ -185,20 +194,20 @@ TEST_F(FighterStepTest, TimersRunDownAndStopAtZero) {
     Fighter* f = fighter("Player", {0, 0, 0});
     settle();
     f->dash_cd = 0.5f;
-    f->attack_cd = 0.05f;
     f->invuln = 0.2f;
     f->shield_time = 0.09f;
-    f->combo_window = 1.0f;
+    f->melee().do_attack();  // the first hit: the window to chain the next is 1.12 s
+    f->melee().set_attack_cd(0.05f);
     step(6);
     EXPECT_NEAR(f->dash_cd, 0.5f - 6 * STEP, 1e-4f);
-    EXPECT_EQ(f->attack_cd, 0.0f);
+    EXPECT_EQ(f->melee().attack_cd(), 0.0f);
     EXPECT_NEAR(f->invuln, 0.2f - 6 * STEP, 1e-4f);
     EXPECT_EQ(f->shield_time, 0.0f);
-    EXPECT_NEAR(f->combo_window, 1.0f - 6 * STEP, 1e-4f);
-    step(60);
+    EXPECT_NEAR(f->melee().combo_window(), 1.12f - 6 * STEP, 1e-4f);
+    step(62);
     EXPECT_EQ(f->dash_cd, 0.0f);
     EXPECT_EQ(f->invuln, 0.0f);
-    EXPECT_EQ(f->combo_window, 0.0f);
+    EXPECT_EQ(f->melee().combo_window(), 0.0f);
 }
 
 TEST_F(FighterStepTest, TimersFollowTheTimeScale) {
@@ -262,15 +271,15 @@ TEST_F(FighterStepTest, PuppetOnlyGlides) {
 TEST_F(FighterStepTest, ExternalPressesLastExactlyOneStepEvenWhileHelpless) {
     Fighter* f = fighter("Player", {0, 0, 0});
     settle();
-    f->set_network_controlled(true);
+    f->input().set_network_controlled(true);
     f->apply_stun(1.0f);
     platform::Value msg = platform::Value::object();
     msg["just"] = platform::Value::object();
     msg["just"]["jump"] = true;
-    f->set_network_input(msg);
-    EXPECT_TRUE(f->_action_just_pressed(Action::Jump));
+    f->input().set_network_input(msg);
+    EXPECT_TRUE(f->input()._action_just_pressed(Action::Jump));
     step();
-    EXPECT_FALSE(f->_action_just_pressed(Action::Jump));
+    EXPECT_FALSE(f->input()._action_just_pressed(Action::Jump));
     EXPECT_TRUE(f->is_on_floor());  // stunned: the press went by unused
 }
 
@@ -284,4 +293,56 @@ TEST_F(FighterStepTest, FloorRefillsCoyoteAndTheAirCountsItDown) {
     EXPECT_FLOAT_EQ(f->locomotion().coyote_time, FighterLocomotion::COYOTE_TIME);
     step(3);
     EXPECT_NEAR(f->locomotion().coyote_time, FighterLocomotion::COYOTE_TIME - 3 * STEP, 1e-5f);
+}
+
+// What a step decides that is seen and heard waits in the world's events until the step is over; the
+// world reads each once, and a later step does not show it again.
+TEST_F(FighterStepTest, ADashsEffectsAndSoundAreEventsReadOnceAfterTheStep) {
+    Fighter* f = fighter("Player", {0, 0, 0});
+    settle(10);
+    world->read_events();
+    world->event_kinds.clear();
+    sounds.clear();
+    std::vector<std::string_view> during;
+    // Seen from inside the step, after the fighter's own step: recorded, not yet shown.
+    struct Peek : platform::Node {
+        RecordingWorld* w = nullptr;
+        std::vector<std::string_view>* seen = nullptr;
+        size_t* sounds_then = nullptr;
+        const std::vector<Sound>* sounds = nullptr;
+        Peek() : platform::Node("Peek") {}
+        void physics_process(double) override {
+            for (const MatchEvent& e : w->events().pending()) seen->push_back(match_event_kind_name(e));
+            *sounds_then = sounds->size();
+        }
+    };
+    size_t sounds_in_step = 99;
+    auto* peek = world->make_child<Peek>();
+    peek->w = world;
+    peek->seen = &during;
+    peek->sounds_then = &sounds_in_step;
+    peek->sounds = &sounds;
+    f->velocity = {4, 0, 0};
+    f->locomotion().do_dash();  // outside a step: read at the end of the frame
+    EXPECT_EQ(world->count("speed_lines"), 1);
+    EXPECT_EQ(sounds.size(), 1u) << "the dash's sound";
+    step(40);
+    during.clear();
+    sounds.clear();
+    const uint64_t read_before = world->events().read();
+    // A ki jump inside the step.
+    f->ink = 60.0f;
+    press("jump");
+    step();
+    release("jump");
+    ASSERT_FALSE(during.empty());
+    EXPECT_NE(std::find(during.begin(), during.end(), "ki_jump_burst"), during.end());
+    EXPECT_NE(std::find(during.begin(), during.end(), "fighter_sound"), during.end());
+    EXPECT_EQ(sounds_in_step, 0u) << "no sound plays during the step";
+    EXPECT_TRUE(world->events().pending().empty());
+    EXPECT_EQ(world->count("jump_burst"), 1);
+    EXPECT_EQ(world->events().read() - read_before, during.size()) << "each read once";
+    step(5);
+    EXPECT_EQ(world->count("jump_burst"), 1) << "not shown again";
+    EXPECT_EQ(world->count("speed_lines"), 1);
 }

@@ -6,12 +6,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/shell/camera_rig.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/shell/key_bindings.h"
 #include "game/world/arena_builder.h"
 #include "game/world/collision_layers.h"
@@ -30,7 +35,8 @@ using namespace vantrel;
 
 constexpr float STEP = 1.0f / 60.0f;  // s
 
-// Main's stand-in: counts the world operations fighters call.
+// Main's stand-in: counts the world operations fighters call and the events their steps record,
+// which it reads as Main does, once each step (and each frame) is over; a fighter's sounds play then.
 class RecordingWorld : public platform::Node3D, public FighterWorld {
 public:
     RecordingWorld() : platform::Node3D("Main") {}
@@ -42,14 +48,23 @@ public:
         glm::vec3 direction{0.0f};  // a swing spray's direction, a wall splat's normal
     };
     std::vector<Call> calls;
+    // Every event read, in order, by kind name (see MATCH_EVENT_KIND_NAMES).
+    std::vector<std::string_view> event_kinds;
 
-    int count(const std::string& what) const {
+    void enter_tree() override {
+        tree()->physics_step_finished.connect(this, [this] { read_events(); });
+        tree()->process_frame_finished.connect(this, [this] { read_events(); });
+    }
+
+    int count(const std::string& what) {
+        read_events();
         int n = 0;
         for (const Call& c : calls)
             n += c.what == what ? 1 : 0;
         return n;
     }
-    const Call* last(const std::string& what) const {
+    const Call* last(const std::string& what) {
+        read_events();
         for (auto it = calls.rbegin(); it != calls.rend(); ++it)
             if (it->what == what) return &*it;
         return nullptr;
@@ -61,24 +76,6 @@ public:
     void paint_floor_stroke(const glm::vec3& p, const glm::vec3&, const glm::vec4&, float l, float) override {
         calls.push_back({"stroke", p, l, {}});
     }
-    void spawn_ki_jump_burst(const glm::vec3& p, const glm::vec4&) override {
-        calls.push_back({"jump_burst", p, 0, {}});
-    }
-    void spawn_ki_landing_burst(const glm::vec3& p, const glm::vec4&, float s) override {
-        calls.push_back({"landing_burst", p, s, {}});
-    }
-    void spawn_ki_hover_wisp(const glm::vec3& p, const glm::vec4&) override {
-        calls.push_back({"wisp", p, 0, {}});
-    }
-    void spawn_dash_speed_lines(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
-        calls.push_back({"speed_lines", p, 0, {}});
-    }
-    void spawn_ki_threshold(const glm::vec3& p, const glm::vec4&, const std::string& t) override {
-        calls.push_back({"threshold", p, 0, t});
-    }
-    void spawn_charge_pulse(const glm::vec3& p, const glm::vec4&) override {
-        calls.push_back({"pulse", p, 0, {}});
-    }
     bool has_ink_painting() const override { return true; }
     void paint_ink(const glm::vec3& p, const glm::vec3& n, const glm::vec4&, float r) override {
         calls.push_back({"ink", p, r, {}, n});
@@ -86,32 +83,8 @@ public:
     void paint_turf_trail(const glm::vec3& p, const glm::vec4&, float r) override {
         calls.push_back({"trail", p, r, {}});
     }
-    void spawn_swing_arc(const glm::vec3& p, const glm::vec3& d, const glm::vec4&, bool heavy, int tier) override {
-        calls.push_back({"arc", p, static_cast<float>(tier), heavy ? "heavy" : "", d});
-    }
-    void spawn_finisher_windup(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
-        calls.push_back({"windup", p, 0, {}});
-    }
-    void spawn_shield_block(const glm::vec3& p, const glm::vec4&) override {
-        calls.push_back({"shield_block", p, 0, {}});
-    }
-    void spawn_wall_impact(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
-        calls.push_back({"wall_impact", p, 0, {}});
-    }
-    void spawn_manga_impact_burst(const glm::vec3& p, const glm::vec4&) override {
-        calls.push_back({"manga_burst", p, 0, {}});
-    }
     void paint_floor_cluster(const glm::vec3& p, const glm::vec4&, float r, int density) override {
         calls.push_back({"cluster", p, r, std::to_string(density)});
-    }
-    void spawn_heavy_windup(const glm::vec3& p, const glm::vec4&) override {
-        calls.push_back({"heavy_windup", p, 0, {}});
-    }
-    void spawn_heavy_descent(const glm::vec3& p, const glm::vec3&, const glm::vec4&) override {
-        calls.push_back({"heavy_descent", p, 0, {}});
-    }
-    void spawn_heavy_aoe_splash(const glm::vec3& p, const glm::vec4&, float r) override {
-        calls.push_back({"heavy_splash", p, r, {}});
     }
     void hit_wells(Fighter&, const glm::vec3& p, float radius, float damage) override {
         calls.push_back({"wells", p, damage, std::to_string(radius)});
@@ -125,33 +98,81 @@ public:
     bool offers_turf_targets() const override { return offers_turf; }
     glm::vec3 turf_target_for(Fighter&) override { return turf_point; }
 
-    // Ink shapes only when a test asks for them, as the effects layer would draw them.
-    struct Shape : InkShape {
+    // Ink bands the steps asked for, drawn only when a test asks for them.
+    struct Shape {
+        InkBandId id = 0;
+        std::vector<glm::vec3> points, hints;
+        glm::vec4 color{1.0f};
+        float width = 0.0f, hold = 0.0f, dissolve = 0.0f, inner = 0.0f;
+        const platform::Node3D* follow = nullptr;
+        int drops = 0;
         bool dissolved = false;
-        void dissolve_now() override { dissolved = true; }
     };
-    RingPath ring_points(const glm::vec3& centre, float radius, float turns, float start, int steps) const override {
-        RingPath ring;
-        if (!offers_shapes) return ring;
-        for (int i = 0; i <= steps; ++i) {
-            const float a = start + 6.2831853f * turns * static_cast<float>(i) / static_cast<float>(steps);
-            const glm::vec3 p = centre + glm::vec3(std::sin(a), 0.0f, std::cos(a)) * radius;
-            ring.points.push_back(p);
-            ring.hints.push_back(centre - p);
-        }
-        return ring;
-    }
-    std::shared_ptr<InkShape> spawn_ink_shape(const InkShapeSpec& spec) override {
-        if (!offers_shapes) return nullptr;
-        auto shape = std::make_shared<Shape>();
-        shapes.push_back(shape);
-        shape_specs.push_back(spec);
-        return shape;
-    }
     bool offers_shapes = false;
     int generation = 0;
-    std::vector<std::shared_ptr<Shape>> shapes;
-    std::vector<InkShapeSpec> shape_specs;
+    std::vector<Shape> shapes;
+
+    // Reads what the steps recorded since the last read.
+    void read_events() {
+        MatchEvents& queue = events();
+        queue.consume([this, &queue](const MatchEvent& ev) {
+            event_kinds.push_back(match_event_kind_name(ev));
+            std::visit([this, &queue](const auto& e) { record(queue, e); }, ev);
+        });
+    }
+
+private:
+    void add(const char* what, const glm::vec3& p, float value = 0.0f, std::string text = {},
+             const glm::vec3& direction = glm::vec3(0.0f)) {
+        calls.push_back({what, p, value, std::move(text), direction});
+    }
+    void record(const MatchEvents&, const KiJumpBurstEvent& e) { add("jump_burst", e.position); }
+    void record(const MatchEvents&, const KiLandingBurstEvent& e) { add("landing_burst", e.position, e.impact_speed); }
+    void record(const MatchEvents&, const KiHoverWispEvent& e) { add("wisp", e.position); }
+    void record(const MatchEvents&, const DashSpeedLinesEvent& e) { add("speed_lines", e.position); }
+    void record(const MatchEvents&, const KiThresholdEvent& e) { add("threshold", e.origin, 0.0f, e.text); }
+    void record(const MatchEvents&, const ChargePulseEvent& e) { add("pulse", e.position); }
+    void record(const MatchEvents&, const SwingArcEvent& e) {
+        add("arc", e.origin, static_cast<float>(e.combo_tier), e.heavy ? "heavy" : "", e.forward);
+    }
+    void record(const MatchEvents&, const FinisherWindupEvent& e) { add("windup", e.origin); }
+    void record(const MatchEvents&, const MangaImpactBurstEvent& e) { add("manga_burst", e.origin); }
+    void record(const MatchEvents&, const ShieldBlockEvent& e) { add("shield_block", e.position); }
+    void record(const MatchEvents&, const WallImpactEvent& e) { add("wall_impact", e.position); }
+    void record(const MatchEvents&, const ProjectileImpactEvent& e) { add("projectile_impact", e.position); }
+    void record(const MatchEvents&, const HeavyWindupEvent& e) { add("heavy_windup", e.origin); }
+    void record(const MatchEvents&, const HeavyDescentEvent& e) { add("heavy_descent", e.origin); }
+    void record(const MatchEvents&, const HeavyAoeSplashEvent& e) { add("heavy_splash", e.origin, e.radius); }
+    void record(const MatchEvents&, const HitEffectsEvent& e) {
+        add("hit_effects", e.position, static_cast<float>(e.strength));
+    }
+    void record(const MatchEvents&, const KoMomentEvent& e) { add("ko_moment", e.position); }
+    void record(const MatchEvents&, const CameraPunchEvent& e) {
+        add("camera_punch", glm::vec3(0.0f), e.amount);
+        if (VantrelCameraRig* rig = e.rig.get()) rig->add_impact_punch(e.amount);
+    }
+    void record(const MatchEvents&, const FighterSoundEvent& e) { FighterPresentation::play_event(e); }
+    void record(const MatchEvents& queue, const InkBandEvent& e) {
+        if (!offers_shapes) return;
+        const auto points = queue.points(e);
+        const auto hints = queue.hints(e);
+        Shape s;
+        s.id = e.id;
+        s.points.assign(points.begin(), points.end());
+        s.hints.assign(hints.begin(), hints.end());
+        s.color = e.color;
+        s.width = e.width;
+        s.hold = e.hold;
+        s.dissolve = e.dissolve;
+        s.inner = e.inner;
+        s.follow = e.follow.get();
+        s.drops = e.drops;
+        shapes.push_back(std::move(s));
+    }
+    void record(const MatchEvents&, const InkBandDissolveEvent& e) {
+        for (Shape& s : shapes)
+            if (s.id == e.id) s.dissolved = true;
+    }
 };
 
 // A sound a fighter played, as it announced it.
@@ -236,6 +257,8 @@ public:
         tree.process_frame(STEP);
     }
     void settle(int n = 30) { step(n); }
+    // Reads the events recorded outside a step (as the end of the frame would): their sounds play.
+    void present() { world->read_events(); }
     void press(const std::string& action) { input->action_press(action); }
     void release(const std::string& action) { input->action_release(action); }
     // A press seen by exactly the next step, then released.

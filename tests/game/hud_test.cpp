@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_status.h"
 #include "game/hud/cannon_reticle.h"
 #include "game/hud/game_hud.h"
 #include "game/hud/hud_host.h"
@@ -452,8 +455,8 @@ TEST_F(ResultsGameTest, TheDuelsEndRecordsItsResultAndTheMatchOverShowsTheSummar
     e->reset_physics_interpolation();
     e->hp = 1.0f;
     e->invuln = 0.0f;
-    p->attack_cd = 0.0f;
-    p->do_attack();
+    p->melee().set_attack_cd(0.0f);
+    p->melee().do_attack();
     for (int i = 0; i < 60 * 8 && main->match_started; ++i) tree->advance_frame(1.0 / 60.0);
     ASSERT_FALSE(main->match_started);
     const Value s = stats();
@@ -491,18 +494,18 @@ TEST_F(ResultsGameTest, TheBillboardsBarAndKiPips) {
     for (const Case& c : {Case{0.0f, false, false}, Case{49.9f, false, false}, Case{50.0f, true, false},
                           Case{99.4f, true, false}, Case{99.5f, true, true}, Case{100.0f, true, true}}) {
         f->ink = c.ki;
-        f->_update_status_values();
+        f->status()._update_status_values();
         EXPECT_EQ(colour_of(s._ki_pip_a), c.pip_a ? f->ink_color : dark) << c.ki;
         EXPECT_EQ(colour_of(s._ki_pip_b), c.pip_b ? f->ink_color : dark) << c.ki;
     }
     // The bar keeps its left end: at half health it is half as wide, shifted left by a quarter.
     f->hp = f->max_hp * 0.5f;
-    f->_update_status_values();
+    f->status()._update_status_values();
     EXPECT_NEAR(s._hp_fill->scale().x, 0.5f, 1e-5);
     EXPECT_NEAR(s._hp_fill->position().x, -0.19f, 1e-5);
     // At 0 hp a sliver remains.
     f->hp = 0.0f;
-    f->_update_status_values();
+    f->status()._update_status_values();
     EXPECT_NEAR(s._hp_fill->scale().x, 0.001f, 1e-6);
     EXPECT_NEAR(s._hp_fill->position().x, -0.38f * 0.999f, 1e-5);
 
@@ -526,9 +529,9 @@ TEST_F(ResultsGameTest, TheBillboardsBarAndKiPips) {
     f->set_ink_color({0.9f, 0.1f, 0.1f, 1.0f});
     EXPECT_EQ(glm::vec3(colour_of(s._hp_fill)), glm::vec3(f->ink_color));
     // Hidden for the split screen, back after it.
-    f->set_status_visible(false);
+    f->status().set_status_visible(false);
     EXPECT_FALSE(s._status_root->is_visible());
-    f->set_status_visible(true);
+    f->status().set_status_visible(true);
     EXPECT_TRUE(s._status_root->is_visible());
 }
 
@@ -578,7 +581,7 @@ TEST_F(ResultsGameTest, TheChargeMeterShowsWhileChargingAndFillsFromTheBottom) {
     Fighter* f = main->player;
     FighterStatus& s = f->status();
     EXPECT_FALSE(s._charge_meter_root->is_visible());
-    f->_set_charging(true);
+    f->locomotion()._set_charging(true);
     EXPECT_TRUE(s._charge_meter_root->is_visible());
     f->ink = 25.0f;
     s._update_charge_meter(1.0 / 60.0);
@@ -587,7 +590,7 @@ TEST_F(ResultsGameTest, TheChargeMeterShowsWhileChargingAndFillsFromTheBottom) {
     const float glow = s._charge_meter_glow->scale().x;
     EXPECT_GE(glow, 0.93f - 1e-4f);
     EXPECT_LE(glow, 1.07f + 1e-4f);
-    f->_set_charging(false);
+    f->locomotion()._set_charging(false);
     EXPECT_FALSE(s._charge_meter_root->is_visible());
 }
 

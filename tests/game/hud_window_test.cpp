@@ -9,6 +9,9 @@
 #include <string>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_status.h"
 #include "game/hud/game_hud.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
@@ -108,17 +111,17 @@ void HudWindowTest::run_duel(bool to_the_end) {
 
     // The rival low and the player's ki past both pips, then charging.
     main->enemy->hp = main->enemy->max_hp * 0.15f;
-    main->enemy->_update_status_values();
+    main->enemy->status()._update_status_values();
     main->player->ink = 60.0f;
-    main->player->_update_status_values();
-    main->player->_set_charging(true);
+    main->player->status()._update_status_values();
+    main->player->locomotion()._set_charging(true);
     frames(1);
-    main->player->_set_charging(true);
+    main->player->locomotion()._set_charging(true);
     EXPECT_TRUE(main->player->status()._charge_meter_root->is_visible());
     EXPECT_TRUE(main->player->status().pip_a_lit());
     EXPECT_FALSE(main->player->status().pip_b_lit());
     shot("low_health_charging");
-    main->player->_set_charging(false);
+    main->player->locomotion()._set_charging(false);
     if (!to_the_end) return;
 
     // The knock-out that ends the match.
@@ -128,8 +131,8 @@ void HudWindowTest::run_duel(bool to_the_end) {
     e->reset_physics_interpolation();
     e->hp = 1.0f;
     e->invuln = 0.0f;
-    p->attack_cd = 0.0f;
-    p->do_attack();
+    p->melee().set_attack_cd(0.0f);
+    p->melee().do_attack();
     for (int i = 0; i < 60 * 8 && main->match_started; ++i) frames(1);
     ASSERT_FALSE(main->match_started);
     EXPECT_EQ(hud.score_player_label->text(), "0");

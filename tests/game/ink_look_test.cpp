@@ -7,6 +7,8 @@
 #include <string>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
@@ -154,13 +156,13 @@ TEST(InkLookTest, ADuelsPaintFromThePlayersCameraAndAbove) {
         e->reset_physics_interpolation();
         e->hp = e->max_hp;  // no knock-out: the rounds would end the match and cover the view
         for (int hit = 0; hit < 3; ++hit) {
-            p->do_attack();
+            p->melee().do_attack();
             for (int i = 0; i < 24; ++i) frame();
         }
-        p->do_jump();
+        p->locomotion().do_jump();
         for (int i = 0; i < 40; ++i) frame();
         p->set_facing_yaw(p->facing_yaw() + 0.9f);
-        p->do_dash();
+        p->locomotion().do_dash();
         for (int i = 0; i < 30; ++i) frame();
     }
     for (int i = 0; i < 30; ++i) frame();

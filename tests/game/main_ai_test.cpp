@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/main/main.h"
 #include "game/shell/settings_manager.h"
 #include "platform/core/scene_tree.h"

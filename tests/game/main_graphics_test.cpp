@@ -8,6 +8,7 @@
 
 #include "main_test_world.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "game/shell/settings_manager.h"
@@ -230,8 +231,8 @@ TEST_F(MainGraphicsTest, F2TwiceRestoresTheFilterTheFightersAndTheSetting) {
         EXPECT_TRUE(press_f2());
         EXPECT_EQ(layer->is_visible(), s.on);
         EXPECT_EQ(main->manga_filter().is_manga_filter_drawn(), s.on);
-        EXPECT_EQ(main->player->manga_mode(), s.on);
-        EXPECT_EQ(main->enemy->manga_mode(), s.on);
+        EXPECT_EQ(main->player->presentation().manga_mode, s.on);
+        EXPECT_EQ(main->enemy->presentation().manga_mode, s.on);
         EXPECT_EQ(main->settings->get_value("manga_filter", !s.on), s.on);
     }
     EXPECT_TRUE(world().main_viewport().screen_shaders.empty());
@@ -243,8 +244,8 @@ TEST_F(MainGraphicsTest, F2TwiceRestoresTheFilterTheFightersAndTheSetting) {
     ASSERT_NE(main->manga_filter()._manga_filter_layer, nullptr);
     EXPECT_TRUE(main->manga_filter()._manga_filter_layer->is_visible());
     EXPECT_TRUE(main->manga_filter().is_manga_filter_drawn());
-    EXPECT_TRUE(main->player->manga_mode());
-    EXPECT_TRUE(main->enemy->manga_mode());
+    EXPECT_TRUE(main->player->presentation().manga_mode);
+    EXPECT_TRUE(main->enemy->presentation().manga_mode);
     // Hiding the layer from elsewhere takes the pass away with it.
     main->manga_filter()._manga_filter_layer->hide();
     EXPECT_FALSE(main->manga_filter().is_manga_filter_drawn());
@@ -260,7 +261,7 @@ TEST_F(MainGraphicsTest, WithoutItsProgramTheFilterDrawsNothingButStillToggles) 
     const size_t passes_before = world().main_viewport().screen_shaders.size();
     press_f2();
     EXPECT_TRUE(main->manga_filter()._manga_filter_layer->is_visible());
-    EXPECT_TRUE(main->player->manga_mode());
+    EXPECT_TRUE(main->player->presentation().manga_mode);
     EXPECT_FALSE(main->manga_filter().is_manga_filter_drawn());
     EXPECT_EQ(world().main_viewport().screen_shaders.size(), passes_before);
     // The layer holds one rectangle that takes no clicks and draws nothing of its own.

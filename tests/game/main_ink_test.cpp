@@ -7,6 +7,7 @@
 
 #include "main_test_world.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_paint.h"
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "platform/core/scene_tree.h"
@@ -31,7 +32,7 @@ TEST_F(MainInkTest, TheFightersPaintReachesTheStoreAndANewMatchStartsClean) {
     main->start_quick_duel();
     Fighter* p = main->player;
     tree->advance_frame(1.0 / 60.0);
-    p->_paint_floor(p->global_position(), 0.6f);
+    p->paint()._paint_floor(p->global_position(), 0.6f);
     EXPECT_GT(main->ink->store().size(), 0);
     EXPECT_TRUE(main->is_own_ink_at(p->global_position(), p->ink_color));
     EXPECT_FALSE(main->is_own_ink_at(p->global_position(), main->enemy->ink_color));
@@ -70,7 +71,7 @@ TEST_F(MainInkTest, OnlyTheOnlineGuestTakesTheHostsInkEvents) {
     EXPECT_EQ(main->ink->store().size(), 0) << "offline, no event is taken";
     main->online_mode = true;
     main->online_role = OnlineRole::Guest;
-    main->player->_paint_floor(main->player->global_position(), 0.6f);
+    main->player->paint()._paint_floor(main->player->global_position(), 0.6f);
     EXPECT_EQ(main->ink->store().size(), 0) << "the guest paints nothing of its own";
     main->_on_online_remote_ink_event(event);
     EXPECT_EQ(main->ink->store().size(), 1);

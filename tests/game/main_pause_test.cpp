@@ -7,6 +7,7 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_damage.h"
 #include "game/main/main.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/match_flow.h"
@@ -61,10 +62,10 @@ protected:
         // game's own clock does; it stands, so that "exactly" compares the world alone.
         e->ai().idle = true;
         e->invuln = 0.0f;
-        EXPECT_TRUE(e->take_damage(5.0f, p->facing() * 7.2f));
+        EXPECT_TRUE(e->damage().take_damage(5.0f, p->facing() * 7.2f));
         key(platform::key::W, platform::keycode::W);
         frames(20);
-        EXPECT_TRUE(e->is_knocked_down());
+        EXPECT_TRUE(e->damage().is_knocked_down());
         return main;
     }
     struct Snapshot {
@@ -84,7 +85,7 @@ TEST_F(MainPauseTest, AnOfflinePauseFreezesTheWorldAndResumeGoesOnExactly) {
     Main* main = busy_match();
     frames(150);
     const Snapshot straight = snap(main);
-    EXPECT_FALSE(main->enemy->is_knocked_down()) << "the rival got up meanwhile";
+    EXPECT_FALSE(main->enemy->damage().is_knocked_down()) << "the rival got up meanwhile";
 
     main = busy_match();
     const Snapshot before = snap(main);

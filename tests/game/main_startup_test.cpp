@@ -10,6 +10,10 @@
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
 #include "game/menus/main_menu.h"
@@ -361,8 +365,8 @@ TEST_F(MainTest, ANewMatchFacesTheFightersOutOfTheirSpawns) {
 
     // Through the countdown the camera settles behind the fighter, whose body stays in view.
     run(2.0);
-    ASSERT_NE(p->body_root(), nullptr);
-    EXPECT_TRUE(p->body_root()->is_visible());
+    ASSERT_NE(p->presentation().body_root, nullptr);
+    EXPECT_TRUE(p->presentation().body_root->is_visible());
     EXPECT_GT(glm::distance(main->camera_rig->get_camera_global_position(), p->global_position()), 3.0f);
 }
 
@@ -375,9 +379,7 @@ using namespace vantrel;
 // A world that counts what its fighters ask of it.
 struct CountingMain : Main {
     using Main::Main;
-    int jump_bursts = 0;
     int floor_paints = 0;
-    void spawn_ki_jump_burst(const glm::vec3&, const glm::vec4&) override { ++jump_bursts; }
     void paint_floor_ink(const glm::vec3&, const glm::vec4&, float) override { ++floor_paints; }
 };
 
@@ -390,9 +392,11 @@ TEST_F(MainTest, FightersReachMainAsTheirWorld) {
     ASSERT_EQ(main->player->_world(), static_cast<FighterWorld*>(main));
     EXPECT_EQ(main->enemy->_world(), static_cast<FighterWorld*>(main));
     main->player->ink = 50.0f;
-    main->player->do_jump();  // a ki jump: a burst and a paint mark
-    EXPECT_EQ(main->jump_bursts, 1);
+    main->player->locomotion().do_jump();  // a ki jump: a paint mark now, a burst (and its sound) for presentation
     EXPECT_EQ(main->floor_paints, 1);
+    int bursts = 0;
+    for (const MatchEvent& e : main->events().pending()) bursts += std::holds_alternative<KiJumpBurstEvent>(e) ? 1 : 0;
+    EXPECT_EQ(bursts, 1);
 }
 
 TEST_F(MainTest, TheRivalsStyleFollowsTheStartSeed) {
@@ -457,7 +461,7 @@ TEST_F(MainTest, ACrescentInFlightEndsWhenANewMatchStarts) {
     main->match_flow->start_match();
     run(2.0);
     Fighter* p = main->player;
-    p->_run_ink_crescent(p->facing(), 1.0f);
+    p->charge()._run_ink_crescent(p->facing(), 1.0f);
     frames(3);
     ASSERT_NE(main->find_child("InkCrescentCarrier", false), nullptr);
     const int generation = main->match_generation();
@@ -466,7 +470,7 @@ TEST_F(MainTest, ACrescentInFlightEndsWhenANewMatchStarts) {
     frames(2);
     EXPECT_EQ(main->find_child("InkCrescentCarrier", false), nullptr);
     // One thrown in the new match flies.
-    p->_run_ink_crescent(p->facing(), 1.0f);
+    p->charge()._run_ink_crescent(p->facing(), 1.0f);
     frames(3);
     EXPECT_NE(main->find_child("InkCrescentCarrier", false), nullptr);
 }

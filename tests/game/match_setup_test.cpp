@@ -13,6 +13,11 @@
 
 #include "game/fighter/fighter.h"
 #include "game/menus/character_select.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_weapon.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/menus/match_flow.h"
 #include "game/shell/camera_rig.h"
 #include "game/shell/character_roster.h"
@@ -163,8 +168,8 @@ TEST_F(MatchSetupTest, ThePickGivesTheRivalADistinctColourAndTheMangaLookFollows
     main->enemy->set_ai_style(AiStyle::Duelist);
     main->select_player_character("kid", 1, "duel");
     expect_color(main->enemy->ink_color, ORANGE);
-    EXPECT_TRUE(main->player->manga_mode());
-    EXPECT_TRUE(main->enemy->manga_mode());
+    EXPECT_TRUE(main->player->presentation().manga_mode);
+    EXPECT_TRUE(main->enemy->presentation().manga_mode);
 }
 
 TEST_F(MatchSetupTest, WithoutAPlayerThePickDoesNothing) {
@@ -225,8 +230,8 @@ TEST_F(MatchSetupTest, StoredGripsAreCheckedBeforeTheFightersTakeThem) {
         SCOPED_TRACE(c.name);
         main->settings->set_value("grip_nova", c.stored);
         main->grips()._load_grip_settings();
-        expect_grip(main->player->grip_adjust(), c.player);
-        expect_grip(main->enemy->grip_adjust(), c.rival);
+        expect_grip(main->player->brush().grip_adjust(), c.player);
+        expect_grip(main->enemy->brush().grip_adjust(), c.rival);
     }
 }
 
@@ -235,8 +240,8 @@ TEST_F(MatchSetupTest, EachFighterTakesItsOwnCharactersGrip) {
     main->settings->set_value("grip_ryker", Value::array({5, 6, 7, 0.2}));
     main->enemy->set_character("kid");
     main->select_player_character("ryker", -1, "");
-    expect_grip(main->player->grip_adjust(), {5, 6, 7, 0.2f});
-    expect_grip(main->enemy->grip_adjust(), {40, 0, 0, 0});  // kid's own grip, untouched
+    expect_grip(main->player->brush().grip_adjust(), {5, 6, 7, 0.2f});
+    expect_grip(main->enemy->brush().grip_adjust(), {40, 0, 0, 0});  // kid's own grip, untouched
     expect_grip(as_vec(main->grips()._grip_as_array()), {5, 6, 7, 0.2f});
 }
 
@@ -270,19 +275,19 @@ TEST_F(MatchSetupTest, TheEditorKeysTurnWrapAndClamp) {
         main->grips()._grip_values = c.before;
         press(main, c.key, /*repeat=*/true);  // a key repeat counts like a press
         expect_grip(as_vec(main->grips()._grip_values), as_vec(c.after));
-        expect_grip(main->player->grip_adjust(), as_vec(c.after));
+        expect_grip(main->player->brush().grip_adjust(), as_vec(c.after));
     }
     // Keys that are not the editor's go on to the other hotkeys.
-    const glm::vec4 before = main->player->grip_adjust();
+    const glm::vec4 before = main->player->brush().grip_adjust();
     for (int32_t key : {platform::keycode::P, platform::keycode::W, platform::keycode::F2})
         EXPECT_FALSE(main->grips()._grip_editor_key(key));
-    expect_grip(main->player->grip_adjust(), before);
+    expect_grip(main->player->brush().grip_adjust(), before);
 }
 
 TEST_F(MatchSetupTest, TheEditorShowsItsNumbersAndHoldsTheRival) {
     Main* main = started();
     main->enemy->set_character("nova");
-    const glm::vec4 rival_before = main->enemy->grip_adjust();
+    const glm::vec4 rival_before = main->enemy->brush().grip_adjust();
     OPEN_GRIP_EDITOR_OR_SKIP(main);
     EXPECT_FALSE(main->enemy->input_enabled);
     ASSERT_NE(main->grips()._grip_label, nullptr);
@@ -299,7 +304,7 @@ TEST_F(MatchSetupTest, TheEditorShowsItsNumbersAndHoldsTheRival) {
               "Y / H   Griff am Stiel:   +0.05 m\n"
               "Backspace = Standard");
     // Only the player's brush moves while the editor is open.
-    expect_grip(main->enemy->grip_adjust(), rival_before);
+    expect_grip(main->enemy->brush().grip_adjust(), rival_before);
 }
 
 TEST_F(MatchSetupTest, ClosingTheEditorSavesTheGripAndARivalOfTheSameCharacterTakesIt) {
@@ -320,12 +325,12 @@ TEST_F(MatchSetupTest, ClosingTheEditorSavesTheGripAndARivalOfTheSameCharacterTa
     ASSERT_EQ(saved.size(), 4u);
     const double want[4] = {46, 0, 0, 0.01};
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(platform::value::to_double(saved[i], -999), want[i], 1e-9);
-    expect_grip(main->enemy->grip_adjust(), {46, 0, 0, 0.01f});
+    expect_grip(main->enemy->brush().grip_adjust(), {46, 0, 0, 0.01f});
     // The grip is on disk, not only in memory: a new start reads it back.
     main = started();
     EXPECT_EQ(stored(main, "grip_kid"), saved);
     EXPECT_EQ(main->player->character_id, "kid");
-    expect_grip(main->player->grip_adjust(), {46, 0, 0, 0.01f});
+    expect_grip(main->player->brush().grip_adjust(), {46, 0, 0, 0.01f});
 }
 
 TEST_F(MatchSetupTest, ClosingTheEditorGivesTheRivalBackTheControlItHad) {
@@ -391,13 +396,13 @@ TEST_F(MatchSetupTest, TheWorldAnswersItsSixSettings) {
         {"ai_difficulty", Value(2), nullptr, [](Main* m) { EXPECT_NEAR(m->enemy->ai().tempo, 1.6f, 1e-6f); }},
         {"manga_filter", Value(true), nullptr,
          [](Main* m) {
-             EXPECT_TRUE(m->player->manga_mode());
-             EXPECT_TRUE(m->enemy->manga_mode());
+             EXPECT_TRUE(m->player->presentation().manga_mode);
+             EXPECT_TRUE(m->enemy->presentation().manga_mode);
          }},
         {"manga_filter", Value(false), [](Main* m) { m->manga_filter()._apply_manga_mode_to_fighters(true); },
          [](Main* m) {
-             EXPECT_FALSE(m->player->manga_mode());
-             EXPECT_FALSE(m->enemy->manga_mode());
+             EXPECT_FALSE(m->player->presentation().manga_mode);
+             EXPECT_FALSE(m->enemy->presentation().manga_mode);
          }},
         {"camera_far", Value(true), nullptr, [](Main* m) { EXPECT_TRUE(m->camera_rig->is_far_camera()); }},
         {"camera_far", Value(false), [](Main* m) { m->camera_rig->set_far_camera(true); },
@@ -489,8 +494,8 @@ TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
         EXPECT_TRUE(blade->is_visible());
         EXPECT_GT(blade->child_count(), 0) << "the model's meshes";
         EXPECT_FALSE(brush_shown(p));
-        ASSERT_NE(p.presentation().brush_tip, nullptr);
-        EXPECT_NEAR(p.presentation().brush_tip->position().x, pick.tip, 1e-4f);
+        ASSERT_NE(p.brush().tip(), nullptr);
+        EXPECT_NEAR(p.brush().tip()->position().x, pick.tip, 1e-4f);
         // Neon and ink, at once.
         platform::ShaderMaterial* m = blade_material(p);
         ASSERT_NE(m, nullptr);
@@ -506,7 +511,8 @@ TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
         // The first combo hit's swing sound takes the weapon's pitch.
         run(1.5);
         pitches.clear();
-        p.do_attack();
+        p.melee().do_attack();
+        main->_present_events();  // what the end of the frame does: the recorded sound plays
         ASSERT_FALSE(pitches.empty());
         EXPECT_NEAR(pitches.front(), pick.pitch, 1e-5f);
         run(1.5);
@@ -521,7 +527,7 @@ TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
     EXPECT_EQ(p.weapon_id, "brush");
     EXPECT_EQ(p.weapon().weapon_root(), nullptr);
     EXPECT_TRUE(brush_shown(p));
-    EXPECT_NEAR(p.presentation().brush_tip->position().x, FighterBrush::PBRUSH_TIP_X * p._brush_scale(), 1e-4f);
+    EXPECT_NEAR(p.brush().tip()->position().x, FighterBrush::PBRUSH_TIP_X * p.presentation()._brush_scale(), 1e-4f);
 }
 
 // The same ids change nothing; a gun left out keeps the gun; unknown ids take the first rows; a
@@ -529,25 +535,25 @@ TEST_F(MatchSetupTest, TheWeaponPickedInTheSelectIsHeldAndFoughtWith) {
 TEST_F(MatchSetupTest, SetWeaponKeepsWhatItMayAndRebuildsForANewBody) {
     Main* main = started();
     Fighter& p = *main->player;
-    p.set_weapon("demon", "pistol");
+    p.weapon().set_weapon("demon", "pistol");
     platform::Node3D* blade = p.weapon().weapon_root();
     ASSERT_NE(blade, nullptr);
-    p.set_weapon("demon", "pistol");
+    p.weapon().set_weapon("demon", "pistol");
     EXPECT_EQ(p.weapon().weapon_root(), blade) << "nothing rebuilt";
-    p.set_weapon("katana");
+    p.weapon().set_weapon("katana");
     EXPECT_EQ(p.gun_id, "pistol");
     EXPECT_EQ(p.weapon_id, "katana");
     EXPECT_EQ(p.weapon().weapon_root()->name(), "Weapon_katana");
-    p.set_weapon("trident", "bazooka");
+    p.weapon().set_weapon("trident", "bazooka");
     EXPECT_EQ(p.weapon_id, "brush");
     EXPECT_EQ(p.gun_id, "blaster");
     EXPECT_EQ(p.weapon().weapon_root(), nullptr);
-    p.set_weapon("scythe");
+    p.weapon().set_weapon("scythe");
     p.set_character(p.character_id == "kid" ? "ryker" : "kid");
     ASSERT_NE(p.weapon().weapon_root(), nullptr);
     EXPECT_EQ(p.weapon().weapon_root()->parent(), p.brush().brush_root());
     EXPECT_FALSE(brush_shown(p));
-    EXPECT_NEAR(p.presentation().brush_tip->position().x, 2.0f * (1 - 0.22f), 1e-4f);
+    EXPECT_NEAR(p.brush().tip()->position().x, 2.0f * (1 - 0.22f), 1e-4f);
 }
 
 // The AI rival's weapon roll reaches its hand.

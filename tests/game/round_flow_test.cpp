@@ -6,6 +6,8 @@
 #include <set>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_damage.h"
 #include "game/hud/game_hud.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
@@ -52,8 +54,8 @@ protected:
         e->reset_physics_interpolation();
         e->hp = 1.0f;
         e->invuln = 0.0f;
-        p->attack_cd = 0.0f;
-        p->do_attack();
+        p->melee().set_attack_cd(0.0f);
+        p->melee().do_attack();
         for (int i = 0; i < 30 && e->hp > 0.0f; ++i) tree->advance_frame(1.0 / 60.0);
         ASSERT_EQ(e->hp, 0.0f);
     }
@@ -144,8 +146,8 @@ TEST_F(RoundFlowTest, ADoubleKnockOutScoresOnlyTheFirst) {
     e->hp = 1.0f;
     p->hp = 1.0f;
     e->invuln = p->invuln = 0.0f;
-    ASSERT_TRUE(e->take_damage(10.0f));
-    ASSERT_TRUE(p->take_damage(10.0f));
+    ASSERT_TRUE(e->damage().take_damage(10.0f));
+    ASSERT_TRUE(p->damage().take_damage(10.0f));
     EXPECT_EQ(main->score_player, 1);
     EXPECT_EQ(main->score_enemy, 0);
     run_round_end();

@@ -415,21 +415,6 @@ void EffectsSystem::_ring(const glm::vec3& at, const glm::mat3& turn, float inne
 
 // ---------------------------------------------------------------- building blocks
 
-RingPath EffectsSystem::ring_points(const glm::vec3& center, float radius, float turns, float start_angle,
-                                    int steps) {
-    RingPath out;
-    steps = std::clamp(steps, 1, MAX_SHAPE_POINTS - 1);
-    out.points.reserve(static_cast<size_t>(steps) + 1);
-    out.hints.reserve(static_cast<size_t>(steps) + 1);
-    for (int k = 0; k <= steps; ++k) {
-        const float a = start_angle + 2.0f * PI * turns * static_cast<float>(k) / static_cast<float>(steps);
-        const glm::vec3 p = center + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * radius;
-        out.points.push_back(p);
-        out.hints.push_back(center - p);
-    }
-    return out;
-}
-
 void EffectsSystem::_spawn_air_streak(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color, float width,
                                       float lifetime) {
     const float L = glm::distance(from, to);

@@ -23,7 +23,7 @@
 #include "game/effects/effect_host.h"
 #include "game/effects/effect_track.h"
 #include "game/effects/ink_ribbon.h"
-#include "game/fighter/fighter_world.h"  // RingPath
+#include "game/fighter/match_events.h"  // RingPath, ring_points
 #include "platform/core/node3d.h"
 #include "platform/core/random.h"
 #include "platform/core/ref.h"
@@ -110,8 +110,6 @@ public:
     bool suppress_net_fx = false;
 
     // ---- building blocks
-    static RingPath ring_points(const glm::vec3& center, float radius, float turns = 0.92f, float start_angle = 0.0f,
-                                int steps = 40);
     InkRibbon* spawn_ink_shape(const std::vector<glm::vec3>& points, const std::vector<glm::vec3>& hints,
                                const glm::vec4& color, float width, float hold, float dissolve,
                                platform::Node3D* follow_node = nullptr, int drops = 0, float inner_share = 0.22f);

@@ -1,11 +1,24 @@
 #include "game/fighter/fighter.h"
-#include "platform/core/state_hash.h"
-#include "platform/anim/animation_world.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_paint.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_status.h"
+#include "game/fighter/fighter_weapon.h"
 #include "game/fighter/fighter_world.h"
+#include "platform/anim/animation_world.h"
+#include "platform/core/state_hash.h"
 #include "platform/core/maths.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
@@ -14,7 +27,21 @@
 
 namespace vantrel {
 
-Fighter::Fighter(std::string name) : platform::CharacterBody3D(std::move(name)) {}
+Fighter::Fighter(std::string name)
+    : platform::CharacterBody3D(std::move(name)),
+      input_(std::make_unique<FighterInput>(*this)),
+      locomotion_(std::make_unique<FighterLocomotion>(*this)),
+      presentation_(std::make_unique<FighterPresentation>(*this)),
+      animation_(std::make_unique<FighterAnimation>(*this)),
+      brush_(std::make_unique<FighterBrush>(*this)),
+      weapon_(std::make_unique<FighterWeapon>(*this)),
+      melee_(std::make_unique<FighterMelee>(*this)),
+      damage_(std::make_unique<FighterDamage>(*this)),
+      charge_(std::make_unique<FighterCharge>(*this)),
+      finishers_(std::make_unique<FighterFinishers>(*this)),
+      paint_(std::make_unique<FighterPaint>(*this)),
+      status_(std::make_unique<FighterStatus>(*this)),
+      ai_(std::make_unique<FighterAi>(*this)) {}
 
 Fighter::~Fighter() = default;
 
@@ -32,40 +59,34 @@ void Fighter::_emit_visual_event(const platform::Value& event) {
     network_visual_event.emit(event);
 }
 
-glm::vec3 Fighter::_weapon_aim_point() const {
-    if (network_controlled && input_.network_aim_point != glm::vec3(0.0f)) return input_.network_aim_point;
-    if (network_controlled)
-        return global_position() + glm::vec3(0, 1.2f, 0) + input_.network_aim_direction * 30.0f;
-    return global_position() + glm::vec3(0, 1.2f, 0) + facing() * 30.0f;
-}
+void Fighter::set_camera_fade(float amount) { presentation_->set_camera_fade(amount); }
 
 // ---------------------------------------------------------------- shared operations
 
 void Fighter::set_input_enabled(bool enabled) {
     input_enabled = enabled;
     if (enabled) return;
-    _set_charging(false);
+    locomotion_->_set_charging(false);
     _interrupt_actions();
-    _cancel_attack_charge();
+    charge_->_cancel_attack_charge();
 }
 
 void Fighter::_interrupt_actions() {
-    ++_action_serial;
-    _attack_buffer = 0.0f;
-    _ki_finisher_queued = false;
-    combo_window = 0.0f;
+    ++action_serial_;
+    melee_->break_combo();
+    finishers_->drop_queued_finisher();
 }
 
 void Fighter::consume_ki(float amount) {
     if (!std::isfinite(amount)) return;
     ink = std::max(0.0f, ink - amount);
-    _update_status_values();
+    status_->_update_status_values();
 }
 
 void Fighter::gain_ki(float amount) {
     if (!(amount > 0.0f) || ink >= max_ink) return;
     ink = std::min(max_ink, ink + amount);
-    _update_status_values();
+    status_->_update_status_values();
 }
 
 void Fighter::apply_stun(float duration, bool ignore_invuln) {
@@ -75,7 +96,7 @@ void Fighter::apply_stun(float duration, bool ignore_invuln) {
 }
 
 bool Fighter::can_act() const {
-    return input_enabled && stun_time <= 0.0f && damage_.knockdown_phase == 0 && hp > 0.0f && !_lightning_active;
+    return input_enabled && stun_time <= 0.0f && damage_->knockdown_phase == 0 && hp > 0.0f;
 }
 
 // ---------------------------------------------------------------- facing
@@ -129,39 +150,38 @@ void Fighter::hash_state(platform::StateHash& h) const {
     h.add(global_position());
     h.add(velocity);
     h.add(facing_yaw());
-    for (float v : {hp, ink, dash_cd, attack_cd, invuln, shield_time, stun_time, combo_window, _attack_buffer,
-                    surge_time, _launched_time, _dive_cooldown, presentation_.anim_lock})
+    const FighterMelee& m = *melee_;
+    const FighterFinishers& fin = *finishers_;
+    for (float v : {hp, ink, dash_cd, m.attack_cd(), invuln, shield_time, stun_time, m.combo_window(),
+                    m.attack_buffer(), surge_time, fin.launched_time(), animation_->anim_lock()})
         h.add(v);
-    h.add(combo_index);
-    h.add(_action_serial);
-    h.add(_air_combo_count);
-    h.add(_ki_finisher_queued);
+    h.add(m.combo_index());
+    h.add(action_serial_);
+    h.add(fin.air_combo_count());
+    h.add(fin.ki_finisher_queued());
     h.add(is_on_floor());
-    const FighterLocomotion& l = locomotion_;
+    const FighterLocomotion& l = *locomotion_;
     for (bool b : {l.sprinting, l.sneaking, l.ki_jump_active, l.is_hovering, l.double_jump_used, l.charging}) h.add(b);
     for (float v : {l.sneak_suppress_time, l.dash_time, l.coyote_time, l.jump_buffer_time, l.hover_elapsed}) h.add(v);
     h.add(static_cast<uint64_t>(l.last_forward_press_msec));
     h.add(static_cast<uint64_t>(l.last_shift_press_msec));
-    h.add(damage_.knockdown_phase);
-    h.add(damage_.knockdown_timer);
-    h.add(melee_.strike_running());
-    h.add(charge_.charging_attack);
-    h.add(charge_.charge_level);
-    h.add(charge_.attack_hold_time);
-    h.add(charge_.release_running());
-    h.add(charge_.release_elapsed());
-    for (const FighterFinishers::TimedState& t : finishers_.timed_state()) {
+    h.add(damage_->knockdown_phase);
+    h.add(damage_->knockdown_timer);
+    h.add(melee_->strike_running());
+    h.add(charge_->charging_attack);
+    h.add(charge_->charge_level);
+    h.add(charge_->attack_hold_time);
+    h.add(charge_->release_running());
+    h.add(charge_->release_elapsed());
+    for (const FighterFinishers::TimedState& t : finishers_->timed_state()) {
         h.add(t.active);
         h.add(t.stage);
         h.add(t.elapsed);
     }
-    for (float v : {ai_.decision_timer, ai_.dash_timer, ai_.special_timer, ai_.strafe_timer, ai_.threat_age,
-                    ai_.punish_window})
-        h.add(v);
-    h.add(ai_.stage);
-    h.add(brush_._brush_trail_ready);
-    h.add(brush_._brush_trail_previous);
-    h.add(brush_._brush_trail_cooldown);
+    ai_->hash_state(h);
+    h.add(brush_->_brush_trail_ready);
+    h.add(brush_->_brush_trail_previous);
+    h.add(brush_->_brush_trail_cooldown);
 }
 
 }  // namespace vantrel

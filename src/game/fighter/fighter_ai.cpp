@@ -10,6 +10,12 @@
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_ai_math.h"
+#include "platform/core/state_hash.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_status.h"
 #include "platform/core/scene_tree.h"
 
 namespace vantrel {
@@ -110,6 +116,16 @@ int FighterAi::phase() const {
     return static_cast<int>(h % 7u);
 }
 
+void FighterAi::count_down_timers(float dt) {
+    const float ai_dt = dt * tempo;
+    for (float* t : {&decision_timer, &dash_timer, &special_timer}) *t = std::max(0.0f, *t - ai_dt);
+}
+
+void FighterAi::hash_state(platform::StateHash& h) const {
+    for (float v : {decision_timer, dash_timer, special_timer, strafe_timer, threat_age, punish_window}) h.add(v);
+    h.add(stage);
+}
+
 void FighterAi::_move_along(const glm::vec3& d, float factor) {
     const glm::vec2 v = glm::vec2(d.x, d.z) * f_.move_speed * factor;
     f_._set_flat_velocity(v);
@@ -157,7 +173,7 @@ void FighterAi::set_ai_difficulty(int level) {
     const bool full = f.hp >= f.max_hp - 0.01f;
     f.max_hp = f._base_max_hp * row.hp;
     f.hp = full ? f.max_hp : std::min(f.hp, f.max_hp);
-    f._update_status_values();
+    f.status()._update_status_values();
 }
 
 void FighterAi::reset_transient() {
@@ -182,10 +198,9 @@ void FighterAi::_enemy_tick(float delta) {
     if (idle) return;
     step_delta_ = delta;
 
-    // 1. Sneaking and zoom are this step's wishes.
+    // 1. Sneaking is this step's wish.
     stage = 1;
-    f.locomotion().sneaking = false;
-    f._cannon_zoom = false;
+    f.locomotion().set_sneaking(false);
     Fighter* rival = f.target.get();
     if (!rival || !rival->is_inside_tree()) return;
 
@@ -208,19 +223,17 @@ void FighterAi::_enemy_tick(float delta) {
 
     // 3. The wish to dive.
     stage = 3;
-    f.locomotion().sneaking = _ai_wants_dive(v.dist);
-    f._update_ink_dive(delta);
+    f.locomotion().set_sneaking(_ai_wants_dive(v.dist));
 
     // 4. Perception.
     stage = 4;
-    const bool rival_dived = rival->_ink_dived;
-    const bool sneaking = rival->is_sneaking() || rival_dived;
+    const bool sneaking = rival->locomotion().sneaking;
     v.eye = _ai_sight_eye();
     v.aim = _ai_sight_aim(*rival);
     // A duel gone quiet for the style's patience gives the hider away: two fighters that both sneak
-    // (each wishing to dive for ki) out of each other's sight, one on a roof, would otherwise search
-    // for each other's last places for ever.
-    const bool seen = pressing || !sneaking || v.dist < SEEN_NEAR || (!rival_dived && v.los());
+    // out of each other's sight, one on a roof, would otherwise search for each other's last places
+    // for ever.
+    const bool seen = pressing || !sneaking || v.dist < SEEN_NEAR || v.los();
     if (seen) {
         reveal_timer = REVEAL_TIME;
         last_known_position = them;
@@ -238,7 +251,7 @@ void FighterAi::_enemy_tick(float delta) {
         if (last_known_position == glm::vec3(0.0f)) last_known_position = them;
         hidden_timer += delta;
         if (hidden_timer >= SEARCH_AFTER) {
-            f._set_charging(false);
+            f.locomotion()._set_charging(false);
             const glm::vec3 to = flat_of(last_known_position - me);
             const float d = glm::length(to);
             if (d > 1.8f) {
@@ -262,28 +275,14 @@ void FighterAi::_enemy_tick(float delta) {
         }
     }
 
-    // 7. The cannon.
-    stage = 7;
-    if (f._cannon_active) {
-        f._set_charging(false);
-        f._ai_cannon_tick(delta, v.flat);
-        return;
-    }
-    // 8. An armed skill fires on the next ready swing.
-    stage = 8;
-    if (!f._armed_skill.empty()) {
-        f._set_charging(false);
-        _turn_toward(v.flat, 0.24f, delta);
-        _brake(1.2f, delta);
-        if (f.attack_cd <= 0.0f) f.do_attack();
-        return;
-    }
+    // 7-8. The cannon and an armed skill are their own play; they land with the cannon and the runes.
+
     // 9. Progress, and the unstuck run.
     stage = 9;
     _ai_update_progress(delta);
     if (unstuck_time > 0.0f) {
         unstuck_time = std::max(0.0f, unstuck_time - delta);
-        f._set_charging(false);
+        f.locomotion()._set_charging(false);
         _move_along(unstuck_dir, 0.7f);
         _turn_toward(unstuck_dir, 0.2f, delta);
         return;
@@ -293,23 +292,23 @@ void FighterAi::_enemy_tick(float delta) {
     if (f.wells_mode && _ai_wells_objective(delta, v.dist)) return;
     if (f.turf_mode && _ai_turf_objective(delta, v.dist)) return;
 
-    // 11. A rival far above, or climbing.
+    // 11. A rival far above.
     stage = 11;
-    if (v.gap > HIGH_RIVAL_GAP || rival->_climbing) {
+    if (v.gap > HIGH_RIVAL_GAP) {
         _ai_hold_position(delta, v.flat, v.dist, v.los());
         return;
     }
     // 12. A rival above or below.
     stage = 12;
     if (std::abs(v.gap) > HEIGHT_GAP) {
-        f._set_charging(false);
+        f.locomotion()._set_charging(false);
         if (!f.is_on_floor()) {
-            if (f.attack_cd <= 0.0f && std::abs(v.gap) < AIR_SHOT_GAP && v.los()) f.do_air_shot();
+            if (f.melee().attack_cd() <= 0.0f && std::abs(v.gap) < AIR_SHOT_GAP && v.los()) f.finishers().do_air_shot();
             return;
         }
         if (v.gap > HEIGHT_GAP && v.gap < HIGH_RIVAL_GAP && v.dist > 1.25f && f.ink >= 20.0f &&
             decision_timer <= 0.0f && v.los()) {
-            f.do_jump();
+            f.locomotion().do_jump();
             decision_timer = 0.72f;
             return;
         }
@@ -342,7 +341,7 @@ void FighterAi::_fight(float delta, const View& v, bool pressing) {
 
     // 13. Threat bookkeeping.
     stage = 13;
-    const bool attacking = rival.is_attack_threatening();
+    const bool attacking = rival.melee().is_attack_threatening();
     if (attacking) {
         if (threat_age == 0.0f) {
             reaction_delay = _uniform(0.12f, 0.22f) / std::max(tempo, 0.01f);
@@ -361,13 +360,13 @@ void FighterAi::_fight(float delta, const View& v, bool pressing) {
 
     // 14. A rival on the ground: keep a fair distance and gather ki.
     stage = 14;
-    if (rival.is_knocked_down()) {
+    if (rival.damage().is_knocked_down()) {
         _turn_toward(v.flat, 0.15f, delta);
         if (v.dist < 3.2f * rival_reach) {
-            f._set_charging(false);
+            f.locomotion()._set_charging(false);
             _move_along(-v.flat, 0.5f);
         } else if (v.dist > 4.8f * rival_reach) {
-            f._set_charging(false);
+            f.locomotion()._set_charging(false);
             _move_along(v.flat, 0.5f);
         } else {
             _brake(1.2f, delta);
@@ -375,44 +374,21 @@ void FighterAi::_fight(float delta, const View& v, bool pressing) {
         }
         return;
     }
-    // 15. A parrying rival: back off.
-    stage = 15;
-    if (rival._is_parrying() && v.dist < 3.8f * own_reach) {
-        f._set_charging(false);
-        _move_along(-v.flat, 0.55f);
-        _turn_toward(v.flat, 0.18f, delta);
-        return;
-    }
+    // 15. Backing off a parrying rival lands with the parry.
     // 16. Punish a finished attack that missed.
     stage = 16;
-    if (punish_window > 0.0f && v.dist <= 3.6f * own_reach && f.attack_cd <= 0.0f && std::abs(v.gap) <= LEVEL_GAP &&
+    if (punish_window > 0.0f && v.dist <= 3.6f * own_reach && f.melee().attack_cd() <= 0.0f && std::abs(v.gap) <= LEVEL_GAP &&
         v.los()) {
         punish_window = 0.0f;
         if (_roll(std::min(1.0f, numbers.punish_base * skill))) {
-            f._set_charging(false);
+            f.locomotion()._set_charging(false);
             _face(v.flat);
-            f.do_attack();
-            decision_timer = std::max(0.08f, f.attack_cd + _uniform(0.05f, 0.15f));
+            f.melee().do_attack();
+            decision_timer = std::max(0.08f, f.melee().attack_cd() + _uniform(0.05f, 0.15f));
             return;
         }
     }
-    // 17. An aiming rival: strafe across its aim.
-    stage = 17;
-    if (rival.is_aiming() && v.dist > 3.0f) {
-        f._set_charging(false);
-        strafe_timer = std::max(0.0f, strafe_timer - delta);
-        if (strafe_timer <= 0.0f) {
-            strafe_sign = -strafe_sign;
-            strafe_timer = _uniform(0.8f, 1.4f);
-        }
-        _move_along(_steered(v.side * strafe_sign), 0.85f);
-        _turn_toward(v.flat, 0.15f, delta);
-        if (f.dash_cd <= 0.0f && dash_timer <= 0.0f && _roll_per_step(0.02f, delta)) {
-            f.do_dash();
-            dash_timer = _uniform(2.6f, 3.6f);
-        }
-        return;
-    }
+    // 17. Strafing across an aiming rival lands with the aiming weapons.
     // 18. The counter fighter's shield against a recognised attack.
     stage = 18;
     if (numbers.shields_on_threat && threat && v.dist < 4.2f * rival_reach && f.ink >= 50.0f && f.shield_time <= 0.0f &&
@@ -430,7 +406,7 @@ void FighterAi::_fight(float delta, const View& v, bool pressing) {
         const glm::vec3 back = -v.flat;
         const float sign = _roll(0.5f) ? 1.0f : -1.0f;
         _move_along(normalised(back + side_of(back) * 0.6f * sign), 1.0f);
-        f.do_dash();
+        f.locomotion().do_dash();
         dash_timer = _uniform(numbers.evade_dash_lo, numbers.evade_dash_hi);
         decision_timer = 0.58f;
         return;
@@ -489,7 +465,7 @@ void FighterAi::_fight(float delta, const View& v, bool pressing) {
         if (f.ink >= numbers.charge_goal - 4.0f) decision_timer = 0.68f;
         return;
     }
-    f._set_charging(false);
+    f.locomotion()._set_charging(false);
 
     // 23. Moving.
     stage = 23;
@@ -498,7 +474,7 @@ void FighterAi::_fight(float delta, const View& v, bool pressing) {
         _turn_toward(v.flat, 0.15f, delta);
         if (style == AiStyle::Duelist && v.dist > 8.8f && f.dash_cd <= 0.0f && dash_timer <= 0.0f &&
             _roll_per_step(0.34f, delta)) {
-            f.do_dash();
+            f.locomotion().do_dash();
             dash_timer = _uniform(3.8f, 5.4f);
         }
         return;
@@ -530,18 +506,18 @@ bool FighterAi::_try_runes(float delta, const View& v) {
 void FighterAi::_strike(const View& v) {
     Fighter& f = f_;
     if (!(v.dist <= 3.15f * f.weapon_stat(&WeaponEntry::reach)) || std::abs(v.gap) > LEVEL_GAP ||
-        f.attack_cd > 0.0f || decision_timer > 0.0f || !v.los())
+        f.melee().attack_cd() > 0.0f || decision_timer > 0.0f || !v.los())
         return;
     if (f.ink >= 20.0f && _roll(0.055f)) {
-        f.do_heavy_attack();
-        decision_timer = f.attack_cd + _uniform(0.18f, 0.34f);
+        f.finishers().do_heavy_attack();
+        decision_timer = f.melee().attack_cd() + _uniform(0.18f, 0.34f);
         return;
     }
-    f.do_attack();
-    if (f.combo_index < 2 && _roll(0.58f))
-        decision_timer = std::max(0.08f, f.attack_cd + _uniform(0.05f, 0.18f));
+    f.melee().do_attack();
+    if (f.melee().combo_index() < 2 && _roll(0.58f))
+        decision_timer = std::max(0.08f, f.melee().attack_cd() + _uniform(0.05f, 0.18f));
     else
-        decision_timer = f.attack_cd + _uniform(0.48f, 0.82f);
+        decision_timer = f.melee().attack_cd() + _uniform(0.48f, 0.82f);
 }
 
 }  // namespace vantrel

@@ -22,6 +22,7 @@ namespace platform {
 class CollisionObject3D;
 class CollisionShape3D;
 class Shape3D;
+class StateHash;
 }  // namespace platform
 
 namespace vantrel {
@@ -128,6 +129,11 @@ public:
     // move leaves almost none of it when the fighter pushes head-on into a wall.
     glm::vec2 commanded_velocity{0.0f};
     int stage = 0;  // the last stage the step reached (what a tool or test reads to see why it acted)
+
+    // The AI's pauses (decision, dash, special) run at its tempo on the fighter's scaled step.
+    void count_down_timers(float dt);
+    // Adds the AI's timers and last stage to a state hash.
+    void hash_state(platform::StateHash& h) const;
 
     // The round's transient reset: what the AI remembers of the last life.
     void reset_transient();

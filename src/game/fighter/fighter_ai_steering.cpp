@@ -9,6 +9,9 @@
 #include "game/fighter/fighter_ai.h"
 #include "game/fighter/fighter_ai_math.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_damage.h"
 #include "game/world/world_ray.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/collision_object.h"
@@ -136,8 +139,7 @@ glm::vec3 FighterAi::_ai_sight_aim(const Fighter& rival) { return rival.global_p
 
 bool FighterAi::_ai_wants_dive(float dist) const {
     const Fighter& f = f_;
-    if (f.hp <= 0.0f || f.is_knocked_down() || f._climbing || !f.input_enabled) return false;
-    if (f._ink_dived) return dist >= 3.0f && f.ink < f.max_ink - 2.0f;
+    if (f.hp <= 0.0f || f.damage().is_knocked_down() || !f.input_enabled) return false;
     return (f.ink < 45.0f || f.hp < 0.4f * f.max_hp) && dist > 5.0f;
 }
 
@@ -229,7 +231,7 @@ void FighterAi::_ai_start_unstuck() {
     // A knee-high block ahead with nothing at chest height: hop it.
     const glm::vec3 ahead = f.facing();
     const glm::vec3 knee = feet + glm::vec3(0, KNEE, 0);
-    if (ray_distance(f, knee, knee + ahead * HOP_PROBE) && !ray_distance(f, chest, chest + ahead * HOP_PROBE)) f.do_jump();
+    if (ray_distance(f, knee, knee + ahead * HOP_PROBE) && !ray_distance(f, chest, chest + ahead * HOP_PROBE)) f.locomotion().do_jump();
 }
 
 void FighterAi::_ai_hold_position(float delta, const glm::vec3& flat, float dist, bool los) {
@@ -240,15 +242,15 @@ void FighterAi::_ai_hold_position(float delta, const glm::vec3& flat, float dist
     else if (dist > 9.0f || !los)
         move = flat;
     if (move != glm::vec3(0.0f)) {
-        f._set_charging(false);
+        f.locomotion()._set_charging(false);
         _move_along(_steered(move), 0.55f);
         _turn_toward(move, 0.15f, delta);
         return;
     }
     _brake(1.2f, delta);
     _turn_toward(flat, 0.15f, delta);
-    if (los && special_timer <= 0.0f && f.ink >= 60.0f && f._armed_skill.empty() && !f._cannon_active) {
-        f._set_charging(false);
+    if (los && special_timer <= 0.0f && f.ink >= 60.0f) {
+        f.locomotion()._set_charging(false);
         const bool bind = _roll(0.35f) || !f.can_cast_rune("projectile");
         f.cast_symbol(bind ? "bind" : "projectile", _uniform(0.66f, 0.9f));
         special_timer = _uniform(5.0f, 8.0f);
@@ -284,7 +286,7 @@ bool FighterAi::_ai_wells_objective(float /*delta*/, float dist) {
         if (_ai_move_to(*theirs, 2.4f)) {
             const glm::vec3 to = flat_of(*theirs - f.global_position());
             if (glm::length(to) > 0.05f) _face(to);
-            if (f.attack_cd <= 0.0f) f.do_attack();
+            if (f.melee().attack_cd() <= 0.0f) f.melee().do_attack();
         }
         return true;
     }
@@ -303,7 +305,7 @@ bool FighterAi::_ai_turf_objective(float delta, float dist) {
     }
     if (turf_target == glm::vec3(0.0f)) return false;
     _ai_move_to(turf_target, 0.6f);
-    if (f.attack_cd <= 0.0f && f.is_on_floor() && _roll(delta * 1.2f)) f.do_attack();
+    if (f.melee().attack_cd() <= 0.0f && f.is_on_floor() && _roll(delta * 1.2f)) f.melee().do_attack();
     return true;
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_finishers.h"
 #include "platform/anim/clip_player.h"
 #include "platform/anim/skeleton.h"
 
@@ -85,12 +88,11 @@ void FighterAnimation::_setup_animation_player() {
 
 void FighterAnimation::_play_animation(const std::string& name, float blend, float speed, bool force) {
     if (!output_) return;
-    FighterPresentation& look = f_.presentation();
     // The clip asked for every frame while it plays is not looked up again.
-    if (!force && name == look.current_anim && std::abs(speed - look.current_anim_speed) < 0.02f) return;
+    if (!force && name == current_anim_ && std::abs(speed - current_anim_speed_) < 0.02f) return;
     if (!output_->has_clip(name)) return;
-    look.current_anim = name;
-    look.current_anim_speed = speed;
+    current_anim_ = name;
+    current_anim_speed_ = speed;
     output_->set_speed_scale(1.0f);
     output_->play(name, blend, speed);
 }
@@ -99,22 +101,36 @@ void FighterAnimation::_seek_playing(std::string_view name, double clip_time) {
     if (output_ && output_->is_playing(name)) output_->seek(clip_time);
 }
 
+void FighterAnimation::reset_clip() {
+    current_anim_.clear();
+    current_anim_speed_ = 1.0f;
+    anim_lock_ = 0.0f;
+    was_running = false;
+}
+
+bool FighterAnimation::_is_weapon_attack_animation() const {
+    static constexpr std::string_view CLIPS[] = {"combo_1", "combo_2", "combo_3", "slash_out", "slash_in",
+                                                 "great_slash", "heavy", "ki_finisher"};
+    for (const std::string_view clip : CLIPS)
+        if (current_anim_ == clip) return true;
+    return false;
+}
+
 void FighterAnimation::_update_animation_state(bool landed) {
-    FighterPresentation& look = f_.presentation();
     if (!output_ || f_.hp <= 0.0f) return;
     // A hard landing.
-    if (landed && f_._previous_vertical_velocity < -5.0f && look.anim_lock <= 0.0f) {
-        look.anim_lock = 0.2f;
+    if (landed && f_._previous_vertical_velocity < -5.0f && anim_lock_ <= 0.0f) {
+        anim_lock_ = 0.2f;
         _play_animation("land", 0.045f, 1.78f, true);
         return;
     }
-    if (look.anim_lock > 0.0f) return;
+    if (anim_lock_ > 0.0f) return;
     const FighterLocomotion& loco = f_.locomotion();
     const glm::vec2 flat = f_._flat_velocity();
     const float h = glm::length(flat);
     if (!f_.is_on_floor()) {
         was_running = false;
-        if (look.current_anim == "running_jump" && output_->is_playing("running_jump")) return;
+        if (current_anim_ == "running_jump" && output_->is_playing("running_jump")) return;
         if (f_.velocity.y > 0.25f)
             _play_animation("jump_up", 0.11f, 1.08f);
         else if (loco.is_hovering && _has_clip("float_air"))
@@ -123,17 +139,6 @@ void FighterAnimation::_update_animation_state(bool landed) {
             _play_animation("air_float", 0.18f, 0.55f);
         else
             _play_animation("jump_down", 0.11f, 1.18f);
-        return;
-    }
-    if (f_.is_cannon_aiming()) {
-        if (h > 0.35f) {
-            float w = h / std::max(f_.move_speed * FighterLocomotion::CANNON_MOVE_SCALE, 0.01f);
-            w = std::round(std::clamp(w, 0.6f, 1.2f) * 10.0f) / 10.0f;
-            const glm::vec3 local = glm::transpose(f_.global_transform().basis) * f_.velocity;
-            _play_animation("walk", 0.18f, local.z < -0.25f ? -w : w);
-        } else {
-            _play_animation("idle", 0.22f, 1.0f);
-        }
         return;
     }
     if (loco.sneaking) {
@@ -146,7 +151,7 @@ void FighterAnimation::_update_animation_state(bool landed) {
     if ((loco.sprinting || f_.is_enemy) && h > 0.68f * f_.move_speed) {
         if (!was_running && _has_clip("run_start")) {
             was_running = true;
-            look.anim_lock = 0.12f;
+            anim_lock_ = 0.12f;
             _play_animation("run_start", 0.045f, 1.34f, true);
         } else {
             was_running = true;

@@ -5,6 +5,7 @@
 //
 // The library for one skeleton layout is built once per process: both fighters, and every character
 // change back to a layout seen before, take the cached clips (they are never changed after the build).
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +82,25 @@ public:
     void _update_animation_state(bool landed);
     bool _has_clip(std::string_view name) const { return output_ && output_->has_clip(name); }
     bool was_running = false;
+    // The next run starts with its lead-in.
+    void forget_running() { was_running = false; }
+    // The clip last started and its speed.
+    const std::string& current_anim() const { return current_anim_; }
+    float current_anim_speed() const { return current_anim_speed_; }
+    // The current clip is one of the weapon attacks.
+    bool _is_weapon_attack_animation() const;
+    // Forgets the clip started last: the next one starts whatever it is.
+    void reset_clip();
+    // Asking for the current clip at speed 1 starts it again at that speed (a reset's).
+    void reset_clip_speed() { current_anim_speed_ = 1.0f; }
+
+    // ---- the lock: while it runs, an action's clip plays and the locomotion machine picks none
+    float anim_lock() const { return anim_lock_; }
+    void hold_lock(float seconds) { anim_lock_ = seconds; }
+    // At least `seconds` more.
+    void extend_lock(float seconds) { anim_lock_ = std::max(anim_lock_, seconds); }
+    void release_lock() { anim_lock_ = 0.0f; }
+    void count_down_timers(float dt) { anim_lock_ = std::max(0.0f, anim_lock_ - dt); }
 
     // ---- building one library (also used by the tests and the benchmark on their own skeletons)
     // `skeleton_path` is the track path from the clip player's root to the skeleton.
@@ -138,6 +158,9 @@ private:
     std::unique_ptr<FighterClipOutput> output_;
     platform::Ref<platform::ClipPlayer> player_;
     platform::ClipLibraryPtr library_;
+    float anim_lock_ = 0.0f;
+    std::string current_anim_;
+    float current_anim_speed_ = 1.0f;
 };
 
 }  // namespace vantrel

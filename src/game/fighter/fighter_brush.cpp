@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_charge.h"
 #include "game/shell/character_roster.h"
 #include "platform/core/maths.h"
 #include "platform/core/random.h"
@@ -116,7 +118,7 @@ void FighterBrush::_build_procedural_brush(platform::Node3D& pivot) {
     platform::ShaderPtr body_shader = platform::load_shader(BODY_SHADER);
     platform::ShaderPtr outline_shader = platform::load_shader(OUTLINE_SHADER);
     std::shared_ptr<platform::Mesh> mesh = _build_lathe_mesh(_procedural_brush_profile(), PBRUSH_HELD_SEGMENTS);
-    const float scale = f_._brush_scale();
+    const float scale = f_.presentation()._brush_scale();
     platform::MaterialPtr body_material;
     if (body_shader) {
         auto m = std::make_shared<platform::ShaderMaterial>(body_shader);
@@ -147,22 +149,22 @@ void FighterBrush::_update_brush_look(float delta) {
     const float shown = charge.charging_attack ? std::max(ki, charge.charge_level) : ki;
     for (const auto& m : bristle_materials) m->set_shader_parameter("ink_amount", shown);
     const FighterPresentation& look = f_.presentation();
-    if (!look.brush_tip || look.brush_swing_active) return;
+    if (!tip_ || look.brush_swing_active) return;
     drip_timer -= delta;
     if (drip_timer > 0.0f || !f_.tree()) return;
     platform::Random& rng = f_.tree()->cosmetic_rng();
     drip_timer = static_cast<float>(rng.randf_range(0.55, 1.25)) / std::max(0.4f, soak);
-    _drop_drip(look.brush_tip->global_position());
+    _drop_drip(tip_->global_position());
 }
 
 void FighterBrush::_update_brush_trail(float delta) {
     _brush_trail_cooldown = std::max(0.0f, _brush_trail_cooldown - delta);
     const FighterPresentation& look = f_.presentation();
-    if (!look.brush_swing_active || !look.brush_tip) {
+    if (!look.brush_swing_active || !tip_) {
         _brush_trail_ready = false;
         return;
     }
-    const glm::vec3 tip = look.brush_tip->global_position();
+    const glm::vec3 tip = tip_->global_position();
     if (_brush_trail_ready &&
         (glm::distance(tip, _brush_trail_previous) < TRAIL_SPACING || _brush_trail_cooldown > 0.0f))
         return;

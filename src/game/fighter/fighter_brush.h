@@ -104,6 +104,11 @@ public:
     glm::vec3 _brush_trail_previous{0.0f};
     float _brush_trail_cooldown = 0.0f;
 
+    // The marker at the held brush's tip; none without a brush. Tests without a body give one.
+    platform::Node3D* tip() const { return tip_; }
+    void set_tip_for_test(platform::Node3D* tip) { tip_ = tip; }
+    // Pitch, yaw, roll (degrees) and slide (m) of the held brush.
+    const glm::vec4& grip_adjust() const { return grip_adjust_; }
     platform::Node3D* brush_anchor() const { return _brush_anchor.get(); }
     platform::Node3D* brush_root() const { return _brush_root.get(); }
     platform::Ref<platform::Node3D> _brush_anchor;
@@ -140,6 +145,8 @@ private:
     platform::Skeleton3D* hand_skeleton() const;
     void unwatch_hand_bones();
     Fighter& f_;
+    platform::Node3D* tip_ = nullptr;
+    glm::vec4 grip_adjust_{0.0f};
     std::shared_ptr<DripPool> drip_pool_ = std::make_shared<DripPool>();
     platform::Connection pose_connection_;
     // The bones the brush reads, declared to their skeleton so that they are posed when nothing is drawn.

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_brush.h"
 #include "platform/core/maths.h"
 #include "platform/anim/pose_math.h"
 #include "platform/anim/skeleton.h"
@@ -111,7 +114,7 @@ void FighterBrush::_build_brush() {
     watched_bones_[1] = _middle_bone_idx;
     for (int bone : watched_bones_) skeleton->watch_bone(bone);
     _compute_anatomical_grip();
-    const glm::vec4 grip = f_.presentation().grip_adjust;
+    const glm::vec4 grip = grip_adjust_;
     set_grip_adjust(grip.x, grip.y, grip.z, grip.w);
 
     // Placed straight in world space at every pose update: never interpolated between steps.
@@ -122,8 +125,8 @@ void FighterBrush::_build_brush() {
     _brush_root = pivot;
     _build_procedural_brush(*pivot);
     auto* tip = pivot->make_child<platform::Node3D>(TIP_NAME);
-    tip->set_position({PBRUSH_TIP_X * f_._brush_scale(), 0.0f, 0.0f});
-    f_.presentation().brush_tip = tip;
+    tip->set_position({PBRUSH_TIP_X * f_.presentation()._brush_scale(), 0.0f, 0.0f});
+    tip_ = tip;
     _update_brush_look(0.0f);
 
     // The connection lasts as long as the anchor: a freed anchor never hears the skeleton again.
@@ -141,7 +144,7 @@ void FighterBrush::unwatch_hand_bones() {
 void FighterBrush::remove_brush() {
     pose_connection_.disconnect();
     unwatch_hand_bones();
-    f_.presentation().brush_tip = nullptr;
+    tip_ = nullptr;
     if (platform::Node3D* anchor = _brush_anchor.get()) {
         std::unique_ptr<platform::Node> old = f_.remove_child(anchor);
         old.reset();  // freed now, with the brush, the pivot and the tip
@@ -209,7 +212,7 @@ void FighterBrush::set_grip_adjust(float pitch_deg, float yaw_deg, float roll_de
         return;
     // Kept as given, so that a body built later (a character change, or a call made before the fighter
     // entered the world) takes it too.
-    f_.presentation().grip_adjust = glm::vec4(pitch_deg, yaw_deg, roll_deg, slide);
+    grip_adjust_ = glm::vec4(pitch_deg, yaw_deg, roll_deg, slide);
     _grip_adjust_basis = glm::mat3(1.0f);
     _grip_slide = 0.0f;
     if (!f_._is_vroid_body) return;
@@ -238,7 +241,7 @@ void FighterBrush::_on_skeleton_updated() {
     const float dt = f_.current_pose_delta();
 
     if (!_brush_calibrated) {
-        if (f_.presentation().current_anim == "idle") {
+        if (f_.animation().current_anim() == "idle") {
             _brush_calibration_idle_time += dt;
             if (_brush_calibration_idle_time >= CALIBRATION_IDLE_TIME) {
                 _calibrate_brush_hand_offset();
@@ -270,7 +273,7 @@ void FighterBrush::_on_skeleton_updated() {
 }
 
 glm::mat3 FighterBrush::_stabilize_attack_weapon_basis(const glm::mat3& basis, const glm::vec3& palm) {
-    if (!f_.presentation()._is_weapon_attack_animation()) {
+    if (!f_.animation()._is_weapon_attack_animation()) {
         _torso_correction_active = false;
         _stabilized_shaft_ready = false;
         return platform::orthonormalized(basis);

@@ -6,6 +6,12 @@
 #include "game/fighter/ink_crescent_carrier.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_brush.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/tween.h"
 #include "platform/render/material.h"
@@ -36,21 +42,20 @@ std::shared_ptr<platform::Mesh> mote_mesh() {
 
 bool FighterCharge::charge_allowed() const {
     const Fighter& f = f_;
-    return f.input_enabled && f.stun_time <= 0.0f && !f.is_knocked_down() && !f.is_cannon_aiming() &&
-           f._armed_skill.empty() && f.is_on_floor();
+    return f.input_enabled && f.stun_time <= 0.0f && !f.damage().is_knocked_down() && f.is_on_floor();
 }
 
 // ---------------------------------------------------------------- holding and charging
 
 void FighterCharge::_update_charged_attack(float delta) {
     Fighter& f = f_;
-    const bool held = f._action_pressed(Action::Attack);
+    const bool held = f.input()._action_pressed(Action::Attack);
     const bool allowed = charge_allowed();
     if (held && allowed) {
         attack_hold_time += delta;
         // The press that began the hold threw the first combo hit: the charge waits for its swing.
         if (!charging_attack && attack_hold_time >= CHARGE_HOLD_DELAY &&
-            f.presentation().anim_lock <= MAX_LOCK_TO_BEGIN)
+            f.animation().anim_lock() <= MAX_LOCK_TO_BEGIN)
             _begin_attack_charge();
         if (charging_attack) {
             charge_level = std::clamp((attack_hold_time - CHARGE_HOLD_DELAY) / CHARGE_FULL_TIME, 0.0f, 1.0f);
@@ -73,41 +78,36 @@ void FighterCharge::_begin_attack_charge() {
     charging_attack = true;
     charge_level = 0.0f;
     charge_full_flashed = false;
-    f.combo_window = 0.0f;
-    f._attack_buffer = 0.0f;
-    f.presentation().anim_lock = CHARGE_LOCK;
-    f._play_animation("block", 0.12f, 0.7f, true);
-    f._play_sfx(KI_CHARGE_SOUND, -8.0f, 1.25f, 30.0f);
+    f.melee().break_combo();
+    f.animation().hold_lock(CHARGE_LOCK);
+    f.animation()._play_animation("block", 0.12f, 0.7f, true);
+    f.presentation()._play_sfx(KI_CHARGE_SOUND, -8.0f, 1.25f, 30.0f);
     FighterWorld* w = f._world();
     if (!w) return;
     const float start = f.tree() ? static_cast<float>(f.tree()->cosmetic_rng().randf_range(0.0, 6.283185307179586)) : 0.0f;
-    RingPath ring = w->ring_points(f.global_position() + glm::vec3(0, RING_HEIGHT, 0), RING_RADIUS, RING_TURNS, start,
-                                   RING_STEPS);
-    if (ring.points.size() < 2) return;  // a world without ring points shows no ring
-    InkShapeSpec spec;
-    spec.points = std::move(ring.points);
-    spec.hints = std::move(ring.hints);
-    spec.color = f.ink_color;
-    spec.width = 0.3f;
-    spec.hold = 30.0f;
-    spec.dissolve = 0.25f;
-    spec.follow = &f;
-    spec.drops = 0;
-    spec.inner = 0.3f;
-    charge_ring = w->spawn_ink_shape(spec);
+    InkBandEvent band;
+    band.color = f.ink_color;
+    band.width = 0.3f;
+    band.hold = 30.0f;
+    band.dissolve = 0.25f;
+    band.follow = &f;
+    band.drops = 0;
+    band.inner = 0.3f;
+    charge_ring = w->events().push_ring_band(f.global_position() + glm::vec3(0, RING_HEIGHT, 0), RING_RADIUS,
+                                             RING_TURNS, start, RING_STEPS, std::move(band));
 }
 
 void FighterCharge::_update_charge_fx(float delta) {
     Fighter& f = f_;
     charge_mote_timer -= delta;
-    if (charge_mote_timer <= 0.0f && f.presentation().brush_tip) {
+    if (charge_mote_timer <= 0.0f && f.brush().tip()) {
         charge_mote_timer = lerp(0.1f, 0.04f, charge_level);
         _spawn_mote();
     }
     if (charge_level >= 1.0f && !charge_full_flashed) {
         charge_full_flashed = true;
-        if (FighterWorld* w = f._world()) w->spawn_shield_block(f.global_position() + glm::vec3(0, 1.0f, 0), f.ink_color);
-        f._play_sfx(CHARGE_FULL_SOUND, -5.0f, 1.0f, 30.0f);
+        f._record(ShieldBlockEvent{f.global_position() + glm::vec3(0, 1.0f, 0), f.ink_color});
+        f.presentation()._play_sfx(CHARGE_FULL_SOUND, -5.0f, 1.0f, 30.0f);
     }
 }
 
@@ -115,7 +115,7 @@ void FighterCharge::_update_charge_fx(float delta) {
 void FighterCharge::_spawn_mote() {
     Fighter& f = f_;
     platform::Node* parent = f.parent();
-    const platform::Node3D* tip = f.presentation().brush_tip;
+    const platform::Node3D* tip = f.brush().tip();
     if (!parent || !tip || !f.tree()) return;
     platform::Random& rng = f.tree()->cosmetic_rng();
     if (!mote_material_) {
@@ -150,16 +150,15 @@ void FighterCharge::_spawn_mote() {
 // ---------------------------------------------------------------- ending and releasing
 
 void FighterCharge::_end_charge_visuals() {
-    if (charge_ring) charge_ring->dissolve_now();
-    charge_ring.reset();
+    if (charge_ring) f_._record(InkBandDissolveEvent{charge_ring});
+    charge_ring = 0;
 }
 
 void FighterCharge::_cancel_attack_charge() {
     charging_attack = false;
     attack_hold_time = 0.0f;
     charge_level = 0.0f;
-    float& lock = f_.presentation().anim_lock;
-    if (lock > 5.0f) lock = 0.0f;  // the charge's own lock, not another action's
+    if (f_.animation().anim_lock() > 5.0f) f_.animation().release_lock();  // the charge's own lock, not another action's
     _end_charge_visuals();
 }
 
@@ -170,15 +169,15 @@ void FighterCharge::_release_charged_attack() {
     attack_hold_time = 0.0f;
     charge_level = 0.0f;
     _end_charge_visuals();
-    f.attack_cd = 0.9f;
-    f.combo_window = 0.0f;
-    f.presentation().anim_lock = 0.85f;
+    f.melee().set_attack_cd(0.9f);
+    f.melee().close_combo_window();
+    f.animation().hold_lock(0.85f);
     f.melee()._soft_face_attack_target();
     const glm::vec3 forward = f.facing();
-    f._play_animation("great_slash", 0.05f, 2.2f, true);
+    f.animation()._play_animation("great_slash", 0.05f, 2.2f, true);
     f.presentation().start_brush_swing(0.7f, 1.0f, true);
-    f._play_sfx(WINDUP_SOUND, -5.0f, lerp(1.1f, 0.9f, level), 36.0f);
-    release_ = Release{true, f._action_serial, 0.0f, false, forward, level};
+    f.presentation()._play_sfx(WINDUP_SOUND, -5.0f, lerp(1.1f, 0.9f, level), 36.0f);
+    release_ = Release{true, f.action_serial(), 0.0f, false, forward, level};
 }
 
 // The great slash's lunge, then its crescent, on the fixed step.
@@ -228,7 +227,7 @@ void FighterCharge::_run_ink_crescent(const glm::vec3& forward_in, float level, 
     auto* carrier = parent->make_child<InkCrescentCarrier>();
     carrier->launch(f, base, forward, level, damage_scale, w ? w->match_generation() : 0);
     // A replay on the guest plays only the sounds the host relays.
-    if (!use_origin) f._play_sfx(CRESCENT_SOUND, -3.0f, lerp(1.15f, 0.92f, level), 40.0f);
+    if (!use_origin) f.presentation()._play_sfx(CRESCENT_SOUND, -3.0f, lerp(1.15f, 0.92f, level), 40.0f);
 }
 
 // ---------------------------------------------------------------- wells

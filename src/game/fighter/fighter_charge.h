@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "game/fighter/match_events.h"
+
 
 namespace platform {
 class Mesh;
@@ -15,7 +17,6 @@ class StandardMaterial3D;
 namespace vantrel {
 
 class Fighter;
-class InkShape;
 
 class FighterCharge {
 public:
@@ -47,8 +48,7 @@ public:
     // Wells mode only, never on a remote copy.
     void _hit_enemy_well(const glm::vec3& point, float radius, float damage);
 
-    // Whether the charge is allowed this step (control, no stun or knockdown, no cannon or armed
-    // rune, on the floor).
+    // Whether the charge is allowed this step (control, no stun or knockdown, on the floor).
     bool charge_allowed() const;
 
     // Once per fixed step, after the timers: the released slash's lunge and crescent come on.
@@ -61,7 +61,7 @@ public:
     bool charging_attack = false;
     float charge_level = 0.0f;
     bool charge_full_flashed = false;
-    std::shared_ptr<InkShape> charge_ring;
+    InkBandId charge_ring = 0;  // the ring drawn while charging (0: none)
     float charge_mote_timer = 0.0f;
 
 private:

@@ -5,6 +5,14 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_status.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/shell/camera_rig.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/maths.h"
@@ -67,20 +75,9 @@ bool FighterDamage::take_damage(float amount, const glm::vec3& knockback_in, boo
         knockback *= VS_AI_KNOCK_SCALE;
     }
     // 6.
-    f._cancel_attack_charge();
-    f._climbing = false;
-    f._mantling = false;
-    if (f._ink_dived) {
-        f._exit_ink_dive();
-        f._dive_cooldown = std::max(f._dive_cooldown, 0.6f);
-    }
-    // 7-8.
-    if (f._is_parrying() && !pierce_shield) {
-        f._perform_parry();
-        return false;
-    }
+    f.charge()._cancel_attack_charge();
     if (f.shield_time > 0.0f && !pierce_shield) {
-        if (FighterWorld* w = f._world()) w->spawn_shield_block(f.global_position() + glm::vec3(0, 1.0f, 0), f.ink_color);
+        f._record(ShieldBlockEvent{f.global_position() + glm::vec3(0, 1.0f, 0), f.ink_color});
         const float blocked = amount * std::clamp(shield_block_ratio, 0.0f, MAX_SHIELD_BLOCK);
         amount = std::max(0.0f, amount - blocked);
         const float keep = 1.0f - std::clamp(shield_block_ratio * 0.72f, 0.0f, MAX_SHIELD_KNOCK_CUT);
@@ -90,7 +87,7 @@ bool FighterDamage::take_damage(float amount, const glm::vec3& knockback_in, boo
     }
     // 9-10.
     f.hp = std::max(0.0f, f.hp - amount);
-    f.flash_hit();
+    f.presentation().flash_hit();
     f._interrupt_actions();
     // 11-13.
     const glm::vec3 knock_flat = flat(knockback);
@@ -114,7 +111,7 @@ bool FighterDamage::take_damage(float amount, const glm::vec3& knockback_in, boo
     const float side = glm::dot(knockback, f.global_transform().basis * glm::vec3(1, 0, 0));
     hit_recoil_roll = side > 0.0f ? 1.0f : side < 0.0f ? -1.0f : (f.is_enemy ? -1.0f : 1.0f);
     f.stun_time = std::max(f.stun_time, std::clamp(amount * 0.006f, 0.04f, 0.18f));
-    f._update_status_values();
+    f.status()._update_status_values();
     // 17. Listeners of died may change anything; nothing here reads the fighter after it.
     if (f.hp <= 0.0f) {
         _go_down();
@@ -155,20 +152,18 @@ void FighterDamage::_go_down(bool disable_input) {
     Fighter& f = f_;
     if (disable_input) f.set_input_enabled(false);
     f._interrupt_actions();
-    f._cancel_attack_charge();
+    f.charge()._cancel_attack_charge();
     knockdown_phase = 0;
     FighterPresentation& look = f.presentation();
     look.stop_brush_swing();
-    f._set_charging(false);
-    f._end_cannon_quietly();
-    look.anim_lock = 99.0f;
-    const std::string clip = look._has_clip(death_animation) ? death_animation : "die";
-    f._play_animation(clip, 0.06f, 1.0f, true);
+    f.locomotion()._set_charging(false);
+    f.animation().hold_lock(99.0f);
+    const std::string clip = f.animation()._has_clip(death_animation) ? death_animation : "die";
+    f.animation()._play_animation(clip, 0.06f, 1.0f, true);
 }
 
 void FighterDamage::_start_knockdown(const glm::vec3& knock_flat) {
     Fighter& f = f_;
-    f._end_lightning_combo();
     f._interrupt_actions();
     knockdown_phase = 1;
     knockdown_timer = 0.0f;
@@ -180,10 +175,10 @@ void FighterDamage::_start_knockdown(const glm::vec3& knock_flat) {
     f.set_facing_yaw(yaw_of(-d));
     f.stun_time = std::max(f.stun_time, 6.0f);
     FighterPresentation& look = f.presentation();
-    look.anim_lock = 99.0f;
+    f.animation().hold_lock(99.0f);
     look.stop_brush_swing();
-    f._set_charging(false);
-    if (look._has_clip("knock_fall")) f._play_animation("knock_fall", 0.05f, KNOCKDOWN_FALL_SPEED, true);
+    f.locomotion()._set_charging(false);
+    if (f.animation()._has_clip("knock_fall")) f.animation()._play_animation("knock_fall", 0.05f, KNOCKDOWN_FALL_SPEED, true);
 }
 
 void FighterDamage::_update_knockdown(float delta, const glm::vec3& velocity_before_move) {
@@ -203,7 +198,7 @@ void FighterDamage::_update_knockdown(float delta, const glm::vec3& velocity_bef
                     const glm::vec3 at = c.position + glm::vec3(0, 0.4f, 0);
                     if (FighterWorld* w = f._world()) {
                         w->paint_ink(at, c.normal, _attacker_ink_color(), 1.45f);
-                        w->spawn_wall_impact(at, c.normal, _attacker_ink_color());
+                        w->events().push(WallImpactEvent{at, c.normal, _attacker_ink_color()});
                     }
                     // The slide has already taken off the part into the wall: bounce what it flew with.
                     f.velocity.x = velocity_before_move.x * -0.25f;
@@ -218,7 +213,7 @@ void FighterDamage::_update_knockdown(float delta, const glm::vec3& velocity_bef
                 f.invuln = std::max(f.invuln, KNOCKDOWN_LIE_TIME + GETUP_CLIP_LENGTH / KNOCKDOWN_GETUP_SPEED + 0.3f);
                 float pitch = 1.0f;
                 if (f.tree()) pitch = static_cast<float>(f.tree()->cosmetic_rng().randf_range(0.92, 1.05));
-                f._play_sfx(BODY_FALL_SOUND, -2.0f, pitch, 36.0f);
+                f.presentation()._play_sfx(BODY_FALL_SOUND, -2.0f, pitch, 36.0f);
             }
             break;
         }
@@ -226,9 +221,9 @@ void FighterDamage::_update_knockdown(float delta, const glm::vec3& velocity_bef
             if (knockdown_timer >= KNOCKDOWN_LIE_TIME) {
                 knockdown_phase = 3;
                 knockdown_timer = 0.0f;
-                if (f.presentation()._has_clip("knock_getup"))
-                    f._play_animation("knock_getup", 0.22f, KNOCKDOWN_GETUP_SPEED, true);
-                f._play_sfx(GET_UP_SOUND, -7.0f, 1.0f, 26.0f);
+                if (f.animation()._has_clip("knock_getup"))
+                    f.animation()._play_animation("knock_getup", 0.22f, KNOCKDOWN_GETUP_SPEED, true);
+                f.presentation()._play_sfx(GET_UP_SOUND, -7.0f, 1.0f, 26.0f);
             }
             break;
         default:
@@ -236,7 +231,7 @@ void FighterDamage::_update_knockdown(float delta, const glm::vec3& velocity_bef
                 knockdown_phase = 0;
                 knockdown_timer = 0.0f;
                 f.stun_time = 0.0f;
-                f.presentation().anim_lock = 0.0f;
+                f.animation().release_lock();
                 f.invuln = std::max(f.invuln, 0.25f);
             }
             break;
@@ -247,61 +242,43 @@ void FighterDamage::_update_knockdown(float delta, const glm::vec3& velocity_bef
 
 void FighterDamage::heal_full() {
     Fighter& f = f_;
-    if (f._ink_dived) f._exit_ink_dive();
     _reset_transient_state();
     f.reset_physics_interpolation();
-    f._end_lightning_combo();
-    f._climbing = false;
-    f._mantling = false;
     knockdown_phase = 0;
     knockdown_timer = 0.0f;
     FighterPresentation& look = f.presentation();
-    look.anim_lock = 0.0f;
-    f.animation().was_running = false;  // the next run starts with its lead-in
+    f.animation().release_lock();
+    f.animation().forget_running();
     f.stun_time = 0.0f;
     if (look.body_root) look.body_root->set_rotation(glm::vec3(0.0f));
-    f._end_cannon_quietly();
-    f._armed_skill.clear();
-    f._clear_shield_runes();
     f.hp = f.max_hp;
-    f.ink = f._splash_mode ? f.max_ink : 0.0f;
-    f.special_charge *= 0.5f;
+    f.ink = 0.0f;
     f.shield_time = 0.0f;
     shield_block_ratio = 0.0f;
     f.set_input_enabled(true);
-    f.locomotion().sprinting = false;
-    f._cannon_zoom = false;
+    f.locomotion().stop_sprint();
     if (f.is_ai_driven()) f.ai().on_full_heal();
-    f._update_status_values();
+    f.status()._update_status_values();
 }
 
 void FighterDamage::_reset_transient_state() {
     Fighter& f = f_;
     f._interrupt_actions();
-    f._cancel_attack_charge();
-    f.presentation().current_anim_speed = 1.0f;
+    f.charge()._cancel_attack_charge();
+    f.animation().reset_clip_speed();
     f._fall_death_latched = false;
     f.surge_time = 0.0f;
-    FighterLocomotion& loco = f.locomotion();
-    loco.ki_jump_active = false;
-    loco.dash_time = 0.0f;
-    loco.hover_elapsed = 0.0f;
-    loco.is_hovering = false;
-    f._launched_time = 0.0f;
-    f._air_combo_count = 0;
+    f.locomotion().reset_transient();
+    f.finishers().reset_transient();
     f.melee().clear_attack_drive();
-    f._parry_time_left = 0.0f;
-    f.combo_index = 0;
-    f.combo_window = 0.0f;
-    f._attack_buffer = 0.0f;
-    f._ki_finisher_queued = false;
+    f.melee().reset_combo();
     f.ai().reset_transient();
 }
 
 void FighterDamage::_die_from_fall() {
     Fighter& f = f_;
     if (f.hp <= 0.0f) return;
-    if (FighterWorld* w = f._world()) w->spawn_projectile_impact(f.global_position(), f.ink_color, true);
+    f._record(ProjectileImpactEvent{f.global_position(), f.ink_color, true});
     f.velocity = glm::vec3(0.0f);
     f.invuln = 0.0f;
     take_damage(8.0f * f.max_hp, glm::vec3(0.0f), true);
@@ -318,11 +295,11 @@ void FighterDamage::_update_shoulder_bash() {
     const glm::vec3 dash = f.locomotion().dash_direction;
     if (glm::dot(flat(dash), dir) < 0.3f || !f.melee()._has_line_to(rival)) return;
     bash_hit_done = true;
-    f._hit_enemy_well(f.global_position() + flat(dash) * 1.4f, 1.6f, BASH_DAMAGE);
+    f.charge()._hit_enemy_well(f.global_position() + flat(dash) * 1.4f, 1.6f, BASH_DAMAGE);
     const platform::Ref<Fighter> held = rival;
-    if (rival->take_damage(BASH_DAMAGE, dir * 9.5f + glm::vec3(0, 2.0f, 0))) {
+    if (rival->damage().take_damage(BASH_DAMAGE, dir * 9.5f + glm::vec3(0, 2.0f, 0))) {
         if (Fighter* r = held.get()) f.hit_landed.emit(r->global_position() + glm::vec3(0, 0.9f, 0), f.ink_color, 0.16f);
-        if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(0.22f);
+        if (f.camera_rig) f._record(CameraPunchEvent{f.camera_rig, 0.22f});
     }
 }
 

@@ -48,6 +48,8 @@ public:
     void _reset_transient_state();
     void _die_from_fall();
     void _update_shoulder_bash();
+    // A new dash may bash once.
+    void rearm_shoulder_bash() { bash_hit_done = false; }
     void count_down_timers(float dt);
 
     // ---- state

@@ -6,6 +6,14 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_paint.h"
+#include "game/fighter/fighter_brush.h"
 #include "game/shell/camera_rig.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/maths.h"
@@ -63,55 +71,62 @@ const KiFinisherEntry& FighterFinishers::_ki_finisher_data() const {
 }
 
 bool FighterFinishers::_ki_finisher_ready() const {
-    return f_.ink >= KI_FINISHER_COST && f_.is_on_floor() && f_.presentation()._has_clip(KI_FINISHER_ANIM);
+    return f_.ink >= KI_FINISHER_COST && f_.is_on_floor() && f_.animation()._has_clip(KI_FINISHER_ANIM);
 }
 
 bool FighterFinishers::_ki_finisher_combo_open() const {
     const Fighter& f = f_;
-    return f.combo_window > 0.0f && f.combo_index < 2 && f.presentation().anim_lock < 9.0f && _ki_finisher_ready() &&
-           f._armed_skill.empty() && !f._cannon_active;
+    return f.melee().combo_window() > 0.0f && f.melee().combo_index() < 2 && f.animation().anim_lock() < 9.0f && _ki_finisher_ready();
+}
+
+void FighterFinishers::count_down_timers(float dt, bool on_floor) {
+    launched_time_ = std::max(0.0f, launched_time_ - dt);
+    if (on_floor) air_combo_count_ = 0;
+}
+
+void FighterFinishers::reset_transient() {
+    launched_time_ = 0.0f;
+    air_combo_count_ = 0;
+    ki_finisher_queued_ = false;
+}
+
+void FighterFinishers::run_queued_finisher() {
+    if (!ki_finisher_queued_ || f_.melee().attack_cd() > 0.0f) return;
+    ki_finisher_queued_ = false;
+    if (f_.can_act() && _ki_finisher_ready()) _do_ki_finisher();
 }
 
 bool FighterFinishers::is_launched() const {
-    return f_._launched_time > 0.0f && !f_.is_on_floor();
+    return launched_time_ > 0.0f && !f_.is_on_floor();
 }
 
 // ---------------------------------------------------------------- shared pieces
 
 void FighterFinishers::_heavy_swing_arc(const glm::vec3& forward) {
-    f_._spawn_swing_arc(true, 2, glm::normalize(forward * 0.66f + glm::vec3(0, -0.76f, 0)));
+    f_.paint()._spawn_swing_arc(true, 2, glm::normalize(forward * 0.66f + glm::vec3(0, -0.76f, 0)));
 }
 
 // ---------------------------------------------------------------- the heavy slam
 
 void FighterFinishers::do_heavy_attack() {
     Fighter& f = f_;
-    if (f._splash_mode) return;
-    if (f._ink_dived) {
-        f._exit_ink_dive();
-        f._dive_cooldown = std::max(f._dive_cooldown, 0.6f);
-    }
     if (_ki_finisher_combo_open()) {
-        if (f.attack_cd > 0.0f)
-            f._ki_finisher_queued = true;
+        if (f.melee().attack_cd() > 0.0f)
+            ki_finisher_queued_ = true;
         else
             _do_ki_finisher();
         return;
     }
-    if (f.attack_cd > 0.0f || f.ink < HEAVY_COST) return;
+    if (f.melee().attack_cd() > 0.0f || f.ink < HEAVY_COST) return;
     f.consume_ki(HEAVY_COST);
-    const int serial = f._action_serial;
-    f.attack_cd = 0.84f;
-    f.combo_window = 0.0f;
-    f._attack_buffer = 0.0f;
-    FighterLocomotion& loco = f.locomotion();
-    loco.sprinting = false;
-    loco.sneaking = false;
-    loco.sneak_suppress_time = 0.34f;
+    const int serial = f.action_serial();
+    f.melee().set_attack_cd(0.84f);
+    f.melee().break_combo();
+    f.locomotion().stop_sprint_and_sneak(0.34f);
     f.mobile_sneak = false;
     f.melee()._soft_face_attack_target();
     const glm::vec3 forward = f.facing();
-    const bool leap = f.presentation()._has_clip("jump_attack");
+    const bool leap = f.animation()._has_clip("jump_attack");
     heavy_ = Heavy{};
     heavy_.active = true;
     heavy_.serial = serial;
@@ -119,14 +134,13 @@ void FighterFinishers::do_heavy_attack() {
     heavy_.forward = forward;
     heavy_.start = f.global_position();
     if (leap) {
-        f.attack_cd = 1.0f;
+        f.melee().set_attack_cd(1.0f);
         FighterPresentation& look = f.presentation();
-        look.anim_lock = 0.92f;
-        f._play_animation("jump_attack", 0.06f, 1.6f, true);
+        f.animation().hold_lock(0.92f);
+        f.animation()._play_animation("jump_attack", 0.06f, 1.6f, true);
         look.start_brush_swing(0.9f, 1.0f, true);
-        f._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
-        if (FighterWorld* w = f._world())
-            w->spawn_heavy_windup(f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color);
+        f.presentation()._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
+        f._record(HeavyWindupEvent{f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color});
     } else {
         _heavy_lead_in_classic(forward);
     }
@@ -160,22 +174,20 @@ void FighterFinishers::_advance_heavy(float delta) {
         } else {
             f.velocity.y = DIVE_SPEED;
             f.melee()._start_attack_drive(h.forward, 16.2f, 0.18f);
-            if (FighterWorld* w = f._world())
-                w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color);
+            f._record(HeavyDescentEvent{f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color});
         }
         h.stage = h.leap ? 1 : 2;
         return;
     }
     if (h.stage == 1 && reached(h.elapsed, LEAP_DIVE_AT)) {
-        if (FighterWorld* w = f._world())
-            w->spawn_heavy_descent(f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color);
+        f._record(HeavyDescentEvent{f.global_position() + glm::vec3(0, 1.15f, 0), h.forward, f.ink_color});
         h.stage = 2;
         return;
     }
     if (h.stage == 2 && reached(h.elapsed, h.leap ? LEAP_ARC_AT : CLASSIC_ARC_AT)) {
         _heavy_swing_arc(h.forward);
         // The wells are struck before the landing.
-        f._hit_enemy_well(f.global_position() + h.forward * 1.4f, 3.0f, SPLASH_DAMAGE);
+        f.charge()._hit_enemy_well(f.global_position() + h.forward * 1.4f, 3.0f, SPLASH_DAMAGE);
         h.stage = 3;
         h.waited = 0.0f;
         // Already down: the impact at once.
@@ -199,12 +211,11 @@ void FighterFinishers::_heavy_landing(float delta) {
 void FighterFinishers::_heavy_lead_in_classic(const glm::vec3& forward) {
     Fighter& f = f_;
     FighterPresentation& look = f.presentation();
-    look.anim_lock = 0.74f;
-    f._play_animation("combo_3", 0.045f, 1.2f, true);
+    f.animation().hold_lock(0.74f);
+    f.animation()._play_animation("combo_3", 0.045f, 1.2f, true);
     look.start_brush_swing(0.72f, 1.0f, true);
-    f._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
-    if (FighterWorld* w = f._world())
-        w->spawn_heavy_windup(f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color);
+    f.presentation()._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 36.0f);
+    f._record(HeavyWindupEvent{f.global_position() + glm::vec3(0, 0.88f, 0) + forward * 0.42f, f.ink_color});
     if (f.is_on_floor())
         f.velocity.y = 2.7f;
     else
@@ -216,9 +227,9 @@ void FighterFinishers::_heavy_impact(const glm::vec3& forward, const glm::vec3& 
     Fighter& f = f_;
     const glm::vec3 impact =
         f.paint()._resolve_heavy_impact_point(f.global_position() + forward * 1.25f + glm::vec3(0, 0.34f, 0));
-    if (FighterWorld* w = f._world()) w->spawn_heavy_aoe_splash(impact, f.ink_color, 3.0f);
-    f._play_sfx(IMPACT_SOUND, -2.5f, random_range(f, 0.96, 1.02), 42.0f);
-    if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(IMPACT_PUNCH);
+    f._record(HeavyAoeSplashEvent{impact, f.ink_color, 3.0f});
+    f.presentation()._play_sfx(IMPACT_SOUND, -2.5f, random_range(f, 0.96, 1.02), 42.0f);
+    if (f.camera_rig) f._record(CameraPunchEvent{f.camera_rig, IMPACT_PUNCH});
 
     Fighter* rival = f.target.get();
     if (rival && rival->is_inside_tree()) {
@@ -235,34 +246,34 @@ void FighterFinishers::_heavy_impact(const glm::vec3& forward, const glm::vec3& 
             const float scale = std::clamp(1.0f - d / SPLASH_FALLOFF, SPLASH_MIN_SCALE, 1.0f);
             const float damage = (f.is_ai_driven() ? AI_SPLASH_DAMAGE : SPLASH_DAMAGE) * scale;
             const platform::Ref<Fighter> held = rival;
-            if (rival->take_damage(damage, dir * 2.2f + glm::vec3(0, 10.5f * scale, 0))) {
+            if (rival->damage().take_damage(damage, dir * 2.2f + glm::vec3(0, 10.5f * scale, 0))) {
                 if (Fighter* v = held.get()) {
                     v->apply_stun(0.85f);
-                    v->_launched_time = SLAM_LAUNCH_TIME;
+                    v->finishers().launch(SLAM_LAUNCH_TIME);
                     f.hit_landed.emit(v->global_position() + glm::vec3(0, 0.86f, 0), f.ink_color, 0.22);
-                    f._paint_floor(v->global_position(), 0.9f);
+                    f.paint()._paint_floor(v->global_position(), 0.9f);
                 }
             }
         }
     }
-    f._paint_floor(impact, 0.96f);
-    f._paint_attack_surface(1.48f);
+    f.paint()._paint_floor(impact, 0.96f);
+    f.paint()._paint_attack_surface(1.48f);
 }
 
 // ---------------------------------------------------------------- air shot and juggle
 
 void FighterFinishers::do_air_shot() {
     Fighter& f = f_;
-    if (f.attack_cd > 0.0f || f.is_on_floor()) return;
+    if (f.melee().attack_cd() > 0.0f || f.is_on_floor()) return;
     if (Fighter* juggled = _air_combo_target()) {
         _air_combo_strike(*juggled);
         return;
     }
-    f.attack_cd = 0.44f;
-    const int serial = f._action_serial;
+    f.melee().set_attack_cd(0.44f);
+    const int serial = f.action_serial();
     FighterPresentation& look = f.presentation();
-    look.anim_lock = std::max(look.anim_lock, 0.4f);
-    f._play_animation("combo_1", 0.04f, 1.6f, true);
+    f.animation().extend_lock(0.4f);
+    f.animation()._play_animation("combo_1", 0.04f, 1.6f, true);
     look.start_brush_swing(0.4f, 1.0f, false);
     look.play_whoosh(1.08f);
     air_shot_ = Delayed{true, serial, 0.0f, glm::vec3(0.0f)};
@@ -282,15 +293,15 @@ void FighterFinishers::_advance_air_shot(float delta) {
 void FighterFinishers::_air_shot_hit() {
     Fighter& f = f_;
     const glm::vec3 forward = f.facing();
-    f._spawn_swing_arc(false, 0);
-    f._hit_enemy_well(f.global_position() + forward * 1.6f, 1.6f, 14.0f);
+    f.paint()._spawn_swing_arc(false, 0);
+    f.charge()._hit_enemy_well(f.global_position() + forward * 1.6f, 1.6f, 14.0f);
     if (Fighter* rival = f.melee()._resolve_brush_hit_target(3.15f, 1.25f)) {
         const glm::vec3 dir = flat_direction(f.global_position(), rival->global_position(), forward, 0.01f);
         const platform::Ref<Fighter> held = rival;
-        if (rival->take_damage(14.0f, dir * 3.4f)) {
+        if (rival->damage().take_damage(14.0f, dir * 3.4f)) {
             if (Fighter* v = held.get()) {
                 f.hit_landed.emit(v->global_position() + glm::vec3(0, 0.8f, 0), f.ink_color, 0.07);
-                f._paint_floor(v->global_position(), 0.36f);
+                f.paint()._paint_floor(v->global_position(), 0.36f);
             }
         }
     }
@@ -306,9 +317,9 @@ Fighter* FighterFinishers::_air_combo_target() const {
 
 void FighterFinishers::_air_combo_strike(Fighter& juggled) {
     Fighter& f = f_;
-    f.attack_cd = 0.3f;
-    ++f._air_combo_count;
-    const int count = f._air_combo_count;
+    f.melee().set_attack_cd(0.3f);
+    ++air_combo_count_;
+    const int count = air_combo_count_;
     const bool finisher = count >= 3;
     const int tier = std::clamp(count - 1, 0, 2);
 
@@ -321,29 +332,29 @@ void FighterFinishers::_air_combo_strike(Fighter& juggled) {
     FighterPresentation& look = f.presentation();
     // The strike comes at once: the clip starts 0.12 s of its own time before its strike moment.
     const FighterMelee::ComboClip& row = FighterMelee::COMBO_CLIPS[static_cast<size_t>(tier)];
-    f._play_animation(row.clip, 0.04f, 1.6f, true);
+    f.animation()._play_animation(row.clip, 0.04f, 1.6f, true);
     f.animation()._seek_playing(row.clip, std::max(0.0, static_cast<double>(row.strike_time * row.anim_speed) - 0.12));
-    look.anim_lock = std::max(look.anim_lock, 0.26f);
+    f.animation().extend_lock(0.26f);
     look.start_brush_swing(0.26f, count % 2 == 1 ? 1.0f : -1.0f, finisher);
-    f._spawn_swing_arc(finisher, tier);
-    f._play_sfx(COMBO_SOUNDS[tier], -3.0f, random_range(f, 1.05, 1.15), 32.0f);
+    f.paint()._spawn_swing_arc(finisher, tier);
+    f.presentation()._play_sfx(COMBO_SOUNDS[tier], -3.0f, random_range(f, 1.05, 1.15), 32.0f);
 
     if (!f.melee()._has_line_to(&juggled)) return;
     const platform::Ref<Fighter> held = &juggled;
     if (finisher) {
-        f._air_combo_count = 0;
-        if (!juggled.take_damage(18.0f, dir * 7.6f + glm::vec3(0, -9.0f, 0))) return;
+        air_combo_count_ = 0;
+        if (!juggled.damage().take_damage(18.0f, dir * 7.6f + glm::vec3(0, -9.0f, 0))) return;
         Fighter* v = held.get();
         if (!v) return;
-        v->_launched_time = 0.0f;
-        if (FighterWorld* w = f._world()) w->spawn_heavy_aoe_splash(v->global_position(), f.ink_color, 1.4f);
+        v->finishers().end_launch();
+        f._record(HeavyAoeSplashEvent{v->global_position(), f.ink_color, 1.4f});
     } else {
-        if (!juggled.take_damage(10.0f + 2.0f * static_cast<float>(count), dir * 1.4f + glm::vec3(0, 5.2f, 0)))
+        if (!juggled.damage().take_damage(10.0f + 2.0f * static_cast<float>(count), dir * 1.4f + glm::vec3(0, 5.2f, 0)))
             return;
         Fighter* v = held.get();
         if (!v) return;
         v->apply_stun(0.5f);
-        v->_launched_time = JUGGLE_LAUNCH_TIME;
+        v->finishers().launch(JUGGLE_LAUNCH_TIME);
     }
     f.gain_ki(5.0f);
     if (Fighter* v = held.get())
@@ -357,25 +368,23 @@ void FighterFinishers::_do_ki_finisher() {
     const KiFinisherEntry& row = _ki_finisher_data();
     const float length = row.length();
     f.consume_ki(KI_FINISHER_COST);
-    const int serial = f._action_serial;
-    f.combo_index = 0;
-    f.combo_window = 0.0f;
-    f._attack_buffer = 0.0f;
-    f._ki_finisher_queued = false;
+    const int serial = f.action_serial();
+    f.melee().reset_combo();
+    ki_finisher_queued_ = false;
     FighterPresentation& look = f.presentation();
-    look.anim_lock = length;
-    f.attack_cd = length;
-    f.locomotion().sneaking = false;
+    f.animation().hold_lock(length);
+    f.melee().set_attack_cd(length);
+    f.locomotion().stop_sneaking();
     f.melee()._soft_face_attack_target();
     const glm::vec3 forward = f.facing();
 
-    f._play_animation(KI_FINISHER_ANIM, 0.05f, row.speed, true);
-    f._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 34.0f);
-    if (FighterWorld* w = f._world()) {
-        const platform::Node3D* tip = look.brush_tip;
-        w->spawn_finisher_windup(tip ? tip->global_position() : f.global_position() + glm::vec3(0, 1.0f, 0), forward,
-                                 f.ink_color);
-        w->spawn_ki_threshold(f.global_position() + glm::vec3(0, 2.1f, 0), f.ink_color, "FINISHER!");
+    f.animation()._play_animation(KI_FINISHER_ANIM, 0.05f, row.speed, true);
+    f.presentation()._play_sfx(WINDUP_SOUND, -5.0f, 1.0f, 34.0f);
+    {
+        const platform::Node3D* tip = f.brush().tip();
+        f._record(FinisherWindupEvent{
+            tip ? tip->global_position() : f.global_position() + glm::vec3(0, 1.0f, 0), forward, f.ink_color});
+        f._record(KiThresholdEvent{f.global_position() + glm::vec3(0, 2.1f, 0), f.ink_color, "FINISHER!"});
     }
     look.start_brush_swing(length, 1.0f, true);
 
@@ -411,7 +420,7 @@ void FighterFinishers::_advance_finisher(float delta) {
     Fighter& f = f_;
     Finisher& k = finisher_;
     // A parry stuns the attacker: the finisher ends there.
-    if (f._action_cancelled(k.serial) || f.is_knocked_down() || f.stun_time > 0.0f || !k.row) {
+    if (f._action_cancelled(k.serial) || f.damage().is_knocked_down() || f.stun_time > 0.0f || !k.row) {
         k.active = false;
         return;
     }
@@ -433,28 +442,28 @@ void FighterFinishers::_ki_finisher_strike(int i) {
     {
         const glm::vec3 forward = f.facing();
         FighterWorld* w = f._world();
-        const platform::Node3D* tip = f.presentation().brush_tip;
-        f._spawn_swing_arc(true, 2);
-        if (w && tip) w->spawn_manga_impact_burst(tip->global_position(), f.ink_color);
-        f._play_sfx(COMBO_SOUNDS[last ? 2 : 1], last ? -5.0f : -7.0f, random_range(f, 0.95, 1.05), 34.0f);
+        const platform::Node3D* tip = f.brush().tip();
+        f.paint()._spawn_swing_arc(true, 2);
+        if (tip) f._record(MangaImpactBurstEvent{tip->global_position(), f.ink_color});
+        f.presentation()._play_sfx(COMBO_SOUNDS[last ? 2 : 1], last ? -5.0f : -7.0f, random_range(f, 0.95, 1.05), 34.0f);
         const float damage = row->strike_damage(i);
         if (Fighter* rival = f.melee()._resolve_brush_hit_target(3.6f, 1.7f)) {
             const glm::vec3 dir = flat_direction(f.global_position(), rival->global_position(), forward, 0.01f);
             const platform::Ref<Fighter> held = rival;
-            if (rival->take_damage(damage, dir * (last ? 8.0f : 2.6f))) {
+            if (rival->damage().take_damage(damage, dir * (last ? 8.0f : 2.6f))) {
                 if (Fighter* v = held.get()) {
                     v->apply_stun(last ? 0.2f : 0.12f);
                     f.hit_landed.emit(v->global_position() + glm::vec3(0, 0.75f, 0), f.ink_color, last ? 0.16 : 0.11);
-                    f._paint_floor(v->global_position(), 0.6f);
+                    f.paint()._paint_floor(v->global_position(), 0.6f);
                 }
             }
         }
-        f._hit_enemy_well(f.global_position() + forward * 1.6f + glm::vec3(0, 0.9f, 0), 1.9f, damage);
+        f.charge()._hit_enemy_well(f.global_position() + forward * 1.6f + glm::vec3(0, 0.9f, 0), 1.9f, damage);
         if (last) {
             if ((w = f._world())) w->paint_floor_cluster(f.global_position() + forward * 1.6f, f.ink_color, 1.2f, 6);
-            if (VantrelCameraRig* rig = f.camera_rig.get()) rig->add_impact_punch(IMPACT_PUNCH);
+            if (f.camera_rig) f._record(CameraPunchEvent{f.camera_rig, IMPACT_PUNCH});
         } else {
-            f._paint_attack_surface(0.7f);
+            f.paint()._paint_attack_surface(0.7f);
         }
     }
 }
@@ -462,11 +471,11 @@ void FighterFinishers::_ki_finisher_strike(int i) {
 // ---------------------------------------------------------------- nova's follow-up
 
 void FighterFinishers::_nova_crescent(const glm::vec3& forward) {
-    crescent_ = Delayed{true, f_._action_serial, 0.0f, forward};
+    crescent_ = Delayed{true, f_.action_serial(), 0.0f, forward};
 }
 
 void FighterFinishers::_advance_crescent(float delta) {
-    if (f_._action_cancelled(crescent_.serial) || f_.is_knocked_down()) {
+    if (f_._action_cancelled(crescent_.serial) || f_.damage().is_knocked_down()) {
         crescent_.active = false;
         return;
     }

@@ -86,6 +86,20 @@ public:
     // Once per fixed step, after the timers: each running sequence moves on by `delta` of scaled time
     // (a stopped clock still creeps the finisher's strikes on).
     void update_timed_actions(float delta);
+    // This concern's timers for one step; on the floor the air combo starts again.
+    void count_down_timers(float dt, bool on_floor);
+    // A heavy press during a swing with the combo open queues the ki finisher for the swing's end.
+    bool ki_finisher_queued() const { return ki_finisher_queued_; }
+    void drop_queued_finisher() { ki_finisher_queued_ = false; }
+    // At the end of the step: the queued finisher comes once the cooldown is over, if it still can.
+    void run_queued_finisher();
+    // Thrown up by a slam or a juggle: gravity eases and the air combo can follow for `seconds`.
+    void launch(float seconds) { launched_time_ = seconds; }
+    void end_launch() { launched_time_ = 0.0f; }
+    float launched_time() const { return launched_time_; }
+    int air_combo_count() const { return air_combo_count_; }
+    // A reset or a respawn: no launch, no air combo, nothing queued.
+    void reset_transient();
     bool heavy_running() const { return heavy_.active; }
     bool ki_finisher_running() const { return finisher_.active; }
 
@@ -142,6 +156,9 @@ private:
     Delayed air_shot_;
     Finisher finisher_;
     Delayed crescent_;
+    float launched_time_ = 0.0f;
+    int air_combo_count_ = 0;
+    bool ki_finisher_queued_ = false;
 };
 
 }  // namespace vantrel

@@ -7,7 +7,15 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
-#include "game/shell/camera_rig.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_paint.h"
+#include "game/fighter/fighter_status.h"
 #include "platform/core/scene_tree.h"
 
 namespace vantrel {
@@ -17,8 +25,6 @@ namespace {
 constexpr float SPRINT_TURN_K = 0.00008f;
 constexpr float RUN_TURN_K = 0.0008f;
 constexpr float DASH_TURN_K = 0.00002f;
-constexpr float GUN_TURN_K = 1e-14f;
-constexpr float AIM_TURN_K = 0.0000005f;
 constexpr float ATTACK_BUFFER_TIME = 1.05f;  // s
 
 void count_down(float& t, float dt) { t = std::max(0.0f, t - dt); }
@@ -44,7 +50,7 @@ bool FighterLocomotion::_has_ability(const std::string& character) const {
 }
 
 bool FighterLocomotion::_hover_hold() const {
-    return f_.is_player_driven() && (f_._action_pressed(Action::Jump) || f_.mobile_jump_held) && f_.ink > 0.0f &&
+    return f_.is_player_driven() && (f_.input()._action_pressed(Action::Jump) || f_.mobile_jump_held) && f_.ink > 0.0f &&
            hover_elapsed < f_.hover_duration;
 }
 
@@ -65,12 +71,11 @@ void FighterLocomotion::_player_tick(float delta) {
     const glm::vec2 touch = f.input()._touch_move();
     if (glm::length(touch) > Fighter::STICK_DEADZONE) input = touch;
 
-    // 2. Sneak, then the ink dive.
-    sneaking = (f._action_pressed(Action::Sneak) || f.mobile_sneak) && sneak_suppress_time <= 0.0f;
-    f._update_ink_dive(dt);
+    // 2. Sneak.
+    sneaking = (f.input()._action_pressed(Action::Sneak) || f.mobile_sneak) && sneak_suppress_time <= 0.0f;
 
     // 3. Sprint by double tap of forward.
-    if (f._action_just_pressed(Action::MoveForward)) {
+    if (f.input()._action_just_pressed(Action::MoveForward)) {
         if (now - last_forward_press_msec <= DOUBLE_W_SPRINT_WINDOW_MSEC) {
             sprinting = true;
             last_forward_press_msec = -10000;
@@ -78,12 +83,12 @@ void FighterLocomotion::_player_tick(float delta) {
             last_forward_press_msec = now;
         }
     }
-    if (!f._action_pressed(Action::MoveForward) || sneaking) sprinting = false;
+    if (!f.input()._action_pressed(Action::MoveForward) || sneaking) sprinting = false;
 
     // 4. A dash drives everything until it ends.
     if (dash_time > 0.0f) {
         sneaking = false;
-        f._update_shoulder_bash();
+        f.damage()._update_shoulder_bash();
         const float ratio = dash_duration > 0.0f ? std::clamp(dash_time / dash_duration, 0.0f, 1.0f) : 0.0f;
         const float speed = glm::mix(move_speed * DASH_END_FACTOR, dash_start_speed, ratio);
         f.velocity.x = dash_direction.x * speed;
@@ -95,8 +100,8 @@ void FighterLocomotion::_player_tick(float delta) {
     }
 
     // 5. Ki charging in place.
-    if ((f._action_pressed(Action::Charge) || f.mobile_charge) && !f._cannon_active && f.is_on_floor() &&
-        glm::length(input) < Fighter::STICK_DEADZONE && f.attack_cd <= 0.0f) {
+    if ((f.input()._action_pressed(Action::Charge) || f.mobile_charge) && f.is_on_floor() &&
+        glm::length(input) < Fighter::STICK_DEADZONE && f.melee().attack_cd() <= 0.0f) {
         f._set_flat_velocity(Fighter::_move_toward(f._flat_velocity(), glm::vec2(0.0f), GROUND_DECEL * dt));
         _charge_ki(dt);
         return;
@@ -117,55 +122,31 @@ void FighterLocomotion::_player_tick(float delta) {
         accel = SPRINT_ACCEL;
     }
     if (sneaking) speed = SNEAK_FACTOR * move_speed;
-    if (f._ink_dived) {
-        speed = DIVE_FACTOR * move_speed;
-        accel = SNEAK_ACCEL;
-    }
-    const bool aiming = f.is_aiming();
-    if (aiming) {
-        sprinting = false;
-        if (f._cannon_active) {
-            speed = move_speed * (f._cannon_zoom ? CANNON_ZOOM_MOVE_SCALE : CANNON_MOVE_SCALE);
-            accel = SNEAK_ACCEL;
-        } else if (f._splash_mode) {
-            if (!f._ink_dived) speed = move_speed * (f._blaster_firing ? BLASTER_FIRE_MOVE_SCALE : BLASTER_MOVE_SCALE);
-        } else {
-            speed = move_speed * (f._cannon_zoom ? SHOT_ZOOM_MOVE_SCALE : SHOT_AIM_MOVE_SCALE);
-            accel = SNEAK_ACCEL;
-        }
-    }
 
     // 8. Accelerate toward the wish, turning to face it; brake without one.
     if (glm::length(direction) > 0.05f) {
         direction = glm::normalize(direction);
         const glm::vec2 want(direction.x * speed, direction.z * speed);
         f._set_flat_velocity(Fighter::_move_toward(f._flat_velocity(), want, accel * dt));
-        if (!aiming) f._turn_toward(direction, sprinting ? SPRINT_TURN_K : RUN_TURN_K, dt);
+        f._turn_toward(direction, sprinting ? SPRINT_TURN_K : RUN_TURN_K, dt);
     } else {
-        direction = glm::vec3(0.0f);
         f._set_flat_velocity(Fighter::_move_toward(f._flat_velocity(), glm::vec2(0.0f), GROUND_DECEL * dt));
     }
 
-    // 9. Swimming up a wall of own ink.
-    f._update_wall_swim(direction);
-
-    // 10. Jump: buffered, with coyote time; in the air a wall jump or the double jump.
-    if (f._action_just_pressed(Action::Jump)) {
+    // 10. Jump: buffered, with coyote time; in the air the double jump.
+    if (f.input()._action_just_pressed(Action::Jump)) {
         jump_buffer_time = JUMP_BUFFER_TIME;
         if (!f.is_on_floor() && coyote_time <= 0.0f) {
-            if (f._try_wall_jump(direction) || _try_double_jump()) jump_buffer_time = 0.0f;
+            if (_try_double_jump()) jump_buffer_time = 0.0f;
         }
     }
     if (jump_buffer_time > 0.0f && (f.is_on_floor() || coyote_time > 0.0f)) do_jump();
-
-    // 11. Climbing.
-    if (f._try_start_climb(direction)) return;
 
     // 12. Hover.
     _update_ki_hover(dt);
 
     // 13. Dash by double press of sneak, or the dash action.
-    if (f._action_just_pressed(Action::Sneak)) {
+    if (f.input()._action_just_pressed(Action::Sneak)) {
         if (now - last_shift_press_msec <= DOUBLE_SHIFT_DASH_WINDOW_MSEC) {
             last_shift_press_msec = -10000;
             sprinting = false;
@@ -174,48 +155,20 @@ void FighterLocomotion::_player_tick(float delta) {
             last_shift_press_msec = now;
         }
     }
-    if (f._action_just_pressed(Action::Dash)) do_dash();
-
-    // 14. Zoom.
-    f._cannon_zoom = aiming && f._action_pressed(Action::HeavyAttack) && !f._splash_mode;
-
-    // 15. Facing while aiming.
-    if (f._splash_mode) {
-        const glm::vec3 fw = f.input().movement_forward();
-        if (glm::length(glm::vec2(fw.x, fw.z)) > 0.1f) f._turn_toward(fw, GUN_TURN_K, dt);
-    } else if (aiming) {
-        glm::vec3 aim = forward;
-        if (f.network_controlled)
-            aim = f.input().network_aim_direction;
-        else if (VantrelCameraRig* rig = f.camera_rig.get())
-            aim = rig->get_aim_direction();
-        if (glm::length(aim) > 0.05f) f._turn_toward(aim, AIM_TURN_K, dt);
-    }
-
-    // 16. Gun mode takes the attack buttons.
-    if (f._splash_mode) {
-        f._gun_trigger(f._action_pressed(Action::Attack));
-        if (f._action_just_pressed(Action::HeavyAttack)) {
-            const glm::vec3 point = f._weapon_aim_point();
-            if (!f._release_ink_dragon(point) && !f.special_ready()) f._throw_ink_bomb(point);
-        }
-        return;
-    }
+    if (f.input()._action_just_pressed(Action::Dash)) do_dash();
 
     // 17. Light attack, buffered during a combo.
-    if (f._action_just_pressed(Action::Attack)) {
+    if (f.input()._action_just_pressed(Action::Attack)) {
         f.mobile_sneak = false;
-        if (f._cannon_active || !f._armed_skill.empty())
-            f.do_attack();
-        else if (f.attack_cd <= 0.0f)
-            f.do_attack();
-        else if (f.combo_window > 0.0f && f.is_on_floor() && f.combo_index < 2)
-            f._attack_buffer = std::max(f._attack_buffer, ATTACK_BUFFER_TIME);
+        if (f.melee().attack_cd() <= 0.0f)
+            f.melee().do_attack();
+        else if (f.melee().combo_window() > 0.0f && f.is_on_floor() && f.melee().combo_index() < 2)
+            f.melee().buffer_attack(ATTACK_BUFFER_TIME);
     }
 
     // 18-19. Heavy attack and the charged attack.
-    if (f._action_just_pressed(Action::HeavyAttack) && !aiming) f.do_heavy_attack();
-    f._update_charged_attack(dt);
+    if (f.input()._action_just_pressed(Action::HeavyAttack)) f.finishers().do_heavy_attack();
+    f.charge()._update_charged_attack(dt);
 }
 
 void FighterLocomotion::do_jump() {
@@ -232,28 +185,28 @@ void FighterLocomotion::do_jump() {
     if (ki_jump) {
         f.consume_ki(KI_JUMP_COST);
         f.velocity.y = KI_JUMP_SPEED * f.jump_mult;
-        if (FighterWorld* w = f._world()) w->spawn_ki_jump_burst(f.global_position(), f.ink_color);
+        f._record(KiJumpBurstEvent{f.global_position(), f.ink_color});
         look.play_ki_jump_sound();
     } else {
         f.velocity.y = PLAIN_JUMP_SPEED * f.jump_mult;
-        f._play_sfx(FighterPresentation::DASH_SOUND, -15.0f, 1.22f, 18.0f);
+        f.presentation()._play_sfx(FighterPresentation::DASH_SOUND, -15.0f, 1.22f, 18.0f);
     }
     ki_jump_active = ki_jump;
-    look.anim_lock = 0.3f;
-    if (flat_speed > 0.48f * f.move_speed && look._has_clip("running_jump"))
-        f._play_animation("running_jump", 0.055f, ki_jump ? 1.12f : 1.02f, true);
+    f.animation().hold_lock(0.3f);
+    if (flat_speed > 0.48f * f.move_speed && f.animation()._has_clip("running_jump"))
+        f.animation()._play_animation("running_jump", 0.055f, ki_jump ? 1.12f : 1.02f, true);
     else
-        f._play_animation("jump_up", 0.06f, ki_jump ? 1.22f : 1.08f, true);
-    f._paint_floor(f.global_position(), ki_jump ? 0.62f : 0.18f);
+        f.animation()._play_animation("jump_up", 0.06f, ki_jump ? 1.22f : 1.08f, true);
+    f.paint()._paint_floor(f.global_position(), ki_jump ? 0.62f : 0.18f);
 }
 
 bool FighterLocomotion::_try_double_jump() {
     Fighter& f = f_;
-    if (!_has_ability("kid") || double_jump_used || f._climbing) return false;
+    if (!_has_ability("kid") || double_jump_used) return false;
     f.velocity.y = DOUBLE_JUMP_SPEED * f.jump_mult;
     double_jump_used = true;
-    if (FighterWorld* w = f._world()) w->spawn_ki_jump_burst(f.global_position(), f.ink_color);
-    f._play_sfx(FighterPresentation::WALL_KICK_SOUND, -4.0f, 1.25f, 30.0f);
+    f._record(KiJumpBurstEvent{f.global_position(), f.ink_color});
+    f.presentation()._play_sfx(FighterPresentation::WALL_KICK_SOUND, -4.0f, 1.25f, 30.0f);
     return true;
 }
 
@@ -264,31 +217,26 @@ void FighterLocomotion::_update_ki_hover(float delta) {
         hover_elapsed = 0.0f;
         return;
     }
-    if (!f.is_player_driven() || !(f._action_pressed(Action::Jump) || f.mobile_jump_held) || f.ink <= 0.0f ||
+    if (!f.is_player_driven() || !(f.input()._action_pressed(Action::Jump) || f.mobile_jump_held) || f.ink <= 0.0f ||
         f.velocity.y > HOVER_MAX_RISE)
         return;
     hover_elapsed += delta;
     if (hover_elapsed >= f.hover_duration) return;
     is_hovering = true;
     f.ink = std::max(0.0f, f.ink - HOVER_KI_DRAIN * delta);
-    f._update_status_values();
+    f.status()._update_status_values();
     f.velocity.y = std::max(f.velocity.y, HOVER_FLOOR_SPEED);
     f.velocity.y = glm::mix(f.velocity.y, HOVER_DRIFT_SPEED, std::min(1.0f, 7.2f * delta));
     if (hover_fx_timer <= 0.0f) {
         hover_fx_timer = HOVER_WISP_INTERVAL;
-        if (FighterWorld* w = f._world())
-            w->spawn_ki_hover_wisp(f.global_position() + glm::vec3(0, 0.35f, 0), f.ink_color);
+        f._record(KiHoverWispEvent{f.global_position() + glm::vec3(0, 0.35f, 0), f.ink_color});
     }
 }
 
 void FighterLocomotion::do_dash() {
     Fighter& f = f_;
     if (f.dash_cd > 0.0f || dash_time > 0.0f) return;
-    if (f._ink_dived) {
-        f._exit_ink_dive();
-        f._dive_cooldown = std::max(f._dive_cooldown, 0.6f);
-    }
-    f.damage().bash_hit_done = false;
+    f.damage().rearm_shoulder_bash();
     f.dash_cd = DASH_COOLDOWN;
     f.invuln = DASH_INVULN;
     sprinting = false;
@@ -304,14 +252,13 @@ void FighterLocomotion::do_dash() {
     dash_start_speed = f.is_ai_driven() ? AI_DASH_SPEED : DASH_SPEED;
     f.velocity.x = dir.x * dash_start_speed;
     f.velocity.z = dir.z * dash_start_speed;
-    f.presentation().anim_lock = 0.34f;
-    f._play_animation("dodge", 0.045f, 1.82f, true);
+    f.animation().hold_lock(0.34f);
+    f.animation()._play_animation("dodge", 0.045f, 1.82f, true);
     float pitch = 1.0f;
     if (f.tree()) pitch = static_cast<float>(f.tree()->cosmetic_rng().randf_range(0.96, 1.04));
-    f._play_sfx(FighterPresentation::DASH_SOUND, -7.0f, pitch, 30.0f);
-    if (FighterWorld* w = f._world())
-        w->spawn_dash_speed_lines(f.global_position() + glm::vec3(0, 0.9f, 0), dir, f.ink_color);
-    f._paint_stroke(f.global_position(), dir, 2.35f, 0.25f);
+    f.presentation()._play_sfx(FighterPresentation::DASH_SOUND, -7.0f, pitch, 30.0f);
+    f._record(DashSpeedLinesEvent{f.global_position() + glm::vec3(0, 0.9f, 0), dir, f.ink_color});
+    f.paint()._paint_stroke(f.global_position(), dir, 2.35f, 0.25f);
 }
 
 void FighterLocomotion::_charge_ki(float delta) {
@@ -323,14 +270,13 @@ void FighterLocomotion::_charge_ki(float delta) {
     _set_charging(true);
     const float before = f.ink;
     f.ink = std::min(f.max_ink, f.ink + KI_CHARGE_RATE * delta);
-    f._update_status_values();
-    FighterWorld* w = f._world();
+    f.status()._update_status_values();
     const glm::vec3 at = f.global_position();
-    if (w && before < 50.0f && f.ink >= 50.0f) w->spawn_ki_threshold(at + glm::vec3(0, 1.15f, 0), f.ink_color, "50%");
-    if (w && before < 99.5f && f.ink >= 99.5f) w->spawn_ki_threshold(at + glm::vec3(0, 1.15f, 0), f.ink_color, "MAX");
+    if (before < 50.0f && f.ink >= 50.0f) f._record(KiThresholdEvent{at + glm::vec3(0, 1.15f, 0), f.ink_color, "50%"});
+    if (before < 99.5f && f.ink >= 99.5f) f._record(KiThresholdEvent{at + glm::vec3(0, 1.15f, 0), f.ink_color, "MAX"});
     if (charge_fx_timer <= 0.0f) {
         charge_fx_timer = CHARGE_PULSE_INTERVAL;
-        if (w) w->spawn_charge_pulse(at + glm::vec3(0, 0.72f, 0), f.ink_color);
+        f._record(ChargePulseEvent{at + glm::vec3(0, 0.72f, 0), f.ink_color});
     }
 }
 

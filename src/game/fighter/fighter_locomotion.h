@@ -23,14 +23,7 @@ public:
     static constexpr float JOG_FACTOR = 0.76f;
     static constexpr float SPRINT_FACTOR = 1.0f;
     static constexpr float SNEAK_FACTOR = 0.44f;
-    static constexpr float DIVE_FACTOR = 1.3f;
     static constexpr float DASH_END_FACTOR = 1.2f;
-    static constexpr float CANNON_MOVE_SCALE = 0.5f;
-    static constexpr float CANNON_ZOOM_MOVE_SCALE = 0.3f;
-    static constexpr float SHOT_AIM_MOVE_SCALE = 0.72f;
-    static constexpr float SHOT_ZOOM_MOVE_SCALE = 0.4f;
-    static constexpr float BLASTER_MOVE_SCALE = 0.92f;
-    static constexpr float BLASTER_FIRE_MOVE_SCALE = 0.72f;
     static constexpr float KI_JUMP_COST = 20.0f;
     static constexpr float KI_JUMP_SPEED = 16.0f;          // m/s
     static constexpr float PLAIN_JUMP_SPEED = 11.2f;       // m/s
@@ -66,6 +59,24 @@ public:
 
     // This concern's timers for one step; on the floor the coyote time and the air moves refill.
     void count_down_timers(float dt, bool on_floor);
+    bool is_dashing() const { return dash_time > 0.0f; }
+    // The sneak wish of this step (the AI's; the player step reads its own keys).
+    void set_sneaking(bool on) { sneaking = on; }
+    // An attack stops the sneak (and the heavy slam the sprint too, with no sneak for `suppress` s).
+    void stop_sneaking() { sneaking = false; }
+    void stop_sprint_and_sneak(float suppress) {
+        sprinting = false;
+        sneaking = false;
+        sneak_suppress_time = suppress;
+    }
+    void stop_sprint() { sprinting = false; }
+    // A reset or a respawn: no ki jump, dash or hover runs on.
+    void reset_transient() {
+        ki_jump_active = false;
+        dash_time = 0.0f;
+        hover_elapsed = 0.0f;
+        is_hovering = false;
+    }
     // Landing ends the ki jump.
     void land() { ki_jump_active = false; }
 

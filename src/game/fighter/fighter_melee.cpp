@@ -5,6 +5,15 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_paint.h"
+#include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_brush.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/maths.h"
 #include "platform/core/scene_tree.h"
@@ -28,37 +37,31 @@ void count_down(float& t, float dt) { t = std::max(0.0f, t - dt); }
 }  // namespace
 
 void FighterMelee::count_down_timers(float dt) {
+    count_down(attack_cd_, dt);
+    count_down(combo_window_, dt);
+    count_down(attack_buffer_, dt);
     count_down(attack_drive_time, dt);
+}
+
+void FighterMelee::run_buffered_attack() {
+    if (attack_buffer_ <= 0.0f || attack_cd_ > 0.0f || combo_window_ <= 0.0f) return;
+    attack_buffer_ = 0.0f;
+    do_attack();
 }
 
 // ---------------------------------------------------------------- starting a light attack
 
 void FighterMelee::do_attack() {
     Fighter& f = f_;
-    if (f._splash_mode) return;
-    if (f._ink_dived) {
-        f._exit_ink_dive();
-        f._dive_cooldown = std::max(f._dive_cooldown, 0.6f);
-    }
-    if (f._cannon_active) {
-        f._fire_cannon();
-        return;
-    }
-    if (f.is_cannon_aiming()) return;
-    if (!f._armed_skill.empty()) {
-        f._use_armed_skill();
-        return;
-    }
-    if (f.net_predicted && f._host_reports_armed_skill) return;
     if (!f.is_on_floor()) {
-        f.do_air_shot();
+        f.finishers().do_air_shot();
         return;
     }
-    if (f.attack_cd > 0.0f) return;
+    if (attack_cd_ > 0.0f) return;
 
-    const int tier = (f.combo_window <= 0.0f || f.combo_index >= 2) ? 0 : f.combo_index + 1;
-    f.combo_index = tier;
-    const int serial = f._action_serial;
+    const int tier = (combo_window_ <= 0.0f || combo_index_ >= 2) ? 0 : combo_index_ + 1;
+    combo_index_ = tier;
+    const int serial = f.action_serial();
 
     const ComboClip& clip = COMBO_CLIPS[static_cast<size_t>(tier)];
     const ComboTier& row = COMBO_TIERS[static_cast<size_t>(tier)];
@@ -68,24 +71,23 @@ void FighterMelee::do_attack() {
     const float swing_length = clip.swing_length / w;
 
     FighterPresentation& look = f.presentation();
-    look.anim_lock = swing_length;
-    f.attack_cd = swing_length - (tier < 2 ? 0.06f : 0.02f);
-    f.combo_window = tier < 2 ? COMBO_WINDOW : 0.0f;
-    f._attack_buffer = 0.0f;
-    f.locomotion().sneaking = false;
+    f.animation().hold_lock(swing_length);
+    attack_cd_ = swing_length - (tier < 2 ? 0.06f : 0.02f);
+    combo_window_ = tier < 2 ? COMBO_WINDOW : 0.0f;
+    attack_buffer_ = 0.0f;
+    f.locomotion().stop_sneaking();
     f.mobile_sneak = false;
 
     _soft_face_attack_target();
     const glm::vec3 forward = f.facing();
-    f._play_animation(clip.clip, 0.04f, anim_speed, true);
+    f.animation()._play_animation(clip.clip, 0.04f, anim_speed, true);
 
-    FighterWorld* world = f._world();
-    if (tier == 2 && world) {
-        const glm::vec3 origin = look.brush_tip ? look.brush_tip->global_position()
+    if (tier == 2) {
+        const glm::vec3 origin = f.brush().tip() ? f.brush().tip()->global_position()
                                                 : f.global_position() + glm::vec3(0, 1.0f, 0) + forward * 0.8f;
-        world->spawn_finisher_windup(origin, forward, f.ink_color);
+        f._record(FinisherWindupEvent{origin, forward, f.ink_color});
     }
-    f._play_sfx(row.sound, row.sound_db, f.weapon_stat(&WeaponEntry::pitch), SWING_SOUND_DISTANCE);
+    f.presentation()._play_sfx(row.sound, row.sound_db, f.weapon_stat(&WeaponEntry::pitch), SWING_SOUND_DISTANCE);
     _start_attack_drive(forward, row.lunge_speed * f.weapon_stat(&WeaponEntry::lunge), row.lunge_duration);
     look.start_brush_swing(swing_length, row.swing_direction, tier == 2);
 
@@ -107,7 +109,7 @@ void FighterMelee::do_attack() {
     strike_.tier = tier;
     strike_.earliest = std::max(0.05f, strike_time - 0.06f);
     strike_.arc_time = strike_time;
-    strike_.latest = std::max(strike_time, std::min(strike_time + 0.16f, f.attack_cd - 0.01f));
+    strike_.latest = std::max(strike_time, std::min(strike_time + 0.16f, attack_cd_ - 0.01f));
     strike_.forward = forward;
 }
 
@@ -134,7 +136,7 @@ void FighterMelee::update_strike(float delta) {
         return;
     }
     strike_.elapsed += std::max(delta, MIN_STRIKE_STEP);
-    const platform::Node3D* tip = f.presentation().brush_tip;
+    const platform::Node3D* tip = f.brush().tip();
     bool done = false;
     glm::vec3 tip_motion(0.0f);
     if (!tip) {
@@ -177,13 +179,12 @@ void FighterMelee::_spawn_arc(const glm::vec3& tip_motion) {
         if (tier == 2) direction += glm::vec3(0, -0.18f, 0);
         direction = glm::normalize(direction);
     }
-    f._spawn_swing_arc(tier == 2, tier, direction);
-    FighterWorld* world = f._world();
-    if (!world || tier != 2) return;
-    const platform::Node3D* tip = f.presentation().brush_tip;
+    f.paint()._spawn_swing_arc(tier == 2, tier, direction);
+    if (tier != 2) return;
+    const platform::Node3D* tip = f.brush().tip();
     const glm::vec3 origin = tip ? tip->global_position()
                                  : f.global_position() + glm::vec3(0, 1.0f, 0) + strike_.forward * 0.8f;
-    world->spawn_manga_impact_burst(origin, f.ink_color);
+    f._record(MangaImpactBurstEvent{origin, f.ink_color});
 }
 
 void FighterMelee::_apply_combo_hit() {
@@ -198,21 +199,21 @@ void FighterMelee::_apply_combo_hit() {
         float knock = row.knockback * f.weapon_stat(&WeaponEntry::knock);
         if (tier == 2) knock = std::max(knock, TIER2_MIN_KNOCKBACK);
         const platform::Ref<Fighter> held = victim;
-        if (victim->take_damage(damage, dir * knock)) {
+        if (victim->damage().take_damage(damage, dir * knock)) {
             // The victim's own listeners ran inside take_damage: look it up again before touching it.
             if (Fighter* v = held.get()) {
                 v->apply_stun(row.stun);
                 f.gain_ki(row.ki);
                 const glm::vec3 at = v->global_position();
                 f.hit_landed.emit(at + glm::vec3(0, HIT_POINT_HEIGHT, 0), f.ink_color, row.strength);
-                f._paint_floor(at, row.floor_ink * f.weapon_stat(&WeaponEntry::paint));
+                f.paint()._paint_floor(at, row.floor_ink * f.weapon_stat(&WeaponEntry::paint));
             }
         }
     }
-    f._hit_enemy_well(f.global_position() + forward * 1.5f + glm::vec3(0, 0.9f, 0), WELL_HIT_RADIUS,
+    f.charge()._hit_enemy_well(f.global_position() + forward * 1.5f + glm::vec3(0, 0.9f, 0), WELL_HIT_RADIUS,
                       row.well_damage);
-    f._paint_attack_surface(row.wall_ink * f.weapon_stat(&WeaponEntry::paint));
-    if (tier == 2 && f.locomotion()._has_ability("nova")) f._nova_crescent(forward);
+    f.paint()._paint_attack_surface(row.wall_ink * f.weapon_stat(&WeaponEntry::paint));
+    if (tier == 2 && f.locomotion()._has_ability("nova")) f.finishers()._nova_crescent(forward);
 }
 
 // ---------------------------------------------------------------- the hit cone and the line of sight
@@ -271,7 +272,8 @@ float FighterMelee::_distance_point_to_segment(const glm::vec3& p, const glm::ve
 
 bool FighterMelee::is_attack_threatening() const {
     const FighterPresentation& look = f_.presentation();
-    return look.brush_swing_active || (look.anim_lock > 0.0f && look._is_weapon_attack_animation());
+    const FighterAnimation& clips = f_.animation();
+    return look.brush_swing_active || (clips.anim_lock() > 0.0f && clips._is_weapon_attack_animation());
 }
 
 // ---------------------------------------------------------------- the lunge

@@ -2,6 +2,7 @@
 // A fighter's light melee attack: the three-hit combo with its timing table, the strike window in which
 // the swing is shown and the rival is tested, and the hit cone every brush attack uses. Also the pieces
 // timed attacks share: the line-of-sight test, the attack lunge and the threat query the rival's AI asks.
+#include <algorithm>
 #include <array>
 
 #include <glm/glm.hpp>
@@ -83,6 +84,31 @@ public:
     bool strike_running() const { return strike_.active; }
     void count_down_timers(float dt);
 
+    // ---- the combo: the tier of the last hit, the time left to chain the next, a press kept during the
+    // swing, and the cooldown before any attack (the other attacks take it too)
+    int combo_index() const { return combo_index_; }
+    float combo_window() const { return combo_window_; }
+    float attack_buffer() const { return attack_buffer_; }
+    float attack_cd() const { return attack_cd_; }
+    // Another attack holds every attack back for `seconds`.
+    void set_attack_cd(float seconds) { attack_cd_ = seconds; }
+    // The next hit can no longer chain (a buffered press stays, unused).
+    void close_combo_window() { combo_window_ = 0.0f; }
+    // No chain and no buffered press: an action took over.
+    void break_combo() {
+        combo_window_ = 0.0f;
+        attack_buffer_ = 0.0f;
+    }
+    // Back to the first hit.
+    void reset_combo() {
+        combo_index_ = 0;
+        break_combo();
+    }
+    // A press during the swing, kept for `seconds` to chain the next hit.
+    void buffer_attack(float seconds) { attack_buffer_ = std::max(attack_buffer_, seconds); }
+    // The buffered press becomes the next hit once the cooldown is over, while the window is open.
+    void run_buffered_attack();
+
     // ---- lunge state
     glm::vec3 attack_drive_direction{0.0f};
     float attack_drive_speed = 0.0f;
@@ -109,6 +135,10 @@ private:
 
     Fighter& f_;
     Strike strike_;
+    int combo_index_ = 0;
+    float combo_window_ = 0.0f;
+    float attack_buffer_ = 0.0f;
+    float attack_cd_ = 0.0f;
 };
 
 }  // namespace vantrel

@@ -6,6 +6,8 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_brush.h"
 #include "game/world/collision_layers.h"
 #include "game/world/world_ray.h"
 #include "platform/core/random.h"
@@ -57,7 +59,7 @@ void FighterPaint::_spawn_swing_arc(bool heavy, int combo_tier, const glm::vec3&
     const glm::vec3 chest = f_.global_position() + UP * CHEST_HEIGHT;
     glm::vec3 origin = chest + facing * 0.34f;
     glm::vec3 direction = facing;
-    if (const platform::Node3D* tip = f_.presentation().brush_tip) {
+    if (const platform::Node3D* tip = f_.brush().tip()) {
         origin = tip->global_position();
         const FighterBrush& brush = f_.brush();
         if (glm::length(direction_override) > SLOW_MOTION) {
@@ -77,7 +79,7 @@ void FighterPaint::_spawn_swing_arc(bool heavy, int combo_tier, const glm::vec3&
     if (glm::dot(direction, facing) < BACKWARD_LIMIT) direction = glm::normalize(0.82f * facing + 0.18f * direction);
     const float ahead = glm::dot(origin - chest, facing);
     if (ahead < 0.0f) origin += facing * (0.26f + 0.55f * std::abs(ahead));
-    w->spawn_swing_arc(origin, direction, f_.ink_color, heavy, combo_tier);
+    w->events().push(SwingArcEvent{origin, direction, f_.ink_color, heavy, combo_tier});
 }
 
 glm::vec3 FighterPaint::_resolve_heavy_impact_point(const glm::vec3& desired) const {
@@ -117,8 +119,7 @@ void FighterPaint::_update_turf_trail() {
     const glm::vec3 at = f.global_position();
     const glm::vec2 moved(at.x - _turf_last_position.x, at.z - _turf_last_position.z);
     _turf_last_position = at;
-    if (!f.turf_mode || f._splash_mode || f.net_puppet || f.net_predicted || f.hp <= 0.0f || f._ink_dived ||
-        !f.is_on_floor())
+    if (!f.turf_mode || f.net_puppet || f.net_predicted || f.hp <= 0.0f || !f.is_on_floor())
         return;
     const float step = glm::length(moved);
     if (step > TRAIL_TELEPORT) return;

@@ -7,6 +7,8 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_status.h"
 #include "platform/anim/clip_player.h"
 #include "platform/anim/model_scene.h"
 #include "platform/anim/skeleton.h"
@@ -122,7 +124,7 @@ void FighterPresentation::_apply_ink_color() {
     if (!is_emergency_body()) {
         _style_body();
         if (hit_flash > 0.0f) _set_hit_flash(hit_flash);
-        f_._update_status_values();
+        f_.status()._update_status_values();
         return;
     }
     for (const char* part : {"InkBand", "InkPack"}) {
@@ -135,7 +137,7 @@ void FighterPresentation::_apply_ink_color() {
         if (auto m = std::dynamic_pointer_cast<platform::StandardMaterial3D>(body->material_override))
             m->albedo_color = glm::mix(EMERGENCY_BODY_COLOR, glm::vec4(1.0f), hit_flash);
     }
-    f_._update_status_values();
+    f_.status()._update_status_values();
 }
 
 namespace {
@@ -161,26 +163,10 @@ void FighterPresentation::process(double real_delta) {
     }
 }
 
-// ---------------------------------------------------------------- clips
-
-// Without a clip player (the emergency body) nothing starts and nothing is recorded.
-bool FighterPresentation::_has_clip(const std::string& clip) const { return f_.animation()._has_clip(clip); }
-
-void FighterPresentation::_play_animation(const std::string& clip, float blend, float speed, bool force) {
-    f_.animation()._play_animation(clip, blend, speed, force);
-}
-
-void FighterPresentation::reset_clip() {
-    current_anim.clear();
-    current_anim_speed = 1.0f;
-    anim_lock = 0.0f;
-    f_.animation().was_running = false;
-}
-
 // ---------------------------------------------------------------- the brush swing
 
 void FighterPresentation::start_brush_swing(float duration, float /*direction*/, bool /*heavy*/) {
-    if (!brush_tip) return;  // nothing to swing
+    if (!f_.brush().tip()) return;  // nothing to swing
     brush_swing_active = true;
     brush_swing_time = std::max(duration, 0.05f);
     f_.brush()._reset_brush_trail();
@@ -190,14 +176,6 @@ void FighterPresentation::count_down_timers(float dt) {
     if (brush_swing_time <= 0.0f) return;
     brush_swing_time = std::max(0.0f, brush_swing_time - dt);
     if (brush_swing_time <= 0.0f) brush_swing_active = false;
-}
-
-bool FighterPresentation::_is_weapon_attack_animation() const {
-    static constexpr std::string_view CLIPS[] = {"combo_1", "combo_2", "combo_3", "slash_out", "slash_in",
-                                                 "great_slash", "heavy", "ki_finisher"};
-    for (const std::string_view clip : CLIPS)
-        if (current_anim == clip) return true;
-    return false;
 }
 
 // ---------------------------------------------------------------- sounds
@@ -246,8 +224,27 @@ int FighterPresentation::one_shot_voices() const {
     return n;
 }
 
-void FighterPresentation::_play_sfx(const std::string& path, float volume_db, float pitch, float max_distance) {
+void FighterPresentation::_play_sfx(const char* path, float volume_db, float pitch, float max_distance) {
     if (f_.net_puppet && !playing_remote_sfx) return;  // a puppet hears only what the host relays
+    // In a world the step only records the sound; it plays once the step is over.
+    if (FighterWorld* w = f_._world()) {
+        w->events().push(FighterSoundEvent{&f_, path, volume_db, pitch, max_distance});
+        return;
+    }
+    play_sfx_now(path, volume_db, pitch, max_distance);
+}
+
+void FighterPresentation::play_event(const FighterSoundEvent& sound) {
+    Fighter* f = sound.fighter.get();
+    if (!f) return;
+    if (sound.voice == FighterSoundEvent::Voice::KiJump)
+        f->presentation().play_ki_jump_sound_now();
+    else
+        f->presentation().play_sfx_now(sound.path, sound.volume_db, sound.pitch, sound.max_distance);
+}
+
+void FighterPresentation::play_sfx_now(const std::string& path, float volume_db, float pitch, float max_distance) {
+    if (f_.net_puppet && !playing_remote_sfx) return;
     if (!f_.net_puppet && !f_.net_predicted) {
         platform::Value ev = platform::Value::object();
         ev["kind"] = "sfx";
@@ -289,7 +286,7 @@ void FighterPresentation::play_remote_sfx(const std::string& path, float volume_
     if (!is_fighter_sound_path(path)) return;
     auto finite_or = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
     playing_remote_sfx = true;
-    _play_sfx(path, std::clamp(finite_or(volume_db, -6.0f), -40.0f, 6.0f), std::clamp(finite_or(pitch, 1.0f), 0.5f, 2.0f),
+    play_sfx_now(path, std::clamp(finite_or(volume_db, -6.0f), -40.0f, 6.0f), std::clamp(finite_or(pitch, 1.0f), 0.5f, 2.0f),
               std::clamp(finite_or(max_distance, 30.0f), 1.0f, 100.0f));
     playing_remote_sfx = false;
 }
@@ -311,6 +308,17 @@ void FighterPresentation::play_whoosh(float pitch) {
 }
 
 void FighterPresentation::play_ki_jump_sound() {
+    if (f_.net_puppet) return;
+    if (FighterWorld* w = f_._world()) {
+        FighterSoundEvent sound{&f_, KI_JUMP_SOUND};
+        sound.voice = FighterSoundEvent::Voice::KiJump;
+        w->events().push(std::move(sound));
+        return;
+    }
+    play_ki_jump_sound_now();
+}
+
+void FighterPresentation::play_ki_jump_sound_now() {
     if (!audio_jump_ || f_.net_puppet) return;
     audio_jump_->set_pitch_scale(0.98f);
     audio_jump_->play_path(KI_JUMP_SOUND);

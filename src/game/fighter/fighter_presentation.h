@@ -1,7 +1,7 @@
 #pragma once
-// How a fighter looks and sounds: its body (the roster model or the emergency capsule), the clip it
-// plays, the hit flash, the ink colour on its body, its sound players and one-shot sounds. It only
-// reads the fighter's simulation; nothing here changes how the fighter moves.
+// How a fighter looks and sounds: its body (the roster model or the emergency capsule), the hit flash,
+// the ink colour on its body, its sound players and one-shot sounds (the clips are the animation
+// module's). It only reads the fighter's simulation; nothing here changes how the fighter moves.
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +26,7 @@ class Skeleton3D;
 namespace vantrel {
 
 class Fighter;
+struct FighterSoundEvent;
 
 class FighterPresentation {
 public:
@@ -58,10 +59,7 @@ public:
     bool is_emergency_body() const;
     void _apply_ink_color();
 
-    // ---- clips (the library and the machine are the animation module's)
-    void _play_animation(const std::string& clip, float blend, float speed, bool force);
-    bool _has_clip(const std::string& clip) const;
-    void reset_clip();
+    // ---- clips (the library, the clip playing and the machine are the animation module's)
     // Stops and silences the clip players that came with the imported body: only the fighter's own
     // player poses it.
     void _stop_imported_animation_players();
@@ -76,7 +74,11 @@ public:
     // tree for each sound).
     static constexpr int MAX_ONE_SHOT_VOICES = 8;
     void _build_audio();
-    void _play_sfx(const std::string& path, float volume_db, float pitch, float max_distance);
+    // A one-shot sound of the fighter: recorded as an event in a world, played at once without one.
+    void _play_sfx(const char* path, float volume_db, float pitch, float max_distance);
+    // Plays it now on a free voice (and tells the relay). A sound event is played this way.
+    void play_sfx_now(const std::string& path, float volume_db, float pitch, float max_distance);
+    static void play_event(const FighterSoundEvent& sound);
     // A sound relayed from the machine that simulates this fighter: only the fixed list plays, with its
     // numbers clamped; it is not announced again.
     void play_remote_sfx(const std::string& path, float volume_db, float pitch, float max_distance);
@@ -85,6 +87,7 @@ public:
     bool playing_remote_sfx = false;
     void set_charge_loop(bool on);
     void play_ki_jump_sound();
+    void play_ki_jump_sound_now();
     // The standing whoosh player, at a pitch (the air shot).
     void play_whoosh(float pitch);
 
@@ -95,8 +98,6 @@ public:
         brush_swing_time = 0.0f;
     }
     void count_down_timers(float dt);
-    // The current clip is one of the weapon attacks.
-    bool _is_weapon_attack_animation() const;
 
     // ---- the look (fighter_look.cpp)
     void _style_body();  // the look the body was built with, applied again
@@ -127,14 +128,9 @@ public:
     platform::Node3D* body_root = nullptr;
     // The body's skeleton (the first one, depth first); none for the emergency body.
     platform::Ref<platform::Skeleton3D> skeleton;
-    platform::Node3D* brush_tip = nullptr;  // the marker at the held brush's tip; none without a brush
-    glm::vec4 grip_adjust{0.0f};  // pitch, yaw, roll (degrees), slide (m) of the held brush
     bool brush_swing_active = false;
     float brush_swing_time = 0.0f;
     glm::vec3 body_rest_scale{1.0f};
-    float anim_lock = 0.0f;
-    std::string current_anim;
-    float current_anim_speed = 1.0f;
     float hit_flash = 0.0f;
 
 private:

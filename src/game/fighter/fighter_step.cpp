@@ -3,6 +3,18 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_ai.h"
+#include "game/fighter/fighter_animation.h"
+#include "game/fighter/fighter_brush.h"
+#include "game/fighter/fighter_charge.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_finishers.h"
+#include "game/fighter/fighter_input.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_paint.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_status.h"
 #include "game/fighter/fighter_world.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/scene_tree.h"
@@ -33,12 +45,12 @@ void Fighter::enter_tree() {
     max_slides = 8;
 
     _build_visuals();
-    status_._build_status_billboard();
-    presentation_._build_audio();
-    _setup_animation_player();
-    _play_animation("idle", 0.0f, 1.0f);
-    presentation_._apply_ink_color();
-    if (is_ai_driven()) ai_.decision_timer = ai_._uniform(0.24f, 0.42f);
+    status_->_build_status_billboard();
+    presentation_->_build_audio();
+    animation_->_setup_animation_player();
+    animation_->_play_animation("idle", 0.0f, 1.0f);
+    presentation_->_apply_ink_color();
+    if (is_ai_driven()) ai_->decision_timer = ai_->_uniform(0.24f, 0.42f);
 }
 
 void Fighter::exit_tree() {
@@ -48,81 +60,61 @@ void Fighter::exit_tree() {
 void Fighter::process(double delta) {
     _frame_delta = delta;
     // The hit flash runs in real time, whatever the time scale.
-    presentation_.process(tree() ? tree()->real_process_delta() : delta);
-    status_._update_status_billboard();
-    status_._update_charge_meter(delta);
-    brush_._update_brush_look(static_cast<float>(delta));
+    presentation_->process(tree() ? tree()->real_process_delta() : delta);
+    status_->_update_status_billboard();
+    status_->_update_charge_meter(delta);
+    brush_->_update_brush_look(static_cast<float>(delta));
 }
 
 void Fighter::_count_down_timers(float dt) {
     count_down(dash_cd, dt);
-    count_down(attack_cd, dt);
     count_down(invuln, dt);
-    count_down(combo_window, dt);
-    count_down(_attack_buffer, dt);
-    count_down(presentation_.anim_lock, dt);
-    presentation_.count_down_timers(dt);
     count_down(shield_time, dt);
-    count_down(_parry_time_left, dt);
-    if (shield_time <= 0.0f) _clear_shield_runes();
     count_down(stun_time, dt);
-    // The AI's pauses run at its tempo on the same scaled step as every other timer.
-    const float ai_dt = dt * ai_.tempo;
-    count_down(ai_.decision_timer, ai_dt);
-    count_down(ai_.dash_timer, ai_dt);
-    count_down(ai_.special_timer, ai_dt);
-    melee_.count_down_timers(dt);
-    damage_.count_down_timers(dt);
-    count_down(_climb_cooldown, dt);
     count_down(surge_time, dt);
-    count_down(_launched_time, dt);
-    count_down(_dive_cooldown, dt);
     const bool on_floor = is_on_floor();
-    if (on_floor) _air_combo_count = 0;
-    count_down(_climb_leap_time, dt);
-    if (on_floor) _wall_jumps_left = 3;
-    locomotion_.count_down_timers(dt, on_floor);
+    melee_->count_down_timers(dt);
+    animation_->count_down_timers(dt);
+    presentation_->count_down_timers(dt);
+    damage_->count_down_timers(dt);
+    finishers_->count_down_timers(dt, on_floor);
+    ai_->count_down_timers(dt);
+    locomotion_->count_down_timers(dt, on_floor);
 }
 
 // A fighter that cannot act still slides to a stop: hard while lying or dead, gently otherwise.
 void Fighter::_brake_helpless(float dt) {
     float amount = STUN_BRAKE_PER_STEP;
-    if (damage_.knockdown_phase != 0 || hp <= 0.0f) amount = (is_on_floor() ? HELPLESS_FLOOR_BRAKE : HELPLESS_AIR_BRAKE) * dt;
+    if (damage_->knockdown_phase != 0 || hp <= 0.0f) amount = (is_on_floor() ? HELPLESS_FLOOR_BRAKE : HELPLESS_AIR_BRAKE) * dt;
     _set_flat_velocity(_move_toward(_flat_velocity(), glm::vec2(0.0f), amount));
-    _set_charging(false);
+    locomotion_->_set_charging(false);
 }
 
 float Fighter::_gravity_now() const {
     float g = GRAVITY;
-    if (locomotion_.ki_jump_active) {
+    if (locomotion_->ki_jump_active) {
         if (velocity.y > 0.0f)
             g = KI_JUMP_RISE_GRAVITY;
-        else if (locomotion_._hover_hold())
+        else if (locomotion_->_hover_hold())
             g = KI_HOVER_FALL_GRAVITY;
     }
-    if (_launched_time > 0.0f) g *= LAUNCH_GRAVITY_SCALE;
+    if (finishers_->launched_time() > 0.0f) g *= LAUNCH_GRAVITY_SCALE;
     return g;
 }
 
 void Fighter::_land(float impact_speed) {
     if (impact_speed >= LANDING_SOUND_SPEED)
-        _play_sfx(FighterPresentation::LANDING_SOUND, -8.5f, std::clamp(1.08f - 0.012f * impact_speed, 0.82f, 1.02f), 28.0f);
-    if (locomotion_.ki_jump_active) {
-        if (FighterWorld* w = _world()) w->spawn_ki_landing_burst(global_position(), ink_color, impact_speed);
+        presentation_->_play_sfx(FighterPresentation::LANDING_SOUND, -8.5f, std::clamp(1.08f - 0.012f * impact_speed, 0.82f, 1.02f), 28.0f);
+    if (locomotion_->ki_jump_active) {
+        _record(KiLandingBurstEvent{global_position(), ink_color, impact_speed});
     }
-    locomotion_.land();
+    locomotion_->land();
     mobile_jump_held = false;
 }
 
 void Fighter::_run_queued_actions() {
-    if (_ki_finisher_queued && attack_cd <= 0.0f) {
-        _ki_finisher_queued = false;
-        if (can_act() && _ki_finisher_ready()) _do_ki_finisher();
-    }
-    if (can_act() && is_player_driven() && _attack_buffer > 0.0f && attack_cd <= 0.0f && combo_window > 0.0f) {
-        _attack_buffer = 0.0f;
-        melee_.do_attack();
-    }
+    finishers_->run_queued_finisher();
+    if (can_act() && is_player_driven()) melee_->run_buffered_attack();
 }
 
 void Fighter::physics_process(double delta) {
@@ -130,26 +122,19 @@ void Fighter::physics_process(double delta) {
     if (!(dt > 0.0f)) {
         // A stopped clock still creeps a strike window on, as a held frame would.
         if (!net_puppet) {
-            melee_.update_strike(0.0f);
-            finishers_.update_timed_actions(0.0f);
+            melee_->update_strike(0.0f);
+            finishers_->update_timed_actions(0.0f);
         }
         return;
     }
 
-    // 1-2. Network roles.
-    if (net_puppet) {
-        _net_puppet_step(dt);
-        return;
-    }
-    if (net_predicted) {
-        count_down(_net_host_control, dt);
-        _net_record_history();
-    }
+    // 1-2. Network roles: a puppet only shows what the other machine sends.
+    if (net_puppet) return;
 
     // 3. Timers, then a running strike window: the window is sampled on the step, so the frame rate
     // never decides which hits land.
     _count_down_timers(dt);
-    melee_.update_strike(dt);
+    melee_->update_strike(dt);
 
     // 4. What the landing test compares against.
     const bool was_on_floor = is_on_floor();
@@ -158,29 +143,26 @@ void Fighter::physics_process(double delta) {
     // 5. Exactly one kind of control.
     if (!can_act())
         _brake_helpless(dt);
-    else if (_climbing || _mantling)
-        _update_climb(dt);
     else if (is_ai_driven())
-        ai_._enemy_tick(dt);
+        ai_->_enemy_tick(dt);
     else
-        locomotion_._player_tick(dt);
+        locomotion_->_player_tick(dt);
 
-    // 6-7. The gun, then the attack lunge.
-    if (_splash_mode) _update_blaster(dt);
-    melee_._apply_attack_drive();
+    // 7. The attack lunge.
+    melee_->_apply_attack_drive();
 
     // 8. Gravity.
-    if (!is_on_floor() && !_climbing && !_mantling && !_wall_swimming) velocity.y -= _gravity_now() * dt;
+    if (!is_on_floor()) velocity.y -= _gravity_now() * dt;
 
     // 9-10. The slide move and the turf trail.
     move_and_slide(dt);
-    _update_turf_trail();
+    paint_->_update_turf_trail();
 
     // 11. Fall death, once per fall.
     if (global_position().y < FALL_DEATH_Y) {
         if (hp > 0.0f && !_fall_death_latched) {
             _fall_death_latched = true;
-            _die_from_fall();
+            damage_->_die_from_fall();
             return;
         }
     } else {
@@ -188,22 +170,22 @@ void Fighter::physics_process(double delta) {
     }
 
     // 12-14. Knockdown, landing, animation.
-    damage_._update_knockdown(dt, velocity_before_move());
+    damage_->_update_knockdown(dt, velocity_before_move());
     const bool landed = !was_on_floor && is_on_floor();
     if (landed) _land(std::abs(_previous_vertical_velocity));
-    animation_._update_animation_state(landed);
+    animation_->_update_animation_state(landed);
 
     // 15. The timed actions (the slam, the air shot, the finisher's strikes, the released slash), then
     // queued attacks. They move on at the end of the step, after the move: a dive's speed is set for
     // the next step's gravity and move, and the landing wait sees where this step left the fighter.
-    finishers_.update_timed_actions(dt);
-    charge_.update_release(dt);
+    finishers_->update_timed_actions(dt);
+    charge_->update_release(dt);
     _run_queued_actions();
     // The tip-motion sample after the step's swings: a spray aims along the motion up to this step.
-    brush_._update_brush_trail(dt);
+    brush_->_update_brush_trail(dt);
 
     // 16. Each external press is seen by exactly one step.
-    if (network_controlled) input_.end_step();
+    if (network_controlled) input_->end_step();
 }
 
 }  // namespace vantrel

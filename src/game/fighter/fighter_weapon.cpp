@@ -3,6 +3,8 @@
 #include "game/shell/world_looks.h"
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
+#include "game/fighter/fighter_brush.h"
 #include "platform/core/node3d.h"
 #include "platform/render/material.h"
 
@@ -42,7 +44,7 @@ void FighterWeapon::refresh_weapon_look() {
 }
 
 bool FighterWeapon::melee_wanted() const {
-    return !f_._splash_mode && f_.weapon_id != WeaponRoster::DEFAULT_ID;
+    return f_.weapon_id != WeaponRoster::DEFAULT_ID;
 }
 
 void FighterWeapon::_refresh_weapon_visual() {
@@ -66,14 +68,14 @@ void FighterWeapon::_refresh_weapon_visual() {
     platform::Node3D* blade = _weapon_root.get();
     if (blade) blade->set_visible(wanted);
     const bool blade_shown = wanted && blade;
-    platform::Node3D* tip = f_.presentation().brush_tip;
+    platform::Node3D* tip = f_.brush().tip();
     for (const auto& child : pivot->children()) {
         auto* n = dynamic_cast<platform::Node3D*>(child.get());
         if (!n || n == blade || n == tip) continue;
         n->set_visible(!blade_shown);
     }
     if (tip) {
-        const float x = wanted ? _weapon_tip_distance : FighterBrush::PBRUSH_TIP_X * f_._brush_scale();
+        const float x = wanted ? _weapon_tip_distance : FighterBrush::PBRUSH_TIP_X * f_.presentation()._brush_scale();
         tip->set_position({x, 0.0f, 0.0f});
     }
 }

@@ -1,10 +1,13 @@
 #include "game/fighter/ink_crescent_carrier.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/fighter_damage.h"
+#include "game/fighter/fighter_charge.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/scene_tree.h"
 
@@ -56,14 +59,14 @@ void InkCrescentCarrier::launch(Fighter& thrower, const glm::vec3& base, const g
     ray_.exclude.assign(1, &thrower);
 
     if (FighterWorld* w = world()) {
-        InkShapeSpec band;
-        band.points.reserve(BAND_POINTS);
-        band.hints.reserve(BAND_POINTS);
+        std::array<glm::vec3, BAND_POINTS> points;
+        std::array<glm::vec3, BAND_POINTS> hints;
         for (int i = 0; i < BAND_POINTS; ++i) {
             const float t = -1.0f + static_cast<float>(i) / 7.0f;
-            band.points.push_back(start + right_ * t * shape_.half_width - forward * t * t * BAND_TIP_TRAIL);
-            band.hints.push_back(-forward);
+            points[static_cast<size_t>(i)] = start + right_ * t * shape_.half_width - forward * t * t * BAND_TIP_TRAIL;
+            hints[static_cast<size_t>(i)] = -forward;
         }
+        InkBandEvent band;
         band.color = color_;
         band.width = shape_.thickness;
         band.hold = shape_.reach / SPEED + 0.05f;
@@ -71,7 +74,7 @@ void InkCrescentCarrier::launch(Fighter& thrower, const glm::vec3& base, const g
         band.follow = this;
         band.drops = 3;
         band.inner = 0.4f;
-        band_ = w->spawn_ink_shape(band);
+        band_ = w->events().push_band(points, hints, std::move(band));
     }
 }
 
@@ -101,9 +104,9 @@ void InkCrescentCarrier::physics_process(double delta) {
         ray_.to = at + forward_ * (step + RAY_MARGIN);
         if (const auto hit = physics->intersect_ray(ray_)) {
             // Wells take the full damage whatever the thrower's damage scale.
-            thrower->_hit_enemy_well(hit->position, shape_.half_width, shape_.damage);
+            thrower->charge()._hit_enemy_well(hit->position, shape_.half_width, shape_.damage);
             w->paint_ink(hit->position, hit->normal, color_, shape_.wall_ink);
-            w->spawn_wall_impact(hit->position, hit->normal, color_);
+            w->events().push(WallImpactEvent{hit->position, hit->normal, color_});
             _end_flight();
             return;
         }
@@ -129,7 +132,7 @@ void InkCrescentCarrier::_test_strike(Fighter& thrower) {
     struck_ = true;  // once, landed or not; the band flies on
     const platform::Ref<Fighter> held = rival;
     const platform::Ref<InkCrescentCarrier> self = this;
-    if (rival->take_damage(shape_.damage * damage_scale_, forward_ * shape_.knockback)) {
+    if (rival->damage().take_damage(shape_.damage * damage_scale_, forward_ * shape_.knockback)) {
         Fighter* v = held.get();
         Fighter* by = thrower_.get();
         if (v && by && self.get())
@@ -140,8 +143,8 @@ void InkCrescentCarrier::_test_strike(Fighter& thrower) {
 void InkCrescentCarrier::_end_flight() {
     flying_ = false;
     free_timer_ = FREE_DELAY;
-    if (band_) band_->dissolve_now();
-    band_.reset();
+    if (FighterWorld* w = world(); w && band_) w->events().push(InkBandDissolveEvent{band_});
+    band_ = 0;
 }
 
 }  // namespace vantrel

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "game/fighter/match_events.h"
+
 #include "platform/core/node3d.h"
 #include "platform/core/ref.h"
 #include "platform/physics/physics_world.h"
@@ -16,7 +18,6 @@ namespace vantrel {
 
 class Fighter;
 class FighterWorld;
-class InkShape;
 
 class InkCrescentCarrier : public platform::Node3D {
 public:
@@ -59,7 +60,7 @@ public:
     bool has_struck() const { return struck_; }
     float travelled() const { return travelled_; }
     const Shape& shape() const { return shape_; }
-    bool has_band() const { return band_ != nullptr; }
+    bool has_band() const { return band_ != 0; }
 
 private:
     FighterWorld* world() const;
@@ -79,7 +80,7 @@ private:
     float travelled_ = 0.0f;
     float next_paint_ = PAINT_SPACING;
     float free_timer_ = 0.0f;
-    std::shared_ptr<InkShape> band_;
+    InkBandId band_ = 0;
     platform::RayQuery ray_;  // refilled every step
 };
 

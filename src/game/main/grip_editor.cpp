@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_brush.h"
 #include "game/shell/character_roster.h"
 #include "game/shell/settings_manager.h"
 #include "platform/input/input_events.h"
@@ -83,13 +84,13 @@ void GripEditor::_load_grip_settings() {
 }
 
 void GripEditor::_apply_grip_to_fighters() {
-    if (player_) player_->set_grip_adjust(_grip_values[0], _grip_values[1], _grip_values[2], _grip_values[3]);
+    if (player_) player_->brush().set_grip_adjust(_grip_values[0], _grip_values[1], _grip_values[2], _grip_values[3]);
     if (Fighter* enemy = enemy_) {
         GripAdjust grip = CharacterRoster::default_grip(enemy->character_id);
         const Value stored = _setting(grip_setting_name(enemy->character_id), Value());
         if (is_full_grip(stored))
             for (size_t i = 0; i < grip.size(); ++i) grip[i] = static_cast<float>(platform::value::to_double(stored[i]));
-        enemy->set_grip_adjust(grip[0], grip[1], grip[2], grip[3]);
+        enemy->brush().set_grip_adjust(grip[0], grip[1], grip[2], grip[3]);
     }
     if (_grip_label) _grip_label->set_text(_grip_editor_text());
 }

@@ -7,6 +7,7 @@
 
 #include "game/effects/effect_host.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
 #include "game/hud/game_hud.h"
 #include "game/ink/ink_host.h"
 #include "game/menus/match_flow.h"
@@ -44,7 +45,7 @@ Main::Main(std::string settings_path)
       grips_(std::make_unique<GripEditor>(player, enemy, settings, ui_layer)),
       manga_(std::make_unique<MangaFilter>(*this, [this](bool on) {
           for (Fighter* f : {player, enemy})
-              if (f) f->set_manga_mode(on);
+              if (f) f->presentation().set_manga_mode(on);
       })) {
     music_->on_stinger = [this](const std::string& sting) { online_->_mirror_stinger(sting); };
 }
@@ -57,7 +58,12 @@ std::shared_ptr<const platform::AudioStream> Main::audio_load(const std::string&
 void Main::enter_tree() {
     // The fighters' strikes follow their weapon tips: the poses advance with the steps, so the match
     // is the same at any frame rate.
-    if (platform::SceneTree* t = tree()) platform::AnimationWorld::of(*t).set_driven_by_steps(true);
+    if (platform::SceneTree* t = tree()) {
+        platform::AnimationWorld::of(*t).set_driven_by_steps(true);
+        // What a step recorded is shown once it is over; what a frame's replays recorded, at its end.
+        t->physics_step_finished.connect(this, [this] { _present_events(); });
+        t->process_frame_finished.connect(this, [this] { _present_events(); });
+    }
     _startup();
 }
 

@@ -332,38 +332,38 @@ public:
     void start_intro() override;
     void offline_show_match_over(const std::string& headline, const std::string& summary) override;
 
-    // ---- effects: the fighters' calls, forwarded to the effects system (main_effects.cpp)
-    void spawn_ki_jump_burst(const glm::vec3& position, const glm::vec4& color) override;
-    void spawn_ki_landing_burst(const glm::vec3& position, const glm::vec4& color, float impact_speed) override;
-    void spawn_ki_hover_wisp(const glm::vec3& position, const glm::vec4& color) override;
-    void spawn_dash_speed_lines(const glm::vec3& position, const glm::vec3& direction, const glm::vec4& color) override;
-    void spawn_ki_threshold(const glm::vec3& origin, const glm::vec4& color, const std::string& text) override;
-    void spawn_charge_pulse(const glm::vec3& position, const glm::vec4& color) override;
+    // ---- effects (main_effects.cpp): what the fighters' steps recorded, read once each step is over
+    // (and once each frame, for what a frame's replays recorded), and the effect operations themselves,
+    // forwarded to the effects system
+    void _present_events();
+    void spawn_ki_jump_burst(const glm::vec3& position, const glm::vec4& color);
+    void spawn_ki_landing_burst(const glm::vec3& position, const glm::vec4& color, float impact_speed);
+    void spawn_ki_hover_wisp(const glm::vec3& position, const glm::vec4& color);
+    void spawn_dash_speed_lines(const glm::vec3& position, const glm::vec3& direction, const glm::vec4& color);
+    void spawn_ki_threshold(const glm::vec3& origin, const glm::vec4& color, const std::string& text);
+    void spawn_charge_pulse(const glm::vec3& position, const glm::vec4& color);
     void spawn_swing_arc(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color, bool heavy,
-                         int combo_tier) override;
-    void spawn_finisher_windup(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color) override;
+                         int combo_tier);
+    void spawn_finisher_windup(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color);
     void spawn_manga_impact_burst(const glm::vec3& origin, const glm::vec4& color) override;
-    void spawn_shield_block(const glm::vec3& position, const glm::vec4& color) override;
-    void spawn_wall_impact(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color) override;
-    void spawn_projectile_impact(const glm::vec3& position, const glm::vec4& color, bool cannon) override;
-    RingPath ring_points(const glm::vec3& centre, float radius, float turns, float start_angle,
-                         int steps) const override;
-    std::shared_ptr<InkShape> spawn_ink_shape(const InkShapeSpec& spec) override;
+    void spawn_shield_block(const glm::vec3& position, const glm::vec4& color);
+    void spawn_wall_impact(const glm::vec3& position, const glm::vec3& normal, const glm::vec4& color);
+    void spawn_projectile_impact(const glm::vec3& position, const glm::vec4& color, bool cannon);
     void _spawn_ink_droplets(const glm::vec3& origin, const glm::vec4& color, int count, float spread) override;
-    void spawn_heavy_aoe_splash(const glm::vec3& origin, const glm::vec4& color, float radius) override;
-    void spawn_heavy_windup(const glm::vec3& origin, const glm::vec4& color) override;
-    void spawn_heavy_descent(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color) override;
-    void spawn_bind_rings(platform::Node3D* victim, const glm::vec4& color, float duration) override;
-    void spawn_bind_runes(const glm::vec3& origin, const glm::vec4& color, float duration) override;
-    void spawn_glyph_lock_burst(const glm::vec3& origin, const glm::vec4& color, const std::string& symbol) override;
-    void spawn_glyph_shatter(const glm::vec3& origin, const glm::vec4& color, const std::string& symbol) override;
+    void spawn_heavy_aoe_splash(const glm::vec3& origin, const glm::vec4& color, float radius);
+    void spawn_heavy_windup(const glm::vec3& origin, const glm::vec4& color);
+    void spawn_heavy_descent(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color);
+    void spawn_bind_rings(platform::Node3D* victim, const glm::vec4& color, float duration);
+    void spawn_bind_runes(const glm::vec3& origin, const glm::vec4& color, float duration);
+    void spawn_glyph_lock_burst(const glm::vec3& origin, const glm::vec4& color, const std::string& symbol);
+    void spawn_glyph_shatter(const glm::vec3& origin, const glm::vec4& color, const std::string& symbol);
     void spawn_rune_burst(const glm::vec3& origin, const glm::vec3& direction, const glm::vec4& color,
-                          float quality) override;
-    void spawn_cannon_rune_muzzle(const glm::vec3& origin, const glm::vec4& color) override;
-    void spawn_cannon_muzzle_burst(const glm::vec3& origin, const glm::vec4& color) override;
-    void spawn_ultimate_cannon_impact(const glm::vec3& position, const glm::vec4& color) override;
+                          float quality);
+    void spawn_cannon_rune_muzzle(const glm::vec3& origin, const glm::vec4& color);
+    void spawn_cannon_muzzle_burst(const glm::vec3& origin, const glm::vec4& color);
+    void spawn_ultimate_cannon_impact(const glm::vec3& position, const glm::vec4& color);
     void spawn_projectile_trail(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color, bool cannon,
-                                const std::string& effect_type) override;
+                                const std::string& effect_type);
     void spawn_ribbon_breakup(const std::vector<glm::vec3>& points, const std::vector<glm::vec3>& directions,
                               const glm::vec4& color, bool heavy) override;
     // The hit feedback's ink card and cut mark (the rules decide when and how strong).
@@ -400,6 +400,8 @@ private:
     std::unique_ptr<AutoQuality> _auto_quality;
     std::unique_ptr<InkHost> ink_host_;
     std::unique_ptr<EffectHost> effect_host_;
+    // The ink bands the steps asked for, by the id a later dissolve names (gone bands read null).
+    std::vector<std::pair<InkBandId, platform::Ref<InkRibbon>>> bands_;
     std::unique_ptr<GameHud> hud_;
     std::unique_ptr<MatchResults> results_;
     std::unique_ptr<OnlinePlay> online_;

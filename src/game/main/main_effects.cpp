@@ -1,10 +1,12 @@
 // Main's effects: the effects system is built once the ink images are loaded and sees the game
 // through a small host (the camera, the ink store, the fighters, the impact player, the online
-// roles); the fighters' effect calls are forwarded to it.
+// roles); what the fighters' steps recorded is shown through it once each step is over.
 #include "game/effects/effects_system.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
 #include "game/main/main.h"
 #include "game/net/multiplayer_client.h"
+#include "game/rules/hit_feedback.h"
 #include "game/shell/camera_rig.h"
 #include "platform/audio/audio_player.h"
 
@@ -61,6 +63,65 @@ void Main::spawn_slash_cut_mark(const glm::vec3& position, const glm::vec4& colo
     if (effects) effects->spawn_slash_cut_mark(position, color, static_cast<float>(strength), cross);
 }
 
+// ---- the step's events
+
+namespace {
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+}  // namespace
+
+void Main::_present_events() {
+    MatchEvents& queue = events();
+    if (queue.pending().empty()) return;
+    const Overloaded show{
+        [this](const KiJumpBurstEvent& e) { spawn_ki_jump_burst(e.position, e.color); },
+        [this](const KiLandingBurstEvent& e) { spawn_ki_landing_burst(e.position, e.color, e.impact_speed); },
+        [this](const KiHoverWispEvent& e) { spawn_ki_hover_wisp(e.position, e.color); },
+        [this](const DashSpeedLinesEvent& e) { spawn_dash_speed_lines(e.position, e.direction, e.color); },
+        [this](const KiThresholdEvent& e) { spawn_ki_threshold(e.origin, e.color, e.text); },
+        [this](const ChargePulseEvent& e) { spawn_charge_pulse(e.position, e.color); },
+        [this](const SwingArcEvent& e) { spawn_swing_arc(e.origin, e.forward, e.color, e.heavy, e.combo_tier); },
+        [this](const FinisherWindupEvent& e) { spawn_finisher_windup(e.origin, e.forward, e.color); },
+        [this](const MangaImpactBurstEvent& e) { spawn_manga_impact_burst(e.origin, e.color); },
+        [this](const ShieldBlockEvent& e) { spawn_shield_block(e.position, e.color); },
+        [this](const WallImpactEvent& e) { spawn_wall_impact(e.position, e.normal, e.color); },
+        [this](const ProjectileImpactEvent& e) { spawn_projectile_impact(e.position, e.color, e.cannon); },
+        [this](const HeavyWindupEvent& e) { spawn_heavy_windup(e.origin, e.color); },
+        [this](const HeavyDescentEvent& e) { spawn_heavy_descent(e.origin, e.forward, e.color); },
+        [this](const HeavyAoeSplashEvent& e) { spawn_heavy_aoe_splash(e.origin, e.color, e.radius); },
+        [this](const HitEffectsEvent& e) {
+            if (hit_feedback) hit_feedback->present_hit(e);
+        },
+        [this](const KoMomentEvent& e) {
+            if (hit_feedback) hit_feedback->present_ko_moment(e);
+        },
+        [this, &queue](const InkBandEvent& e) {
+            if (!effects) return;
+            const auto points = queue.points(e);
+            const auto hints = queue.hints(e);
+            InkRibbon* ribbon = effects->spawn_ink_shape(
+                std::vector<glm::vec3>(points.begin(), points.end()), std::vector<glm::vec3>(hints.begin(), hints.end()),
+                e.color, e.width, e.hold, e.dissolve, e.follow.get(), e.drops, e.inner);
+            if (!ribbon) return;
+            std::erase_if(bands_, [](const auto& b) { return !b.second; });
+            bands_.emplace_back(e.id, ribbon);
+        },
+        [this](const InkBandDissolveEvent& e) {
+            for (auto& [id, ribbon] : bands_)
+                if (id == e.id && ribbon) ribbon->dissolve_now();
+        },
+        [](const FighterSoundEvent& e) { FighterPresentation::play_event(e); },
+        [](const CameraPunchEvent& e) {
+            if (VantrelCameraRig* rig = e.rig.get()) rig->add_impact_punch(e.amount);
+        },
+    };
+    queue.consume([&show](const MatchEvent& e) { std::visit(show, e); });
+}
+
 // ---- forwards
 
 void Main::spawn_ki_jump_burst(const glm::vec3& p, const glm::vec4& c) {
@@ -98,31 +159,6 @@ void Main::spawn_wall_impact(const glm::vec3& p, const glm::vec3& n, const glm::
 }
 void Main::spawn_projectile_impact(const glm::vec3& p, const glm::vec4& c, bool cannon) {
     if (effects) effects->spawn_projectile_impact(p, c, cannon);
-}
-namespace {
-
-// A fighter's hold on a band it asked for: the band may dissolve and free itself first.
-class RibbonShape : public InkShape {
-public:
-    explicit RibbonShape(InkRibbon* ribbon) : ribbon_(ribbon) {}
-    void dissolve_now() override {
-        if (InkRibbon* r = ribbon_.get()) r->dissolve_now();
-    }
-
-private:
-    platform::Ref<InkRibbon> ribbon_;
-};
-
-}  // namespace
-
-RingPath Main::ring_points(const glm::vec3& centre, float radius, float turns, float start_angle, int steps) const {
-    return EffectsSystem::ring_points(centre, radius, turns, start_angle, steps);
-}
-std::shared_ptr<InkShape> Main::spawn_ink_shape(const InkShapeSpec& spec) {
-    InkRibbon* ribbon = effects ? effects->spawn_ink_shape(spec.points, spec.hints, spec.color, spec.width, spec.hold,
-                                                           spec.dissolve, spec.follow, spec.drops, spec.inner)
-                                : nullptr;
-    return ribbon ? std::make_shared<RibbonShape>(ribbon) : nullptr;
 }
 void Main::_spawn_ink_droplets(const glm::vec3& o, const glm::vec4& c, int count, float spread) {
     if (effects) effects->_spawn_ink_droplets(o, c, count, spread);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_presentation.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "game/shell/camera_rig.h"

@@ -36,7 +36,7 @@ void Main::process(double) {
 
     if (player && left_stick) {
         player->mobile_move = left_stick->value;
-        if (mobile_ui) player->set_mobile_sneak(left_stick->sneak_held);
+        if (mobile_ui) player->mobile_sneak = left_stick->sneak_held;
     }
 
     if (match_started && !local_versus && tree() && SymbolPad::can_draw() &&

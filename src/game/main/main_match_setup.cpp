@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_weapon.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/main/main.h"
 #include "game/net/multiplayer_client.h"
 #include "game/rules/round_flow.h"
@@ -30,7 +32,7 @@ void Main::select_player_character(const std::string& character_id, int color_in
     if (!player) return;
     if (!mode.empty()) game_mode = game_mode_from_name(mode).value_or(GameMode::Duel);
     player->set_character(character_id);
-    player->set_weapon(_setting_string("weapon", "brush"), _setting_string("gun", "blaster"));
+    player->weapon().set_weapon(_setting_string("weapon", "brush"), _setting_string("gun", "blaster"));
     if (color_index >= 0) {
         const int index = CharacterRoster::clamp_ink_index(color_index);
         player->set_ink_color(CharacterRoster::ink_color(index));
@@ -75,7 +77,6 @@ void Main::set_game_mode(const std::string& mode) {
         if (!f) continue;
         f->wells_mode = game_mode == GameMode::Wells;
         f->turf_mode = _paint_mode();
-        f->set_splash_mode(game_mode == GameMode::Splash);
     }
     _showdown_announced = false;
     music_->set_music_intensity(false);
@@ -89,7 +90,7 @@ void Main::set_game_mode(const std::string& mode) {
 void Main::_apply_ai_difficulty() {
     if (!enemy || !settings) return;
     const int64_t level = platform::value::to_int(_setting("ai_difficulty", 1), 1);
-    enemy->set_ai_difficulty(static_cast<int>(std::clamp<int64_t>(level, 0, 2)));
+    enemy->ai().set_ai_difficulty(static_cast<int>(std::clamp<int64_t>(level, 0, 2)));
 }
 
 void Main::_reapply_ink_colors() {
@@ -123,14 +124,14 @@ void Main::_on_world_setting_changed(const std::string& setting_name, const Valu
         _reapply_ink_colors();
     } else if (setting_name == "neon_weapons") {
         for (Fighter* f : {player, enemy})
-            if (f) f->refresh_weapon_look();
+            if (f) f->weapon().refresh_weapon_look();
     } else if (setting_name == "relay_url") {
         if (network_client) network_client->set_default_url(platform::value::to_string(value));
     }
 }
 
 void Main::_give_rival_weapons(const std::string& melee_id, const std::string& gun_id) {
-    if (enemy) enemy->set_weapon(melee_id, gun_id);
+    if (enemy) enemy->weapon().set_weapon(melee_id, gun_id);
 }
 
 void Main::_show_settings_notice(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_input.h"
 #include "game/input/symbol_pad.h"
 #include "game/main/main.h"
 #include "game/menus/control_hints.h"

@@ -13,6 +13,10 @@
 
 #include "game/effects/effects_system.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_locomotion.h"
+#include "game/fighter/fighter_melee.h"
+#include "game/fighter/fighter_status.h"
+#include "game/fighter/fighter_ai.h"
 #include "game/ink/ink_system.h"
 #include "game/main/main.h"
 #include "game/shell/camera_rig.h"
@@ -49,7 +53,7 @@ bool idle_in_reach(const Fighter& f, const Fighter& rival, double reach) {
     const glm::vec3 d = rival.global_position() - f.global_position();
     if (glm::length(glm::vec2(d.x, d.z)) > reach) return false;
     const bool moving = glm::length(f._flat_velocity()) >= IDLE_SPEED || !f.is_on_floor();
-    return !moving && f.attack_cd <= 0.0f && !f.is_charging_ki() && !f.is_attack_threatening();
+    return !moving && f.melee().attack_cd() <= 0.0f && !f.locomotion().charging && !f.melee().is_attack_threatening();
 }
 
 }  // namespace
@@ -90,14 +94,16 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
         if (o.prepare) o.prepare(*tree, *main);
         if (o.step_hashes)
             tree->physics_step_finished.connect(main, [main, &o] { o.step_hashes->push_back(main->state_hash()); });
+        if (o.step_events)
+            tree->physics_step_finished.connect(main, [main, &o] { o.step_events->push_back(main->events().digest()); });
         main->match_flow->start_match();
         // Both sides: the same AI step, styles and level, and the same rules (the rival's).
         p->autopilot = true;
         p->set_character(p->character_id);  // the rival's body and base stats
         p->ai_style = r.styles[0];
         e->set_ai_style(r.styles[1]);
-        p->set_ai_difficulty(r.difficulty);
-        e->set_ai_difficulty(r.difficulty);
+        p->ai().set_ai_difficulty(r.difficulty);
+        e->ai().set_ai_difficulty(r.difficulty);
 
         double without_hit = 0.0;
         p->hit_landed.connect(main, [&r, &without_hit](glm::vec3, glm::vec4, double) {
@@ -183,6 +189,9 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
                    : r.scores[1] >= MatchState::DUEL_POINTS ? "rival"
                                                             : "none";
         r.marks_painted = main->ink ? main->ink->store().remembered() - marks_before : 0;
+        r.events_recorded = main->events().recorded();
+        r.events_read = main->events().read();
+        r.events_pending = main->events().pending().size();
         tree.reset();
     }
     fs::remove_all(dir, ec);
@@ -204,6 +213,8 @@ platform::Value match_report_value(const MatchReport& r) {
     v["hits_landed"] = {r.hits_landed[0], r.hits_landed[1]};
     v["kos"] = {r.kos[0], r.kos[1]};
     v["marks_painted"] = r.marks_painted;
+    v["events_recorded"] = r.events_recorded;
+    v["events_read"] = r.events_read;
     v["steps"] = r.steps;
     v["steps_per_second"] = r.steps_per_second;
     v["simulated_seconds"] = r.simulated_seconds;

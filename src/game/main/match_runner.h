@@ -44,6 +44,8 @@ struct MatchRunOptions {
     std::function<void(platform::SceneTree&, Main&)> prepare;
     // When set, gets Main::state_hash() after every fixed step.
     std::vector<uint64_t>* step_hashes = nullptr;
+    // When set, gets the digest of the events recorded so far (their kinds, in order) after every step.
+    std::vector<uint64_t>* step_events = nullptr;
 };
 
 struct MatchReport {
@@ -68,6 +70,9 @@ struct MatchReport {
     // stalled duel shows here long before it runs out of time).
     double longest_without_hit = 0.0;
     int64_t peak_memory_kb = 0;
+    uint64_t events_recorded = 0;  // what the steps recorded for presentation
+    uint64_t events_read = 0;      // of which read (the rest still waits in the queue)
+    uint64_t events_pending = 0;
 };
 
 // The modes the runner can play: those whose rules exist in the game.

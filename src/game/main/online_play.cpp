@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_input.h"
 #include "game/main/main.h"
 #include "game/menus/match_flow.h"
 #include "game/net/multiplayer_client.h"
@@ -98,7 +99,7 @@ void OnlinePlay::_on_fighter_network_visual_event(const Value& event, const std:
 }
 
 void OnlinePlay::_on_online_remote_input(const Value& state) {
-    if (m_._is_online_host() && m_.enemy) m_.enemy->set_network_input(state);
+    if (m_._is_online_host() && m_.enemy) m_.enemy->input().set_network_input(state);
 }
 
 void OnlinePlay::_on_online_remote_state(const Value& state) {

@@ -5,6 +5,7 @@
 
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/match_events.h"
 #include "game/rules/match_context.h"
 #include "game/rules/match_state.h"
 #include "game/rules/rules_host.h"
@@ -97,6 +98,29 @@ int HitFeedback::_on_hit_landed_effects(const glm::vec3& position, const glm::ve
         !std::isfinite(position.z))
         return TimeScale::NO_TOKEN;
     const HitTier& tier = hit_tier(strength);
+    // What changes the match happens now: the floor ink and the hit-stop. What is seen and heard of
+    // the hit is an event of the step, shown once the step is over (at once outside a step: a replay).
+    if (world_) world_->paint_floor_ink(position, colour, 0.3f + static_cast<float>(strength) * 2.6f);
+    const HitEffectsEvent seen{position, colour, strength, replaying_host_effect};
+    const platform::SceneTree* t = tree();
+    if (world_ && t && t->is_in_physics_step())
+        world_->events().push(seen);
+    else
+        present_hit(seen);
+    // 10.
+    if (state_ && state_->online_mode) return TimeScale::NO_TOKEN;
+    return _hitstop(tier.hitstop);
+}
+
+void HitFeedback::present_hit(const HitEffectsEvent& hit) {
+    const glm::vec3& position = hit.position;
+    const glm::vec4& colour = hit.color;
+    const double strength = hit.strength;
+    const HitTier& tier = hit_tier(strength);
+    const bool was_replaying = replaying_host_effect;
+    const bool was_suppressed = relay_suppressed;
+    replaying_host_effect = hit.replayed;
+    relay_suppressed = true;  // the hit event carries what it shows
     platform::Random& rng = tree() ? tree()->cosmetic_rng() : rng_;
     // 1-5.
     if (VantrelCameraRig* rig = rig_.get()) rig->add_impact_punch(tier.camera_punch);
@@ -105,10 +129,9 @@ int HitFeedback::_on_hit_landed_effects(const glm::vec3& position, const glm::ve
         host_->spawn_slash_cut_mark(position + glm::vec3(0, 0.25f, 0), colour, strength, tier.crossed_cut);
         host_->_spawn_ink_droplets(position, colour, tier.droplets, tier.droplet_spread);
     }
-    if (world_) world_->paint_floor_ink(position, colour, 0.3f + static_cast<float>(strength) * 2.6f);
     // 6. Strong hits; only a hit nearer the player than the rival splashes the solo screen.
     if (tier.screen_splats > 0) {
-        if (world_) world_->spawn_manga_impact_burst(position, colour);
+        if (host_) host_->spawn_manga_impact_burst(position, colour);
         _play_impact_frame(position, tier.big_frame);
         const int view = _view_of_fighter(_fighter_nearest(position));
         if (view != VIEW_NONE) splash_screen(colour, view, tier.screen_splats, 1.0f);
@@ -125,9 +148,8 @@ int HitFeedback::_on_hit_landed_effects(const glm::vec3& position, const glm::ve
         p->set_volume_db(tier.impact_sound_db);
         p->play();
     }
-    // 10.
-    if (state_ && state_->online_mode) return TimeScale::NO_TOKEN;
-    return _hitstop(tier.hitstop);
+    replaying_host_effect = was_replaying;
+    relay_suppressed = was_suppressed;
 }
 
 int HitFeedback::_hitstop(double seconds) {
@@ -198,8 +220,24 @@ void HitFeedback::_ko_moment(const glm::vec3& world_position) {
     const bool was = relay_suppressed;
     relay_suppressed = true;
     slow_motion(KO_SLOWMO_SCALE, KO_SLOWMO_TIME);
-    _play_impact_frame(world_position, true);
     relay_suppressed = was;
+    // The slow motion is the match's; the frame, zoom and shake are seen once the step is over.
+    const KoMomentEvent seen{world_position, replaying_host_effect};
+    const platform::SceneTree* t = tree();
+    if (world_ && t && t->is_in_physics_step())
+        world_->events().push(seen);
+    else
+        present_ko_moment(seen);
+}
+
+void HitFeedback::present_ko_moment(const KoMomentEvent& ko) {
+    const bool was_replaying = replaying_host_effect;
+    const bool was_suppressed = relay_suppressed;
+    replaying_host_effect = ko.replayed;
+    relay_suppressed = true;  // the KO moment's own relay carries it
+    _play_impact_frame(ko.position, true);
+    replaying_host_effect = was_replaying;
+    relay_suppressed = was_suppressed;
     if (VantrelCameraRig* rig = rig_.get()) {
         rig->ko_zoom(KO_ZOOM, static_cast<float>(KO_SLOWMO_TIME + 0.15));
         rig->add_shake(KO_SHAKE);

@@ -34,6 +34,8 @@ class TimeScale;
 class VantrelCameraRig;
 struct MatchContext;
 struct MatchState;
+struct HitEffectsEvent;
+struct KoMomentEvent;
 
 // The four hit tiers; a strength on a boundary belongs to the higher tier.
 struct HitTier {
@@ -83,6 +85,10 @@ public:
     void _on_hit_landed(const glm::vec3& position, const glm::vec4& colour, double strength);
     // The effects themselves; returns the hit-stop's time-scale token (none online).
     int _on_hit_landed_effects(const glm::vec3& position, const glm::vec4& colour, double strength);
+    // What is seen and heard of a landed hit (its event, read after the step).
+    void present_hit(const HitEffectsEvent& hit);
+    // What is seen of a knock-out: the impact frame, the zoom and the shake.
+    void present_ko_moment(const KoMomentEvent& ko);
     // Freezes the game at HITSTOP_SCALE for `seconds` of real time; returns the token.
     int _hitstop(double seconds);
     // The game runs at `scale` at most for `duration` of real time; returns the token (none online).

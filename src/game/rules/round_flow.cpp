@@ -4,6 +4,7 @@
 
 #include "game/fighter/ai_styles.h"
 #include "game/fighter/fighter.h"
+#include "game/fighter/fighter_damage.h"
 #include "game/rules/hit_feedback.h"
 #include "game/rules/match_context.h"
 #include "game/rules/match_state.h"
@@ -228,8 +229,6 @@ void RoundFlow::prepare_new_match(bool roll_rival) {
     if (host_) host_->clear_ink_marks();
     if (roll_rival && state_->_offline_solo()) _roll_enemy_style();
     _reset_fighters_for_round(nullptr);
-    for (Fighter* f : {player(), enemy()})
-        if (f) f->special_charge = 0.0f;
     if (host_) host_->_refresh_score_hud();
     state_->round_resetting = false;
     preload_round_card_art();
@@ -314,7 +313,7 @@ void RoundFlow::_reset_fighters_for_round(Fighter* loser) {
     if (reset_enemy) e->set_global_position(ArenaBuilder::ENEMY_SPAWN);
     for (Fighter* f : {p, e}) {
         f->velocity = glm::vec3(0.0f);
-        f->heal_full();
+        f->damage().heal_full();
         f->invuln = RESPAWN_INVULN;
         f->reset_physics_interpolation();
     }

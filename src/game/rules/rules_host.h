@@ -24,6 +24,7 @@ public:
                                       double /*strength*/, bool /*cross*/) {}
     virtual void _spawn_ink_droplets(const glm::vec3& /*origin*/, const glm::vec4& /*colour*/, int /*count*/,
                                      float /*spread*/) {}
+    virtual void spawn_manga_impact_burst(const glm::vec3& /*origin*/, const glm::vec4& /*colour*/) {}
     virtual void _play_world_sfx(const std::string& /*path*/, const glm::vec3& /*position*/, float /*volume_db*/,
                                  float /*pitch*/, float /*max_distance*/) {}
     // A vibration of the handheld, honouring the haptics setting.
