@@ -63,6 +63,12 @@ const std::vector<Variant>& variants() {
              o.frame_seconds = 1.0 / 144.0;
          }},
         {"RainAndMoreDrips", [](MatchRunOptions& o) { o.prepare = cosmetic_changes; }},
+        // On screen the effects draw from the cosmetic numbers too: another seed for them, rain and
+        // more drips change what is seen, never the ink the match paints.
+        {"PresentedWithRainAndMoreDrips", [](MatchRunOptions& o) {
+             o.presented = true;
+             o.prepare = cosmetic_changes;
+         }},
     };
     return table;
 }
