@@ -67,6 +67,12 @@ const std::vector<Variant>& variants() {
              o.frame_seconds = 1.0 / 144.0;
          }},
         {"RainAndMoreDrips", [](MatchRunOptions& o) { o.prepare = cosmetic_changes; }},
+        // On screen the effects draw from the cosmetic numbers too: another seed for them, rain and
+        // more drips change what is seen, never the ink the match paints.
+        {"PresentedWithRainAndMoreDrips", [](MatchRunOptions& o) {
+             o.presented = true;
+             o.prepare = cosmetic_changes;
+         }},
     };
     return table;
 }
@@ -96,18 +102,18 @@ TEST_P(SameMatch, EveryStepHashesAsInTheReferenceRun) {
         << v.name << ": the state first differs after step " << (diff.first - reference.begin()) + 1;
     EXPECT_EQ(run->hits_landed, ref->hits_landed) << v.name;
     EXPECT_EQ(run->kos, ref->kos) << v.name;
-    // What the steps told presentation: the same events, in the same order, step by step, each read
-    // (an unseen run loses none).
+    // What the steps told presentation: the same events, in the same order, step by step; a run on
+    // screen reads each, an unseen one none (and plays the same: the step painted all the ink).
     ASSERT_GE(events.size(), n);
     const auto event_diff = std::mismatch(reference_events.begin(),
                                           reference_events.begin() + static_cast<std::ptrdiff_t>(n), events.begin());
     EXPECT_EQ(event_diff.first - reference_events.begin(), static_cast<std::ptrdiff_t>(n))
         << v.name << ": the events first differ after step " << (event_diff.first - reference_events.begin()) + 1;
     EXPECT_GT(ref->events_recorded, 100u);
-    for (const auto& r : {*ref, *run}) {
-        EXPECT_EQ(r.events_pending, 0u) << v.name;
-        EXPECT_EQ(r.events_read, r.events_recorded) << v.name;
-    }
+    EXPECT_EQ(run->events_recorded, ref->events_recorded) << v.name;
+    EXPECT_EQ(ref->events_read, 0u);
+    EXPECT_EQ(run->events_read, o.presented ? run->events_recorded : 0u) << v.name;
+    for (const auto& r : {*ref, *run}) EXPECT_EQ(r.events_pending, 0u) << v.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SameMatch, ::testing::Range<size_t>(0, variants().size()),

@@ -206,25 +206,35 @@ TEST_F(EffectsTest, SwingArcDropsAndDotsPerTier) {
         EXPECT_EQ(local.count(FxTag::AttackInkDrop), c.drops) << "tier " << c.tier << " heavy " << c.heavy;
         EXPECT_EQ(local.count(FxTag::SlashAirDot), c.dots) << "tier " << c.tier << " heavy " << c.heavy;
     }
-    // Without the droplet image the drops still fly, unseen, and paint where they land; only the fine
-    // spray, which is nothing but its looks, is left out.
+    // Without the droplet image the drops still fly, unseen; only the fine spray, which is nothing
+    // but its looks, is left out.
     EffectsSystem bare(&host);
     bare.spawn_swing_arc({0, 1, 0}, {0, 0, 1}, {0, 0, 1, 1}, true, 2);
     EXPECT_EQ(bare.count(FxTag::AttackInkDrop), 2);
     EXPECT_EQ(bare.count(FxTag::SlashAirDot), 0);
 }
 
-TEST_F(EffectsTest, AttackDropsPaintOnlyWhereTheyLandOnFloor) {
+// The drops a swing throws paint where the step says they land (the step paints them); the effect
+// draws them flying there and paints nothing itself.
+TEST_F(EffectsTest, AttackDropsFlyWhereTheStepThrewThemAndPaintNothing) {
     floor();
     frames(1);
-    fx->spawn_swing_arc({0, 1.2f, 0}, {0, 0, 1}, {0, 0, 1, 1}, true, 2);
+    AttackDropPath paths[2];
+    paths[0] = {{0, 1.2f, 0.2f}, {0.1f, 2.0f, 1.5f}, {0.3f, 0.1f, 2.6f}, 0.5f, 0.4f};
+    paths[1] = {{0, 1.2f, 0.2f}, {-0.4f, 2.1f, 1.4f}, {-0.9f, 0.2f, 2.4f}, 0.4f, 0.5f};
+    fx->spawn_swing_arc({0, 1.2f, 0}, {0, 0, 1}, {0, 0, 1, 1}, true, 2, paths);
+    ASSERT_EQ(fx->count(FxTag::AttackInkDrop), 2);
+    std::vector<glm::vec3> ends;
+    for (const auto& p : fx->particles())
+        if (p.tag == FxTag::AttackInkDrop) ends.push_back(p.pos.last());
+    EXPECT_EQ(ends, (std::vector<glm::vec3>{paths[0].end, paths[1].end}));
     frames(45);  // flights end within 0.62 s
-    EXPECT_EQ(host.paints, 2);
-    // High above the ground (more than 2.2 m over it): nothing is painted.
-    fx->spawn_swing_arc({0, 6.0f, 0}, {0, 0, 1}, {0, 0, 1, 1}, false, 0);
-    frames(45);
-    EXPECT_EQ(host.paints, 2);
+    EXPECT_EQ(host.paints, 0);
     EXPECT_EQ(fx->count(FxTag::AttackInkDrop), 0);
+    // A swing of its own (no paths from a step) flies its drops where its own numbers say: still no paint.
+    fx->spawn_swing_arc({0, 1.2f, 0}, {0, 0, 1}, {0, 0, 1, 1}, false, 0);
+    frames(45);
+    EXPECT_EQ(host.paints, 0);
 }
 
 TEST_F(EffectsTest, TwoAttackDropsFanOutSideways) {
@@ -424,8 +434,15 @@ TEST_F(EffectsTest, LandingBurstAtNinePointFourAndSixteen) {
     fx->spawn_ki_landing_burst({0, 0, 0}, {1, 1, 1, 1}, 16.0f);
     EXPECT_EQ(fx->count(FxTag::LandingInkDrop), 22);
     EXPECT_EQ(fx->count(FxTag::Streak), 5);
-    EXPECT_NEAR(host.last_cluster_radius, 1.26f, 1e-5f);
     EXPECT_NEAR(host.shake, 0.055f, 1e-6f);
+    // The splat is the step's (it painted it when the landing was recorded); only an online guest's
+    // replay of the host's landing paints its copy here.
+    EXPECT_EQ(host.clusters, 0);
+    fx->applying_remote_fx = true;
+    fx->spawn_ki_landing_burst({0, 0, 0}, {1, 1, 1, 1}, 16.0f);
+    fx->applying_remote_fx = false;
+    EXPECT_EQ(host.clusters, 1);
+    EXPECT_NEAR(host.last_cluster_radius, 1.26f, 1e-5f);
 }
 
 TEST_F(EffectsTest, CutMarkLengthsLayersAndHolds) {

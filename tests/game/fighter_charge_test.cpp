@@ -414,3 +414,31 @@ TEST_F(ChargeTest, TheChargeRingFollowsTheFighterAndEndsWithTheCharge) {
     step();
     EXPECT_TRUE(world->shapes[0].dissolved);
 }
+
+namespace {
+
+// The band breaks up as it dissolves: three drops from its back half paint the floor where they land a
+// moment after the flight, the step's ink whether or not anyone draws the band; none once a new match began.
+TEST_F(ChargeTest, TheBandBreaksUpIntoThreeDropsThatPaintTheFloorAfterTheFlight) {
+    duel(30.0f);
+    thrower->charge()._run_ink_crescent({0, 0, 1}, 1.0f);
+    fly_out();
+    ASSERT_NE(carrier(), nullptr);
+    const glm::vec3 end = carrier()->global_position();
+    EXPECT_EQ(world->count("ink"), 0);
+    step(45);  // the drops fly at most 0.5 s
+    ASSERT_EQ(world->count("ink"), 3);
+    for (const auto& c : world->calls) {
+        if (c.what != "ink") continue;
+        EXPECT_NEAR(c.position.y, 0.0f, 1e-3f);
+        EXPECT_LT(glm::distance(glm::vec2(c.position.x, c.position.z), glm::vec2(end.x, end.z)), 6.0f);
+    }
+    world->calls.clear();
+    thrower->charge()._run_ink_crescent({0, 0, 1}, 1.0f);
+    step(5);
+    world->generation += 1;
+    step(60);
+    EXPECT_EQ(world->count("ink"), 0);
+}
+
+}  // namespace

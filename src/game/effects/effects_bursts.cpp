@@ -2,6 +2,7 @@
 // landing bursts, the shield block, projectile trails and impacts, wall impacts, the world sounds,
 // the hit card, the slash cut mark and the two fighter queries of the hit effects.
 #include "game/effects/effects_internal.h"
+#include "game/fighter/step_ink.h"
 #include "platform/audio/audio_player.h"
 
 namespace vantrel {
@@ -34,8 +35,9 @@ int EffectsSystem::boom_blob_count(float size_scale) {
 }
 
 EffectsSystem::LandingBurst EffectsSystem::landing_burst(float fall_speed) {
-    const float k = std::clamp((std::isfinite(fall_speed) ? fall_speed - 4.0f : 0.0f) / 12.0f, 0.45f, 1.0f);
-    return LandingBurst{k, 0.72f + 0.54f * k, 0.46f + 0.4f * k, 0.055f * k, static_cast<int>(10.0f + 12.0f * k)};
+    const float k = landing_strength(fall_speed);
+    return LandingBurst{k, landing_cluster_radius(fall_speed), 0.46f + 0.4f * k, 0.055f * k,
+                        static_cast<int>(10.0f + 12.0f * k)};
 }
 
 float EffectsSystem::cut_mark_length(float strength) {
@@ -147,19 +149,24 @@ void EffectsSystem::spawn_ultimate_cannon_impact(const glm::vec3& position, cons
 
 // ---------------------------------------------------------------- ki jump and landing
 
-void EffectsSystem::spawn_ki_jump_burst(const glm::vec3& origin, const glm::vec4& color) {
+void EffectsSystem::spawn_ki_jump_burst(const glm::vec3& origin, const glm::vec4& color,
+                                        std::span<const float> stroke_angles) {
     if (!_relay("spawn_ki_jump_burst", [&] { return platform::Value::array({from_vec(origin), from_vec(color)}); }))
         return;
-    host_->paint_floor_cluster(origin, color, 1.28f, 11);
+    // The splat and the floor strokes are the step's (it painted them when the jump was made); only
+    // the guest's replay of the host's burst paints its copy here.
+    const bool paints = applying_remote_fx;
+    if (paints) host_->paint_floor_cluster(origin, color, 1.28f, 11);
     _spawn_ink_droplets(origin + UP * 0.18f, color, 38, 1.35f);
     // The floor strokes are relayed effects of their own: the guest gets them from its replay of the
     // burst, not as calls of their own.
     const bool suppressed = suppress_net_fx;
     suppress_net_fx = true;
     for (int i = 0; i < 7; ++i) {
-        const float a = 2.0f * PI * static_cast<float>(i) / 7.0f + pm(0.16f);
+        const size_t k = static_cast<size_t>(i);
+        const float a = k < stroke_angles.size() ? stroke_angles[k] : 2.0f * PI * static_cast<float>(i) / 7.0f + pm(0.16f);
         const glm::vec3 e(std::cos(a), 0.0f, std::sin(a));
-        host_->paint_floor_stroke(origin + 0.42f * e, e, color, r(1.45f, 2.35f), r(0.24f, 0.42f));
+        if (paints) host_->paint_floor_stroke(origin + 0.42f * e, e, color, r(1.45f, 2.35f), r(0.24f, 0.42f));
         _spawn_air_streak(origin + UP * 0.18f + 0.12f * e, origin + UP * r(1.45f, 2.35f) + e * r(0.3f, 0.82f), color,
                           r(0.038f, 0.085f), 0.22f);
     }
@@ -175,7 +182,7 @@ void EffectsSystem::spawn_ki_landing_burst(const glm::vec3& origin, const glm::v
     if (!hit || glm::dot(hit->second, UP) < 0.68f) return;
     const glm::vec3 g = hit->first + hit->second * 0.025f;
     const LandingBurst k = landing_burst(fall_speed);
-    host_->paint_floor_cluster(g, color, k.cluster_radius, 7);
+    if (applying_remote_fx) host_->paint_floor_cluster(g, color, k.cluster_radius, 7);  // else the step's
     _spawn_landing_ink_spray(g, color, k.drops, k.spread);
     for (int i = 0; i < 5; ++i) {
         const float a = 2.0f * PI * static_cast<float>(i) / 5.0f + pm(0.2f);
@@ -229,10 +236,7 @@ void EffectsSystem::spawn_projectile_trail(const glm::vec3& from, const glm::vec
 
 void EffectsSystem::spawn_projectile_impact(const glm::vec3& position, const glm::vec4& color, bool cannon) {
     _spawn_ink_droplets(position, color, cannon ? 32 : 15, cannon ? 1.2f : 0.56f);
-    host_->paint_floor_ink(position, color, cannon ? 1.18f : 0.54f);
-    glm::vec3 dir(r(-1.0f, 1.0f), 0.0f, r(-1.0f, 1.0f));
-    dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec3(1, 0, 0);
-    host_->paint_floor_stroke(position, dir, color, cannon ? 1.5f : 0.8f, cannon ? 0.46f : 0.22f);
+    // The mark and its stroke are the step's, painted when the impact was recorded.
     host_->add_shake(cannon ? 0.18f : 0.07f);
     if (!impact_base_db_)
         if (const platform::AudioPlayer3D* a = host_->impact_audio()) impact_base_db_ = a->volume_db();

@@ -1,6 +1,7 @@
 // Brush and melee effects: the swing arc with its landing drops and air spray, the ribbon's break-up,
 // the bind rings, the ki callout, the dash lines, the hover wisp and the three heavy-attack effects.
 #include "game/effects/effects_internal.h"
+#include "game/fighter/step_ink.h"
 #include "platform/render/visual_instance.h"
 
 namespace vantrel {
@@ -29,47 +30,35 @@ glm::vec4 with_rgb(const glm::vec3& rgb, const glm::vec4& color) {
 // ---------------------------------------------------------------- the swing arc
 
 void EffectsSystem::spawn_swing_arc(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color,
-                                    bool heavy, int combo_tier) {
+                                    bool heavy, int combo_tier, std::span<const AttackDropPath> drops) {
     const glm::vec3 d = unit_or_fallback(forward);
     const int tier = std::clamp(combo_tier, 0, 2);
     const glm::vec3 s = _side_of(_view_dir_from(origin), d);
-    _spawn_attack_droplets(origin + d * 0.16f, d, color, tier == 2 || heavy ? 2 : 1, heavy);
+    // The drops the step threw fly where it said (it paints where they land); without them (a
+    // look of its own) they fly where this system's numbers say and paint nothing.
+    if (drops.empty())
+        _spawn_attack_droplets(swing_drop_origin(origin, forward), d, color, swing_drop_count(heavy, tier), heavy);
+    for (const AttackDropPath& path : drops.first(std::min<size_t>(drops.size(), MAX_SWING_DROPS)))
+        _draw_attack_drop(path, color, heavy);
     _spawn_slash_air_spray(origin + d * 0.38f, d, s, color, 6 + 2 * tier + (heavy ? 4 : 0), heavy);
 }
 
 void EffectsSystem::_spawn_attack_droplets(const glm::vec3& origin, const glm::vec3& direction, const glm::vec4& color,
                                            int count, bool heavy) {
-    const glm::vec3 f = flat_of(direction);
-    const glm::vec3 s(-f.z, 0.0f, f.x);
-    for (int i = 0; i < count; ++i) {
-        const glm::vec3 start = origin + s * pm(0.18f);
-        const float fan = count == 1 ? 0.0f : 2.0f * (static_cast<float>(i) / static_cast<float>(count - 1) - 0.5f);
-        const float D = heavy ? r(1.65f, 3.55f) : r(1.2f, 2.75f);
-        const float lateral = fan * (heavy ? 1.02f : 0.72f) + pm(heavy ? 0.68f : 0.46f);
-        glm::vec3 E = origin + f * D + s * lateral;
-        E.y = origin.y - r(0.62f, 1.08f);
-        const glm::vec3 apex = (start + E) * 0.5f + UP * (heavy ? r(0.58f, 1.68f) : r(0.58f, 1.28f));
-        const float T = heavy ? r(0.38f, 0.62f) : r(0.32f, 0.5f);
-        const float R = heavy ? r(0.38f, 0.7f) : r(0.26f, 0.48f);
-        const float opacity = r(0.9f, 1.0f);
-        const float texel = heavy ? r(0.002f, 0.0034f) : r(0.0015f, 0.0026f);
-        // Without the droplet texture the drop is unseen but still flies and paints.
-        Particle* p = _droplet_sprite(FxTag::AttackInkDrop, glm::vec3(color), opacity, texel, T);
-        if (!p) p = &_add(NO_LOOK, FxTag::AttackInkDrop, T);
-        p->pos = FxTrack(start).then(apex, 0.46f * T, Trans::Quad, Ease::Out).then(E, 0.54f * T, Trans::Quad, Ease::In);
-        p->lands = true;
-        p->land_radius = R;
-        p->land_color = color;
-    }
+    for (int i = 0; i < count; ++i)
+        _draw_attack_drop(attack_drop_path(rng_, origin, direction, i, count, heavy), color, heavy);
 }
 
-void EffectsSystem::_land_attack_drop(const Particle& p) {
-    const glm::vec3 E = p.pos.last();
-    const auto hit = _raycast_world(E + UP * 1.4f, E - UP * 2.8f);
-    if (!hit) return;
-    const auto& [at, normal] = *hit;
-    if (glm::dot(normal, UP) < 0.66f || E.y - at.y > 2.2f) return;
-    host_->paint_ink(at, normal, p.land_color, p.land_radius);
+void EffectsSystem::_draw_attack_drop(const AttackDropPath& path, const glm::vec4& color, bool heavy) {
+    const float T = path.time;
+    const float opacity = r(0.9f, 1.0f);
+    const float texel = heavy ? r(0.002f, 0.0034f) : r(0.0015f, 0.0026f);
+    // Without the droplet texture the drop is unseen but still flies its course.
+    Particle* p = _droplet_sprite(FxTag::AttackInkDrop, glm::vec3(color), opacity, texel, T);
+    if (!p) p = &_add(NO_LOOK, FxTag::AttackInkDrop, T);
+    p->pos = FxTrack(path.start)
+                 .then(path.apex, 0.46f * T, Trans::Quad, Ease::Out)
+                 .then(path.end, 0.54f * T, Trans::Quad, Ease::In);
 }
 
 void EffectsSystem::_spawn_slash_air_spray(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& side,
@@ -184,7 +173,7 @@ void EffectsSystem::spawn_heavy_aoe_splash(const glm::vec3& origin, const glm::v
     if (!_relay("spawn_heavy_aoe_splash",
                 [&] { return platform::Value::array({from_vec(origin), from_vec(color), radius}); }))
         return;
-    host_->paint_floor_cluster(origin, color, 0.72f * radius, 10);
+    if (applying_remote_fx) host_->paint_floor_cluster(origin, color, 0.72f * radius, 10);  // else the step's
     _spawn_ink_droplets(origin + UP * 0.22f, color, 34, 0.54f * radius);
     for (int i = 0; i < 12; ++i) {
         const float a = 2.0f * PI * static_cast<float>(i) / 12.0f + pm(0.1f);

@@ -55,9 +55,10 @@ void EffectsSystem::set_textures(std::vector<platform::TexturePtr> strokes, std:
 }
 
 void EffectsSystem::enter_tree() {
-    // Its own numbers follow the tree's seed: drops that land paint, so a seeded match replays the same.
+    // Its own numbers follow the tree's cosmetic seed: what the effects draw never touches the match's
+    // numbers (the ink the match paints is the step's).
     if (platform::SceneTree* t = tree()) {
-        platform::Random& shared = t->rng();
+        platform::Random& shared = t->cosmetic_rng();
         rng_.set_seed((uint64_t(shared.next_u32()) << 32) | shared.next_u32());
     }
     // Runs while paused: the lock rings and the prison go on; everything else reads a zero step.
@@ -200,21 +201,6 @@ void EffectsSystem::process(double delta) {
     if (drawn) _draw();
 }
 
-void EffectsSystem::physics_process(double delta) {
-    const platform::SceneTree* t = tree();
-    if (t && t->is_paused()) return;
-    const float game_dt = static_cast<float>(delta);
-    const float real_dt = t ? static_cast<float>(t->physics_step_seconds()) : game_dt;
-    for (Particle& p : particles_) {
-        if (!p.lands || p.landed) continue;
-        if (p.group >= 0 && !groups_[static_cast<size_t>(p.group)].alive) continue;
-        p.step_age += p.clock == FxClock::Game ? game_dt : real_dt;
-        if (p.step_age < p.life) continue;
-        p.landed = true;
-        _land_attack_drop(p);
-    }
-}
-
 void EffectsSystem::_update(float game_dt, float real_dt, float paused_dt) {
     auto step_of = [&](FxClock c) {
         return c == FxClock::Game ? game_dt : c == FxClock::Real ? real_dt : paused_dt;
@@ -235,12 +221,6 @@ void EffectsSystem::_update(float game_dt, float real_dt, float paused_dt) {
         Particle& p = particles_[i];
         p.age += step_of(p.clock);
         const bool group_gone = p.group >= 0 && !groups_[static_cast<size_t>(p.group)].alive;
-        // A drop waits at its landing point for the step that lands it.
-        if (p.lands && !p.landed && !group_gone) {
-            if (keep != i) particles_[keep] = p;
-            ++keep;
-            continue;
-        }
         if (p.age >= p.life || group_gone) continue;
         if (keep != i) particles_[keep] = p;
         ++keep;

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,6 @@ public:
 
     void enter_tree() override;
     void process(double delta) override;
-    void physics_process(double delta) override;
     // Off when nothing is seen (a match run headless): effects are made, move and end as before, but
     // their instances are not written for drawing.
     bool drawn = true;
@@ -120,7 +120,7 @@ public:
 
     // ---- brush and melee
     void spawn_swing_arc(const glm::vec3& origin, const glm::vec3& forward, const glm::vec4& color, bool heavy,
-                         int combo_tier = 0);
+                         int combo_tier = 0, std::span<const AttackDropPath> drops = {});
     void spawn_ribbon_breakup(const std::vector<glm::vec3>& points, const std::vector<glm::vec3>& directions,
                               const glm::vec4& color, bool heavy) override;
     void spawn_bind_rings(platform::Node3D* victim, const glm::vec4& color, float duration);
@@ -152,7 +152,9 @@ public:
     void spawn_cannon_rune_muzzle(const glm::vec3& origin, const glm::vec4& color);
     void spawn_cannon_muzzle_burst(const glm::vec3& origin, const glm::vec4& color);
     void spawn_ultimate_cannon_impact(const glm::vec3& position, const glm::vec4& color);
-    void spawn_ki_jump_burst(const glm::vec3& origin, const glm::vec4& color);
+    // The stroke angles are those of the floor strokes the step painted (the air streaks follow them);
+    // without them the streaks pick their own.
+    void spawn_ki_jump_burst(const glm::vec3& origin, const glm::vec4& color, std::span<const float> stroke_angles = {});
     void spawn_ki_landing_burst(const glm::vec3& origin, const glm::vec4& color, float fall_speed);
     void spawn_shield_block(const glm::vec3& origin, const glm::vec4& color);
     void spawn_projectile_trail(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color, bool cannon,
@@ -195,19 +197,12 @@ public:
         FxTag tag = FxTag::Droplet;
         FxClock clock = FxClock::Game;
         bool camera_facing = false;
-        bool lands = false;  // an attack drop: paints where it lands
-        // The drop's flight as the fixed steps count it: it paints on the step its flight ends, so
-        // the ink it leaves (which decides whose floor it is) never hangs on the frames.
-        float step_age = 0.0f;
-        bool landed = false;
         float age = 0.0f, life = 0.0f;
         FxTrack pos, scale{glm::vec3(1.0f)}, alpha{1.0f}, angle{0.0f};
         glm::mat3 basis{1.0f};  // orientation times size
         glm::vec3 axis{0.0f, 0.0f, 1.0f};
         glm::vec3 rgb{1.0f};
         int group = -1;
-        float land_radius = 0.0f;
-        glm::vec4 land_color{1.0f};
     };
     struct Group {
         bool alive = false;
@@ -276,7 +271,8 @@ private:
     Particle* _droplet_sprite(FxTag tag, const glm::vec3& rgb, float opacity, float texel, float life);
     void _spawn_attack_droplets(const glm::vec3& origin, const glm::vec3& direction, const glm::vec4& color,
                                 int count, bool heavy);
-    void _land_attack_drop(const Particle& p);
+    // One drop a swing throws, flying along its path (the step paints where it lands).
+    void _draw_attack_drop(const AttackDropPath& path, const glm::vec4& color, bool heavy);
     void _spawn_slash_air_spray(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& side,
                                 const glm::vec4& color, int count, bool heavy);
     void _spawn_dash_ink_spray(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& side,

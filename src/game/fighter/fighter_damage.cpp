@@ -13,6 +13,7 @@
 #include "game/fighter/fighter_finishers.h"
 #include "game/fighter/fighter_status.h"
 #include "game/fighter/fighter_ai.h"
+#include "game/fighter/step_ink.h"
 #include "game/shell/camera_rig.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/maths.h"
@@ -278,7 +279,7 @@ void FighterDamage::_reset_transient_state() {
 void FighterDamage::_die_from_fall() {
     Fighter& f = f_;
     if (f.hp <= 0.0f) return;
-    f._record(ProjectileImpactEvent{f.global_position(), f.ink_color, true});
+    record_painted(f, ProjectileImpactEvent{f.global_position(), f.ink_color, true});
     f.velocity = glm::vec3(0.0f);
     f.invuln = 0.0f;
     take_damage(8.0f * f.max_hp, glm::vec3(0.0f), true);

@@ -14,6 +14,7 @@
 #include "game/fighter/fighter_charge.h"
 #include "game/fighter/fighter_paint.h"
 #include "game/fighter/fighter_brush.h"
+#include "game/fighter/step_ink.h"
 #include "game/shell/camera_rig.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/maths.h"
@@ -227,7 +228,7 @@ void FighterFinishers::_heavy_impact(const glm::vec3& forward, const glm::vec3& 
     Fighter& f = f_;
     const glm::vec3 impact =
         f.paint()._resolve_heavy_impact_point(f.global_position() + forward * 1.25f + glm::vec3(0, 0.34f, 0));
-    f._record(HeavyAoeSplashEvent{impact, f.ink_color, 3.0f});
+    record_painted(f, HeavyAoeSplashEvent{impact, f.ink_color, 3.0f});
     f.presentation()._play_sfx(IMPACT_SOUND, -2.5f, random_range(f, 0.96, 1.02), 42.0f);
     if (f.camera_rig) f._record(CameraPunchEvent{f.camera_rig, IMPACT_PUNCH});
 
@@ -347,7 +348,7 @@ void FighterFinishers::_air_combo_strike(Fighter& juggled) {
         Fighter* v = held.get();
         if (!v) return;
         v->finishers().end_launch();
-        f._record(HeavyAoeSplashEvent{v->global_position(), f.ink_color, 1.4f});
+        record_painted(f, HeavyAoeSplashEvent{v->global_position(), f.ink_color, 1.4f});
     } else {
         if (!juggled.damage().take_damage(10.0f + 2.0f * static_cast<float>(count), dir * 1.4f + glm::vec3(0, 5.2f, 0)))
             return;

@@ -16,6 +16,8 @@
 #include "game/fighter/fighter_finishers.h"
 #include "game/fighter/fighter_paint.h"
 #include "game/fighter/fighter_status.h"
+#include "game/fighter/step_ink.h"
+#include "game/shell/camera_rig.h"
 #include "platform/core/scene_tree.h"
 
 namespace vantrel {
@@ -185,7 +187,7 @@ void FighterLocomotion::do_jump() {
     if (ki_jump) {
         f.consume_ki(KI_JUMP_COST);
         f.velocity.y = KI_JUMP_SPEED * f.jump_mult;
-        f._record(KiJumpBurstEvent{f.global_position(), f.ink_color});
+        record_painted(f, KiJumpBurstEvent{f.global_position(), f.ink_color});
         look.play_ki_jump_sound();
     } else {
         f.velocity.y = PLAIN_JUMP_SPEED * f.jump_mult;
@@ -205,7 +207,7 @@ bool FighterLocomotion::_try_double_jump() {
     if (!_has_ability("kid") || double_jump_used) return false;
     f.velocity.y = DOUBLE_JUMP_SPEED * f.jump_mult;
     double_jump_used = true;
-    f._record(KiJumpBurstEvent{f.global_position(), f.ink_color});
+    record_painted(f, KiJumpBurstEvent{f.global_position(), f.ink_color});
     f.presentation()._play_sfx(FighterPresentation::WALL_KICK_SOUND, -4.0f, 1.25f, 30.0f);
     return true;
 }

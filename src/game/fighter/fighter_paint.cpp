@@ -8,6 +8,7 @@
 #include "game/fighter/fighter_world.h"
 #include "game/fighter/fighter_presentation.h"
 #include "game/fighter/fighter_brush.h"
+#include "game/fighter/step_ink.h"
 #include "game/world/collision_layers.h"
 #include "game/world/world_ray.h"
 #include "platform/core/random.h"
@@ -79,7 +80,7 @@ void FighterPaint::_spawn_swing_arc(bool heavy, int combo_tier, const glm::vec3&
     if (glm::dot(direction, facing) < BACKWARD_LIMIT) direction = glm::normalize(0.82f * facing + 0.18f * direction);
     const float ahead = glm::dot(origin - chest, facing);
     if (ahead < 0.0f) origin += facing * (0.26f + 0.55f * std::abs(ahead));
-    w->events().push(SwingArcEvent{origin, direction, f_.ink_color, heavy, combo_tier});
+    record_painted(f_, SwingArcEvent{origin, direction, f_.ink_color, heavy, combo_tier});
 }
 
 glm::vec3 FighterPaint::_resolve_heavy_impact_point(const glm::vec3& desired) const {

@@ -16,6 +16,7 @@
 #include "game/fighter/fighter_presentation.h"
 #include "game/fighter/fighter_status.h"
 #include "game/fighter/fighter_world.h"
+#include "game/fighter/step_ink.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/scene_tree.h"
 
@@ -106,7 +107,7 @@ void Fighter::_land(float impact_speed) {
     if (impact_speed >= LANDING_SOUND_SPEED)
         presentation_->_play_sfx(FighterPresentation::LANDING_SOUND, -8.5f, std::clamp(1.08f - 0.012f * impact_speed, 0.82f, 1.02f), 28.0f);
     if (locomotion_->ki_jump_active) {
-        _record(KiLandingBurstEvent{global_position(), ink_color, impact_speed});
+        record_painted(*this, KiLandingBurstEvent{global_position(), ink_color, impact_speed});
     }
     locomotion_->land();
     mobile_jump_held = false;

@@ -8,6 +8,7 @@
 #include "game/fighter/fighter_world.h"
 #include "game/fighter/fighter_damage.h"
 #include "game/fighter/fighter_charge.h"
+#include "game/fighter/step_ink.h"
 #include "game/world/collision_layers.h"
 #include "platform/core/scene_tree.h"
 
@@ -72,7 +73,7 @@ void InkCrescentCarrier::launch(Fighter& thrower, const glm::vec3& base, const g
         band.hold = shape_.reach / SPEED + 0.05f;
         band.dissolve = 0.25f;
         band.follow = this;
-        band.drops = 3;
+        band.drops = BREAKUP_DROPS;
         band.inner = 0.4f;
         band_ = w->events().push_band(points, hints, std::move(band));
     }
@@ -143,8 +144,28 @@ void InkCrescentCarrier::_test_strike(Fighter& thrower) {
 void InkCrescentCarrier::_end_flight() {
     flying_ = false;
     free_timer_ = FREE_DELAY;
-    if (FighterWorld* w = world(); w && band_) w->events().push(InkBandDissolveEvent{band_});
+    if (FighterWorld* w = world(); w && band_) {
+        w->events().push(InkBandDissolveEvent{band_});
+        if (w->match_generation() == generation_) _throw_breakup_drops();
+    }
     band_ = 0;
+}
+
+// The band breaks up as it dissolves: drops from its back half fly on along it and paint where they
+// land. Where they land is the step's (the drawn break-up drops only look like them).
+void InkCrescentCarrier::_throw_breakup_drops() {
+    Fighter* thrower = thrower_.get();
+    platform::SceneTree* t = tree();
+    if (!thrower || !t) return;
+    StepInk& ink = StepInk::of(*t);
+    const glm::vec3 at = global_position();
+    for (int i = 0; i < BREAKUP_DROPS; ++i) {
+        const float along = 0.35f + 0.6f * (static_cast<float>(i) + 0.5f) / static_cast<float>(BREAKUP_DROPS);
+        const float u = -1.0f + 2.0f * along;
+        const glm::vec3 point = at + right_ * u * shape_.half_width - forward_ * u * u * BAND_TIP_TRAIL;
+        const glm::vec3 tangent = right_ * shape_.half_width - forward_ * 2.0f * u * BAND_TIP_TRAIL;
+        ink.throw_drop(*thrower, attack_drop_path(t->rng(), point, tangent, 0, 1, false), color_);
+    }
 }
 
 }  // namespace vantrel

@@ -33,6 +33,7 @@ public:
     static constexpr float FREE_DELAY = 1.2f;         // s after the flight ends
     static constexpr int BAND_POINTS = 15;
     static constexpr float BAND_TIP_TRAIL = 0.9f;     // m the tips trail the centre
+    static constexpr int BREAKUP_DROPS = 3;           // painting drops the band throws as it dissolves
 
     struct Shape {
         float half_width;
@@ -66,6 +67,7 @@ private:
     FighterWorld* world() const;
     void _test_strike(Fighter& thrower);
     void _end_flight();
+    void _throw_breakup_drops();
 
     platform::Ref<Fighter> thrower_;
     glm::vec4 color_{1.0f};

@@ -28,10 +28,25 @@ class VantrelCameraRig;
 // An ink band chosen by the step: the id a later dissolve names. 0 names none.
 using InkBandId = uint32_t;
 
+// One drop a swing throws: it rises from start to apex, falls to end, and `time` seconds after the
+// throw the step paints a mark of `radius` on the floor under end (step_ink.h).
+struct AttackDropPath {
+    glm::vec3 start{0.0f};
+    glm::vec3 apex{0.0f};
+    glm::vec3 end{0.0f};
+    float time = 0.0f;    // s of game time
+    float radius = 0.0f;  // m
+};
+inline constexpr int KI_JUMP_STROKES = 7;
+inline constexpr int MAX_SWING_DROPS = 2;
+
 // ---- movement and ki
 struct KiJumpBurstEvent {
     glm::vec3 position{0.0f};
     glm::vec4 color{1.0f};
+    // The directions (radians about the vertical) of the floor strokes the step painted; the air
+    // streaks follow them.
+    std::array<float, KI_JUMP_STROKES> stroke_angles{};
 };
 struct KiLandingBurstEvent {
     glm::vec3 position{0.0f};
@@ -64,6 +79,9 @@ struct SwingArcEvent {
     glm::vec4 color{1.0f};
     bool heavy = false;
     int combo_tier = 0;
+    // The drops the step threw (it paints where they land); the effect draws their flight.
+    std::array<AttackDropPath, MAX_SWING_DROPS> drops{};
+    int drop_count = 0;
 };
 struct FinisherWindupEvent {
     glm::vec3 origin{0.0f};

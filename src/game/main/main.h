@@ -336,6 +336,9 @@ public:
     // (and once each frame, for what a frame's replays recorded), and the effect operations themselves,
     // forwarded to the effects system
     void _present_events();
+    // Whether anyone sees this game; a run that draws nothing (the headless runner's unseen runs)
+    // reads none of the events.
+    bool events_shown = true;
     void spawn_ki_jump_burst(const glm::vec3& position, const glm::vec4& color);
     void spawn_ki_landing_burst(const glm::vec3& position, const glm::vec4& color, float impact_speed);
     void spawn_ki_hover_wisp(const glm::vec3& position, const glm::vec4& color);

@@ -1,6 +1,9 @@
 // Main's effects: the effects system is built once the ink images are loaded and sees the game
 // through a small host (the camera, the ink store, the fighters, the impact player, the online
 // roles); what the fighters' steps recorded is shown through it once each step is over.
+#include <algorithm>
+#include <span>
+
 #include "game/effects/effects_system.h"
 #include "game/fighter/fighter.h"
 #include "game/fighter/fighter_presentation.h"
@@ -77,14 +80,26 @@ Overloaded(F...) -> Overloaded<F...>;
 void Main::_present_events() {
     MatchEvents& queue = events();
     if (queue.pending().empty()) return;
+    // Nobody sees this game: what the steps recorded is forgotten unread (the match lost nothing: all
+    // it changes, the ink included, the step did itself).
+    if (!events_shown) {
+        queue.clear();
+        return;
+    }
     const Overloaded show{
-        [this](const KiJumpBurstEvent& e) { spawn_ki_jump_burst(e.position, e.color); },
+        [this](const KiJumpBurstEvent& e) {
+            if (effects) effects->spawn_ki_jump_burst(e.position, e.color, e.stroke_angles);
+        },
         [this](const KiLandingBurstEvent& e) { spawn_ki_landing_burst(e.position, e.color, e.impact_speed); },
         [this](const KiHoverWispEvent& e) { spawn_ki_hover_wisp(e.position, e.color); },
         [this](const DashSpeedLinesEvent& e) { spawn_dash_speed_lines(e.position, e.direction, e.color); },
         [this](const KiThresholdEvent& e) { spawn_ki_threshold(e.origin, e.color, e.text); },
         [this](const ChargePulseEvent& e) { spawn_charge_pulse(e.position, e.color); },
-        [this](const SwingArcEvent& e) { spawn_swing_arc(e.origin, e.forward, e.color, e.heavy, e.combo_tier); },
+        [this](const SwingArcEvent& e) {
+            if (effects)
+                effects->spawn_swing_arc(e.origin, e.forward, e.color, e.heavy, e.combo_tier,
+                                         std::span(e.drops).first(static_cast<size_t>(std::clamp(e.drop_count, 0, MAX_SWING_DROPS))));
+        },
         [this](const FinisherWindupEvent& e) { spawn_finisher_windup(e.origin, e.forward, e.color); },
         [this](const MangaImpactBurstEvent& e) { spawn_manga_impact_burst(e.origin, e.color); },
         [this](const ShieldBlockEvent& e) { spawn_shield_block(e.position, e.color); },

@@ -132,6 +132,7 @@ std::optional<MatchReport> run_headless_match(const MatchRunOptions& o) {
             tree->set_interpolation_wanted(false);
             if (main->camera_rig) main->camera_rig->set_process_mode(platform::ProcessMode::Disabled);
             if (main->effects) main->effects->drawn = false;
+            main->events_shown = false;
             if (main->ink) main->ink->set_drawn(false);
             for (Fighter* f : {p, e}) f->status().drawn = false;
         }
