@@ -169,7 +169,9 @@ TEST_F(MainGraphicsTest, TheSettingResolvesToALevelAndAutomaticIsHighOnTheDeskto
     EXPECT_EQ(main->resolved_graphics_quality(), 0);
 }
 
-TEST_F(MainGraphicsTest, LoweringTheLevelKeepsTheNewestMarksAndRaisingItEvictsNothing) {
+// The level only decides how many of the newest marks are drawn; the match keeps them all, so where
+// ink lies never depends on the graphics level.
+TEST_F(MainGraphicsTest, LoweringTheLevelDrawsTheNewestMarksAndTheMatchKeepsThemAll) {
     Main* main = start_with("");
     main->start_quick_duel();
     ASSERT_EQ(main->max_ink_marks(), 640);
@@ -180,12 +182,22 @@ TEST_F(MainGraphicsTest, LoweringTheLevelKeepsTheNewestMarksAndRaisingItEvictsNo
     ASSERT_EQ(store.size(), 600);
     std::vector<int64_t> orders;
     for (int i = 0; i < store.size(); ++i) orders.push_back(store.at(i).order);
+    const auto drawn_instances = [&](int newest) {
+        int n = 0;
+        for (int i = store.size() - newest; i < store.size(); ++i) n += store.at(i).dark_edge ? 2 : 1;
+        return n;
+    };
     set_quality(main, 1);
-    ASSERT_EQ(store.size(), 420);
-    for (int i = 0; i < 420; ++i) ASSERT_EQ(store.at(i).order, orders[static_cast<size_t>(180 + i)]) << i;
+    EXPECT_EQ(main->max_ink_marks(), 420);
+    ASSERT_EQ(store.size(), 600);
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(store.at(i).order, orders[static_cast<size_t>(i)]) << i;
+    main->ink->sync_batch();
+    EXPECT_EQ(main->ink->multimesh()->visible_instance_count(), drawn_instances(420));
     set_quality(main, 2);
-    EXPECT_EQ(store.size(), 420);
+    EXPECT_EQ(store.size(), 600);
     EXPECT_EQ(main->max_ink_marks(), 640);
+    main->ink->sync_batch();
+    EXPECT_EQ(main->ink->multimesh()->visible_instance_count(), drawn_instances(600));
     // A new duel keeps the level's budget rather than the desktop default.
     set_quality(main, 0);
     main->start_quick_duel();

@@ -53,7 +53,8 @@ TEST_F(MainInkTest, TheBudgetFollowsTheQualityAndDoublesInThePaintModes) {
         main->_apply_ink_budget(c.quality);
         EXPECT_EQ(main->max_ink_marks(), c.budget) << int(c.mode) << " " << c.quality;
     }
-    // Lowering the budget evicts at once: 600 marks at quality 2 in a duel, then quality 1.
+    // Lowering the level draws fewer marks at once, but the match keeps them all: 600 marks at quality 2
+    // in a duel, then quality 1 draws the newest 420 and the store still holds 600.
     main->game_mode = GameMode::Duel;
     main->_apply_ink_budget(2);
     for (int i = 0; i < 600; ++i)
@@ -61,7 +62,11 @@ TEST_F(MainInkTest, TheBudgetFollowsTheQualityAndDoublesInThePaintModes) {
                                          main->player->ink_color, 0.2f);
     ASSERT_EQ(main->ink->store().size(), 600);
     main->_apply_ink_budget(1);
-    EXPECT_EQ(main->ink->store().size(), 420);
+    EXPECT_EQ(main->ink->store().size(), 600);
+    main->ink->sync_batch();
+    int drawn = 0;
+    for (int i = 600 - 420; i < 600; ++i) drawn += main->ink->store().at(i).dark_edge ? 2 : 1;
+    EXPECT_EQ(main->ink->multimesh()->visible_instance_count(), drawn);
 }
 
 TEST_F(MainInkTest, OnlyTheOnlineGuestTakesTheHostsInkEvents) {

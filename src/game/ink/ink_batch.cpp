@@ -157,7 +157,7 @@ void InkSystem::sync_batch() {
     if (store_.version() != synced_version_) {
         // Oldest first: each dark edge goes just before its own mark and after every older mark.
         int next = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = std::max(0, n - drawn_marks_); i < n; ++i) {
             const InkMark& m = store_.at(i);
             first_instance_[store_.handle_at(i).slot] = next;
             write_mark(next, m, growth_of(m));
@@ -168,11 +168,18 @@ void InkSystem::sync_batch() {
         return;
     }
     // Only the newest marks can still be growing.
-    for (int i = n - 1; i >= 0; --i) {
+    for (int i = n - 1; i >= std::max(0, n - drawn_marks_); --i) {
         const InkMark& m = store_.at(i);
         if (time_ - m.born > LONGEST_GROWTH + 0.1) break;
         if (m.grow_time > 0.0f) write_mark(first_instance_[store_.handle_at(i).slot], m, growth_of(m));
     }
+}
+
+void InkSystem::set_drawn_marks(int count) {
+    count = std::max(1, count);
+    if (count == drawn_marks_) return;
+    drawn_marks_ = count;
+    synced_version_ = ~uint64_t(0);  // the next update writes the batch whole
 }
 
 void InkSystem::set_drawn(bool drawn) {

@@ -76,6 +76,10 @@ public:
     void set_host(InkHost* host);
 
     // ---- drawing
+    // How many of the newest marks are drawn (the graphics level's budget). The store keeps its own
+    // budget, which the match reads, so what a level draws never changes where ink lies.
+    int drawn_marks() const { return drawn_marks_; }
+    void set_drawn_marks(int count);
     void process(double delta) override;
     // Brings the batch up to date with the store now (the per-frame update does it too).
     void sync_batch();
@@ -121,6 +125,7 @@ private:
     std::vector<int> first_instance_;  // per ring slot: the mark's first instance in the batch
     uint64_t synced_version_ = ~uint64_t(0);
     bool drawn_ = true;
+    int drawn_marks_ = InkStore::MAX_INK_MARKS;
     double time_ = 0.0;
     std::unique_ptr<platform::Random> own_rng_;
 };

@@ -39,12 +39,16 @@ void Main::_build_ink_store() {
 void Main::_apply_ink_budget(int quality) {
     if (!ink) return;
     const int level = std::clamp(quality < 0 ? resolved_graphics_quality() : quality, 0, 2);
-    const int budget = INK_BUDGETS[level] * (_paint_mode() ? 2 : 1);
-    ink->set_max_ink_marks(budget);
+    const int factor = _paint_mode() ? 2 : 1;
+    // The match keeps the highest level's marks whatever is drawn: where ink lies (ki on your own ink,
+    // the paint modes' scores) must not depend on the graphics level, or two machines, or two runs at
+    // different levels, would play different matches. The level decides how many of the newest are drawn.
+    ink->set_max_ink_marks(INK_BUDGETS[2] * factor);
+    ink->set_drawn_marks(INK_BUDGETS[level] * factor);
 }
 
 int Main::max_ink_marks() const {
-    return ink ? ink->max_ink_marks() : MAX_INK_MARKS;
+    return ink ? ink->drawn_marks() : MAX_INK_MARKS;
 }
 
 void Main::paint_floor_ink(const glm::vec3& pos, const glm::vec4& color, float radius) {
